@@ -142,12 +142,12 @@ bool SettingsStore::OpenFile(std::string* error, bool* unreadable) {
 
     code = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &statement, nullptr);
     if (code == SQLITE_OK) code = sqlite3_step(statement);
-    const bool healthy = code == SQLITE_ROW &&
-                         std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))) == "ok";
+    std::string verdict = code == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)) : "";
     sqlite3_finalize(statement);
-    if (!healthy) {
+    if (verdict != "ok") {
         *unreadable = code == SQLITE_ROW || IsUnreadableContent(code);
-        *error = SqlError("integrity check failed");
+        *error = code == SQLITE_ROW ? "settings store " + path_.string() + ": damaged: " + verdict
+                                    : SqlError("integrity check failed");
         return false;
     }
 
