@@ -108,6 +108,7 @@ TEST(JsonReader, AMalformedTextReportsSourceLineAndColumn) {
              Case{"{\n  \"count\": 1,\n  oops\n}", 3, 3},
              Case{"{\"count\": 1", 1, 12},
              Case{"", 1, 1},
+             Case{"{\"speed\": 1e999}", 1, 15},
              Case{"{\"a\": 1} trailing", 1, 12},
              Case{"{\n\"title\": \"unterminated\n}", 2, 23},
          }) {
