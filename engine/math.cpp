@@ -10,8 +10,15 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
 }
 
 Quaternion Quaternion::Euler(Vector3 d) {
-    // Rotation about z first, then x, then y: q = qy * qx * qz.
-    return (AngleAxis(d.y, Vector3::up()) * AngleAxis(d.x, Vector3::right()) * AngleAxis(d.z, Vector3::forward()))
+    // Rotation about z first, then x, then y: q = qy * qx * qz, multiplied out (transforms that
+    // rotate every frame call this a lot).
+    const float hx = d.x * mathf::Deg2Rad * 0.5f;
+    const float hy = d.y * mathf::Deg2Rad * 0.5f;
+    const float hz = d.z * mathf::Deg2Rad * 0.5f;
+    const float sx = std::sin(hx), cx = std::cos(hx);
+    const float sy = std::sin(hy), cy = std::cos(hy);
+    const float sz = std::sin(hz), cz = std::cos(hz);
+    return Quaternion{cy * sx * cz + sy * cx * sz, sy * cx * cz - cy * sx * sz, cy * cx * sz - sy * sx * cz, cy * cx * cz + sy * sx * sz}
         .Normalized();
 }
 
