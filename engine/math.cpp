@@ -15,9 +15,20 @@ Quaternion Quaternion::Euler(Vector3 d) {
     const float hx = d.x * mathf::Deg2Rad * 0.5f;
     const float hy = d.y * mathf::Deg2Rad * 0.5f;
     const float hz = d.z * mathf::Deg2Rad * 0.5f;
-    const float sx = std::sin(hx), cx = std::cos(hx);
-    const float sy = std::sin(hy), cy = std::cos(hy);
-    const float sz = std::sin(hz), cz = std::cos(hz);
+    // Most rotations turn about one axis: skip the sine and cosine of the zero angles (sin(±0) is ±0).
+    const auto sinCos = [](float h, float& sine, float& cosine) {
+        if (h == 0) {
+            sine = h;
+            cosine = 1;
+        } else {
+            sine = std::sin(h);
+            cosine = std::cos(h);
+        }
+    };
+    float sx, cx, sy, cy, sz, cz;
+    sinCos(hx, sx, cx);
+    sinCos(hy, sy, cy);
+    sinCos(hz, sz, cz);
     return Quaternion{cy * sx * cz + sy * cx * sz, sy * cx * cz - cy * sx * sz, cy * cx * sz - sy * sx * cz, cy * cx * cz + sy * sx * sz}
         .Normalized();
 }
