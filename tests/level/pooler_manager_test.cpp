@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/frame_loop.h"
 #include "engine/log.h"
+#include "tests/level/level_test_support.h"
 
 namespace starhop {
 namespace {
@@ -32,16 +32,13 @@ std::string OriginOf(const GameObject* object) {
     return object != nullptr && object->GetComponent<Origin>() != nullptr ? object->GetComponent<Origin>()->from : "";
 }
 
-class PoolerManagerTest : public ::testing::Test {
+class PoolerManagerTest : public leveltest::LevelTest {
 protected:
     void SetUp() override {
-        engine::FrameLoop::Reset();
-        engine::SetLogToStderr(false);
+        LevelTest::SetUp();
         parent = &GameObject::Create("Items");
         pool = &GameObject::Create("Pools").AddComponent<PoolerManager>();
     }
-    void TearDown() override { engine::SetLogToStderr(true); }
-
     void Define(const std::string& name, TypeMapObjectItem type, Theme theme, const std::string& origin, int count = 0) {
         pool->allMapObjectItems.push_back({name, type, theme, count, Template(origin), parent});
     }
