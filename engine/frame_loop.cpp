@@ -1,0 +1,82 @@
+#include "engine/frame_loop.h"
+
+#include <vector>
+
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/routine.h"
+#include "engine/scene_manager.h"
+#include "engine/tween.h"
+
+namespace engine {
+
+int FrameLoop::AddSystem(FramePhase phase, System system, bool runsWhileSuspended) {
+    const int id = nextId_++;
+    systems_.push_back(Entry{id, phase, std::move(system), runsWhileSuspended});
+    return id;
+}
+
+void FrameLoop::RemoveSystem(int id) {
+    std::erase_if(systems_, [id](const Entry& e) { return e.id == id; });
+}
+
+void FrameLoop::SetClock(std::unique_ptr<Clock> clock) { clock_ = std::move(clock); }
+
+bool FrameLoop::Boot() { return SceneManager::LoadNow(0); }
+
+void FrameLoop::RunSystems(FramePhase phase) {
+    for (std::size_t i = 0; i < systems_.size(); ++i) {
+        if (systems_[i].phase == phase && (!suspended_ || systems_[i].runsWhileSuspended)) systems_[i].system();
+    }
+}
+
+void FrameLoop::Tick() {
+    if (!clock_) clock_ = std::make_unique<FixedStepClock>();
+    const double realSeconds = clock_->NextFrameSeconds();
+    const bool running = !suspended_;
+    Input::Poll(Time::frameCount() + 1);
+    RunSystems(FramePhase::Input);
+    Time::BeginFrame(realSeconds, running);
+    RunSystems(FramePhase::Time);
+    if (running) {
+        World::RunStartQueue();
+        World::RunUpdates();
+        Routines::ResumeDue();
+        Tweens::Update(Time::deltaTime());
+        World::RunLateUpdates();
+        RunSystems(FramePhase::TriggerContacts);
+    }
+    World::ProcessDestroyQueue();
+    SceneManager::ProcessPendingLoad();
+    RunSystems(FramePhase::EndOfFrame);
+    RunSystems(FramePhase::Render);
+}
+
+void FrameLoop::RunFrames(std::int64_t frames) {
+    for (std::int64_t i = 0; i < frames; ++i) Tick();
+}
+
+void FrameLoop::SetSuspended(bool suspended) {
+    if (suspended_ == suspended) return;
+    suspended_ = suspended;
+    World::SendApplicationPause(suspended);
+}
+
+void FrameLoop::Shutdown() {
+    World::SendApplicationQuit();
+    World::DestroyAll();
+}
+
+void FrameLoop::Reset() {
+    World::DestroyAll();
+    Routines::Clear();
+    Tweens::Clear();
+    SceneManager::Reset();
+    Input::Reset();
+    Time::Reset();
+    systems_.clear();
+    clock_ = std::make_unique<FixedStepClock>();
+    suspended_ = false;
+}
+
+}  // namespace engine

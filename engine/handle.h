@@ -1,0 +1,75 @@
+#pragma once
+// Handles to scene objects and components. A handle resolves to null once its target has been
+// destroyed, so a reference that may outlive its target never dangles. Main thread only.
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+namespace detail {
+// Slot table: an object owns one slot while it lives; destroying it bumps the slot's generation.
+class LifeTable {
+public:
+    struct Ticket {
+        std::uint32_t slot = 0;
+        std::uint32_t generation = 0;
+    };
+    static Ticket Acquire();
+    static void Release(Ticket ticket);
+    [[nodiscard]] static bool IsAlive(Ticket ticket) {
+        return ticket.slot < generations_.size() && generations_[ticket.slot] == ticket.generation;
+    }
+
+private:
+    static inline std::vector<std::uint32_t> generations_{0};  // slot 0 is never handed out
+    static inline std::vector<std::uint32_t> free_;
+};
+}  // namespace detail
+
+// Base of everything a handle can point at.
+class Object {
+public:
+    Object() : ticket_(detail::LifeTable::Acquire()), instanceId_(nextId_++) {}
+    virtual ~Object() { detail::LifeTable::Release(ticket_); }
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    [[nodiscard]] int GetInstanceID() const { return instanceId_; }
+    [[nodiscard]] detail::LifeTable::Ticket Ticket() const { return ticket_; }
+
+private:
+    detail::LifeTable::Ticket ticket_;
+    int instanceId_;
+    static inline int nextId_ = 1;
+};
+
+template <class T>
+class Handle {
+public:
+    Handle() = default;
+    Handle(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): reads like a null pointer
+    Handle(T* target) : target_(target) {  // NOLINT(google-explicit-constructor)
+        if (target != nullptr) ticket_ = target->Ticket();
+    }
+    Handle(T& target) : Handle(&target) {}  // NOLINT(google-explicit-constructor)
+    template <class U>
+        requires std::is_convertible_v<U*, T*>
+    Handle(const Handle<U>& other)  // NOLINT(google-explicit-constructor): upcasts only
+        : Handle(static_cast<T*>(other.Get())) {}
+
+    [[nodiscard]] T* Get() const { return target_ != nullptr && detail::LifeTable::IsAlive(ticket_) ? target_ : nullptr; }
+    [[nodiscard]] explicit operator bool() const { return Get() != nullptr; }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    bool operator==(const Handle& o) const { return Get() == o.Get(); }
+    bool operator==(const T* o) const { return Get() == o; }
+    void Reset() { target_ = nullptr; }
+
+private:
+    T* target_ = nullptr;
+    detail::LifeTable::Ticket ticket_;
+};
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+#pragma once
+// Pointer, touch and key input, read by the game as per-frame state. An InputSource fills one
+// InputFrame per frame: the desktop backend from window events, headless runs from a script,
+// a recording or a bot.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace engine {
+
+enum class KeyCode : std::uint8_t { None, Escape, DownArrow, UpArrow, LeftArrow, RightArrow, Space, Return, BackQuote, F1, Count };
+
+// What happened to the input during one frame. Positions are screen pixels, origin bottom-left.
+struct InputFrame {
+    bool pointerDown = false;  // the primary pointer went down during the frame
+    bool pointerUp = false;    // the primary pointer went up during the frame
+    bool pointerHeld = false;  // the primary pointer is down at the end of the frame
+    Vector2 pointerPosition;
+    int extraTouches = 0;  // touches beyond the primary one (ignored while multi-touch is off)
+    std::array<bool, static_cast<std::size_t>(KeyCode::Count)> keysDown{};
+    std::array<bool, static_cast<std::size_t>(KeyCode::Count)> keysHeld{};
+};
+
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+    // Called once at the start of every frame with the frame's number.
+    virtual void Poll(std::int64_t frame, InputFrame& out) = 0;
+};
+
+// Plays back a list of timed actions: press, move and release of the pointer, key presses.
+class ScriptedInput final : public InputSource {
+public:
+    enum class Action : std::uint8_t { Press, Move, Release, Key };
+    struct Step {
+        std::int64_t frame = 0;
+        Action action = Action::Press;
+        Vector2 position;
+        KeyCode key = KeyCode::None;
+    };
+    void Press(std::int64_t frame, Vector2 position) { steps_.push_back({frame, Action::Press, position, KeyCode::None}); }
+    void Move(std::int64_t frame, Vector2 position) { steps_.push_back({frame, Action::Move, position, KeyCode::None}); }
+    void Release(std::int64_t frame) { steps_.push_back({frame, Action::Release, {}, KeyCode::None}); }
+    void Key(std::int64_t frame, KeyCode key) { steps_.push_back({frame, Action::Key, {}, key}); }
+    void Tap(std::int64_t frame, Vector2 position) {
+        Press(frame, position);
+        Release(frame + 1);
+    }
+    void Poll(std::int64_t frame, InputFrame& out) override;
+    [[nodiscard]] const std::vector<Step>& Steps() const { return steps_; }
+
+private:
+    std::vector<Step> steps_;
+    std::size_t next_ = 0;
+    bool held_ = false;
+    Vector2 position_;
+};
+
+class Input {
+public:
+    [[nodiscard]] static bool GetMouseButtonDown(int button) { return button == 0 && frame_.pointerDown; }
+    [[nodiscard]] static bool GetMouseButton(int button) { return button == 0 && (frame_.pointerHeld || frame_.pointerDown); }
+    [[nodiscard]] static bool GetMouseButtonUp(int button) { return button == 0 && frame_.pointerUp; }
+    [[nodiscard]] static Vector2 mousePosition() { return frame_.pointerPosition; }
+    [[nodiscard]] static int touchCount();
+    [[nodiscard]] static bool GetKeyDown(KeyCode key) { return frame_.keysDown[static_cast<std::size_t>(key)]; }
+    [[nodiscard]] static bool GetKey(KeyCode key) { return frame_.keysHeld[static_cast<std::size_t>(key)]; }
+    [[nodiscard]] static bool multiTouchEnabled() { return multiTouch_; }
+    static void SetMultiTouchEnabled(bool enabled) { multiTouch_ = enabled; }
+
+    // Frame loop only.
+    static void SetSource(InputSource* source) { source_ = source; }
+    [[nodiscard]] static InputSource* Source() { return source_; }
+    static void Poll(std::int64_t frame);
+    [[nodiscard]] static const InputFrame& CurrentFrame() { return frame_; }
+    static void Reset();
+
+private:
+    static inline InputFrame frame_;
+    static inline InputSource* source_ = nullptr;
+    static inline bool multiTouch_ = true;
+};
+
+// The screen (or window) size in pixels; headless runs default to a portrait phone.
+class Screen {
+public:
+    [[nodiscard]] static int width() { return width_; }
+    [[nodiscard]] static int height() { return height_; }
+    static void SetSize(int w, int h) {
+        width_ = w;
+        height_ = h;
+    }
+
+private:
+    static inline int width_ = 1080;
+    static inline int height_ = 1920;
+};
+
+}  // namespace engine
