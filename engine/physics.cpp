@@ -234,8 +234,9 @@ void Physics::Dispatch() {
     for (const std::uint64_t key : current_) {
         while (before != previous_.end() && *before < key) ++before;
         if (before != previous_.end() && *before == key) continue;
-        const auto a = static_cast<std::uint32_t>(key >> 32);
-        const auto b = static_cast<std::uint32_t>(key);
+        auto a = static_cast<std::uint32_t>(key >> 32);
+        auto b = static_cast<std::uint32_t>(key);
+        if (entries_[a].body == nullptr) std::swap(a, b);  // the moving side hears first
         events_.push_back({a, entries_[a].generation, b, entries_[b].generation});
     }
     // Receivers may disable colliders (even the other side); each call checks both still exist.

@@ -8,7 +8,8 @@
 // pair. Boxes are tested in world space (rotated boxes exactly, by separating axes); touching
 // faces count as overlapping. A pair that separates may enter again later; a collider that is
 // disabled forgets its pairs. As physics engines do, the calls reach every component of the
-// collider's object (and of its body's object when that is another one), enabled or not.
+// collider's object (and of its body's object when that is another one), enabled or not. The
+// side with a body hears first; a side that is disabled meanwhile hears nothing.
 //
 // Colliders and bodies take part while enabled on an active object. The system registers itself
 // with the frame loop when the first one is enabled. Per frame it allocates nothing once its
