@@ -199,6 +199,18 @@ bool Physics::Overlaps(const Collider::WorldBox& a, const Collider::WorldBox& b)
     return true;
 }
 
+Rigidbody* Physics::BodyAbove(const Collider& collider) {
+    // The few enabled bodies are compared by object, which is much cheaper than a component
+    // look-up on every ancestor of every collider.
+    for (const Transform* at = &collider.transform(); at != nullptr; at = at->parent()) {
+        const GameObject* object = &at->gameObject();
+        for (Rigidbody* body : bodies_) {
+            if (&body->gameObject() == object) return body;
+        }
+    }
+    return nullptr;
+}
+
 void Physics::FindContacts() {
     std::swap(previous_, current_);
     current_.clear();
@@ -206,7 +218,7 @@ void Physics::FindContacts() {
     for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
         Entry& entry = entries_[slot];
         if (entry.collider == nullptr) continue;
-        entry.body = bodies_.empty() ? nullptr : entry.collider->attachedRigidbody();
+        entry.body = bodies_.empty() ? nullptr : BodyAbove(*entry.collider);
         if (entry.body != nullptr) withBody_.push_back(slot);
     }
     if (withBody_.empty()) return;

@@ -113,6 +113,7 @@ private:
     static void EnsureRegistered();
     static void Integrate(float seconds);
     static void FindContacts();
+    [[nodiscard]] static Rigidbody* BodyAbove(const Collider& collider);
     static void Dispatch();
     [[nodiscard]] static std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
         return a < b ? (std::uint64_t{a} << 32) | b : (std::uint64_t{b} << 32) | a;
