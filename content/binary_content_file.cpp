@@ -1,0 +1,410 @@
+#include "content/binary_content_file.h"
+
+#include <algorithm>
+#include <queue>
+#include <string>
+
+namespace starhop {
+namespace {
+
+// Index: ByteReader (bounds-checked reads) · ParseHeader · TrackParser (events of one chunk)
+//        · combining.
+
+[[noreturn]] void Fail(std::string cause, std::string where) {
+    throw MidiLoadError(std::move(cause), std::move(where));
+}
+
+std::string TrackPlace(std::size_t track, std::size_t offset) {
+    return "track " + std::to_string(track + 1) + ", byte " + std::to_string(offset) + " of the chunk";
+}
+
+// Every read is checked: no input reads outside the buffer it was given.
+class ByteReader {
+public:
+    explicit ByteReader(std::span<const std::uint8_t> data) : data_(data) {}
+
+    [[nodiscard]] std::size_t size() const { return data_.size(); }
+    [[nodiscard]] bool Has(std::size_t position, std::size_t count) const {
+        return position <= data_.size() && count <= data_.size() - position;
+    }
+    [[nodiscard]] std::uint32_t BigEndian(std::size_t position, std::size_t count) const {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < count; ++i) value = (value << 8) | data_[position + i];
+        return value;
+    }
+    [[nodiscard]] std::span<const std::uint8_t> Slice(std::size_t position, std::size_t count) const {
+        return data_.subspan(position, count);
+    }
+
+private:
+    std::span<const std::uint8_t> data_;
+};
+
+class TrackParser {
+public:
+    TrackParser(std::span<const std::uint8_t> chunk, std::size_t trackIndex, BinaryContentTrack& track)
+        : data_(chunk), trackIndex_(trackIndex), track_(track) {}
+
+    void Parse() {
+        track_.programs.assign(1, 0);
+        track_.drumPrograms.assign(1, 0);
+        // Note events take three bytes or more; a hint, capped so that a long chunk of other
+        // events does not reserve far more than it fills.
+        track_.midiEvents.reserve(std::min<std::size_t>(data_.size() / 3 + 1, 1u << 16));
+        std::size_t position = 0;
+        while (position < data_.size()) position = ParseEvent(position);
+    }
+
+private:
+    [[nodiscard]] std::uint8_t At(std::size_t position) const {
+        if (position >= data_.size()) {
+            Fail("Read past the end of the track", TrackPlace(trackIndex_, position));
+        }
+        return data_[position];
+    }
+
+    [[nodiscard]] std::span<const std::uint8_t> Bytes(std::size_t position, std::size_t count) const {
+        if (position > data_.size() || count > data_.size() - position) {
+            Fail("Read past the end of the track", TrackPlace(trackIndex_, data_.size()));
+        }
+        return data_.subspan(position, count);
+    }
+
+    [[nodiscard]] std::uint32_t ReadDelta(std::size_t& position) const {
+        std::uint32_t value = 0;
+        for (int i = 0;; ++i) {
+            const std::uint8_t b = At(position);
+            value = value * 128 + (b & 0x7Fu);
+            ++position;
+            if (b < 0x80) return value;
+            if (i == 3) Fail("Invalid Var Int", TrackPlace(trackIndex_, position - 1));
+        }
+    }
+
+    static void AddOnce(std::vector<std::uint8_t>& list, std::uint8_t value) {
+        if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
+    }
+
+    static void SetChannelData(BinaryContentEvent& event, std::uint8_t channel) {
+        event.Parameters[0] = channel;
+        event.Parameters[1] = event.parameter1;
+        event.Parameters[2] = event.parameter2;
+    }
+
+    std::size_t ParseEvent(std::size_t position) {
+        const std::size_t start = position;
+        BinaryContentEvent& event = track_.midiEvents.emplace_back();
+        const std::uint32_t delta = ReadDelta(position);
+        event.deltaTime = delta;
+        event.sampleTime = delta;
+        ticks_ += delta;
+        event.deltaTimeFromStart = ticks_;
+
+        const std::uint8_t b = At(position);
+        std::uint8_t kind = 0;
+        std::uint8_t channel = 0;
+        std::size_t p = 0;
+        if (b >= 0x80) {
+            kind = b == 0xFF ? 0xFF : static_cast<std::uint8_t>(b & 0xF0);
+            channel = b & 0x0F;
+            p = position;
+        } else {
+            if (runningKind_ == 0) {
+                Fail("Event without a status byte and no running status", TrackPlace(trackIndex_, start));
+            }
+            kind = runningKind_;
+            channel = runningChannel_;
+            p = position - 1;  // b is the first data byte
+        }
+        runningKind_ = kind;
+        runningChannel_ = channel;
+
+        std::size_t next = 0;
+        switch (kind) {
+            case 0x80:
+            case 0x90:
+            case 0xB0:
+                event.parameter1 = At(p + 1);
+                event.parameter2 = At(p + 2);
+                SetChannelData(event, channel);
+                if (kind == 0x80) {
+                    event.midiChannelEvent = MidiChannelEvent::Note_Off;
+                } else if (kind == 0x90) {
+                    event.midiChannelEvent =
+                        event.parameter2 == 0 ? MidiChannelEvent::Note_Off : MidiChannelEvent::Note_On;
+                    ++track_.notesPlayed;
+                } else {
+                    event.midiChannelEvent = MidiChannelEvent::Controller;
+                }
+                next = p + 3;
+                break;
+            case 0xA0:
+                event.midiChannelEvent = MidiChannelEvent::Note_Aftertouch;
+                event.parameter1 = At(p + 1);
+                event.parameter2 = At(p + 2);
+                event.Parameters[0] = channel;
+                next = p + 3;
+                break;
+            case 0xC0:
+                event.midiChannelEvent = MidiChannelEvent::Program_Change;
+                event.parameter1 = At(p + 1);
+                event.Parameters[0] = channel;
+                event.Parameters[1] = event.parameter1;
+                AddOnce(channel == 9 ? track_.drumPrograms : track_.programs, event.parameter1);
+                next = p + 2;
+                break;
+            case 0xD0:
+                event.midiChannelEvent = MidiChannelEvent::Channel_Aftertouch;
+                event.parameter1 = At(p + 1);
+                event.Parameters[0] = channel;
+                next = p + 2;
+                break;
+            case 0xE0:
+                event.midiChannelEvent = MidiChannelEvent::Pitch_Bend;
+                event.parameter1 = At(p + 1);
+                event.parameter2 = At(p + 2);
+                event.Parameters[0] = channel;
+                event.Parameters[1] =
+                    (static_cast<double>(event.parameter2 * 128 + event.parameter1) - 8192.0) / 8192.0;
+                next = p + 3;
+                break;
+            case 0xF0: {
+                std::size_t end = p;
+                while (At(end) != 0xF7) ++end;
+                next = end + 1;
+                break;
+            }
+            default:  // 0xFF
+                next = ParseMeta(event, p);
+                break;
+        }
+        if (kind != 0xFF && kind != 0xF0) event.channel = channel;
+        track_.totalTime += event.sampleTime;
+        return next;
+    }
+
+    std::size_t ParseMeta(BinaryContentEvent& event, std::size_t p) {
+        const std::uint8_t type = At(p + 1);
+        const std::uint8_t length = At(p + 2);
+        const std::size_t dataStart = p + 3;
+        const auto text = [&] {
+            const auto bytes = Bytes(dataStart, length);
+            return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        };
+        switch (type) {
+            case 0x00:
+                event.midiMetaEvent = MidiMetaEvent::Sequence_Number;
+                break;
+            case 0x01:
+            case 0x02:
+            case 0x03:
+                event.midiMetaEvent = type == 0x01   ? MidiMetaEvent::Text_Event
+                                      : type == 0x02 ? MidiMetaEvent::Copyright_Notice
+                                                     : MidiMetaEvent::Sequence_Or_Track_Name;
+                event.parameter1 = length;
+                event.Parameters[0] = length;
+                event.Parameters[1] = text();
+                if (type == 0x03) track_.trackName = text();
+                break;
+            case 0x04:
+            case 0x05:
+            case 0x06:
+            case 0x07:
+                event.midiMetaEvent = type == 0x04   ? MidiMetaEvent::Instrument_Name
+                                      : type == 0x05 ? MidiMetaEvent::Lyric_Text
+                                      : type == 0x06 ? MidiMetaEvent::Marker_Text
+                                                     : MidiMetaEvent::Cue_Point;
+                event.Parameters[0] = text();
+                if (type == 0x05) track_.lyricText = text();
+                if (type == 0x06) track_.markerText = text();
+                break;
+            case 0x20:
+                event.midiMetaEvent = MidiMetaEvent::Midi_Channel_Prefix_Assignment;
+                event.parameter1 = length;
+                event.Parameters[0] = length;
+                event.Parameters[1] = At(p + 3);
+                return p + 4;
+            case 0x2F:
+                event.midiMetaEvent = MidiMetaEvent::End_of_Track;  // the chunk may go on
+                return p + 3;
+            case 0x51: {
+                event.midiMetaEvent = MidiMetaEvent::Tempo;
+                event.Parameters[4] = length;
+                const auto bytes = Bytes(p + 3, 3);
+                event.Parameters[0] = static_cast<std::uint32_t>((bytes[0] << 16) | (bytes[1] << 8) | bytes[2]);
+                return p + 6;
+            }
+            case 0x54:
+            case 0x58:
+            case 0x59: {
+                event.midiMetaEvent = type == 0x54   ? MidiMetaEvent::Smpte_Offset
+                                      : type == 0x58 ? MidiMetaEvent::Time_Signature
+                                                     : MidiMetaEvent::Key_Signature;
+                const std::size_t count = std::min<std::size_t>(length, 4);
+                const auto bytes = Bytes(dataStart, count);
+                for (std::size_t i = 0; i < count; ++i) event.Parameters[i] = bytes[i];
+                break;
+            }
+            case 0x7F:
+                event.midiMetaEvent = MidiMetaEvent::Sequencer_Specific_Event;
+                event.Parameters[4] = length;
+                event.Parameters[0] = Bytes(dataStart, length);
+                break;
+            default:
+                break;  // kept as an event of no kind
+        }
+        return dataStart + length;
+    }
+
+    std::span<const std::uint8_t> data_;
+    std::size_t trackIndex_;
+    BinaryContentTrack& track_;
+    std::uint64_t ticks_ = 0;
+    std::uint8_t runningKind_ = 0;
+    std::uint8_t runningChannel_ = 0;
+};
+
+constexpr std::size_t kHeaderSize = 14;
+
+void ParseHeader(const ByteReader& reader, BinaryContentHeader& header, std::int32_t& trackCount) {
+    if (!reader.Has(0, 4) || reader.BigEndian(0, 4) != 0x4D546864) {  // "MThd"
+        Fail("Not a valid midi file!", "byte 0");
+    }
+    if (!reader.Has(0, kHeaderSize)) {
+        Fail("The file ends inside the header", "file of " + std::to_string(reader.size()) + " bytes");
+    }
+    // The stored header length is ignored: the header data is always 6 bytes.
+    header.setMidiFormat(static_cast<std::int16_t>(reader.BigEndian(8, 2)));
+    trackCount = static_cast<std::int16_t>(reader.BigEndian(10, 2));
+    if (trackCount < 0) Fail("Negative track count " + std::to_string(trackCount), "byte 10");
+    const std::uint32_t division = reader.BigEndian(12, 2);
+    header.deltaTicksPerQuarterNote = static_cast<std::int32_t>(division & 0x7FFF);
+    header.timeFormat = (division & 0x8000) != 0 ? MidiTimeFormat::FamesPerSecond : MidiTimeFormat::TicksPerBeat;
+}
+
+}  // namespace
+
+void BinaryContentHeader::setMidiFormat(std::int32_t format) {
+    if (format >= 0 && format <= 2) midiFormat = static_cast<MidiFormat>(format);
+}
+
+BinaryContentFile::BinaryContentFile(std::span<const std::uint8_t> byteArray)
+    : bytes_(byteArray.begin(), byteArray.end()) {
+    const ByteReader reader(bytes_);
+    std::int32_t trackCount = 0;
+    ParseHeader(reader, mheader, trackCount);
+    // Slots grow as chunks are read: a count field alone allocates nothing.
+    tracks.reserve(std::min<std::size_t>(static_cast<std::size_t>(trackCount), reader.size() / 8));
+    std::size_t position = kHeaderSize;
+    for (std::int32_t i = 0; i < trackCount; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        const std::string place = "track " + std::to_string(i + 1) + ", file byte " + std::to_string(position);
+        if (!reader.Has(position, 4) || reader.BigEndian(position, 4) != 0x4D54726B) {  // "MTrk"
+            Fail("Invalid track!", place);
+        }
+        if (!reader.Has(position + 4, 4)) Fail("The file ends inside a track header", place);
+        const auto length = static_cast<std::int32_t>(reader.BigEndian(position + 4, 4));
+        if (length < 0) Fail("Negative track length " + std::to_string(length), place);
+        position += 8;
+        const auto size = static_cast<std::size_t>(length);
+        if (!reader.Has(position, size)) {
+            Fail("Track " + std::to_string(i + 1) + " is cut short: its chunk holds " + std::to_string(size) +
+                     " bytes, the file has " + std::to_string(reader.size() - position) + " left",
+                 place);
+        }
+        BinaryContentTrack& track = tracks.emplace_back();
+        TrackParser(reader.Slice(position, size), index, track).Parse();
+        position += size;
+    }
+}
+
+void BinaryContentFile::SetMicroSecondsPerQuarterNote(std::uint32_t value) {
+    MPQN = value;
+    BPM = value == 0 ? 0 : 60000000u / value;
+}
+
+const BinaryContentCombinedTrack* BinaryContentFile::CombinedTrack() {
+    CombineTracks();
+    return combinedTrack ? &*combinedTrack : nullptr;
+}
+
+void BinaryContentFile::CombineTracks() {
+    if (combined_) return;
+    combined_ = true;
+    if (tracks.size() < 2) return;
+
+    BinaryContentCombinedTrack combined;
+    std::size_t eventCount = 0;
+    for (const BinaryContentTrack& track : tracks) {
+        for (std::uint8_t program : track.programs) {
+            if (std::find(combined.programs.begin(), combined.programs.end(), program) == combined.programs.end()) {
+                combined.programs.push_back(program);
+            }
+        }
+        for (std::uint8_t program : track.drumPrograms) {
+            if (std::find(combined.drumPrograms.begin(), combined.drumPrograms.end(), program) ==
+                combined.drumPrograms.end()) {
+                combined.drumPrograms.push_back(program);
+            }
+        }
+        combined.notesPlayed += track.notesPlayed;
+        eventCount += track.midiEvents.size();
+    }
+
+    // Each track is already in tick order, so a merge keyed by (absolute tick, track) gives the
+    // order of ticks ascending with the lower track first and file order kept within a tick.
+    struct Cursor {
+        std::uint64_t tick;
+        std::size_t track;
+        std::size_t event;
+    };
+    const auto later = [](const Cursor& a, const Cursor& b) {
+        return a.tick != b.tick ? a.tick > b.tick : a.track > b.track;
+    };
+    std::priority_queue<Cursor, std::vector<Cursor>, decltype(later)> heads(later);
+    std::vector<std::uint64_t> absolute(tracks.size(), 0);
+    const auto push = [&](std::size_t track, std::size_t event) {
+        BinaryContentEvent& e = tracks[track].midiEvents[event];
+        absolute[track] += e.sampleTime;
+        heads.push({absolute[track], track, event});
+    };
+    for (std::size_t t = 0; t < tracks.size(); ++t) {
+        if (!tracks[t].midiEvents.empty()) push(t, 0);
+    }
+    combined.midiEvents.reserve(eventCount);
+    std::uint64_t previous = 0;
+    while (!heads.empty()) {
+        const Cursor head = heads.top();
+        heads.pop();
+        BinaryContentEvent& event = tracks[head.track].midiEvents[head.event];
+        // Consecutive merged ticks differ by at most one event's delta, which fits 28 bits.
+        event.sampleTime = static_cast<std::uint32_t>(head.tick - previous);
+        previous = head.tick;
+        combined.totalTime += event.sampleTime;
+        combined.midiEvents.push_back(&event);
+        if (head.event + 1 < tracks[head.track].midiEvents.size()) push(head.track, head.event + 1);
+    }
+    combinedTrack = std::move(combined);
+}
+
+std::vector<BinaryContentEvent> BinaryContentFile::getAllMidiEventsofType(
+    MidiChannelEvent eventChannelType, MidiMetaEvent eventMetaType, bool isRequireOriginal) const {
+    std::vector<BinaryContentEvent> found;
+    const auto matches = [&](const BinaryContentEvent& e) {
+        return e.midiChannelEvent == eventChannelType && e.midiMetaEvent == eventMetaType;
+    };
+    if (!combinedTrack || isRequireOriginal) {
+        for (const BinaryContentTrack& track : tracks) {
+            for (const BinaryContentEvent& e : track.midiEvents) {
+                if (matches(e)) found.push_back(e);
+            }
+        }
+    } else {
+        for (const BinaryContentEvent* e : combinedTrack->midiEvents) {
+            if (matches(*e)) found.push_back(*e);
+        }
+    }
+    return found;
+}
+
+}  // namespace starhop
