@@ -1,6 +1,8 @@
 #include "content/note_data.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 
 namespace starhop {
 namespace {
@@ -17,7 +19,13 @@ std::string_view DifficultyName(Difficulty difficulty) {
 
 std::optional<Difficulty> DifficultyFromName(std::string_view name) {
     for (std::size_t i = 0; i < static_cast<std::size_t>(Difficulty::NUM_TYPE); ++i) {
-        if (kDifficultyNames[i] == name) return static_cast<Difficulty>(i);
+        const std::string_view known = kDifficultyNames[i];
+        const bool same = known.size() == name.size() &&
+                          std::equal(known.begin(), known.end(), name.begin(), [](char a, char b) {
+                              return std::tolower(static_cast<unsigned char>(a)) ==
+                                     std::tolower(static_cast<unsigned char>(b));
+                          });
+        if (same) return static_cast<Difficulty>(i);
     }
     return std::nullopt;
 }

@@ -22,7 +22,7 @@ struct NoteData {
 };
 
 [[nodiscard]] std::string_view DifficultyName(Difficulty difficulty);
-// Accepts the names of the five playable difficulties, case-sensitively.
+// Accepts the names of the five playable difficulties, in any letter case.
 [[nodiscard]] std::optional<Difficulty> DifficultyFromName(std::string_view name);
 [[nodiscard]] std::string_view NoteDataTypeName(NoteDataType type);
 
