@@ -1,7 +1,6 @@
 #include "content/binary_content_file.h"
 
 #include <algorithm>
-#include <queue>
 #include <string>
 
 namespace starhop {
@@ -48,9 +47,9 @@ public:
     void Parse() {
         track_.programs.assign(1, 0);
         track_.drumPrograms.assign(1, 0);
-        // Note events take three bytes or more; a hint, capped so that a long chunk of other
-        // events does not reserve far more than it fills.
-        track_.midiEvents.reserve(std::min<std::size_t>(data_.size() / 3 + 1, 1u << 16));
+        // Note events take three bytes or more. Pages of the reserve that stay unused are
+        // never touched, and the chunk size is bounded by the bytes actually present.
+        track_.midiEvents.reserve(data_.size() / 3 + 1);
         std::size_t position = 0;
         while (position < data_.size()) position = ParseEvent(position);
     }
@@ -83,12 +82,6 @@ private:
 
     static void AddOnce(std::vector<std::uint8_t>& list, std::uint8_t value) {
         if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
-    }
-
-    static void SetChannelData(BinaryContentEvent& event, std::uint8_t channel) {
-        event.Parameters[0] = channel;
-        event.Parameters[1] = event.parameter1;
-        event.Parameters[2] = event.parameter2;
     }
 
     std::size_t ParseEvent(std::size_t position) {
@@ -126,7 +119,6 @@ private:
             case 0xB0:
                 event.parameter1 = At(p + 1);
                 event.parameter2 = At(p + 2);
-                SetChannelData(event, channel);
                 if (kind == 0x80) {
                     event.midiChannelEvent = MidiChannelEvent::Note_Off;
                 } else if (kind == 0x90) {
@@ -142,30 +134,23 @@ private:
                 event.midiChannelEvent = MidiChannelEvent::Note_Aftertouch;
                 event.parameter1 = At(p + 1);
                 event.parameter2 = At(p + 2);
-                event.Parameters[0] = channel;
                 next = p + 3;
                 break;
             case 0xC0:
                 event.midiChannelEvent = MidiChannelEvent::Program_Change;
                 event.parameter1 = At(p + 1);
-                event.Parameters[0] = channel;
-                event.Parameters[1] = event.parameter1;
                 AddOnce(channel == 9 ? track_.drumPrograms : track_.programs, event.parameter1);
                 next = p + 2;
                 break;
             case 0xD0:
                 event.midiChannelEvent = MidiChannelEvent::Channel_Aftertouch;
                 event.parameter1 = At(p + 1);
-                event.Parameters[0] = channel;
                 next = p + 2;
                 break;
             case 0xE0:
                 event.midiChannelEvent = MidiChannelEvent::Pitch_Bend;
                 event.parameter1 = At(p + 1);
                 event.parameter2 = At(p + 2);
-                event.Parameters[0] = channel;
-                event.Parameters[1] =
-                    (static_cast<double>(event.parameter2 * 128 + event.parameter1) - 8192.0) / 8192.0;
                 next = p + 3;
                 break;
             case 0xF0: {
@@ -183,72 +168,73 @@ private:
         return next;
     }
 
+    // Records where the stored data lies; BinaryContentEvent::Parameters reads it from there.
+    void Keep(BinaryContentEvent& event, std::size_t position, std::size_t count) const {
+        event.metaData = Bytes(position, count).data();
+        event.metaDataSize = static_cast<std::uint8_t>(count);
+    }
+
+    [[nodiscard]] std::string_view KeepText(BinaryContentEvent& event, std::size_t position, std::size_t count) const {
+        Keep(event, position, count);
+        return {reinterpret_cast<const char*>(event.metaData), count};
+    }
+
     std::size_t ParseMeta(BinaryContentEvent& event, std::size_t p) {
         const std::uint8_t type = At(p + 1);
         const std::uint8_t length = At(p + 2);
         const std::size_t dataStart = p + 3;
-        const auto text = [&] {
-            const auto bytes = Bytes(dataStart, length);
-            return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        };
+        event.metaLength = length;
         switch (type) {
             case 0x00:
                 event.midiMetaEvent = MidiMetaEvent::Sequence_Number;
                 break;
             case 0x01:
             case 0x02:
-            case 0x03:
+            case 0x03: {
                 event.midiMetaEvent = type == 0x01   ? MidiMetaEvent::Text_Event
                                       : type == 0x02 ? MidiMetaEvent::Copyright_Notice
                                                      : MidiMetaEvent::Sequence_Or_Track_Name;
                 event.parameter1 = length;
-                event.Parameters[0] = length;
-                event.Parameters[1] = text();
-                if (type == 0x03) track_.trackName = text();
+                const std::string_view text = KeepText(event, dataStart, length);
+                if (type == 0x03) track_.trackName = text;
                 break;
+            }
             case 0x04:
             case 0x05:
             case 0x06:
-            case 0x07:
+            case 0x07: {
                 event.midiMetaEvent = type == 0x04   ? MidiMetaEvent::Instrument_Name
                                       : type == 0x05 ? MidiMetaEvent::Lyric_Text
                                       : type == 0x06 ? MidiMetaEvent::Marker_Text
                                                      : MidiMetaEvent::Cue_Point;
-                event.Parameters[0] = text();
-                if (type == 0x05) track_.lyricText = text();
-                if (type == 0x06) track_.markerText = text();
+                const std::string_view text = KeepText(event, dataStart, length);
+                if (type == 0x05) track_.lyricText = text;
+                if (type == 0x06) track_.markerText = text;
                 break;
+            }
             case 0x20:
                 event.midiMetaEvent = MidiMetaEvent::Midi_Channel_Prefix_Assignment;
                 event.parameter1 = length;
-                event.Parameters[0] = length;
-                event.Parameters[1] = At(p + 3);
+                Keep(event, dataStart, 1);
                 return p + 4;
             case 0x2F:
                 event.midiMetaEvent = MidiMetaEvent::End_of_Track;  // the chunk may go on
                 return p + 3;
-            case 0x51: {
+            case 0x51:
                 event.midiMetaEvent = MidiMetaEvent::Tempo;
-                event.Parameters[4] = length;
-                const auto bytes = Bytes(p + 3, 3);
-                event.Parameters[0] = static_cast<std::uint32_t>((bytes[0] << 16) | (bytes[1] << 8) | bytes[2]);
+                Keep(event, dataStart, 3);  // three bytes, whatever the stated length
                 return p + 6;
-            }
             case 0x54:
             case 0x58:
-            case 0x59: {
+            case 0x59:
                 event.midiMetaEvent = type == 0x54   ? MidiMetaEvent::Smpte_Offset
                                       : type == 0x58 ? MidiMetaEvent::Time_Signature
                                                      : MidiMetaEvent::Key_Signature;
-                const std::size_t count = std::min<std::size_t>(length, 4);
-                const auto bytes = Bytes(dataStart, count);
-                for (std::size_t i = 0; i < count; ++i) event.Parameters[i] = bytes[i];
+                Keep(event, dataStart, std::min<std::size_t>(length, 4));
                 break;
-            }
             case 0x7F:
                 event.midiMetaEvent = MidiMetaEvent::Sequencer_Specific_Event;
-                event.Parameters[4] = length;
-                event.Parameters[0] = Bytes(dataStart, length);
+                Keep(event, dataStart, length);
                 break;
             default:
                 break;  // kept as an event of no kind
@@ -351,38 +337,49 @@ void BinaryContentFile::CombineTracks() {
         eventCount += track.midiEvents.size();
     }
 
-    // Each track is already in tick order, so a merge keyed by (absolute tick, track) gives the
-    // order of ticks ascending with the lower track first and file order kept within a tick.
-    struct Cursor {
-        std::uint64_t tick;
-        std::size_t track;
-        std::size_t event;
-    };
-    const auto later = [](const Cursor& a, const Cursor& b) {
-        return a.tick != b.tick ? a.tick > b.tick : a.track > b.track;
-    };
-    std::priority_queue<Cursor, std::vector<Cursor>, decltype(later)> heads(later);
-    std::vector<std::uint64_t> absolute(tracks.size(), 0);
-    const auto push = [&](std::size_t track, std::size_t event) {
-        BinaryContentEvent& e = tracks[track].midiEvents[event];
-        absolute[track] += e.sampleTime;
-        heads.push({absolute[track], track, event});
-    };
+    // Each track is already in tick order, so merging by (absolute tick, track) gives ticks
+    // ascending, the lower track first at equal ticks and file order kept within a track.
+    // deltaTimeFromStart is that absolute tick: the sum of the track's deltas so far.
+    std::vector<std::size_t> next(tracks.size(), 0);
+    const auto tickOf = [&](std::size_t track) { return tracks[track].midiEvents[next[track]].deltaTimeFromStart; };
+    std::vector<std::size_t> live;
     for (std::size_t t = 0; t < tracks.size(); ++t) {
-        if (!tracks[t].midiEvents.empty()) push(t, 0);
+        if (!tracks[t].midiEvents.empty()) live.push_back(t);
     }
+    const auto later = [&](std::size_t a, std::size_t b) {
+        const std::uint64_t ta = tickOf(a);
+        const std::uint64_t tb = tickOf(b);
+        return ta != tb ? ta > tb : a > b;
+    };
+    // A heap only pays off for many tracks; a few are scanned in order.
+    const bool useHeap = live.size() > 8;
+    if (useHeap) std::make_heap(live.begin(), live.end(), later);
     combined.midiEvents.reserve(eventCount);
     std::uint64_t previous = 0;
-    while (!heads.empty()) {
-        const Cursor head = heads.top();
-        heads.pop();
-        BinaryContentEvent& event = tracks[head.track].midiEvents[head.event];
+    while (!live.empty()) {
+        std::size_t slot = 0;
+        if (useHeap) {
+            std::pop_heap(live.begin(), live.end(), later);
+            slot = live.size() - 1;
+        } else {
+            for (std::size_t i = 1; i < live.size(); ++i) {
+                if (tickOf(live[i]) < tickOf(live[slot])) slot = i;
+            }
+        }
+        const std::size_t track = live[slot];
+        BinaryContentEvent& event = tracks[track].midiEvents[next[track]];
         // Consecutive merged ticks differ by at most one event's delta, which fits 28 bits.
-        event.sampleTime = static_cast<std::uint32_t>(head.tick - previous);
-        previous = head.tick;
+        event.sampleTime = static_cast<std::uint32_t>(event.deltaTimeFromStart - previous);
+        previous = event.deltaTimeFromStart;
         combined.totalTime += event.sampleTime;
         combined.midiEvents.push_back(&event);
-        if (head.event + 1 < tracks[head.track].midiEvents.size()) push(head.track, head.event + 1);
+        if (++next[track] < tracks[track].midiEvents.size()) {
+            if (useHeap) std::push_heap(live.begin(), live.end(), later);
+        } else if (useHeap) {
+            live.pop_back();
+        } else {
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(slot));
+        }
     }
     combinedTrack = std::move(combined);
 }

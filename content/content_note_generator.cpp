@@ -8,15 +8,15 @@
 namespace starhop {
 namespace {
 
-// The events to pair, in time order: the combined track, or the only track of a one-track file.
-std::vector<const BinaryContentEvent*> EventsInOrder(BinaryContentFile& file) {
-    std::vector<const BinaryContentEvent*> events;
+// Visits the events to pair in time order: the combined track, or the only track of a one-track
+// file.
+template <typename Visit>
+void ForEachEventInOrder(BinaryContentFile& file, Visit&& visit) {
     if (const BinaryContentCombinedTrack* combined = file.CombinedTrack()) {
-        events.assign(combined->midiEvents.begin(), combined->midiEvents.end());
+        for (const BinaryContentEvent* event : combined->midiEvents) visit(*event);
     } else if (!file.tracks.empty()) {
-        for (const BinaryContentEvent& event : file.tracks.front().midiEvents) events.push_back(&event);
+        for (const BinaryContentEvent& event : file.tracks.front().midiEvents) visit(event);
     }
-    return events;
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ void ContentNoteGenerator::GenerateNotes(std::span<const std::uint8_t> source, D
         const auto tempo = std::find_if(track.midiEvents.begin(), track.midiEvents.end(),
                                         [](const BinaryContentEvent& e) { return e.midiMetaEvent == MidiMetaEvent::Tempo; });
         if (tempo != track.midiEvents.end()) {
-            file.SetMicroSecondsPerQuarterNote(std::get<std::uint32_t>(tempo->Parameters[0]));
+            file.SetMicroSecondsPerQuarterNote(std::get<std::uint32_t>(tempo->Parameters()[0]));
             break;
         }
     }
@@ -58,28 +58,28 @@ void ContentNoteGenerator::GenerateNotes(std::span<const std::uint8_t> source, D
     // Per note number, the note-ons still waiting for their note-off, most recent last.
     std::array<std::vector<const BinaryContentEvent*>, 256> pending;
     std::vector<NoteData> notes;
-    for (const BinaryContentEvent* event : EventsInOrder(file)) {
-        if (event->midiChannelEvent == MidiChannelEvent::Note_On) {
-            pending[event->parameter1].push_back(event);
-            continue;
+    ForEachEventInOrder(file, [&](const BinaryContentEvent& event) {
+        if (event.midiChannelEvent == MidiChannelEvent::Note_On) {
+            pending[event.parameter1].push_back(&event);
+            return;
         }
-        if (event->midiChannelEvent != MidiChannelEvent::Note_Off) continue;
-        auto& stack = pending[event->parameter1];
-        if (stack.empty()) continue;  // a note-off that closes nothing
+        if (event.midiChannelEvent != MidiChannelEvent::Note_Off) return;
+        auto& stack = pending[event.parameter1];
+        if (stack.empty()) return;  // a note-off that closes nothing
         const BinaryContentEvent* on = stack.back();
         stack.pop_back();
-        const std::uint8_t note = event->parameter1;
-        if (GetSuitableDifficulty(note) != difficulty) continue;
-        const auto ticks = static_cast<float>(event->deltaTimeFromStart - on->deltaTimeFromStart);
+        const std::uint8_t note = event.parameter1;
+        if (GetSuitableDifficulty(note) != difficulty) return;
+        const std::uint64_t held = event.deltaTimeFromStart - on->deltaTimeFromStart;
         NoteData data;
         data.timeAppear = secondsPerTick * static_cast<float>(on->deltaTimeFromStart);
         data.nodeID = note;
-        data.duration = event->deltaTimeFromStart - on->deltaTimeFromStart > kShortNoteTicks ? secondsPerTick * ticks : 0.0f;
+        data.duration = held > kShortNoteTicks ? secondsPerTick * static_cast<float>(held) : 0.0f;
         data.stringIndex = note % 12;
         data.noteOrder = static_cast<std::int32_t>(notes.size());
         data.type = data.duration > 0.0f ? NoteDataType::Multi : NoteDataType::Single;
         notes.push_back(data);
-    }
+    });
     if (OnProgress) OnProgress(1.0f, notes);
     if (OnComplete) OnComplete(notes);
 }

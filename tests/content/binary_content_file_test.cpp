@@ -50,7 +50,7 @@ TEST(BinaryContentFileTest, RunningStatusContinuesTheLastKind) {
     const auto& events = file.tracks[0].midiEvents;
     ASSERT_EQ(events.size(), 5u);
     EXPECT_EQ(events[1].midiMetaEvent, MidiMetaEvent::Sequence_Or_Track_Name);
-    EXPECT_EQ(std::get<std::string_view>(events[1].Parameters[1]), "b");
+    EXPECT_EQ(std::get<std::string_view>(events[1].Parameters()[1]), "b");
     EXPECT_EQ(file.tracks[0].trackName, "b");
     EXPECT_EQ(events[3].midiChannelEvent, MidiChannelEvent::Note_On);
     EXPECT_EQ(events[3].parameter1, 0x3E);
@@ -65,8 +65,8 @@ TEST(BinaryContentFileTest, VelocityZeroNoteOnIsANoteOffThatCountsAsPlayed) {
     EXPECT_EQ(events[1].midiChannelEvent, MidiChannelEvent::Note_Off);
     EXPECT_EQ(events[2].midiChannelEvent, MidiChannelEvent::Note_Off);
     EXPECT_EQ(file.tracks[0].notesPlayed, 2u);
-    EXPECT_EQ(std::get<std::uint8_t>(events[0].Parameters[1]), 0x40);
-    EXPECT_EQ(std::get<std::uint8_t>(events[0].Parameters[2]), 0x64);
+    EXPECT_EQ(std::get<std::uint8_t>(events[0].Parameters()[1]), 0x40);
+    EXPECT_EQ(std::get<std::uint8_t>(events[0].Parameters()[2]), 0x64);
 }
 
 TEST(BinaryContentFileTest, ChannelEventsKeepTheirData) {
@@ -77,12 +77,12 @@ TEST(BinaryContentFileTest, ChannelEventsKeepTheirData) {
     ASSERT_EQ(e.size(), 7u);
     EXPECT_EQ(e[0].midiChannelEvent, MidiChannelEvent::Note_Aftertouch);
     EXPECT_EQ(e[0].parameter2, 0x11);
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(e[0].Parameters[1]));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(e[0].Parameters()[1]));
     EXPECT_EQ(e[1].midiChannelEvent, MidiChannelEvent::Controller);
     EXPECT_EQ(e[2].midiChannelEvent, MidiChannelEvent::Channel_Aftertouch);
     EXPECT_EQ(e[2].parameter1, 0x22);
-    EXPECT_DOUBLE_EQ(std::get<double>(e[3].Parameters[1]), 0.0);
-    EXPECT_DOUBLE_EQ(std::get<double>(e[4].Parameters[1]), 8191.0 / 8192.0);
+    EXPECT_DOUBLE_EQ(std::get<double>(e[3].Parameters()[1]), 0.0);
+    EXPECT_DOUBLE_EQ(std::get<double>(e[4].Parameters()[1]), 8191.0 / 8192.0);
     // A system-exclusive event has no kind and runs to its 0xF7; the next event starts after it.
     EXPECT_EQ(e[5].midiChannelEvent, MidiChannelEvent::None);
     EXPECT_TRUE(e[5].isChannelEvent());
@@ -105,16 +105,16 @@ TEST(BinaryContentFileTest, MetaEventsStoreTheirData) {
     const auto& e = file.tracks[0].midiEvents;
     ASSERT_EQ(e.size(), 9u);
     EXPECT_EQ(e[0].midiMetaEvent, MidiMetaEvent::Tempo);
-    EXPECT_EQ(std::get<std::uint32_t>(e[0].Parameters[0]), 500000u);
-    EXPECT_EQ(std::get<std::uint8_t>(e[0].Parameters[4]), 3);
+    EXPECT_EQ(std::get<std::uint32_t>(e[0].Parameters()[0]), 500000u);
+    EXPECT_EQ(std::get<std::uint8_t>(e[0].Parameters()[4]), 3);
     EXPECT_EQ(e[1].midiMetaEvent, MidiMetaEvent::Time_Signature);
-    EXPECT_EQ(std::get<std::uint8_t>(e[1].Parameters[2]), 24);
+    EXPECT_EQ(std::get<std::uint8_t>(e[1].Parameters()[2]), 24);
     EXPECT_EQ(e[2].midiMetaEvent, MidiMetaEvent::Key_Signature);
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(e[2].Parameters[2]));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(e[2].Parameters()[2]));
     EXPECT_EQ(file.tracks[0].lyricText, "la");
     EXPECT_EQ(file.tracks[0].markerText, "m");
-    EXPECT_EQ(std::get<std::uint8_t>(e[5].Parameters[1]), 5);
-    const auto bytes = std::get<std::span<const std::uint8_t>>(e[6].Parameters[0]);
+    EXPECT_EQ(std::get<std::uint8_t>(e[5].Parameters()[1]), 5);
+    const auto bytes = std::get<std::span<const std::uint8_t>>(e[6].Parameters()[0]);
     EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), (Bytes{1, 2, 3}));
     EXPECT_EQ(e[7].midiMetaEvent, MidiMetaEvent::End_of_Track);
     EXPECT_EQ(e[8].midiMetaEvent, MidiMetaEvent::None);

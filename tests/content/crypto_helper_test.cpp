@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "content/content_key.h"
 #include "content/midi_load_error.h"
 #include "content/note_generation.h"
@@ -159,6 +162,34 @@ TEST_F(ContentKeyTest, MalformedFilesNameTheFileAndTheKey) {
             EXPECT_EQ(what.find("%kq"), std::string::npos) << "the secret must not show";
         }
     }
+}
+
+}  // namespace
+}  // namespace starhop
+
+namespace starhop {
+namespace {
+
+// The game loads charts off the main thread too: the key and its cache are shared.
+TEST(CryptoHelperThreadsTest, ConcurrentLoadsShareTheCachedKey) {
+    GlobalKey::Use(DefaultContentKey());
+    const test::Bytes content = CryptoHelper::EnCryptContentFile(WriteSampleMidi());
+    std::atomic<int> charted{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 5; ++i) {
+                GlobalKey::Use(DefaultContentKey());
+                NoteGeneration::LoadFileContent(
+                    content, Difficulty::Normal, [&](const std::vector<NoteData>& notes) {
+                        if (!notes.empty()) ++charted;
+                    },
+                    nullptr);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(charted.load(), 20);
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ void InfoCommand(const std::filesystem::path& file, std::ostream& out) {
     const Bytes midi = PlainMidi(file);
     BinaryContentFile content = Parse(file, midi);
     const auto tempo = content.getAllMidiEventsofType(MidiChannelEvent::None, MidiMetaEvent::Tempo, true);
-    if (!tempo.empty()) content.SetMicroSecondsPerQuarterNote(std::get<std::uint32_t>(tempo.front().Parameters[0]));
+    if (!tempo.empty()) content.SetMicroSecondsPerQuarterNote(std::get<std::uint32_t>(tempo.front().Parameters()[0]));
     std::size_t events = 0;
     std::uint64_t notes = 0;
     for (const BinaryContentTrack& track : content.tracks) {
