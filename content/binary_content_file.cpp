@@ -17,6 +17,10 @@ std::string TrackPlace(std::size_t track, std::size_t offset) {
     return "track " + std::to_string(track + 1) + ", byte " + std::to_string(offset) + " of the chunk";
 }
 
+void AddOnce(std::vector<std::uint8_t>& list, std::uint8_t value) {
+    if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
+}
+
 // Every read is checked: no input reads outside the buffer it was given.
 class ByteReader {
 public:
@@ -80,10 +84,6 @@ private:
         }
     }
 
-    static void AddOnce(std::vector<std::uint8_t>& list, std::uint8_t value) {
-        if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
-    }
-
     std::size_t ParseEvent(std::size_t position) {
         const std::size_t start = position;
         BinaryContentEvent& event = track_.midiEvents.emplace_back();
@@ -113,57 +113,30 @@ private:
         runningChannel_ = channel;
 
         std::size_t next = 0;
-        switch (kind) {
-            case 0x80:
-            case 0x90:
-            case 0xB0:
-                event.parameter1 = At(p + 1);
-                event.parameter2 = At(p + 2);
-                if (kind == 0x80) {
-                    event.midiChannelEvent = MidiChannelEvent::Note_Off;
-                } else if (kind == 0x90) {
-                    event.midiChannelEvent =
-                        event.parameter2 == 0 ? MidiChannelEvent::Note_Off : MidiChannelEvent::Note_On;
-                    ++track_.notesPlayed;
-                } else {
-                    event.midiChannelEvent = MidiChannelEvent::Controller;
-                }
-                next = p + 3;
-                break;
-            case 0xA0:
-                event.midiChannelEvent = MidiChannelEvent::Note_Aftertouch;
-                event.parameter1 = At(p + 1);
-                event.parameter2 = At(p + 2);
-                next = p + 3;
-                break;
-            case 0xC0:
-                event.midiChannelEvent = MidiChannelEvent::Program_Change;
-                event.parameter1 = At(p + 1);
-                AddOnce(channel == 9 ? track_.drumPrograms : track_.programs, event.parameter1);
-                next = p + 2;
-                break;
-            case 0xD0:
-                event.midiChannelEvent = MidiChannelEvent::Channel_Aftertouch;
-                event.parameter1 = At(p + 1);
-                next = p + 2;
-                break;
-            case 0xE0:
-                event.midiChannelEvent = MidiChannelEvent::Pitch_Bend;
-                event.parameter1 = At(p + 1);
-                event.parameter2 = At(p + 2);
-                next = p + 3;
-                break;
-            case 0xF0: {
-                std::size_t end = p;
-                while (At(end) != 0xF7) ++end;
-                next = end + 1;
-                break;
+        if (kind <= 0xE0) {  // channel events
+            static constexpr MidiChannelEvent kKinds[] = {
+                MidiChannelEvent::Note_Off,       MidiChannelEvent::Note_On,
+                MidiChannelEvent::Note_Aftertouch, MidiChannelEvent::Controller,
+                MidiChannelEvent::Program_Change,  MidiChannelEvent::Channel_Aftertouch,
+                MidiChannelEvent::Pitch_Bend};
+            const bool oneDataByte = kind == 0xC0 || kind == 0xD0;
+            event.midiChannelEvent = kKinds[(kind >> 4) - 8];
+            event.channel = channel;
+            event.parameter1 = At(p + 1);
+            if (!oneDataByte) event.parameter2 = At(p + 2);
+            if (kind == 0x90) {
+                if (event.parameter2 == 0) event.midiChannelEvent = MidiChannelEvent::Note_Off;
+                ++track_.notesPlayed;  // velocity 0 included
             }
-            default:  // 0xFF
-                next = ParseMeta(event, p);
-                break;
+            if (kind == 0xC0) AddOnce(channel == 9 ? track_.drumPrograms : track_.programs, event.parameter1);
+            next = p + (oneDataByte ? 2 : 3);
+        } else if (kind == 0xF0) {  // system exclusive and the other system messages
+            std::size_t end = p;
+            while (At(end) != 0xF7) ++end;
+            next = end + 1;
+        } else {
+            next = ParseMeta(event, p);
         }
-        if (kind != 0xFF && kind != 0xF0) event.channel = channel;
         track_.totalTime += event.sampleTime;
         return next;
     }
@@ -322,17 +295,8 @@ void BinaryContentFile::CombineTracks() {
     BinaryContentCombinedTrack combined;
     std::size_t eventCount = 0;
     for (const BinaryContentTrack& track : tracks) {
-        for (std::uint8_t program : track.programs) {
-            if (std::find(combined.programs.begin(), combined.programs.end(), program) == combined.programs.end()) {
-                combined.programs.push_back(program);
-            }
-        }
-        for (std::uint8_t program : track.drumPrograms) {
-            if (std::find(combined.drumPrograms.begin(), combined.drumPrograms.end(), program) ==
-                combined.drumPrograms.end()) {
-                combined.drumPrograms.push_back(program);
-            }
-        }
+        for (std::uint8_t program : track.programs) AddOnce(combined.programs, program);
+        for (std::uint8_t program : track.drumPrograms) AddOnce(combined.drumPrograms, program);
         combined.notesPlayed += track.notesPlayed;
         eventCount += track.midiEvents.size();
     }
