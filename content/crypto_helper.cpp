@@ -115,7 +115,8 @@ std::vector<std::uint8_t> CryptoHelper::DeCryptContentFile(std::span<const std::
 
 std::vector<std::uint8_t> CryptoHelper::AES_Decrypt(std::span<const std::uint8_t> bytesToBeDecrypted,
                                                     std::span<const std::uint8_t> passwordBytes) {
-    if (bytesToBeDecrypted.empty() || bytesToBeDecrypted.size() % 16 != 0) {
+    if (bytesToBeDecrypted.empty()) throw ContentDecryptError("content file is empty");
+    if (bytesToBeDecrypted.size() % 16 != 0) {
         throw ContentDecryptError("content file of " + std::to_string(bytesToBeDecrypted.size()) +
                                   " bytes is not a whole number of 16-byte blocks");
     }

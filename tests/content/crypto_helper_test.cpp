@@ -87,7 +87,7 @@ TEST_F(CryptoHelperTest, BadLengthsAndPaddingFailWithTheirCause) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {{}, "not a whole number of 16-byte blocks"},
+        {{}, "content file is empty"},
         {Bytes(17, 1), "not a whole number of 16-byte blocks"},
         {Bytes(content.begin(), content.begin() + 31), "not a whole number of 16-byte blocks"},
         {firstBlock, "padding is invalid"},
