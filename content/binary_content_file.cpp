@@ -1,6 +1,7 @@
 #include "content/binary_content_file.h"
 
 #include <algorithm>
+#include <bitset>
 #include <string>
 
 namespace starhop {
@@ -17,9 +18,22 @@ std::string TrackPlace(std::size_t track, std::size_t offset) {
     return "track " + std::to_string(track + 1) + ", byte " + std::to_string(offset) + " of the chunk";
 }
 
-void AddOnce(std::vector<std::uint8_t>& list, std::uint8_t value) {
-    if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
-}
+// A program list holding each value once, in first-seen order, with a constant-time check.
+class ProgramList {
+public:
+    explicit ProgramList(std::vector<std::uint8_t>& list) : list_(list) {
+        for (std::uint8_t value : list_) seen_.set(value);
+    }
+    void Add(std::uint8_t value) {
+        if (seen_.test(value)) return;
+        seen_.set(value);
+        list_.push_back(value);
+    }
+
+private:
+    std::vector<std::uint8_t>& list_;
+    std::bitset<256> seen_;
+};
 
 // Every read is checked: no input reads outside the buffer it was given.
 class ByteReader {
@@ -46,11 +60,10 @@ private:
 class TrackParser {
 public:
     TrackParser(std::span<const std::uint8_t> chunk, std::size_t trackIndex, BinaryContentTrack& track)
-        : data_(chunk), trackIndex_(trackIndex), track_(track) {}
+        : data_(chunk), trackIndex_(trackIndex), track_(track), programs_(StartList(track.programs)),
+          drumPrograms_(StartList(track.drumPrograms)) {}
 
     void Parse() {
-        track_.programs.assign(1, 0);
-        track_.drumPrograms.assign(1, 0);
         // Note events take three bytes or more. Pages of the reserve that stay unused are
         // never touched, and the chunk size is bounded by the bytes actually present.
         track_.midiEvents.reserve(data_.size() / 3 + 1);
@@ -82,6 +95,12 @@ private:
             if (b < 0x80) return value;
             if (i == 3) Fail("Invalid Var Int", TrackPlace(trackIndex_, position - 1));
         }
+    }
+
+    // Every track's program lists start as [0].
+    static std::vector<std::uint8_t>& StartList(std::vector<std::uint8_t>& list) {
+        list.assign(1, 0);
+        return list;
     }
 
     std::size_t ParseEvent(std::size_t position) {
@@ -128,7 +147,7 @@ private:
                 if (event.parameter2 == 0) event.midiChannelEvent = MidiChannelEvent::Note_Off;
                 ++track_.notesPlayed;  // velocity 0 included
             }
-            if (kind == 0xC0) AddOnce(channel == 9 ? track_.drumPrograms : track_.programs, event.parameter1);
+            if (kind == 0xC0) (channel == 9 ? drumPrograms_ : programs_).Add(event.parameter1);
             next = p + (oneDataByte ? 2 : 3);
         } else if (kind == 0xF0) {  // system exclusive and the other system messages
             std::size_t end = p;
@@ -218,6 +237,8 @@ private:
     std::span<const std::uint8_t> data_;
     std::size_t trackIndex_;
     BinaryContentTrack& track_;
+    ProgramList programs_;
+    ProgramList drumPrograms_;
     std::uint64_t ticks_ = 0;
     std::uint8_t runningKind_ = 0;
     std::uint8_t runningChannel_ = 0;
@@ -293,10 +314,12 @@ void BinaryContentFile::CombineTracks() {
     if (tracks.size() < 2) return;
 
     BinaryContentCombinedTrack combined;
+    ProgramList programs(combined.programs);
+    ProgramList drumPrograms(combined.drumPrograms);
     std::size_t eventCount = 0;
     for (const BinaryContentTrack& track : tracks) {
-        for (std::uint8_t program : track.programs) AddOnce(combined.programs, program);
-        for (std::uint8_t program : track.drumPrograms) AddOnce(combined.drumPrograms, program);
+        for (std::uint8_t program : track.programs) programs.Add(program);
+        for (std::uint8_t program : track.drumPrograms) drumPrograms.Add(program);
         combined.notesPlayed += track.notesPlayed;
         eventCount += track.midiEvents.size();
     }

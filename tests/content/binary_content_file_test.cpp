@@ -213,6 +213,24 @@ TEST_F(CombineTest, EventsAreTimeOrderedLowerTrackFirst) {
     EXPECT_EQ(combined->midiEvents[3]->deltaTimeFromStart, 20u);
 }
 
+TEST_F(CombineTest, ManyTracksKeepTheSameOrder) {
+    // Ten tracks: all start at tick 0 (a ten-way tie), then each has one event at 100 - 10 t.
+    MidiWriter writer(1, 480);
+    for (int t = 0; t < 10; ++t) {
+        writer.AddTrack()
+            .NoteOn(0, 0, static_cast<std::uint8_t>(60 + t))
+            .NoteOff(static_cast<std::uint32_t>(100 - 10 * t), 0, static_cast<std::uint8_t>(60 + t));
+    }
+    BinaryContentFile file(writer.Bytes());
+    std::vector<std::pair<int, std::uint64_t>> order;  // (note, absolute tick)
+    for (const BinaryContentEvent* e : file.CombinedTrack()->midiEvents) order.emplace_back(e->parameter1, e->deltaTimeFromStart);
+    std::vector<std::pair<int, std::uint64_t>> expected;
+    for (int t = 0; t < 10; ++t) expected.emplace_back(60 + t, 0);
+    for (int t = 9; t >= 0; --t) expected.emplace_back(60 + t, 100 - 10 * t);
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(file.CombinedTrack()->totalTime, 100u);
+}
+
 TEST_F(CombineTest, CombiningTwiceChangesNothing) {
     BinaryContentFile file(TwoTracks());
     file.CombineTracks();
