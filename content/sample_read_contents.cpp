@@ -8,7 +8,10 @@
 #include "content/crypto_helper.h"
 #include "content/midi_load_error.h"
 #include "content/note_generation.h"
+#include "engine/application.h"
 #include "engine/log.h"
+#include "engine/web_request.h"
+#include "services/development.h"
 
 namespace starhop {
 
@@ -22,6 +25,33 @@ std::optional<std::vector<std::uint8_t>> SampleReadContents::LoadFile(const std:
     std::ifstream in(filePath, std::ios::binary);
     if (!in) return std::nullopt;
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void SampleReadContents::Load() {
+    const std::string path = ContentPath(engine::Application::streamingAssetsPath());
+    Development::Log("Load Content In:" + path, 3);
+    StartRoutine(ReadRoutine(path));
+}
+
+engine::Routine SampleReadContents::ReadRoutine(std::string path) {
+    if (path.starts_with("http://") || path.starts_with("https://")) {
+        const auto request = engine::WebRequest::Get(path);
+        request->SendWebRequest();
+        co_await engine::WaitUntil{[request] { return request->isDone(); }};
+        if (request->result() != engine::WebRequestResult::Success) {
+            engine::LogError("Error:" + request->error());
+            co_return;
+        }
+        ReadContents(request->data());
+        co_return;
+    }
+    co_await engine::NextFrame{};  // as a request would, the bytes arrive on a later frame
+    const auto bytes = LoadFile(path);
+    if (!bytes) {
+        engine::LogError("Error:cannot read " + path);
+        co_return;
+    }
+    ReadContents(*bytes);
 }
 
 void SampleReadContents::ReadContents(std::span<const std::uint8_t> bytes) {

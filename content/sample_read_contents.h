@@ -1,7 +1,7 @@
 #pragma once
-// The sample content loader's work once the bytes of the streaming-assets file have arrived:
-// it charts them at Advanced and writes the result to the log. The component that fetches the
-// file through the engine's web request calls ReadContents.
+// The sample content loader: Load() fetches the streaming-assets sample file (through a web
+// request when the folder is an http(s) address, from the disk otherwise) in a routine, charts it
+// at Advanced and writes the result to the log.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -10,11 +10,16 @@
 #include <vector>
 
 #include "content/note_data.h"
+#include "engine/component.h"
+#include "engine/routine.h"
 
 namespace starhop {
 
-class SampleReadContents {
+class SampleReadContents : public engine::Component {
 public:
+    // Logs "Load Content In:" + the path and starts the routine that reads and charts it.
+    void Load();
+
     static constexpr std::string_view kFileName = "Content_Sample.bin";
 
     // streamingAssetsFolder + "/" + kFileName.
@@ -26,6 +31,9 @@ public:
     // logged as an error here, so no failure leaves the loader.
     static void ReadContents(std::span<const std::uint8_t> bytes);
     static void LogNotes(const std::vector<NoteData>& notes);
+
+private:
+    engine::Routine ReadRoutine(std::string path);
 };
 
 }  // namespace starhop

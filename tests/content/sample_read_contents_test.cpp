@@ -4,6 +4,9 @@
 
 #include "content/beat_time_text.h"
 #include "content_fixture.h"
+#include "engine/application.h"
+#include "engine/frame_loop.h"
+#include "engine/game_object.h"
 #include "engine/log.h"
 
 namespace starhop {
@@ -30,6 +33,25 @@ TEST(SampleReadContentsTest, LogsTheAdvancedChartOfTheShippedFile) {
     // The first Advanced note of the sample: order 0, note 96 (index 0), half a second in.
     EXPECT_EQ(table.substr(table.find('\n') + 1, 8), "0\t0\t0.5\n");
     EXPECT_GT(std::count(table.begin(), table.end(), '\n'), 10);
+}
+
+TEST(SampleReadContentsTest, LoadReadsTheStreamingAssetsFileOnALaterFrame) {
+    engine::FrameLoop::Reset();
+    engine::Application::SetAssetsRootOverride(test::AssetsDir());
+    auto& loader = engine::GameObject::Create("loader").AddComponent<SampleReadContents>();
+    engine::LogCapture log;
+    loader.Load();
+    const std::string path = (test::AssetsDir() / "StreamingAssets" / "Content_Sample.bin").string();
+    ASSERT_FALSE(log.Lines().empty());
+    EXPECT_EQ(log.Lines()[0].text, "Load Content In:" + path);
+    EXPECT_EQ(log.Lines().size(), 1u) << "the file arrives on a later frame";
+    engine::FrameLoop::RunFrames(2);
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_TRUE(lines[1].text.starts_with("Size Of File:"));
+    EXPECT_TRUE(lines[4].text.starts_with("ID\tIndex\t TimeAppear:\n"));
+    engine::Application::SetAssetsRootOverride({});
+    engine::FrameLoop::Reset();
 }
 
 TEST(SampleReadContentsTest, FailuresBecomeErrorLines) {
