@@ -7,6 +7,8 @@
 
 #include "app/app_mode.h"
 #include "app/demo_mode.h"
+#include "engine/application.h"
+#include "tests/engine/temp_folder.h"
 
 namespace {
 
@@ -58,6 +60,14 @@ TEST(StarhopApp, WithoutArgumentsItHintsAtUsageAndRunsTheDemo) {
     EXPECT_EQ(bare.code, 0);
     EXPECT_NE(bare.out.find("--help"), std::string::npos);
     EXPECT_NE(bare.out.find("starhop demo: frames=600 seed=0 "), std::string::npos) << bare.out;
+}
+
+TEST(StarhopApp, DataDirFlagSetsTheWritableFolder) {
+    engine::testing::TempFolder folder;
+    const auto data = folder / "data";
+    ASSERT_EQ(RunStarhop({"--headless", "--frames", "1", "--data-dir", data.string()}).code, 0);
+    EXPECT_EQ(std::filesystem::path(engine::Application::persistentDataPath()), data);
+    engine::Application::SetDataDirOverride({});
 }
 
 TEST(StarhopApp, BadCommandLinesAreRefusedNamingTheFlag) {
