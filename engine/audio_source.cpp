@@ -43,6 +43,11 @@ void AudioSource::Play() {
         LogWarning("AudioSource on '" + name() + "': Play without a clip");
         return;
     }
+    // An inactive object makes no sound (deactivating one stops it).
+    if (!isActiveAndEnabled()) {
+        LogWarning("AudioSource on '" + name() + "': cannot play a disabled audio source");
+        return;
+    }
     EnsureFrameSystem();
     const AudioVoiceId voice = Voice();
     backend_->Play(voice);
@@ -53,7 +58,7 @@ void AudioSource::Pause() {
 }
 
 void AudioSource::UnPause() {
-    if (BackendOfVoice() == nullptr) return;
+    if (BackendOfVoice() == nullptr || !isActiveAndEnabled()) return;
     EnsureFrameSystem();
     backend_->Resume(voice_);
 }

@@ -153,6 +153,24 @@ TEST_F(AudioSourceTest, DeactivationStopsAndPlayOnAwakeStartsOnActivation) {
     EXPECT_NEAR(source.timeAsDouble(), 3 * kFrame, kTolerance);
 }
 
+TEST_F(AudioSourceTest, AnInactiveSourceDoesNotPlay) {
+    engine::LogCapture log;
+    AudioSource& source = MakeSource();
+    source.gameObject().SetActive(false);
+    source.Play();
+    FrameLoop::RunFrames(3);
+    EXPECT_FALSE(source.isPlaying());
+    EXPECT_TRUE(log.Contains("AudioSource on 'Music': cannot play a disabled audio source"));
+
+    source.gameObject().SetActive(true);
+    source.Play();
+    source.Pause();
+    source.SetEnabled(false);
+    source.UnPause();
+    FrameLoop::RunFrames(3);
+    EXPECT_FALSE(source.isPlaying());
+}
+
 TEST_F(AudioSourceTest, WithoutAClipNothingPlaysAndAWarningNamesTheObject) {
     engine::LogCapture log;
     auto& source = engine::GameObject::Create("Sfx").AddComponent<AudioSource>();
