@@ -43,8 +43,9 @@ TEST(StarhopApp, DemoRunsRoutinesTweensAnimationMusicAndTheButton) {
     EXPECT_GE(stats.tweensCompleted, stats.tweensStarted - 4);
     EXPECT_EQ(stats.clicks, 3) << "taps on the button at frames 30, 150 and 270; the one beside it misses";
     EXPECT_NEAR(stats.musicTime, std::fmod(330.0 / 60.0, 2.0), 1e-3) << "the music loops a 2 s clip";
-    // The dancer's clips take 45 + 30 + 36 frames a round: two rounds and two clips in 330 frames.
-    EXPECT_EQ(stats.clipEnds, 8);
+    // The dancer's clips end at 0.74, 1.23, 1.82 s and so on (a round takes 1.82 s): nine ends
+    // in 5.5 s.
+    EXPECT_EQ(stats.clipEnds, 9);
 }
 
 TEST(StarhopApp, HelpListsEveryFlag) {
