@@ -192,7 +192,7 @@ void Animator::Advance(float seconds, int chain) {
         if (t.trigger == kNone && t.from == endedState) {
             // The next clip starts where this one ended, not at the next frame, so chains of
             // clips keep time.
-            const float leftover = state.length > 0 ? (after - 1) * state.length : 0;
+            const float leftover = state.length > 0 ? (after - std::floor(before) - 1) * state.length : 0;
             Enter(t.to);
             if (chain < kMaxChainedTransitionsPerFrame) Advance(leftover, chain + 1);
             return;
