@@ -9,8 +9,22 @@
 
 namespace engine {
 
+namespace {
+// Objects still alive at exit are destroyed after the installed backend. This watch is made
+// after the backend (on a source's first voice), so it goes first and tells sources to let
+// their voices be.
+bool backendGone = false;
+struct ExitWatch {
+    ExitWatch() = default;
+    ExitWatch(const ExitWatch&) = delete;
+    ExitWatch& operator=(const ExitWatch&) = delete;
+    ~ExitWatch() { backendGone = true; }
+};
+void WatchExit() { static ExitWatch watch; }
+}  // namespace
+
 AudioSource::~AudioSource() {
-    if (BackendOfVoice() != nullptr) backend_->DestroyVoice(voice_);
+    if (!backendGone && BackendOfVoice() != nullptr) backend_->DestroyVoice(voice_);
 }
 
 const AudioBackend* AudioSource::BackendOfVoice() const {
@@ -20,6 +34,7 @@ const AudioBackend* AudioSource::BackendOfVoice() const {
 AudioVoiceId AudioSource::Voice() {
     if (BackendOfVoice() != nullptr) return voice_;
     backend_ = &GetAudioBackend();
+    WatchExit();
     voice_ = backend_->CreateVoice();
     backend_->SetLoop(voice_, loop_);
     backend_->SetVolume(voice_, volume_);

@@ -194,3 +194,21 @@ TEST_F(AudioSourceTest, VolumeIsClampedToTheUnitRange) {
 }
 
 }  // namespace
+
+namespace {
+
+// Objects still alive when the process exits are destroyed after the audio backend.
+TEST(AudioSourceExit, ASourceAliveAtExitDoesNotTouchTheDestroyedBackend) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            engine::FrameLoop::Reset();
+            auto& source = engine::GameObject::Create("Left over").AddComponent<AudioSource>();
+            source.SetClip(engine::AudioClip::Silent("song", 1.0f, 1000, 1));
+            source.Play();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
