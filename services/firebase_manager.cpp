@@ -6,14 +6,18 @@
 #include "services/analytic_service.h"
 #include "services/development.h"
 #include "services/do_on_main_thread.h"
+#include "services/game_initial_manager.h"
 
 namespace starhop {
 namespace {
 
 standin::CloudService& Service() { return standin::CloudService::Instance(); }
 
-// Whether the start-up manager lets its own lines through.
-bool CanShowStartupLog() { return true; }
+// Whether the start-up manager lets its lines through; without one there is no record, so yes.
+bool CanShowStartupLog() {
+    const auto* startup = engine::FindFirstObjectByType<GameInitialManager>();
+    return startup == nullptr || startup->IsCanShowLog();
+}
 
 void LogFailure(const std::exception& failure) {
     engine::LogError(std::string("Firebase LogEvent Exception:") + failure.what());
