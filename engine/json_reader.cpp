@@ -13,10 +13,38 @@ std::string Describe(const std::string& source, int line, int column, const std:
 
 // nlohmann's messages begin "[json.exception.parse_error.101] parse error at line 1, column 5: ";
 // keep only what follows, since the line and column are given in our own form.
-std::string ParseMessage(const std::string& what) {
-    const auto colon = what.find(": ");
-    return colon == std::string::npos ? what : what.substr(colon + 2);
+std::string ParseMessage(std::string what) {
+    if (const auto bracket = what.find("] "); what.rfind("[json.exception", 0) == 0 && bracket != std::string::npos) {
+        what.erase(0, bracket + 2);
+    }
+    if (what.rfind("parse error", 0) == 0) {
+        if (const auto colon = what.find(": "); colon != std::string::npos) what.erase(0, colon + 2);
+    }
+    return what;
 }
+
+// Finds where a text stops being valid JSON. Needed because some failures (a number too large
+// for a double) reach the caller as exceptions that carry no position.
+class ErrorPosition : public nlohmann::json_sax<nlohmann::json> {
+public:
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::json::exception&) override {
+        byte = position;
+        return false;
+    }
+    std::size_t byte = 0;
+};
 
 }  // namespace
 
@@ -30,9 +58,11 @@ JsonError::JsonError(std::string source, int line, int column, std::string key, 
 nlohmann::json ParseJson(std::string_view text, std::string_view source) {
     try {
         return nlohmann::json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& error) {
-        // error.byte counts from 1 and points at the offending character (or one past the end).
-        const std::size_t end = std::min(text.size(), error.byte == 0 ? 0 : error.byte - 1);
+    } catch (const nlohmann::json::exception& error) {
+        ErrorPosition position;
+        (void)nlohmann::json::sax_parse(text.begin(), text.end(), &position);
+        // The position counts from 1 and points at the last character read, the one that failed.
+        const std::size_t end = std::min(text.size(), position.byte == 0 ? 0 : position.byte - 1);
         int line = 1;
         int column = 1;
         for (std::size_t i = 0; i < end; ++i) {
