@@ -80,7 +80,7 @@ void AnalyticService::EngineLogEvent(std::string_view eventName, const AnalyticP
 }
 
 void AnalyticService::FirebaseLogEvent(std::string_view eventName, const AnalyticParams* eventData) {
-    if (!FirebaseManager::Instance().IsFirebaseAnalyticInitSuccess()) {
+    if (!Firebase().IsFirebaseAnalyticInitSuccess()) {
         StoreFailedEvent(AnalycticEventData(eventName, eventData, ANALYTIC_MODULE::FIREBASE));
         return;
     }
@@ -89,13 +89,20 @@ void AnalyticService::FirebaseLogEvent(std::string_view eventName, const Analyti
 }
 
 void AnalyticService::SendToFirebase(std::string_view eventName, const AnalyticParams* eventData) {
-    FirebaseManager& firebase = FirebaseManager::Instance();
+    FirebaseManager& firebase = Firebase();
     ValidateFirebaseName(eventName, firebaseName_);
     if (eventData != nullptr) {
         firebase.LogEvent(firebaseName_, *eventData);
     } else {
         firebase.LogEvent(firebaseName_);
     }
+}
+
+FirebaseManager& AnalyticService::Firebase() {
+    if (FirebaseManager* live = firebase_.Get()) return *live;
+    FirebaseManager& found = FirebaseManager::Instance();
+    firebase_ = engine::Handle<FirebaseManager>(&found);
+    return found;
 }
 
 void AnalyticService::AppsFlyerLogEvent(std::string_view eventName, const AnalyticParams* para) {
@@ -151,7 +158,7 @@ void AnalyticService::StoreFailedEvent(AnalycticEventData data) {
 }
 
 void AnalyticService::ReSendEventFailedFirebaseEventQueue() {
-    while (!firebaseEventQueue.empty() && FirebaseManager::Instance().IsFirebaseAnalyticInitSuccess()) {
+    while (!firebaseEventQueue.empty() && Firebase().IsFirebaseAnalyticInitSuccess()) {
         const AnalycticEventData& oldest = firebaseEventQueue.front();
         SendToFirebase(oldest.eventName, oldest.eventData ? &*oldest.eventData : nullptr);
         firebaseEventQueue.pop_front();

@@ -18,6 +18,8 @@
 
 namespace starhop {
 
+class FirebaseManager;
+
 enum class ANALYTIC_MODULE : std::int32_t {
     ALL = 0,
     ENGINE = 1,
@@ -100,6 +102,8 @@ private:
     void SendToFirebase(std::string_view eventName, const AnalyticParams* eventData);
     void SendToAppsFlyer(std::string_view eventName, const AnalyticParams* para);
     void WriteDebugLines(std::string_view eventName, const AnalyticParams* eventData);
+    // The wrapper's find-or-create accessor, kept so an event costs no look-up.
+    FirebaseManager& Firebase();
 
     bool isInitAppFlyerSuccess = false;
     standin::TextParams paraConvert;
@@ -109,6 +113,7 @@ private:
     bool overflowReported_[3] = {};  // one warning per overflow until the queue drains
     std::string scratch_;
     std::string firebaseName_;
+    engine::Handle<FirebaseManager> firebase_;
 };
 
 }  // namespace starhop
