@@ -259,5 +259,17 @@ TEST_F(AnalyticServiceTest, CustomEventsGoToEngineAndCloudService) {
     EXPECT_TRUE(AttributionEvents().empty());
 }
 
+TEST_F(AnalyticServiceTest, AQuitLeavesEveryEventOnDisk) {
+    constexpr int kEvents = 3000;
+    for (int i = 0; i < kEvents; ++i) analytics().LogEvent("e" + std::to_string(i), nullptr, M::ENGINE);
+    engine::FrameLoop::Shutdown();
+    std::ifstream in(EngineRecord().Path());  // read as it is, without asking for a flush
+    int lines = 0;
+    for (std::string line; std::getline(in, line); ++lines) {
+        ASSERT_EQ(nlohmann::json::parse(line)["name"], "e" + std::to_string(lines));
+    }
+    EXPECT_EQ(lines, kEvents);
+}
+
 }  // namespace
 }  // namespace starhop
