@@ -36,6 +36,11 @@ void ScrollRoadController::LayStrip() {
                          std::to_string(roadTemplates.size()) + " defined); no road is laid");
         return;
     }
+    if (countSpawnRoad < 0) {
+        engine::LogError("ScrollRoadController: countSpawnRoad is " + std::to_string(countSpawnRoad) +
+                         ", not a segment count; no road is laid");
+        return;
+    }
     const engine::Prefab& road = roadTemplates[static_cast<std::size_t>(idOption)];
     for (int k = 0; k < countSpawnRoad; ++k) {
         engine::GameObject& segment = road.Instantiate(&transform());

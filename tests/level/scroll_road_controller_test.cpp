@@ -248,5 +248,14 @@ TEST_F(ScrollRoadControllerTest, MissingLookOrCameraIsReportedNotFatal) {
     EXPECT_TRUE(log.Contains("ScrollRoadController: the scene has no main camera; the road will not scroll"));
 }
 
+TEST_F(ScrollRoadControllerTest, NegativeSegmentCountIsReportedNotFatal) {
+    engine::LogCapture log;
+    ScrollRoadController& road = BuildLevel(2, {-3});
+    Frames(3);
+    EXPECT_TRUE(road.listRoadObject.empty());
+    EXPECT_TRUE(road.listPointSpawnCar.empty());
+    EXPECT_TRUE(log.Contains("ScrollRoadController: countSpawnRoad is -3, not a segment count; no road is laid"));
+}
+
 }  // namespace
 }  // namespace starhop
