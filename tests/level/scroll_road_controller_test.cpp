@@ -220,6 +220,24 @@ TEST_F(ScrollRoadControllerTest, AtMostOneCarPerFrameAndBothSidesAndAllSixNamesO
     EXPECT_GE(names.size(), 4U);
 }
 
+TEST_F(ScrollRoadControllerTest, AllSixCarNamesAndBothSidesAreDrawn) {
+    ScrollRoadController& road = BuildLevel();
+    Frames(1);
+    engine::Random::InitState(2);
+    std::set<std::string> names;
+    std::set<int> sides;
+    for (int k = 0; k < 120; ++k) {
+        road.SpawnCar({0, 0, 500.0f + static_cast<float>(k)});
+        sides.insert(road.typeSpawn);
+    }
+    std::vector<CarController*> cars;
+    engine::FindObjectsByType(cars);
+    for (const CarController* car : cars) names.insert(car->gameObject().name());
+    // The last name too: the draw includes both ends.
+    EXPECT_EQ(names, (std::set<std::string>{"CarBlue", "CarYellow", "BusBlue", "BusYellow", "TruckBlue", "TruckYellow"}));
+    EXPECT_EQ(sides, (std::set<int>{1, 2}));
+}
+
 TEST_F(ScrollRoadControllerTest, RunningLevelConsumesCarPointsWithoutGrowingTheList) {
     ScrollRoadController& road = BuildLevel();
     Frames(1);
