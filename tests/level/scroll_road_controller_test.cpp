@@ -200,6 +200,25 @@ TEST_F(ScrollRoadControllerTest, CarPointSendsItsCarTwentyUnitsAheadFromASide) {
     EXPECT_FALSE(engine::Tweens::IsTweening(car.gameObject()));
 }
 
+TEST_F(ScrollRoadControllerTest, SideMoveEndingStopsEveryOtherTweenOfTheCar) {
+    ScrollRoadController& road = BuildLevel();
+    MoveCamera(-100);  // no traffic of its own
+    Frames(1);
+    road.SpawnCar({0, 0, 80});
+    std::vector<CarController*> cars;
+    engine::FindObjectsByType(cars);
+    ASSERT_EQ(cars.size(), 1U);
+    CarController& car = *cars[0];
+    Seconds(1.5);
+    car.CarMove();  // still running when the side move ends
+    Seconds(0.52);
+    EXPECT_FALSE(engine::Tweens::IsTweening(car.gameObject()));
+    const float depth = car.transform().position().z;
+    EXPECT_LT(depth, 80);
+    Seconds(1);
+    EXPECT_FLOAT_EQ(car.transform().position().z, depth);
+}
+
 TEST_F(ScrollRoadControllerTest, AtMostOneCarPerFrameAndBothSidesAndAllSixNamesOccur) {
     ScrollRoadController& road = BuildLevel(2, {6, 1, 2, 3});
     engine::Random::InitState(11);
