@@ -17,8 +17,13 @@ void ScrollRoadController::Start() {
     ChooseMapLook();
     if (!mainCamera) mainCamera = engine::Camera::main();
     if (!mainCamera) engine::LogError("ScrollRoadController: the scene has no main camera; the road will not scroll");
-    if (SpriteRenderer* background = bg.Get(); background != nullptr && idOption < static_cast<int>(sprBG.size())) {
-        background->sprite = sprBG[static_cast<std::size_t>(idOption)];
+    if (SpriteRenderer* background = bg.Get(); background != nullptr) {
+        if (idOption < static_cast<int>(sprBG.size())) {
+            background->sprite = sprBG[static_cast<std::size_t>(idOption)];
+        } else {
+            engine::LogError("ScrollRoadController: no background picture for map look " + std::to_string(idOption) +
+                             " (" + std::to_string(sprBG.size()) + " defined); the background stays as it is");
+        }
     }
     LayStrip();
 }

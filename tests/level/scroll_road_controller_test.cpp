@@ -278,9 +278,12 @@ TEST_F(ScrollRoadControllerTest, MissingLookOrCameraIsReportedNotFatal) {
     engine::PlayerPrefs::SetInt("idmap", 0);  // this load uses look 1
     ScrollRoadController& road = BuildLevel();
     road.roadTemplates.resize(1);
+    road.sprBG.resize(1);
     camera->SetTag("Untagged");
     Frames(3);
     EXPECT_TRUE(road.listRoadObject.empty());
+    EXPECT_TRUE(log.Contains("ScrollRoadController: no background picture for map look 1 (1 defined); the background stays as it is"));
+    EXPECT_EQ(background->sprite, "");
     EXPECT_TRUE(log.Contains("ScrollRoadController: no road template for map look 1 (1 defined); no road is laid"));
     EXPECT_TRUE(log.Contains("ScrollRoadController: the scene has no main camera; the road will not scroll"));
 }
