@@ -33,6 +33,9 @@ public:
     void SetTimeout(double seconds) { timeoutSeconds_ = seconds; }
     // Responses larger than this fail with a connection error (default 256 MiB).
     void SetMaxBytes(std::uint64_t bytes) { maxBytes_ = bytes; }
+    // Lets this request read a file:// address as well (redirects stay http and https only).
+    // Only for addresses the program built itself, never for one taken from outside. Set before sending.
+    void SetAllowLocalFile(bool allow) { allowLocalFile_ = allow; }
     // Starts the transfer. Only http and https addresses (and redirects to them) are fetched.
     void SendWebRequest();
     // Stops a running transfer: it ends as a connection error "Request aborted".
@@ -77,6 +80,7 @@ private:
     double timeoutSeconds_ = 0;
     std::uint64_t maxBytes_ = 256ULL << 20;
     bool sent_ = false;
+    bool allowLocalFile_ = false;
     bool tooLarge_ = false;
     WebRequestResult result_ = WebRequestResult::InProgress;
     std::string error_;

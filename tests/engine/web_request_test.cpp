@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine/files.h"
+#include "tests/engine/temp_folder.h"
 
 namespace {
 
@@ -142,6 +143,33 @@ TEST_F(WebRequestTest, RefusedConnectionsAndOtherSchemesAreConnectionErrors) {
         EXPECT_FALSE(request->error().empty()) << url;
         EXPECT_TRUE(request->data().empty()) << url;
     }
+}
+
+TEST_F(WebRequestTest, LocalFilesOnlyWhenTheCallerAllowsThem) {
+    engine::testing::TempFolder folder;
+    ASSERT_TRUE(engine::WriteFileAtomic(folder / "cached.png", Fixture("pixels_3x2.png")));
+    const std::string address = "file://" + (folder / "cached.png").string();
+
+    auto refused = WebRequest::Get(address);
+    refused->SendWebRequest();
+    ASSERT_TRUE(PollUntil([&] { return refused->isDone(); }));
+    EXPECT_EQ(refused->result(), WebRequestResult::ConnectionError);
+
+    auto allowed = WebRequest::Get(address);
+    allowed->SetAllowLocalFile(true);
+    allowed->SendWebRequest();
+    ASSERT_TRUE(PollUntil([&] { return allowed->isDone(); }));
+    EXPECT_EQ(allowed->result(), WebRequestResult::Success) << allowed->error();
+    ASSERT_NE(allowed->texture(), nullptr) << allowed->contentError();
+    EXPECT_EQ(allowed->texture()->width, 3);
+
+    // A remote server still cannot send the request to a local file.
+    auto redirected = WebRequest::Get(Url("/to-file"));
+    redirected->SetAllowLocalFile(true);
+    redirected->SendWebRequest();
+    ASSERT_TRUE(PollUntil([&] { return redirected->isDone(); }));
+    EXPECT_EQ(redirected->result(), WebRequestResult::ConnectionError);
+    EXPECT_TRUE(redirected->data().empty());
 }
 
 TEST_F(WebRequestTest, AbortAndTimeOutStopAStalledTransfer) {
