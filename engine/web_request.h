@@ -65,6 +65,11 @@ public:
     [[nodiscard]] std::shared_ptr<AudioClip> audioClip();
     [[nodiscard]] std::shared_ptr<AssetBundle> assetBundle();
     [[nodiscard]] const std::string& contentError() const { return contentError_; }
+    // What those calls decoded so far, without decoding: nullptr when never asked for (or when
+    // disposed). Tells a kept request's kind when memory is released.
+    [[nodiscard]] const std::shared_ptr<Texture2D>& loadedTexture() const { return texture_; }
+    [[nodiscard]] const std::shared_ptr<AudioClip>& loadedAudioClip() const { return audioClip_; }
+    [[nodiscard]] const std::shared_ptr<AssetBundle>& loadedAssetBundle() const { return assetBundle_; }
 
 private:
     friend class WebRequestSystem;

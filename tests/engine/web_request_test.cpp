@@ -213,6 +213,8 @@ TEST_F(WebRequestTest, BodiesDecodeAsTextureAndAudioClip) {
     EXPECT_EQ(texture->GetPixel(0, 1), 0xFFFFFF80u);
     EXPECT_EQ(texture->GetPixel(2, 1), 0x0A141E28u);
     EXPECT_EQ(picture->texture(), texture);  // decoded once
+    EXPECT_EQ(picture->loadedTexture(), texture);
+    EXPECT_EQ(picture->loadedAssetBundle(), nullptr);
     EXPECT_EQ(picture->audioClip(), nullptr);
     EXPECT_FALSE(picture->contentError().empty());
 
