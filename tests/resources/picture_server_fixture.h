@@ -114,14 +114,9 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
-    // Waits (wall clock, bounded) for the server to have seen `count` requests of `path`.
+    // Runs frames until the server has seen `count` requests of `path`.
     bool WaitForHits(const std::string& path, int count) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (Hits(path) < count) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return RunUntil([&] { return Hits(path) >= count; });
     }
 
     httplib::Server server;
