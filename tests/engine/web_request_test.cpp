@@ -1,11 +1,7 @@
 #include "engine/web_request.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -14,6 +10,7 @@
 
 #include "engine/files.h"
 #include "tests/engine/temp_folder.h"
+#include "tests/engine/unused_port.h"
 
 namespace {
 
@@ -125,16 +122,7 @@ TEST_F(WebRequestTest, HttpErrorsAreProtocolErrorsWithTheStatusLine) {
 }
 
 TEST_F(WebRequestTest, RefusedConnectionsAndOtherSchemesAreConnectionErrors) {
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    ::close(probe);  // nothing listens on that port now
-
-    for (const std::string& url : {"http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/x",
+    for (const std::string& url : {"http://127.0.0.1:" + std::to_string(engine::testing::UnusedLoopbackPort()) + "/x",
                                    std::string("file:///etc/hostname"), Url("/to-file"), std::string("")}) {
         auto request = WebRequest::Get(url);
         request->SendWebRequest();

@@ -1,14 +1,11 @@
 #include "resources/download_file_util.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "engine/game_object.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
+#include "tests/engine/unused_port.h"
 #include "tests/resources/picture_server_fixture.h"
 
 namespace {
@@ -81,15 +78,7 @@ TEST_F(DownloadFileUtilTest, ASuccessIsKeptAndAnswersTheNextDownloadAtOnce) {
 }
 
 TEST_F(DownloadFileUtilTest, ErrorsReachTheCallerInsideTheRequestWithoutRetries) {
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    ::close(probe);  // nothing listens there now
-    const std::string refused = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/x.png";
+    const std::string refused = "http://127.0.0.1:" + std::to_string(engine::testing::UnusedLoopbackPort()) + "/x.png";
 
     for (const std::string& url : {Url("/missing"), refused, std::string("file:///etc/hostname")}) {
         Outcome outcome;
