@@ -121,9 +121,10 @@ TEST_F(DownloadFileUtilTest, AStallFailsAfterTenTimesTheTimeoutInPassesWithAPaus
 
 TEST_F(DownloadFileUtilTest, AnAlwaysStallingAddressIsTriedMaxRetryPlusOneTimes) {
     Outcome outcome;
-    Download(outcome, "/silent/always", 0.5F, 3);
+    Download(outcome, "/silent/always", 3, 3);
     ASSERT_TRUE(RunUntil([&] { return outcome.results > 0; }));
     EXPECT_EQ(outcome.request, nullptr);
+    EXPECT_EQ(outcome.progress.size(), 4U * 30U) << "four attempts of 30 stalled passes each";
     ASSERT_TRUE(WaitForHits("/silent/always", 4));
     RunFrames(20);
     EXPECT_EQ(Hits("/silent/always"), 4);
