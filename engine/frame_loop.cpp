@@ -1,5 +1,6 @@
 #include "engine/frame_loop.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/game_object.h"
@@ -18,6 +19,10 @@ int FrameLoop::AddSystem(FramePhase phase, System system, bool runsWhileSuspende
 
 void FrameLoop::RemoveSystem(int id) {
     std::erase_if(systems_, [id](const Entry& e) { return e.id == id; });
+}
+
+bool FrameLoop::HasSystem(int id) {
+    return std::any_of(systems_.begin(), systems_.end(), [id](const Entry& e) { return e.id == id; });
 }
 
 void FrameLoop::SetClock(std::unique_ptr<Clock> clock) { clock_ = std::move(clock); }

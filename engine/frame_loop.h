@@ -27,6 +27,8 @@ public:
     using System = std::function<void()>;
     static int AddSystem(FramePhase phase, System system, bool runsWhileSuspended = false);
     static void RemoveSystem(int id);
+    // Ids are never reused, so a system added on demand can tell that Reset removed it.
+    [[nodiscard]] static bool HasSystem(int id);
 
     static void SetClock(std::unique_ptr<Clock> clock);
     // Opens the scene with build index 0, as the engine does at launch.
