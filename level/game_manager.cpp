@@ -43,7 +43,7 @@ void GameManager::Start() {
         engine::LogError("GameManager: song " + std::to_string(selected) + " is not in the catalogue");
         return;
     }
-    MusicManager::Instance().SetSongClip(song->audio);
+    MusicManager::Instance().SetSongClip(song->audioClip);
     MapController& map = MapController::Instance();
     map.gameSpeed = gameSpeed;
     map.dataTime = song->s_TimeBeat;

@@ -2,25 +2,25 @@
 
 namespace starhop {
 
-void MusicManager::Awake() { audioSource = engine::Handle<AudioSourceSeam>(GetComponent<AudioSourceSeam>()); }
+void MusicManager::Awake() { audioSource = engine::Handle<engine::AudioSource>(GetComponent<engine::AudioSource>()); }
 
-void MusicManager::SetSongClip(const std::string& songClip) {
-    if (AudioSourceSeam* source = audioSource.Get()) source->clip = songClip;
+void MusicManager::SetSongClip(std::shared_ptr<const engine::AudioClip> songClip) {
+    if (engine::AudioSource* source = audioSource.Get()) source->SetClip(std::move(songClip));
 }
 void MusicManager::SettimeAudio(float time) {
-    if (AudioSourceSeam* source = audioSource.Get()) source->SetTime(time);
+    if (engine::AudioSource* source = audioSource.Get()) source->SetTime(time);
 }
 void MusicManager::Play() {
-    if (AudioSourceSeam* source = audioSource.Get()) source->Play();
+    if (engine::AudioSource* source = audioSource.Get()) source->Play();
 }
 void MusicManager::Pause() {
-    if (AudioSourceSeam* source = audioSource.Get()) source->Pause();
+    if (engine::AudioSource* source = audioSource.Get()) source->Pause();
 }
 void MusicManager::Resume() {
-    if (AudioSourceSeam* source = audioSource.Get()) source->UnPause();
+    if (engine::AudioSource* source = audioSource.Get()) source->UnPause();
 }
 void MusicManager::Stop() {
-    if (AudioSourceSeam* source = audioSource.Get()) source->Stop();
+    if (engine::AudioSource* source = audioSource.Get()) source->Stop();
 }
 
 }  // namespace starhop

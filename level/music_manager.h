@@ -1,19 +1,21 @@
 #pragma once
 // The level's music player: every operation passes straight to the audio player on its object.
-#include <string>
+#include <memory>
+
+#include "engine/audio_clip.h"
 
 #include "engine/handle.h"
-#include "level/seams/audio_source_seam.h"
+#include "engine/audio_source.h"
 #include "services/singletons.h"
 
 namespace starhop {
 
 class MusicManager : public SceneSingleton<MusicManager> {
 public:
-    engine::Handle<AudioSourceSeam> audioSource;
+    engine::Handle<engine::AudioSource> audioSource;
 
     void Awake() override;
-    void SetSongClip(const std::string& songClip);
+    void SetSongClip(std::shared_ptr<const engine::AudioClip> songClip);
     void SettimeAudio(float time);
     void Play();
     void Pause();

@@ -44,7 +44,7 @@ void PlayerController::Awake() {
 void PlayerController::Start() {
     if (engine::GameObject* body = playerChildObject.Get()) {
         boxCollider = engine::Handle<TriggerBoxSeam>(body->GetComponent<TriggerBoxSeam>());
-        animator = engine::Handle<AnimatorSeam>(body->GetComponent<AnimatorSeam>());
+        animator = engine::Handle<engine::Animator>(body->GetComponent<engine::Animator>());
     }
     if (TriggerBoxSeam* box = boxCollider.Get()) {
         box->onContact = [this](engine::GameObject& item) { OnItemContact(item); };
@@ -101,7 +101,7 @@ void PlayerController::Jump() {
         return;
     }
     isSwipeMove = false;
-    if (AnimatorSeam* anim = animator.Get()) {
+    if (engine::Animator* anim = animator.Get()) {
         anim->speed = 1;
         anim->Play("Arcobatic");
     }
@@ -114,7 +114,7 @@ void PlayerController::Jump() {
 
 engine::Routine PlayerController::JumpRoutine(float wait) {
     for (const auto& helix : helixAnimator) {
-        if (AnimatorSeam* anim = helix.Get()) anim->Play("ScaleAnim");
+        if (engine::Animator* anim = helix.Get()) anim->Play("ScaleAnim");
     }
     co_await engine::WaitForSeconds{wait};
     // A death while this hop waited to begin ends the chain; the dead body must not hop.
@@ -127,7 +127,7 @@ engine::Routine PlayerController::JumpRoutine(float wait) {
             .SetEase(engine::Ease::Linear)
             .OnComplete([this] { Landing(); });
     }
-    if (AnimatorSeam* anim = animator.Get()) {
+    if (engine::Animator* anim = animator.Get()) {
         anim->speed = timeJump > 0 ? 1 / timeJump : 1;
         anim->SetTrigger(JumpTriggerFor(timeJump));
     }
@@ -170,7 +170,7 @@ void PlayerController::OnItemContact(engine::GameObject& item) {
         if (isGodMode) return;
         if (item.name().find("Flycam") == std::string::npos) {
             if (engine::Transform* first = item.transform().GetChild(0)) {
-                if (auto* anim = first->gameObject().GetComponent<AnimatorSeam>()) anim->SetTrigger("Collision");
+                if (auto* anim = first->gameObject().GetComponent<engine::Animator>()) anim->SetTrigger("Collision");
             }
         }
         BreakObstacle(item);
@@ -211,7 +211,7 @@ void PlayerController::PlayerDead() {
     isSwipeMove = false;
     speedForward = 0;
     isJump = false;
-    if (AnimatorSeam* anim = animator.Get()) {
+    if (engine::Animator* anim = animator.Get()) {
         anim->speed = 1;
         anim->Play("Dead");
     }
@@ -223,7 +223,7 @@ void PlayerController::SettingRevive() {
     currentTime = timeRivive;
     MusicManager::Instance().SettimeAudio(currentTime);
     transform().SetPosition({0, 0, timeRivive * speedMoveForward});
-    if (AnimatorSeam* anim = animator.Get()) anim->Play("Idle");
+    if (engine::Animator* anim = animator.Get()) anim->Play("Idle");
     if (engine::GameObject* body = playerChildObject.Get()) {
         engine::Tweens::Kill(*body);
         body->transform().SetLocalPosition({0, 0, 0});
@@ -246,7 +246,7 @@ void PlayerController::Complete() {
 engine::Routine PlayerController::CompleteRoutine() {
     co_await engine::WaitForSeconds{1};
     speedForward = 0;
-    if (AnimatorSeam* anim = animator.Get()) {
+    if (engine::Animator* anim = animator.Get()) {
         anim->speed = 1;
         anim->Play("Victory");
     }

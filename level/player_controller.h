@@ -12,7 +12,7 @@
 #include "engine/handle.h"
 #include "engine/math.h"
 #include "engine/routine.h"
-#include "level/seams/animator_seam.h"
+#include "engine/animator.h"
 #include "level/seams/trigger_box_seam.h"
 
 namespace starhop {
@@ -30,11 +30,11 @@ public:
     engine::Handle<engine::GameObject> obTemp;
     int countDie = 0;
     float timeRivive = 0;
-    std::vector<engine::Handle<AnimatorSeam>> helixAnimator;
+    std::vector<engine::Handle<engine::Animator>> helixAnimator;
     bool plusCurrentTime = false;
     float currentTime = 0;
     engine::Handle<TriggerBoxSeam> boxCollider;
-    engine::Handle<AnimatorSeam> animator;
+    engine::Handle<engine::Animator> animator;
     float speedMoveForward = 0;
     float speedForward = 0;
     float speedSwipeMove = 0;

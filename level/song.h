@@ -1,10 +1,12 @@
 #pragma once
 // The song catalogue every screen shares. The selected song is an index into DataSong::songs.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/audio_clip.h"
 #include "services/type_song.h"
 
 namespace engine {
@@ -21,8 +23,10 @@ struct Song {
     // Decimal seconds separated by "#".
     std::string s_TimeBeat;
     float distanceBeat = 0;
-    // The music clip, as an asset path (headless runs play none).
+    // The music file under assets/ as the catalogue names it, and the clip loaded from it
+    // (a silent stand-in of the song's length when there is no file).
     std::string audio;
+    std::shared_ptr<const engine::AudioClip> audioClip;
 };
 
 struct DataSong {

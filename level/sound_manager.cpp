@@ -21,21 +21,21 @@ void SoundManager::PlayMusic(int index, bool loop) {
         return;
     }
     idOldPlaying = index;
-    AudioSourceSeam* player = music.Get();
+    engine::AudioSource* player = music.Get();
     if (player == nullptr) return;
-    player->clip = dataSong->songs[static_cast<std::size_t>(index)].audio;
+    player->SetClip(dataSong->songs[static_cast<std::size_t>(index)].audioClip);
     player->Play();
-    player->loop = loop;
+    player->SetLoop(loop);
 }
 
 void SoundManager::PauseMusic() {
-    if (AudioSourceSeam* player = music.Get()) player->Pause();
+    if (engine::AudioSource* player = music.Get()) player->Pause();
 }
 void SoundManager::UnPauseMusic() {
-    if (AudioSourceSeam* player = music.Get()) player->UnPause();
+    if (engine::AudioSource* player = music.Get()) player->UnPause();
 }
 void SoundManager::StopMusic() {
-    if (AudioSourceSeam* player = music.Get()) player->Stop();
+    if (engine::AudioSource* player = music.Get()) player->Stop();
 }
 
 }  // namespace starhop

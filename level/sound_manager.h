@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/handle.h"
-#include "level/seams/audio_source_seam.h"
+#include "engine/audio_source.h"
 #include "level/song.h"
 
 namespace starhop {
@@ -15,8 +15,8 @@ public:
     static void SetInstance(SoundManager* value) { instance_ = engine::Handle<SoundManager>(value); }
 
     std::shared_ptr<const DataSong> dataSong;
-    engine::Handle<AudioSourceSeam> buttonClick;
-    engine::Handle<AudioSourceSeam> music;
+    engine::Handle<engine::AudioSource> buttonClick;
+    engine::Handle<engine::AudioSource> music;
     int idOldPlaying = -1;
 
     void Awake() override;

@@ -32,7 +32,7 @@ void CanvasController::HideStartPanel() { SetActive(startPanel, false); }
 void CanvasController::ShowStartPanel() { SetActive(startPanel, true); }
 
 void CanvasController::SetScoreText(int score) {
-    if (AnimatorSeam* progress = progressObject.Get()) progress->Play("ScaleProgress");
+    if (engine::Animator* progress = progressObject.Get()) progress->Play("ScaleProgress");
     TextSeam* label = scoreText.Get();
     if (label == nullptr) return;
     label->text = std::to_string(score);

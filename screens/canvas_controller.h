@@ -12,7 +12,7 @@
 #include "engine/handle.h"
 #include "engine/math.h"
 #include "engine/routine.h"
-#include "level/seams/animator_seam.h"
+#include "engine/animator.h"
 #include "level/seams/ui_seam.h"
 #include "services/singletons.h"
 
@@ -29,7 +29,7 @@ public:
     engine::Handle<engine::GameObject> gamePlayPanel;
     engine::Handle<ImageSeam> scoreIcon;
     engine::Handle<TextSeam> scoreText;
-    engine::Handle<AnimatorSeam> progressObject;
+    engine::Handle<engine::Animator> progressObject;
     engine::Vector3 posProgress;
     engine::Handle<engine::GameObject> endgamePanel;
     engine::Handle<ButtonSeam> replayButton;
