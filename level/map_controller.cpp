@@ -149,7 +149,7 @@ void MapController::SetSpritePercentForDisplayPercentObject(int percent, engine:
     for (std::size_t row = 0; row < kMilestones.size(); ++row) {
         const Milestone& m = kMilestones[row];
         if (percent < m.from || percent > m.from + 4 || dem != m.before) continue;
-        if (ImageSeam* sign = displayPercentObject.Get()) {
+        if (SpriteRenderer* sign = displayPercentObject.Get()) {
             sign->transform().SetPosition(pos);
             if (row < percentSprite.size()) sign->sprite = percentSprite[row];
         }

@@ -14,6 +14,7 @@
 #include "engine/math.h"
 #include "engine/prefab.h"
 #include "level/seams/ui_seam.h"
+#include "level/sprite_renderer.h"
 #include "level/spawn_rules.h"
 #include "services/singletons.h"
 
@@ -52,7 +53,7 @@ public:
     float percentOneBeat = 0;
     float percentBeatSpawn = 0;
     float percentGame = 0;
-    engine::Handle<ImageSeam> displayPercentObject;
+    engine::Handle<SpriteRenderer> displayPercentObject;
     std::vector<std::string> percentSprite;
     std::vector<float> listTimeStopPoint;
     engine::Handle<engine::GameObject> perfectEffect;
