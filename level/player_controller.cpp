@@ -157,12 +157,14 @@ void PlayerController::OnItemContact(engine::GameObject& item) {
         item.SetActive(false);
         Haptics::MediumImpact();
         const bool perfect = IsPerfect(transform().position().x, at.x);
+        ++(perfect ? countPerfect : countGood);
         GetEffect(perfect ? "TrigerStarPerfect" : "TrigerStar", {at.x, at.y + 0.2F, at.z});
         MapController::Instance().RandomGoodOrPerfectEffect(perfect ? 0 : 1);
         GameManager::Instance().PlusScore(perfect ? 2 : 1);
     } else if (item.CompareTag("Diamond")) {
         item.SetActive(false);
         Haptics::MediumImpact();
+        ++countDiamond;
         GetEffect("TrigerDiamond", {at.x, at.y + 0.2F, at.z});
         MapController::Instance().RandomGoodOrPerfectEffect(0);
         GameManager::Instance().PlusScore(5);
@@ -190,6 +192,7 @@ void PlayerController::HitEffect() {
 }
 
 void PlayerController::Die() {
+    ++countDeaths;
     PlayerDead();
     if (CameraController* camera = cameraControl.Get()) camera->Shake();
     if (countDie != 0) {

@@ -52,6 +52,11 @@ public:
     float timeJump = 0;
     float posYJump = 0;
     engine::Handle<engine::GameObject> shadowTransform;
+    // The run's tally, for the result line of headless runs.
+    int countPerfect = 0;
+    int countGood = 0;
+    int countDiamond = 0;
+    int countDeaths = 0;
 
     static constexpr float kRoadHalfWidth = 0.8F;
     static constexpr float kPerfectOffset = 0.05F;

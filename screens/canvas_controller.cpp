@@ -95,6 +95,11 @@ void CanvasController::onCompleteFailed() {
     engine::LogInfo("onCompleteFailed");
     viewVideoUnlockSong = false;
     viewVideoContineu = false;
+    // The countdown was stopped by Continue; without the No-thanks button the offer would be a
+    // dead end, so the player gets it now.
+    if (engine::GameObject* panel = panelContinue.Get(); panel != nullptr && panel->activeInHierarchy()) {
+        SetActive(btnNothank, true);
+    }
 }
 
 void CanvasController::GameContinue() {
