@@ -17,8 +17,8 @@ namespace {
 // Half widths the bot keeps between the runner's centre and a hazard's centre: the two boxes'
 // half widths plus a little room for its own timing.
 constexpr float kFlycamClearance = 0.38F;
-constexpr float kCarClearance = 0.48F;
-constexpr float kFlycamAhead = 3;
+constexpr float kCarClearance = 0.42F;
+constexpr float kFlycamAhead = 1.5F;
 constexpr float kCarAhead = 9;
 constexpr std::size_t kMaxBlocked = 32;
 
@@ -26,6 +26,28 @@ struct Interval {
     float low;
     float high;
 };
+
+// The body is well above a car's roof while it is within a fifth of its hop's length of the top.
+constexpr float kHighFraction = 0.2F;
+constexpr float kCarMeetDepth = 0.75F;  // half the car's length plus half the body's
+
+bool InHighPart(float from, float to, float apex, float hop) {
+    return hop > 0 && from >= apex - kHighFraction * hop && to <= apex + kHighFraction * hop;
+}
+
+// Whether the runner will be in the air above the car for the whole time their depths overlap.
+bool PassesOverCar(const PlayerController& runner, const engine::GameObject& car, float runnerZ) {
+    const auto* drive = car.GetComponent<CarController>();
+    const float closing = runner.speedForward + (drive != nullptr && drive->isMove ? CarController::kDriveSpeed : 0);
+    if (closing <= 0) return false;
+    const float gap = car.transform().position().z - runnerZ;
+    const float from = runner.currentTime + (gap - kCarMeetDepth) / closing;
+    const float to = runner.currentTime + (gap + kCarMeetDepth) / closing;
+    const auto& beats = runner.listTimeForPlayer;
+    const auto next = static_cast<std::size_t>(runner.indexBeatJump);
+    if (next >= 1 && next - 1 < beats.size() && InHighPart(from, to, beats[next - 1], runner.timeJump)) return true;
+    return next < beats.size() && InHighPart(from, to, beats[next], 2 * (beats[next] - runner.timeRivive));
+}
 
 bool Blocked(float x, const std::array<Interval, kMaxBlocked>& blocked, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
@@ -35,8 +57,17 @@ bool Blocked(float x, const std::array<Interval, kMaxBlocked>& blocked, std::siz
 }
 }  // namespace
 
-float AutoplayBot::SteeringTarget(float runnerX, float runnerZ) const {
-    const MapController& map = MapController::Instance();
+bool AutoplayBot::SeeLevel() {
+    if (!game_) game_ = engine::Handle<GameManager>(engine::FindFirstObjectByType<GameManager>());
+    if (!map_) map_ = engine::Handle<MapController>(engine::FindFirstObjectByType<MapController>());
+    if (!canvas_) canvas_ = engine::Handle<CanvasController>(engine::FindFirstObjectByType<CanvasController>());
+    if (!pools_) pools_ = engine::Handle<PoolerManager>(engine::FindFirstObjectByType<PoolerManager>());
+    return game_ && map_ && canvas_ && pools_ && PlayerController::ins;
+}
+
+float AutoplayBot::SteeringTarget(float runnerX, float runnerZ) {
+    if (!SeeLevel()) return runnerX;
+    const MapController& map = *map_.Get();
     float wanted = runnerX;
     if (map.checkSpawnNextDestinationEffect && static_cast<std::size_t>(map.indexStar) < map.listPositionStar.size()) {
         wanted = map.listPositionStar[static_cast<std::size_t>(map.indexStar)].x;
@@ -46,7 +77,7 @@ float AutoplayBot::SteeringTarget(float runnerX, float runnerZ) const {
 
     std::array<Interval, kMaxBlocked> blocked{};
     std::size_t count = 0;
-    const PoolerManager& pools = PoolerManager::Instance();
+    const PoolerManager& pools = *pools_.Get();
     for (const auto& handle : pools.listObstaclesPooler) {
         const engine::GameObject* item = handle.Get();
         if (item == nullptr || !item->activeInHierarchy() || count == kMaxBlocked) continue;
@@ -54,21 +85,43 @@ float AutoplayBot::SteeringTarget(float runnerX, float runnerZ) const {
         if (at.z < runnerZ - 0.5F || at.z > runnerZ + kFlycamAhead) continue;
         blocked[count++] = {at.x - kFlycamClearance, at.x + kFlycamClearance};
     }
+    const PlayerController* runner = PlayerController::ins.Get();
     for (const auto& handle : pools.listCarPooler) {
         const engine::GameObject* item = handle.Get();
         if (item == nullptr || !item->activeInHierarchy() || count == kMaxBlocked) continue;
         const engine::Vector3 at = item->transform().position();
         if (std::fabs(at.x) > 1.5F || at.z < runnerZ - 1.0F || at.z > runnerZ + kCarAhead) continue;
+        if (runner != nullptr && PassesOverCar(*runner, *item, runnerZ)) continue;
         blocked[count++] = {at.x - kCarClearance, at.x + kCarClearance};
     }
-    if (!Blocked(wanted, blocked, count)) return wanted;
-    // The nearest free spot to where it wants to be: an edge of a blocked stretch, or a road edge.
-    float best = wanted;
+    // The runner cannot pass through a hazard: it keeps to the free stretch it is in, and when a
+    // hazard comes at it, it leaves by the nearest way out.
+    if (!Blocked(runnerX, blocked, count)) {
+        float low = -edge;
+        float high = edge;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (blocked[i].high <= runnerX) low = std::max(low, blocked[i].high + 0.01F);
+            if (blocked[i].low >= runnerX) high = std::min(high, blocked[i].low - 0.01F);
+        }
+        return std::clamp(wanted, low, std::max(low, high));
+    }
+    // A way out that runs through another hazard costs a lot: take it only when there is no other.
+    const auto crossesAnother = [&](float x) {
+        const float from = std::min(x, runnerX);
+        const float to = std::max(x, runnerX);
+        for (std::size_t i = 0; i < count; ++i) {
+            const bool holdsRunner = runnerX > blocked[i].low && runnerX < blocked[i].high;
+            if (!holdsRunner && blocked[i].low < to && blocked[i].high > from) return true;
+        }
+        return false;
+    };
+    float best = runnerX;
     float bestDistance = 1e9F;
     const auto consider = [&](float x) {
         if (x < -edge || x > edge || Blocked(x, blocked, count)) return;
-        if (std::fabs(x - wanted) < bestDistance) {
-            bestDistance = std::fabs(x - wanted);
+        const float distance = std::fabs(x - runnerX) + 0.1F * std::fabs(x - wanted) + (crossesAnother(x) ? 10.0F : 0.0F);
+        if (distance < bestDistance) {
+            bestDistance = distance;
             best = x;
         }
     };
@@ -90,11 +143,16 @@ void AutoplayBot::Poll(std::int64_t /*frame*/, engine::InputFrame& out) {
         pointerX_ = width * 0.5F;
         pointerY_ = static_cast<float>(engine::Screen::height()) * 0.3F;
     }
+    if (!SeeLevel()) {
+        out.pointerHeld = held_;
+        out.pointerPosition = {pointerX_, pointerY_};
+        return;
+    }
     const PlayerController* runner = PlayerController::ins.Get();
-    GameManager& game = GameManager::Instance();
-    const engine::GameObject* startPanel = CanvasController::Instance().startPanel.Get();
+    const GameManager& game = *game_.Get();
+    const engine::GameObject* startPanel = canvas_.Get()->startPanel.Get();
     const bool canStart = !game.isStartGame && startPanel != nullptr && startPanel->activeInHierarchy() &&
-                          MapController::Instance().buildError.empty() && runner != nullptr;
+                          map_.Get()->buildError.empty() && runner != nullptr;
 
     if (!held_) {
         if (canStart) {

@@ -1,16 +1,13 @@
 #include "game/headless_level_run.h"
 
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/frame_loop.h"
 #include "engine/input.h"
 #include "engine/random.h"
 #include "engine/scene_manager.h"
 #include "game/autoplay_bot.h"
-#include "game/input_recording.h"
 #include "level/beat_map.h"
 #include "level/game_manager.h"
 #include "level/map_controller.h"
@@ -31,28 +28,11 @@ HeadlessRunResult Failed(std::string song, std::string error) {
     return result;
 }
 
-std::optional<std::string> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 }  // namespace
 
-HeadlessRunResult RunHeadlessLevel(const std::shared_ptr<const GameContent>& content, const HeadlessRunOptions& options) {
-    HeadlessRunOptions run = options;
-    std::optional<InputRecording> replay;
-    if (!run.replayFile.empty()) {
-        std::optional<std::string> text = ReadFile(run.replayFile);
-        if (!text) return Failed("", run.replayFile + ": cannot be read");
-        std::string error;
-        replay = ParseInputRecording(*text, run.replayFile, &error);
-        if (!replay) return Failed("", error);
-        run.song = replay->song;
-        run.seed = replay->seed;
-        run.grantContinue = replay->grantContinue;
-    }
+HeadlessRunResult RunHeadlessLevel(const std::shared_ptr<const GameContent>& content, const HeadlessRunOptions& options,
+                                   engine::InputSource* input) {
+    const HeadlessRunOptions& run = options;
     const auto& songs = content->catalogue->songs;
     if (run.song < 0 || static_cast<std::size_t>(run.song) >= songs.size()) {
         return Failed("", "song " + std::to_string(run.song) + " is not in the catalogue (" +
@@ -61,18 +41,14 @@ HeadlessRunResult RunHeadlessLevel(const std::shared_ptr<const GameContent>& con
     const Song& song = songs[static_cast<std::size_t>(run.song)];
     const BeatMapResult beats = ParseBeatMap(song.s_TimeBeat, song.distanceBeat, content->tuning.timeCheck);
     if (!beats.ok()) return Failed(song.s_Name, "song " + std::to_string(run.song) + " \"" + song.s_Name + "\": " + beats.error);
-    if (!run.autoplay && !replay) return Failed(song.s_Name, "nothing plays the level: give --autoplay or --replay");
-
-    engine::FrameLoop::Reset();
     engine::Random::InitState(run.seed);
     RegisterScenes(content);
     EnsureSoundManager(content->catalogue);
     PlayerProgressController::SetMusicPlay(run.song);
 
     AutoplayBot bot;
-    engine::InputSource* source = replay ? static_cast<engine::InputSource*>(&replay->input) : &bot;
-    RecordingInput recorder(*source);
-    engine::Input::SetSource(run.recordFile.empty() ? source : &recorder);
+    engine::InputSource* const previous = engine::Input::Source();
+    engine::Input::SetSource(input != nullptr ? input : &bot);
 
     engine::SceneManager::LoadScene(kLevelScene);
     engine::FrameLoop::Tick();
@@ -117,15 +93,7 @@ HeadlessRunResult RunHeadlessLevel(const std::shared_ptr<const GameContent>& con
     } else {
         result.outcome = game.outcome;
     }
-    if (!run.recordFile.empty()) {
-        std::ofstream out(run.recordFile, std::ios::binary | std::ios::trunc);
-        out << recorder.Text(run.song, run.seed, run.grantContinue);
-        if (!out) {
-            result.error = run.recordFile + ": cannot be written";
-        }
-    }
-    engine::Input::SetSource(nullptr);
-    engine::FrameLoop::Reset();
+    engine::Input::SetSource(previous);
     return result;
 }
 

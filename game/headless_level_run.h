@@ -1,20 +1,18 @@
 #pragma once
 // A level played without a window: from the first tap to the result panel request, on the fixed
-// 1/60 s clock, driven by the autoplay bot or a recorded input. The same seed and the same input
+// 1/60 s clock, driven by the autoplay bot or a replayed input. The same seed and the same input
 // give the same run, frame for frame.
 #include <cstdint>
 #include <string>
 
+#include "engine/input.h"
 #include "game/level_scene.h"
 
 namespace starhop {
 
 struct HeadlessRunOptions {
     int song = 0;
-    bool autoplay = false;
     std::uint64_t seed = 1;
-    std::string replayFile;  // input recording to play back (its song and seed win)
-    std::string recordFile;  // where to write the input of this run
     // The continue's rewarded video counts as watched (there is no ad network headless).
     bool grantContinue = false;
     // Frames to give up after; 0: the song's length plus a minute.
@@ -35,9 +33,10 @@ struct HeadlessRunResult {
     std::string error;
 };
 
-// Plays one run in a blank engine (it resets the frame loop first and at the end).
+// Plays one run. The engine must be blank (FrameLoop::Reset, and the headless platform when the
+// caller records or replays); `input` plays the level, or when nullptr an autoplay bot of its own.
 [[nodiscard]] HeadlessRunResult RunHeadlessLevel(const std::shared_ptr<const GameContent>& content,
-                                                 const HeadlessRunOptions& options);
+                                                 const HeadlessRunOptions& options, engine::InputSource* input = nullptr);
 
 // {"song":..,"score":..,"Perfect":..,"Good":..,"diamonds":..,"deaths":..,"percent":..,"frames":..,"outcome":..}
 [[nodiscard]] std::string ToJsonLine(const HeadlessRunResult& result);
