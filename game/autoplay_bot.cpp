@@ -18,42 +18,36 @@ namespace {
 // half widths plus a little room for its own timing.
 constexpr float kFlycamClearance = 0.38F;
 constexpr float kCarClearance = 0.42F;
-constexpr float kFlycamAhead = 1.5F;
-constexpr float kCarAhead = 9;
-constexpr std::size_t kMaxBlocked = 32;
-
-struct Interval {
-    float low;
-    float high;
-};
-
+constexpr float kFlycamMeetDepth = 0.4F;  // half a fly-cam's depth plus half the body's
+constexpr float kCarMeetDepth = 0.75F;    // half a car's length plus half the body's
+constexpr float kLookAheadSeconds = 1.2F;
+// Hazards met within this long after the first one are dodged together.
+constexpr float kGroupSeconds = 0.25F;
+// A hazard met this soon cannot be crossed any more.
+constexpr float kImminentSeconds = 0.3F;
 // The body is well above a car's roof while it is within a fifth of its hop's length of the top.
 constexpr float kHighFraction = 0.2F;
-constexpr float kCarMeetDepth = 0.75F;  // half the car's length plus half the body's
+constexpr std::size_t kMaxHazards = 32;
+
+struct Hazard {
+    float low;
+    float high;
+    float meet;  // seconds until the depths start to overlap (negative: they overlap now)
+    [[nodiscard]] bool Holds(float x) const { return x > low && x < high; }
+};
 
 bool InHighPart(float from, float to, float apex, float hop) {
     return hop > 0 && from >= apex - kHighFraction * hop && to <= apex + kHighFraction * hop;
 }
 
 // Whether the runner will be in the air above the car for the whole time their depths overlap.
-bool PassesOverCar(const PlayerController& runner, const engine::GameObject& car, float runnerZ) {
-    const auto* drive = car.GetComponent<CarController>();
-    const float closing = runner.speedForward + (drive != nullptr && drive->isMove ? CarController::kDriveSpeed : 0);
-    if (closing <= 0) return false;
-    const float gap = car.transform().position().z - runnerZ;
-    const float from = runner.currentTime + (gap - kCarMeetDepth) / closing;
-    const float to = runner.currentTime + (gap + kCarMeetDepth) / closing;
+bool PassesOverCar(const PlayerController& runner, float from, float to) {
     const auto& beats = runner.listTimeForPlayer;
     const auto next = static_cast<std::size_t>(runner.indexBeatJump);
+    from += runner.currentTime;
+    to += runner.currentTime;
     if (next >= 1 && next - 1 < beats.size() && InHighPart(from, to, beats[next - 1], runner.timeJump)) return true;
     return next < beats.size() && InHighPart(from, to, beats[next], 2 * (beats[next] - runner.timeRivive));
-}
-
-bool Blocked(float x, const std::array<Interval, kMaxBlocked>& blocked, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        if (x > blocked[i].low && x < blocked[i].high) return true;
-    }
-    return false;
 }
 }  // namespace
 
@@ -66,71 +60,82 @@ bool AutoplayBot::SeeLevel() {
 }
 
 float AutoplayBot::SteeringTarget(float runnerX, float runnerZ) {
-    if (!SeeLevel()) return runnerX;
+    const PlayerController* runner = PlayerController::ins.Get();
+    if (!SeeLevel() || runner == nullptr) return runnerX;
     const MapController& map = *map_.Get();
+    const float edge = PlayerController::kRoadHalfWidth;
     float wanted = runnerX;
     if (map.checkSpawnNextDestinationEffect && static_cast<std::size_t>(map.indexStar) < map.listPositionStar.size()) {
         wanted = map.listPositionStar[static_cast<std::size_t>(map.indexStar)].x;
     }
-    const float edge = PlayerController::kRoadHalfWidth;
     wanted = std::clamp(wanted, -edge, edge);
+    const float speed = runner->speedForward;
+    if (speed <= 0) return wanted;
 
-    std::array<Interval, kMaxBlocked> blocked{};
+    // What lies ahead, with when the runner meets it.
+    std::array<Hazard, kMaxHazards> hazards{};
     std::size_t count = 0;
     const PoolerManager& pools = *pools_.Get();
     for (const auto& handle : pools.listObstaclesPooler) {
         const engine::GameObject* item = handle.Get();
-        if (item == nullptr || !item->activeInHierarchy() || count == kMaxBlocked) continue;
+        if (item == nullptr || !item->activeInHierarchy() || count == kMaxHazards) continue;
         const engine::Vector3 at = item->transform().position();
-        if (at.z < runnerZ - 0.5F || at.z > runnerZ + kFlycamAhead) continue;
-        blocked[count++] = {at.x - kFlycamClearance, at.x + kFlycamClearance};
+        const float meet = (at.z - kFlycamMeetDepth - runnerZ) / speed;
+        const float leave = (at.z + kFlycamMeetDepth - runnerZ) / speed;
+        if (leave < 0 || meet > kLookAheadSeconds) continue;
+        hazards[count++] = {at.x - kFlycamClearance, at.x + kFlycamClearance, meet};
     }
-    const PlayerController* runner = PlayerController::ins.Get();
     for (const auto& handle : pools.listCarPooler) {
         const engine::GameObject* item = handle.Get();
-        if (item == nullptr || !item->activeInHierarchy() || count == kMaxBlocked) continue;
+        if (item == nullptr || !item->activeInHierarchy() || count == kMaxHazards) continue;
         const engine::Vector3 at = item->transform().position();
-        if (std::fabs(at.x) > 1.5F || at.z < runnerZ - 1.0F || at.z > runnerZ + kCarAhead) continue;
-        if (runner != nullptr && PassesOverCar(*runner, *item, runnerZ)) continue;
-        blocked[count++] = {at.x - kCarClearance, at.x + kCarClearance};
+        if (std::fabs(at.x) > 1.5F) continue;  // side traffic off the road
+        const auto* drive = item->GetComponent<CarController>();
+        const float closing = speed + (drive != nullptr && drive->isMove ? CarController::kDriveSpeed : 0);
+        const float meet = (at.z - kCarMeetDepth - runnerZ) / closing;
+        const float leave = (at.z + kCarMeetDepth - runnerZ) / closing;
+        if (leave < 0 || meet > kLookAheadSeconds || PassesOverCar(*runner, meet, leave)) continue;
+        hazards[count++] = {at.x - kCarClearance, at.x + kCarClearance, meet};
     }
-    // The runner cannot pass through a hazard: it keeps to the free stretch it is in, and when a
-    // hazard comes at it, it leaves by the nearest way out.
-    if (!Blocked(runnerX, blocked, count)) {
-        float low = -edge;
-        float high = edge;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (blocked[i].high <= runnerX) low = std::max(low, blocked[i].high + 0.01F);
-            if (blocked[i].low >= runnerX) high = std::min(high, blocked[i].low - 0.01F);
-        }
-        return std::clamp(wanted, low, std::max(low, high));
-    }
-    // A way out that runs through another hazard costs a lot: take it only when there is no other.
-    const auto crossesAnother = [&](float x) {
+    if (count == 0) return wanted;
+
+    // Dodge the first hazards met (and those met right after them); keep clear of later ones
+    // where that costs nothing; never run through one that is about to be met.
+    float first = 1e9F;
+    for (std::size_t i = 0; i < count; ++i) first = std::min(first, hazards[i].meet);
+    const auto mustAvoid = [&](const Hazard& h) { return h.meet <= first + kGroupSeconds; };
+    const auto crossesImminent = [&](float x) {
         const float from = std::min(x, runnerX);
         const float to = std::max(x, runnerX);
         for (std::size_t i = 0; i < count; ++i) {
-            const bool holdsRunner = runnerX > blocked[i].low && runnerX < blocked[i].high;
-            if (!holdsRunner && blocked[i].low < to && blocked[i].high > from) return true;
+            const Hazard& h = hazards[i];
+            if (h.meet <= kImminentSeconds && !h.Holds(runnerX) && h.low < to && h.high > from) return true;
         }
         return false;
     };
     float best = runnerX;
-    float bestDistance = 1e9F;
+    float bestCost = 1e9F;
     const auto consider = [&](float x) {
-        if (x < -edge || x > edge || Blocked(x, blocked, count)) return;
-        const float distance = std::fabs(x - runnerX) + 0.1F * std::fabs(x - wanted) + (crossesAnother(x) ? 10.0F : 0.0F);
-        if (distance < bestDistance) {
-            bestDistance = distance;
+        if (x < -edge || x > edge) return;
+        float cost = std::fabs(x - wanted) + 0.05F * std::fabs(x - runnerX);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!hazards[i].Holds(x)) continue;
+            cost += mustAvoid(hazards[i]) ? 100.0F : 2.0F;
+        }
+        if (crossesImminent(x)) cost += 50.0F;
+        if (cost < bestCost) {
+            bestCost = cost;
             best = x;
         }
     };
-    for (std::size_t i = 0; i < count; ++i) {
-        consider(blocked[i].low - 0.01F);
-        consider(blocked[i].high + 0.01F);
-    }
+    consider(wanted);
+    consider(runnerX);
     consider(-edge);
     consider(edge);
+    for (std::size_t i = 0; i < count; ++i) {
+        consider(hazards[i].low - 0.01F);
+        consider(hazards[i].high + 0.01F);
+    }
     return best;
 }
 

@@ -71,15 +71,3 @@ TEST_F(HeadlessLevelRun, SameSeedSameRun) {
 
 }  // namespace
 }  // namespace starhop
-namespace starhop { namespace {
-TEST_F(HeadlessLevelRun, DISABLED_Sweep) {
-    int fails = 0;
-    for (std::uint64_t seed = 1; seed <= 25; ++seed)
-    for (int song = 0; song < 6; ++song) {
-        HeadlessRunOptions o; o.song = song; o.seed = seed;
-        auto r = Run(o);
-        if (r.outcome != "complete") { ++fails; printf("seed %d %s\n", static_cast<int>(seed), ToJsonLine(r).c_str()); }
-    }
-    printf("fails %d\n", fails);
-}
-}}
