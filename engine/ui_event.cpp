@@ -5,14 +5,18 @@
 namespace engine {
 
 void UIEvent::AddListener(std::function<void()> listener) {
-    if (listener) listeners_.push_back(std::make_shared<const std::function<void()>>(std::move(listener)));
+    if (!listener) return;
+    auto list = listeners_ ? std::make_shared<List>(*listeners_) : std::make_shared<List>();
+    list->push_back(std::move(listener));
+    listeners_ = std::move(list);
 }
 
-void UIEvent::RemoveAllListeners() { listeners_.clear(); }
+void UIEvent::RemoveAllListeners() { listeners_.reset(); }
 
-void UIEvent::Invoke() {
-    const auto snapshot = listeners_;
-    for (const auto& listener : snapshot) (*listener)();
+void UIEvent::Invoke() const {
+    const std::shared_ptr<const List> list = listeners_;
+    if (!list) return;
+    for (const auto& listener : *list) listener();
 }
 
 }  // namespace engine

@@ -12,12 +12,14 @@ class UIEvent {
 public:
     void AddListener(std::function<void()> listener);
     void RemoveAllListeners();
-    void Invoke();
-    [[nodiscard]] std::size_t listenerCount() const { return listeners_.size(); }
+    // Allocates nothing.
+    void Invoke() const;
+    [[nodiscard]] std::size_t listenerCount() const { return listeners_ ? listeners_->size() : 0; }
 
 private:
-    // Shared, so that Invoke can call a listener that RemoveAllListeners dropped meanwhile.
-    std::vector<std::shared_ptr<const std::function<void()>>> listeners_;
+    using List = std::vector<std::function<void()>>;
+    // Never changed in place: a change makes a new list, so an Invoke under way keeps its own.
+    std::shared_ptr<const List> listeners_;
 };
 
 }  // namespace engine
