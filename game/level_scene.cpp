@@ -48,6 +48,15 @@ engine::GameObject& Child(const char* name, engine::GameObject& parent, bool act
 }
 }  // namespace
 
+void GiveSongsClips(DataSong& catalogue, float timeCheck) {
+    for (Song& song : catalogue.songs) {
+        if (song.audioClip) continue;
+        const BeatMapResult beats = ParseBeatMap(song.s_TimeBeat, song.distanceBeat, timeCheck);
+        const float length = beats.ok() ? beats.map.listTimeStopPoint.back() + kTailSeconds : kTailSeconds;
+        song.audioClip = StandInClip(song, length);
+    }
+}
+
 std::string CheckCatalogue(const DataSong& catalogue) {
     std::string problems;
     for (std::size_t i = 0; i < catalogue.songs.size(); ++i) {
@@ -72,11 +81,7 @@ std::optional<GameContent> LoadGameContent(std::string* error) {
     }
     std::optional<DataSong> catalogue = LoadDataSong("songs/catalogue.json", error);
     if (!catalogue) return std::nullopt;
-    for (Song& song : catalogue->songs) {
-        const BeatMapResult beats = ParseBeatMap(song.s_TimeBeat, song.distanceBeat, content.tuning.timeCheck);
-        const float length = beats.ok() ? beats.map.listTimeStopPoint.back() + kTailSeconds : kTailSeconds;
-        song.audioClip = StandInClip(song, length);
-    }
+    GiveSongsClips(*catalogue, content.tuning.timeCheck);
     content.catalogue = std::make_shared<const DataSong>(std::move(*catalogue));
     return content;
 }

@@ -24,6 +24,9 @@ inline constexpr const char* kLevelScene = "MainGameTheme1";
 // naming the file, key or song when something cannot be used.
 [[nodiscard]] std::optional<GameContent> LoadGameContent(std::string* error);
 
+// Gives every song without a clip a silent stand-in as long as its map plus the closing tail.
+void GiveSongsClips(DataSong& catalogue, float timeCheck);
+
 // Checks every song's beat data; empty when all are playable, else one line per bad song.
 [[nodiscard]] std::string CheckCatalogue(const DataSong& catalogue);
 
