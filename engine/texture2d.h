@@ -16,7 +16,7 @@ struct Texture2D {
     int height = 0;
     std::vector<std::uint8_t> pixels;  // width * height * 4 bytes
 
-    // PNG, JPEG, BMP, TGA or GIF (first frame). Nullopt with `error` set when the bytes are not
+    // PNG or JPEG. Nullopt with `error` set when the bytes are not
     // a picture it can read.
     [[nodiscard]] static std::optional<Texture2D> Decode(std::span<const std::uint8_t> bytes,
                                                          std::string* error = nullptr);

@@ -227,3 +227,39 @@ TEST(Texture2D, EncodeToPNGRoundTripsAndRejectsBadPictures) {
 }
 
 }  // namespace
+
+namespace {
+
+std::span<const std::uint8_t> Bytes(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+TEST(Texture2D, RefusesChunksLongerThanTheDataAndOtherFormats) {
+    std::string png = Fixture("pixels_3x2.png");
+    // The IDAT chunk (after the 8-byte signature and the 25-byte IHDR chunk) claims 2 GiB.
+    png[33] = '\x7f';
+    std::string error;
+    EXPECT_FALSE(engine::Texture2D::Decode(Bytes(png), &error).has_value());
+    EXPECT_NE(error.find("chunk"), std::string::npos) << error;
+    EXPECT_FALSE(engine::Texture2D::Decode(Bytes("GIF89a\x01\x00\x01\x00"), &error).has_value());
+}
+
+TEST(AudioClip, DecodesOggVorbisAndRefusesOtherBytes) {
+    const std::string ogg = Fixture("tone_stereo_22050.ogg");
+    const auto clip = engine::AudioClip::DecodeOggVorbis(Bytes(ogg), "tone");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->frames * clip->channels, static_cast<int>(clip->samples.size()));
+    clip->UnloadAudioData();
+    EXPECT_TRUE(clip->samples.empty());
+    EXPECT_NEAR(clip->length(), 0.5F, 0.01F);  // the length outlives the samples
+
+    std::string error;
+    // A stream whose comment header claims 4 GiB of text: the stb decoder wrote past its buffer.
+    const std::string crafted = Fixture("crafted_comment_length.ogg");
+    for (const std::string& bytes : {std::string("OggS but not really"), ogg.substr(0, 60), std::string(), crafted}) {
+        EXPECT_EQ(engine::AudioClip::DecodeOggVorbis(Bytes(bytes), "broken", &error), nullptr);
+        EXPECT_NE(error.find("broken"), std::string::npos) << error;
+    }
+}
+
+}  // namespace
