@@ -1,6 +1,7 @@
 #include "level/box_check_behide_player.h"
 
 #include "engine/game_object.h"
+#include "engine/physics.h"
 #include "engine/tween.h"
 #include "level/car_controller.h"
 #include "level/flycam_controller.h"
@@ -23,5 +24,7 @@ void BoxCheckBehidePlayer::TakeOutOfPlay(engine::GameObject& item) {
         item.SetActive(false);
     }
 }
+
+void BoxCheckBehidePlayer::OnTriggerEnter(engine::Collider& other) { TakeOutOfPlay(other.gameObject()); }
 
 }  // namespace starhop

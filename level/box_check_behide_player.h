@@ -11,6 +11,8 @@ namespace starhop {
 
 class BoxCheckBehidePlayer : public engine::Component {
 public:
+    void OnTriggerEnter(engine::Collider& other) override;
+
     // What a contact with `item` does.
     static void TakeOutOfPlay(engine::GameObject& item);
 };

@@ -15,7 +15,7 @@ constexpr int kCarPointsPerSegment = 3;
 
 void ScrollRoadController::Start() {
     ChooseMapLook();
-    if (!mainCamera) mainCamera = engine::GameObject::FindWithTag("MainCamera");
+    if (!mainCamera) mainCamera = engine::Camera::main();
     if (!mainCamera) engine::LogError("ScrollRoadController: the scene has no main camera; the road will not scroll");
     if (SpriteRenderer* background = bg.Get(); background != nullptr && idOption < static_cast<int>(sprBG.size())) {
         background->sprite = sprBG[static_cast<std::size_t>(idOption)];
@@ -73,7 +73,7 @@ void ScrollRoadController::AddCarPoints(const engine::GameObject& segment) {
 }
 
 void ScrollRoadController::Update() {
-    const engine::GameObject* camera = mainCamera.Get();
+    const engine::Camera* camera = mainCamera.Get();
     if (camera == nullptr) return;
     const float cameraDepth = camera->transform().position().z;
     if (cameraDepth >= posZRoadCheck) {

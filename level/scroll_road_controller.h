@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/handle.h"
 #include "engine/math.h"
@@ -25,8 +26,7 @@ public:
     float startPosZSpawnRoad = 2;
     float maxLenghtRoad = 22.8f;
     float posZRoadCheck = 0;
-    // The scene's main camera (the object tagged "MainCamera"), fetched at start when not set.
-    engine::Handle<engine::GameObject> mainCamera;
+    engine::Handle<engine::Camera> mainCamera;  // the scene's main camera, fetched at start when not set
     int indexPointCar = 0;
     std::vector<engine::Vector3> listPointSpawnCar;
     std::array<std::string, 6> nameCar{"CarBlue", "CarYellow", "BusBlue", "BusYellow", "TruckBlue", "TruckYellow"};

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/level/allocation_counter.h"
+#include "engine/camera.h"
 #include "engine/frame_loop.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -77,6 +78,7 @@ void BM_RunningLevelFrame(benchmark::State& state) {
     runner.isJump = true;
     GameObject& cameraObject = GameObject::Create("Main Camera");
     cameraObject.SetTag("MainCamera");
+    cameraObject.AddComponent<engine::Camera>();
     auto& camera = cameraObject.AddComponent<CameraController>();
     camera.isFollow = true;
     GameObject::Create("Helix").AddComponent<AutoRound>().isRound = true;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/game_object.h"
+#include "engine/physics.h"
 #include "engine/tween.h"
 #include "level/car_controller.h"
 #include "level/flycam_controller.h"
@@ -70,6 +71,44 @@ TEST_F(BoxCheckBehidePlayerTest, PassedCarStopsDriving) {
     BoxCheckBehidePlayer::TakeOutOfPlay(object);
     EXPECT_FALSE(car.isMove);
     EXPECT_FALSE(object.activeSelf());
+}
+
+}  // namespace
+}  // namespace starhop
+
+namespace starhop {
+namespace {
+
+// The box as the scene has it: a kinematic trigger behind the runner, moving with it.
+TEST_F(BoxCheckBehidePlayerTest, ItemsEnteringTheBoxAreRecycledButDiamondsStay) {
+    GameObject& box = GameObject::Create("BoxCheckBehidePlayer");
+    box.AddComponent<engine::BoxCollider>().isTrigger = true;
+    box.AddComponent<engine::Rigidbody>().isKinematic = true;
+    box.AddComponent<BoxCheckBehidePlayer>();
+    box.transform().SetPosition({0, 0, 0});
+
+    auto item = [](const char* name, const char* tag, float depth) -> GameObject& {
+        GameObject& object = GameObject::Create(name);
+        object.SetTag(tag);
+        object.AddComponent<engine::BoxCollider>().size = {0.3f, 0.3f, 0.3f};
+        object.transform().SetPosition({0.2f, 0.5f, depth});
+        return object;
+    };
+    GameObject& star = item("Star", "Star", 3);
+    GameObject& diamond = item("Star", "Diamond", 4);
+    GameObject& car = item("CarYellow", "Car", 5);
+    car.AddComponent<CarController>().isMove = true;
+
+    Frames(1);
+    EXPECT_TRUE(star.activeSelf() && diamond.activeSelf() && car.activeSelf()) << "not reached yet";
+    for (float depth = 0; depth <= 6; depth += 0.5f) {
+        box.transform().SetPosition({0, 0, depth});
+        Frames(1);
+    }
+    EXPECT_FALSE(star.activeSelf());
+    EXPECT_FALSE(car.activeSelf());
+    EXPECT_FALSE(car.GetComponent<CarController>()->isMove);
+    EXPECT_TRUE(diamond.activeSelf()) << "a passed diamond is not recycled";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/player_prefs.h"
 #include "engine/random.h"
@@ -64,6 +65,7 @@ protected:
     ScrollRoadController& BuildLevel(float startDepth = 2, Strip segment = {}) {
         camera = &GameObject::Create("Main Camera");
         camera->SetTag("MainCamera");
+        camera->AddComponent<engine::Camera>();
         camera->transform().SetPosition({0, 3, -3});
         auto& pools = GameObject::Create("Pools").AddComponent<PoolerManager>();
         for (const char* name : {"CarBlue", "CarYellow", "BusBlue", "BusYellow", "TruckBlue", "TruckYellow"}) {
