@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "bench/support/allocation_counter.h"
+#include "bench/engine/allocation_counter.h"
 #include "engine/frame_loop.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
@@ -47,7 +47,7 @@ void BuildScene() {
 void BM_PhysicsStep(benchmark::State& state) {
     BuildScene();
     for (int i = 0; i < 120; ++i) engine::Physics::Step(1.0F / 60.0F);  // tables reach their size
-    const std::uint64_t before = starhop::bench::AllocationCount();
+    const std::int64_t before = bench::AllocationCount();
     std::int64_t steps = 0;
     for (auto _ : state) {
         engine::Physics::Step(1.0F / 60.0F);
@@ -59,12 +59,10 @@ void BM_PhysicsStep(benchmark::State& state) {
         ++steps;
     }
     state.counters["allocs_per_step"] =
-        benchmark::Counter(static_cast<double>(starhop::bench::AllocationCount() - before) / static_cast<double>(std::max<std::int64_t>(steps, 1)));
+        benchmark::Counter(static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(std::max<std::int64_t>(steps, 1)));
     state.counters["contacts"] = engine::Physics::ContactCount();
     engine::FrameLoop::Reset();
 }
 BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
