@@ -16,8 +16,12 @@
 #include "level/player_controller.h"
 #include "level/pooler_manager.h"
 #include "level/scroll_road_controller.h"
-#include "level/seams/trigger_box_seam.h"
-#include "level/seams/ui_seam.h"
+#include "engine/camera.h"
+#include "engine/physics.h"
+#include "engine/ui_button.h"
+#include "engine/ui_image.h"
+#include "engine/ui_rect_transform.h"
+#include "engine/ui_text.h"
 #include "level/sound_manager.h"
 #include "level/sprite_renderer.h"
 #include "screens/canvas_controller.h"
@@ -45,6 +49,14 @@ engine::GameObject& Child(const char* name, engine::GameObject& parent, bool act
     engine::GameObject& child = engine::GameObject::Create(name, &parent.transform());
     child.SetActive(active);
     return child;
+}
+
+// A HUD widget: its own object with a layout rectangle and the widget.
+template <class T>
+T& Widget(const char* name, engine::GameObject& parent) {
+    engine::GameObject& object = Child(name, parent);
+    object.AddComponent<engine::RectTransform>();
+    return object.AddComponent<T>();
 }
 }  // namespace
 
@@ -141,6 +153,7 @@ void BuildLevelScene(const GameContent& content) {
     engine::GameObject& cameraObject = engine::GameObject::Create("Main Camera");
     cameraObject.SetTag("MainCamera");
     cameraObject.transform().SetPosition(tuning.camera.position.v());
+    cameraObject.AddComponent<engine::Camera>();
     auto& camera = cameraObject.AddComponent<CameraController>();
     camera.isFollow = true;
     camera.duration = tuning.camera.duration;
@@ -155,13 +168,15 @@ void BuildLevelScene(const GameContent& content) {
     road.sprBG = tuning.road.sprBG;
     for (const std::string& look : tuning.road.looks) road.roadTemplates.push_back(templates->RoadSegment(look));
     road.bg = HandleOf(engine::GameObject::Create("Background").AddComponent<SpriteRenderer>());
-    road.mainCamera = engine::Handle<engine::GameObject>(&cameraObject);
+    road.mainCamera = engine::Handle<engine::Camera>(cameraObject.GetComponent<engine::Camera>());
 
     // Runner.
     engine::GameObject& runnerObject = engine::GameObject::Create("Player");
+    auto& runnerBody = runnerObject.AddComponent<engine::Rigidbody>();
+    runnerBody.isKinematic = true;
+    runnerBody.useGravity = false;
     engine::GameObject& body = Child("Body", runnerObject);
-    auto& bodyBox = body.AddComponent<TriggerBoxSeam>();
-    bodyBox.sensor = true;
+    auto& bodyBox = body.AddComponent<engine::BoxCollider>();
     bodyBox.center = tuning.runner.body.center.v();
     bodyBox.size = tuning.runner.body.size.v();
     bodyBox.SetEnabled(false);
@@ -169,14 +184,18 @@ void BuildLevelScene(const GameContent& content) {
     engine::GameObject& shadow = Child("Shadow", runnerObject);
     engine::GameObject& helix = Child("Helix", runnerObject);
     auto& helixAnimator = helix.AddComponent<engine::Animator>(templates->HelixController());
-    engine::GameObject& behind = Child("BoxCheckBehidePlayer", runnerObject);
-    behind.AddComponent<BoxCheckBehidePlayer>();
-    auto& behindBox = behind.AddComponent<TriggerBoxSeam>();
-    behindBox.sensor = true;
+    // The recycling box rides on the road box, which keeps to the runner's depth but not its
+    // side steps; it has a body of its own so its contacts are not the runner's.
+    engine::GameObject& roadBox = engine::GameObject::Create("RoadBox");
+    engine::GameObject& behind = Child("BoxCheckBehidePlayer", roadBox);
+    auto& behindBody = behind.AddComponent<engine::Rigidbody>();
+    behindBody.isKinematic = true;
+    behindBody.useGravity = false;
+    auto& behindBox = behind.AddComponent<engine::BoxCollider>();
+    behindBox.isTrigger = true;
     behindBox.center = tuning.runner.behindBox.center.v();
     behindBox.size = tuning.runner.behindBox.size.v();
-    behindBox.onContact = [](engine::GameObject& item) { BoxCheckBehidePlayer::TakeOutOfPlay(item); };
-    engine::GameObject& roadBox = engine::GameObject::Create("RoadBox");
+    behind.AddComponent<BoxCheckBehidePlayer>();
     auto& runner = runnerObject.AddComponent<PlayerController>();
     runner.cameraControl = HandleOf(camera);
     runner.playerChildObject = engine::Handle<engine::GameObject>(&body);
@@ -195,24 +214,24 @@ void BuildLevelScene(const GameContent& content) {
     canvas.startPanel = engine::Handle<engine::GameObject>(&Child("StartPanel", canvasObject));
     engine::GameObject& gamePlay = Child("GamePlayPanel", canvasObject);
     canvas.gamePlayPanel = engine::Handle<engine::GameObject>(&gamePlay);
-    canvas.scoreIcon = HandleOf(Child("ScoreIcon", gamePlay).AddComponent<ImageSeam>());
-    canvas.scoreText = HandleOf(Child("ScoreText", gamePlay).AddComponent<TextSeam>());
-    canvas.progressObject = HandleOf(Child("Progress", gamePlay).AddComponent<engine::Animator>(templates->ProgressController()));
-    canvas.posProgress = tuning.posProgress.v();
+    canvas.scoreIcon = HandleOf(Widget<engine::Image>("ScoreIcon", gamePlay));
+    canvas.scoreText = HandleOf(Widget<engine::Text>("ScoreText", gamePlay));
+    engine::GameObject& progress = Child("Progress", gamePlay);
+    progress.AddComponent<engine::RectTransform>().SetAnchoredPosition(
+        {tuning.progressPosition.x, tuning.progressPosition.y});
+    canvas.progressObject = HandleOf(progress.AddComponent<engine::Animator>(templates->ProgressController()));
     engine::GameObject& endgame = Child("EndgamePanel", canvasObject, false);
     canvas.endgamePanel = engine::Handle<engine::GameObject>(&endgame);
-    canvas.replayButton = HandleOf(Child("ReplayButton", endgame).AddComponent<ButtonSeam>());
-    canvas.homeButton = HandleOf(Child("HomeButton", endgame).AddComponent<ButtonSeam>());
-    canvas.txtNameSong = HandleOf(Child("TxtNameSong", endgame).AddComponent<TextSeam>());
-    canvas.txtScore = HandleOf(Child("TxtScore", endgame).AddComponent<TextSeam>());
+    canvas.replayButton = HandleOf(Widget<engine::Button>("ReplayButton", endgame));
+    canvas.homeButton = HandleOf(Widget<engine::Button>("HomeButton", endgame));
+    canvas.txtNameSong = HandleOf(Widget<engine::Text>("TxtNameSong", endgame));
+    canvas.txtScore = HandleOf(Widget<engine::Text>("TxtScore", endgame));
     engine::GameObject& continuePanel = Child("PanelContinue", canvasObject, false);
     canvas.panelContinue = engine::Handle<engine::GameObject>(&continuePanel);
-    engine::GameObject& noThanks = Child("BtnNothank", continuePanel);
-    noThanks.AddComponent<ButtonSeam>();
-    canvas.btnNothank = engine::Handle<engine::GameObject>(&noThanks);
-    canvas.continuesButton = HandleOf(Child("ContinuesButton", continuePanel).AddComponent<ButtonSeam>());
-    engine::GameObject& label = Child("ImgPerfect", canvasObject, false);
-    auto& labelImage = label.AddComponent<ImageSeam>();
+    canvas.btnNothank = engine::Handle<engine::GameObject>(&Widget<engine::Button>("BtnNothank", continuePanel).gameObject());
+    canvas.continuesButton = HandleOf(Widget<engine::Button>("ContinuesButton", continuePanel));
+    auto& labelImage = Widget<engine::Image>("ImgPerfect", canvasObject);
+    labelImage.gameObject().SetActive(false);
 
     // Beat map, before the level controller whose start step builds it.
     engine::GameObject& mapObject = engine::GameObject::Create("MapController");
@@ -244,7 +263,6 @@ void BuildLevelScene(const GameContent& content) {
     game.allSong = content.catalogue;
     game.gameSpeed = tuning.gameSpeed;
 
-    TriggerBoxSeam::Install();
 }
 
 }  // namespace starhop

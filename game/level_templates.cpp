@@ -6,14 +6,16 @@
 #include "level/flycam_controller.h"
 #include "level/move_toward.h"
 #include "level/rotate.h"
-#include "level/seams/trigger_box_seam.h"
+#include "engine/physics.h"
+#include "level/broken_object.h"
 #include "level/star_controller.h"
 
 namespace starhop {
 
 namespace {
 void AddBox(engine::GameObject& object, const BoxValue& box) {
-    auto& trigger = object.AddComponent<TriggerBoxSeam>();
+    auto& trigger = object.AddComponent<engine::BoxCollider>();
+    trigger.isTrigger = true;
     trigger.center = box.center.v();
     trigger.size = box.size.v();
 }
@@ -92,7 +94,20 @@ engine::Prefab LevelTemplates::Obstacles() const {
                 AddBox(piece, tuning_.items.obstacles);
                 engine::GameObject& model = engine::GameObject::Create("Model", &piece.transform());
                 model.AddComponent<engine::Animator>(obstacle_);
+                piece.AddComponent<BrokenObject>().piecesTemplate = BrokenPieces();
                 return piece;
+            }};
+}
+
+engine::Prefab LevelTemplates::BrokenPieces() const {
+    return {"BrokenPieces", [](engine::Transform* parent) -> engine::GameObject& {
+                engine::GameObject& pieces = engine::GameObject::Create("BrokenPieces", parent);
+                for (int k = 0; k < 4; ++k) {
+                    engine::GameObject& piece = engine::GameObject::Create("Piece" + std::to_string(k), &pieces.transform());
+                    piece.transform().SetLocalPosition({0.1F * static_cast<float>(k % 2), 0.1F * static_cast<float>(k / 2), 0});
+                    piece.AddComponent<engine::Rigidbody>();
+                }
+                return pieces;
             }};
 }
 

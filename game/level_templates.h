@@ -19,6 +19,8 @@ public:
     [[nodiscard]] engine::Prefab Flycam(const std::string& name) const;
     [[nodiscard]] engine::Prefab Car(const std::string& name) const;
     [[nodiscard]] engine::Prefab Obstacles() const;
+    // What a broken obstacle leaves behind: pieces with physics bodies, pushed away.
+    [[nodiscard]] engine::Prefab BrokenPieces() const;
     [[nodiscard]] engine::Prefab Effect(const std::string& name, float seconds) const;
     // A road segment of one map look, with its three car points as children 0, 1 and 2.
     [[nodiscard]] engine::Prefab RoadSegment(const std::string& look) const;

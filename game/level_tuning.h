@@ -83,7 +83,8 @@ struct LevelTuning {
     float posYSpawnStar = 1.5F;
     float posXSpawnObstacles = 2;
     float spaceStarObstacles = 0.35F;
-    Vec3Value posProgress{0, 4, 0};
+    // The progress widget's anchored position on the HUD, in pixels.
+    Vec3Value progressPosition{540, 1800, 0};
     std::string perfect = "label_perfect.png";
     std::string good = "label_good.png";
     std::vector<std::string> percentSprite{"percent_20.png", "percent_40.png", "percent_60.png", "percent_80.png"};
@@ -94,7 +95,7 @@ struct LevelTuning {
     RoadTuning road;
 };
 STARHOP_JSON_RECORD(LevelTuning, gameSpeed, theme, timeCheck, posYSpawnStar, posXSpawnObstacles, spaceStarObstacles,
-                    posProgress, perfect, good, percentSprite, runner, items, pools, camera, road)
+                    progressPosition, perfect, good, percentSprite, runner, items, pools, camera, road)
 
 // Reads a tuning text; throws engine::JsonError naming the source and key. Checks the values a
 // level cannot run with (speed, theme, four milestone pictures).

@@ -10,10 +10,10 @@
 #include "level/map_controller.h"
 #include "level/music_manager.h"
 #include "level/player_controller.h"
-#include "level/seams/send_event_seam.h"
 #include "level/sound_manager.h"
 #include "screens/canvas_controller.h"
 #include "screens/player_progress_controller.h"
+#include "services/send_event_firebase.h"
 
 namespace starhop {
 
@@ -58,8 +58,8 @@ void GameManager::Update() {
     // A map that could not be built has nothing to run on.
     if (!MapController::Instance().buildError.empty()) return;
     const Song& song = SongForAnalytics();
-    SendEventSeam::song_start(song.s_Name, PlayerProgressController::MusicPlay(), song.typeSong);
-    SendEventSeam::sendEvent1Param("tutorial_finish", "start music", "success");
+    SendEventFirebase::song_start(song.s_Name, PlayerProgressController::MusicPlay(), song.typeSong);
+    SendEventFirebase::sendEvent1Param("tutorial_finish", "start music", std::string("success"));
     isStartGame = true;
     canvas.HideStartPanel();
     if (PlayerController* player = playerControl.Get()) player->SettingForStartGame();

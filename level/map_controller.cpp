@@ -175,7 +175,7 @@ engine::Routine MapController::Curved(int times, float j) {
 }
 
 void MapController::RandomGoodOrPerfectEffect(int a) {
-    ImageSeam* label = imgPerfect.Get();
+    engine::Image* label = imgPerfect.Get();
     if (label == nullptr) return;
     label->gameObject().SetActive(true);
     label->sprite = a != 0 ? good : perfect;
@@ -184,7 +184,7 @@ void MapController::RandomGoodOrPerfectEffect(int a) {
 
 engine::Routine MapController::HideLabel() {
     co_await engine::WaitForSeconds{0.5F};
-    if (ImageSeam* label = imgPerfect.Get()) label->gameObject().SetActive(false);
+    if (engine::Image* label = imgPerfect.Get()) label->gameObject().SetActive(false);
 }
 
 void MapController::SpawnNextMapObjectItem() {

@@ -13,7 +13,7 @@
 #include "engine/handle.h"
 #include "engine/math.h"
 #include "engine/prefab.h"
-#include "level/seams/ui_seam.h"
+#include "engine/ui_image.h"
 #include "level/sprite_renderer.h"
 #include "level/spawn_rules.h"
 #include "services/singletons.h"
@@ -30,7 +30,7 @@ public:
     engine::Handle<PlayerController> playerControl;
     bool isCheckSpawn = false;
     float posZCheck = 0;
-    engine::Handle<ImageSeam> imgPerfect;
+    engine::Handle<engine::Image> imgPerfect;
     std::string perfect;
     std::string good;
     float timeCheck = 0;

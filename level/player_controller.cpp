@@ -13,7 +13,8 @@
 #include "level/map_controller.h"
 #include "level/music_manager.h"
 #include "level/pooler_manager.h"
-#include "level/seams/send_event_seam.h"
+#include "level/broken_object.h"
+#include "services/send_event_firebase.h"
 #include "screens/player_progress_controller.h"
 
 namespace starhop {
@@ -42,14 +43,14 @@ void PlayerController::Awake() {
 }
 
 void PlayerController::Start() {
+    myBody = engine::Handle<engine::Rigidbody>(GetComponent<engine::Rigidbody>());
     if (engine::GameObject* body = playerChildObject.Get()) {
-        boxCollider = engine::Handle<TriggerBoxSeam>(body->GetComponent<TriggerBoxSeam>());
+        boxCollider = engine::Handle<engine::BoxCollider>(body->GetComponent<engine::BoxCollider>());
         animator = engine::Handle<engine::Animator>(body->GetComponent<engine::Animator>());
     }
-    if (TriggerBoxSeam* box = boxCollider.Get()) {
-        box->onContact = [this](engine::GameObject& item) { OnItemContact(item); };
-    }
 }
+
+void PlayerController::OnTriggerEnter(engine::Collider& other) { OnItemContact(other.gameObject()); }
 
 void PlayerController::Update() {
     const float dt = engine::Time::deltaTime();
@@ -86,7 +87,7 @@ void PlayerController::Steer() {
 }
 
 void PlayerController::SettingForStartGame() {
-    if (TriggerBoxSeam* box = boxCollider.Get()) box->SetEnabled(true);
+    if (engine::BoxCollider* box = boxCollider.Get()) box->SetEnabled(true);
     isJump = true;
     isSwipeMove = true;
     plusCurrentTime = true;
@@ -101,6 +102,7 @@ void PlayerController::Jump() {
         return;
     }
     isSwipeMove = false;
+    if (engine::Rigidbody* body = myBody.Get()) body->velocity = {};
     if (engine::Animator* anim = animator.Get()) {
         anim->speed = 1;
         anim->Play("Arcobatic");
@@ -175,7 +177,11 @@ void PlayerController::OnItemContact(engine::GameObject& item) {
                 if (auto* anim = first->gameObject().GetComponent<engine::Animator>()) anim->SetTrigger("Collision");
             }
         }
-        BreakObstacle(item);
+        if (auto* broken = item.GetComponent<BrokenObject>()) {
+            broken->brocken();
+        } else {
+            item.SetActive(false);
+        }
         Die();
         HitEffect();
     } else if (item.CompareTag("Car")) {
@@ -204,7 +210,7 @@ void PlayerController::Die() {
 }
 
 void PlayerController::PlayerDead() {
-    if (TriggerBoxSeam* box = boxCollider.Get()) box->SetEnabled(false);
+    if (engine::BoxCollider* box = boxCollider.Get()) box->SetEnabled(false);
     plusCurrentTime = false;
     if (engine::GameObject* body = playerChildObject.Get()) {
         engine::Tweens::Kill(*body);
@@ -219,7 +225,7 @@ void PlayerController::PlayerDead() {
         anim->Play("Dead");
     }
     const Song& song = GameManager::Instance().SongForAnalytics();
-    SendEventSeam::song_fail(song.s_Name, PlayerProgressController::MusicPlay(), song.typeSong, GameManager::Instance().score, 0);
+    SendEventFirebase::song_fail(song.s_Name, PlayerProgressController::MusicPlay(), song.typeSong, GameManager::Instance().score, 0);
 }
 
 void PlayerController::SettingRevive() {
@@ -243,7 +249,7 @@ void PlayerController::Complete() {
     isJump = false;
     StartRoutine(CompleteRoutine());
     const Song& song = GameManager::Instance().SongForAnalytics();
-    SendEventSeam::song_end(song.s_Name, PlayerProgressController::MusicPlay(), song.typeSong);
+    SendEventFirebase::song_end(song.s_Name, PlayerProgressController::MusicPlay(), song.typeSong);
 }
 
 engine::Routine PlayerController::CompleteRoutine() {
@@ -279,12 +285,5 @@ void PlayerController::SetPosShadow() {
     s.SetLocalScale(scale);
     posYJump = bodyAt.y;
 }
-
-}  // namespace starhop
-
-namespace starhop {
-
-// SEAM: until the obstacle's own breaking behaviour exists, a broken obstacle just leaves play.
-void PlayerController::BreakObstacle(engine::GameObject& obstacle) { obstacle.SetActive(false); }
 
 }  // namespace starhop

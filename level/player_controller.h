@@ -13,7 +13,7 @@
 #include "engine/math.h"
 #include "engine/routine.h"
 #include "engine/animator.h"
-#include "level/seams/trigger_box_seam.h"
+#include "engine/physics.h"
 
 namespace starhop {
 
@@ -33,7 +33,8 @@ public:
     std::vector<engine::Handle<engine::Animator>> helixAnimator;
     bool plusCurrentTime = false;
     float currentTime = 0;
-    engine::Handle<TriggerBoxSeam> boxCollider;
+    engine::Handle<engine::Rigidbody> myBody;
+    engine::Handle<engine::BoxCollider> boxCollider;
     engine::Handle<engine::Animator> animator;
     float speedMoveForward = 0;
     float speedForward = 0;
@@ -64,6 +65,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnTriggerEnter(engine::Collider& other) override;
 
     void SetingStartValue(float gameSpeed) { speedMoveForward = gameSpeed; }
     void SettingForStartGame();
@@ -73,7 +75,7 @@ public:
     [[nodiscard]] float GetCurrentTimePlayer() const { return currentTime; }
     void SetPosShadow();
 
-    // What a contact of the body with `item` does (the collider's enter report).
+    // What a contact of the body with `item` does.
     void OnItemContact(engine::GameObject& item);
 
     // The trigger fired for a hop of `jumpSeconds`.
@@ -87,8 +89,6 @@ private:
     void Landing();
     void Die();
     void HitEffect();
-    // The obstacle breaks apart and leaves play.
-    static void BreakObstacle(engine::GameObject& obstacle);
     void GetEffect(std::string_view name, engine::Vector3 pos);
     engine::Routine JumpRoutine(float wait);
     engine::Routine Firework(float wait);

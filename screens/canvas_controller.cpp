@@ -4,8 +4,9 @@
 #include "engine/scene_manager.h"
 #include "level/game_manager.h"
 #include "level/player_controller.h"
-#include "level/seams/send_event_seam.h"
+#include "engine/camera.h"
 #include "screens/player_progress_controller.h"
+#include "services/send_event_firebase.h"
 
 namespace starhop {
 
@@ -13,17 +14,27 @@ namespace {
 void SetActive(const engine::Handle<engine::GameObject>& object, bool active) {
     if (engine::GameObject* o = object.Get()) o->SetActive(active);
 }
-void ButtonEvent(std::string_view value) { SendEventSeam::sendEvent1Param("button_click", value, "success"); }
+void ButtonEvent(std::string_view value) { SendEventFirebase::sendEvent1Param("button_click", value, std::string("success")); }
 }  // namespace
 
 void CanvasController::Start() {
-    if (ButtonSeam* b = replayButton.Get()) b->AddListener([this] { btnRePlayClick(); });
-    if (ButtonSeam* b = homeButton.Get()) b->AddListener([this] { btnHomeClick(); });
-    if (engine::GameObject* o = btnNothank.Get()) {
-        if (auto* b = o->GetComponent<ButtonSeam>()) b->AddListener([this] { btnNothankClick(); });
+    if (engine::Text* label = scoreText.Get()) {
+        scoreTextRect = engine::Handle<engine::RectTransform>(label->GetComponent<engine::RectTransform>());
     }
-    if (ButtonSeam* b = continuesButton.Get()) b->AddListener([this] { btnContinueClick(); });
-    if (TextSeam* t = txtNameSong.Get()) t->text = SelectedSongName();
+    const engine::Camera* camera = engine::Camera::main();
+    const engine::GameObject* progress = progressObject ? &progressObject.Get()->gameObject() : nullptr;
+    const auto* progressRect = progress != nullptr ? progress->GetComponent<engine::RectTransform>() : nullptr;
+    if (camera != nullptr && progressRect != nullptr) {
+        const engine::Vector2 at = progressRect->anchoredPosition();
+        posProgress = camera->ScreenToWorldPoint({at.x, at.y, 0});
+    }
+    if (engine::Button* b = replayButton.Get()) b->onClick.AddListener([this] { btnRePlayClick(); });
+    if (engine::Button* b = homeButton.Get()) b->onClick.AddListener([this] { btnHomeClick(); });
+    if (engine::GameObject* o = btnNothank.Get()) {
+        if (auto* b = o->GetComponent<engine::Button>()) b->onClick.AddListener([this] { btnNothankClick(); });
+    }
+    if (engine::Button* b = continuesButton.Get()) b->onClick.AddListener([this] { btnContinueClick(); });
+    if (engine::Text* t = txtNameSong.Get()) t->text = SelectedSongName();
 }
 
 std::string CanvasController::SelectedSongName() const { return GameManager::Instance().SongForAnalytics().s_Name; }
@@ -33,12 +44,15 @@ void CanvasController::ShowStartPanel() { SetActive(startPanel, true); }
 
 void CanvasController::SetScoreText(int score) {
     if (engine::Animator* progress = progressObject.Get()) progress->Play("ScaleProgress");
-    TextSeam* label = scoreText.Get();
+    engine::Text* label = scoreText.Get();
     if (label == nullptr) return;
     label->text = std::to_string(score);
-    if (ImageSeam* icon = scoreIcon.Get()) {
-        const engine::Vector2 at = label->anchoredPosition;
-        icon->anchoredPosition = {at.x - 0.5F * label->preferredWidth() - 60, at.y};
+    engine::Image* icon = scoreIcon.Get();
+    const engine::RectTransform* textRect = scoreTextRect.Get();
+    auto* iconRect = icon != nullptr ? icon->GetComponent<engine::RectTransform>() : nullptr;
+    if (textRect != nullptr && iconRect != nullptr) {
+        const engine::Vector2 at = textRect->anchoredPosition();
+        iconRect->SetAnchoredPosition({at.x - 0.5F * label->preferredWidth() - 60, at.y});
     }
 }
 
@@ -119,8 +133,8 @@ void CanvasController::GameOver() {
     engine::LogInfo("GameOver");
     SetActive(panelContinue, false);
     SetActive(endgamePanel, true);
-    if (TextSeam* t = txtNameSong.Get()) t->text = SelectedSongName();
-    if (TextSeam* t = txtScore.Get()) t->text = std::to_string(GameManager::Instance().score);
+    if (engine::Text* t = txtNameSong.Get()) t->text = SelectedSongName();
+    if (engine::Text* t = txtScore.Get()) t->text = std::to_string(GameManager::Instance().score);
     resultRequested = true;
     GameManager::Instance().RecordResult("dead");
 }
@@ -133,7 +147,7 @@ void CanvasController::ShowEndgamePanel() {
 engine::Routine CanvasController::ShowEndgameLater() {
     co_await engine::WaitForSeconds{2};
     SetActive(endgamePanel, true);
-    if (TextSeam* t = txtScore.Get()) t->text = std::to_string(GameManager::Instance().score);
+    if (engine::Text* t = txtScore.Get()) t->text = std::to_string(GameManager::Instance().score);
 }
 
 void CanvasController::btnRePlayClick() {

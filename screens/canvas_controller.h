@@ -13,7 +13,10 @@
 #include "engine/math.h"
 #include "engine/routine.h"
 #include "engine/animator.h"
-#include "level/seams/ui_seam.h"
+#include "engine/ui_button.h"
+#include "engine/ui_image.h"
+#include "engine/ui_rect_transform.h"
+#include "engine/ui_text.h"
 #include "services/singletons.h"
 
 namespace starhop {
@@ -27,18 +30,19 @@ public:
     engine::Handle<PlayerController> player;
     engine::Handle<engine::GameObject> startPanel;
     engine::Handle<engine::GameObject> gamePlayPanel;
-    engine::Handle<ImageSeam> scoreIcon;
-    engine::Handle<TextSeam> scoreText;
+    engine::Handle<engine::Image> scoreIcon;
+    engine::Handle<engine::Text> scoreText;
+    engine::Handle<engine::RectTransform> scoreTextRect;
     engine::Handle<engine::Animator> progressObject;
     engine::Vector3 posProgress;
     engine::Handle<engine::GameObject> endgamePanel;
-    engine::Handle<ButtonSeam> replayButton;
-    engine::Handle<ButtonSeam> homeButton;
-    engine::Handle<TextSeam> txtNameSong;
-    engine::Handle<TextSeam> txtScore;
+    engine::Handle<engine::Button> replayButton;
+    engine::Handle<engine::Button> homeButton;
+    engine::Handle<engine::Text> txtNameSong;
+    engine::Handle<engine::Text> txtScore;
     engine::Handle<engine::GameObject> panelContinue;
     engine::Handle<engine::GameObject> btnNothank;
-    engine::Handle<ButtonSeam> continuesButton;
+    engine::Handle<engine::Button> continuesButton;
     bool viewVideoUnlockSong = false;
     bool viewVideoContineu = false;
     engine::RoutineHandle countdownRoutine;

@@ -8,6 +8,7 @@
 #include "engine/frame_loop.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/paths.h"
 #include "engine/player_prefs.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
@@ -20,11 +21,12 @@
 #include "level/music_manager.h"
 #include "level/player_controller.h"
 #include "level/pooler_manager.h"
-#include "level/seams/send_event_seam.h"
 #include "level/star_controller.h"
 #include "screens/canvas_controller.h"
 #include "screens/player_progress_controller.h"
+#include "services/standin/engine_analytics.h"
 #include "tests/engine/temp_folder.h"
+#include "tests/services/service_fixture.h"
 
 namespace starhop {
 namespace {
@@ -35,11 +37,12 @@ protected:
         engine::FrameLoop::Reset();
         engine::SetLogToStderr(false);
         ASSERT_TRUE(engine::PlayerPrefs::Bind(folder_ / "prefs.db"));
-        SendEventSeam::sink = [this](const std::string& event) { events_.push_back(event); };
+        engine::SetDataDirOverride(folder_.path());
+        standin::EngineAnalytics::Instance().Configure({});
     }
     void TearDown() override {
-        SendEventSeam::sink = nullptr;
         engine::Input::SetSource(nullptr);
+        engine::SetDataDirOverride({});
         engine::FrameLoop::Reset();
         engine::PlayerPrefs::Reset();
         engine::SetLogToStderr(true);
@@ -76,11 +79,28 @@ protected:
     }
     static PlayerController& Runner() { return *PlayerController::ins.Get(); }
     static engine::Animator& Body() { return *Runner().playerChildObject.Get()->GetComponent<engine::Animator>(); }
-    [[nodiscard]] int CountEvents(const std::string& prefix) const {
+    // The analytics events sent so far, as the engine analytics service recorded them.
+    static std::vector<nlohmann::json> Events() {
+        return starhop::testing::Calls(standin::EngineAnalytics::Instance().record(), "custom_event");
+    }
+    static std::vector<std::string> EventNames() {
+        std::vector<std::string> names;
+        for (const auto& e : Events()) names.push_back(e["name"]);
+        return names;
+    }
+    static int CountEvents(const std::string& name) {
         int n = 0;
-        for (const auto& e : events_) n += e.rfind(prefix, 0) == 0 ? 1 : 0;
+        for (const auto& e : Events()) n += e["name"] == name ? 1 : 0;
         return n;
     }
+    static nlohmann::json LastParams(const std::string& name) {
+        nlohmann::json found;
+        for (const auto& e : Events()) {
+            if (e["name"] == name) found = e["params"];
+        }
+        return found;
+    }
+    static nlohmann::json SongParams() { return {{"name", "Test Song"}, {"level", 0}, {"unlock", "Ad"}}; }
     static engine::GameObject& Item(const char* name, TypeMapObjectItem kind, engine::Vector3 at) {
         engine::GameObject* item = PoolerManager::Instance().GetMapObjectItem(name, kind, Theme::Theme1);
         item->transform().SetPosition(at);
@@ -90,7 +110,6 @@ protected:
     engine::testing::TempFolder folder_;
     std::shared_ptr<const GameContent> content_;
     engine::ScriptedInput input_;
-    std::vector<std::string> events_;
 };
 
 TEST(JumpTrigger, ByTheHopsLengthWithTheBoundariesUpward) {
@@ -112,8 +131,9 @@ TEST_F(LevelScene, HopsPeakOnTheBeatsAndLandMirrored) {
     Load("1#2.5");
     EXPECT_TRUE(CanvasController::Instance().startPanel.Get()->activeSelf());
     Tap();
-    EXPECT_EQ(CountEvents("song_start namesong=Test Song idsong=0 typeSong=Ad"), 1);
-    EXPECT_EQ(events_.at(1), "tutorial_finish value=start music success=success");
+    EXPECT_EQ(EventNames(), (std::vector<std::string>{"song_start", "tutorial_finish"}));
+    EXPECT_EQ(LastParams("song_start"), SongParams());
+    EXPECT_EQ(LastParams("tutorial_finish"), (nlohmann::json{{"start music", "success"}}));
     EXPECT_TRUE(MusicManager::Instance().audioSource.Get()->isPlaying());
     Tick(2);  // the first hop begins a frame after the tap; the body takes its trigger a frame later
     EXPECT_NEAR(Runner().timeJump, 2.0F, 0.05F);
@@ -136,7 +156,7 @@ TEST_F(LevelScene, StarsAndDiamondsScoreAndShowTheLabel) {
     Runner().OnItemContact(Item("Star", TypeMapObjectItem::Star, {-0.3F, 1.5F, 1}));
     EXPECT_EQ(GameManager::Instance().score, 2);
     EXPECT_EQ(CanvasController::Instance().scoreText.Get()->text, "2");
-    ImageSeam& label = *MapController::Instance().imgPerfect.Get();
+    engine::Image& label = *MapController::Instance().imgPerfect.Get();
     EXPECT_TRUE(label.gameObject().activeSelf());
     EXPECT_EQ(label.sprite, "label_perfect.png");
     Runner().OnItemContact(Item("Star", TypeMapObjectItem::Star, {0.4F, 1.5F, 1}));
@@ -168,7 +188,9 @@ TEST_F(LevelScene, DeathOffersTheContinueOnTheHudsClock) {
     Tap();
     Seconds(0.5);
     Runner().OnItemContact(Item("Flycam2", TypeMapObjectItem::Obstacles, {0, 1.4F, 2}));
-    EXPECT_EQ(CountEvents("song_fail namesong=Test Song idsong=0 typeSong=Ad score=0 curency=0"), 1);
+    nlohmann::json fail = SongParams();
+    fail.update({{"progress", "%"}, {"score", 0}, {"currency", 0}, {"challenge", "null"}, {"obstacle", "platfrom_name"}});
+    EXPECT_EQ(LastParams("song_fail"), fail);
     EXPECT_EQ(Body().currentStateName(), "Dead");
     EXPECT_FALSE(MusicManager::Instance().audioSource.Get()->isPlaying());
     CanvasController& hud = CanvasController::Instance();
@@ -211,10 +233,10 @@ TEST_F(LevelScene, ContinueResumesAtTheLandingPointWithTheMusicThere) {
     EXPECT_EQ(Body().currentStateName(), "Idle");
     Seconds(1);
     EXPECT_NEAR(Runner().currentTime, 3.0F, 1e-5) << "the clock waits for the tap";
-    events_.clear();
     Tap();
-    EXPECT_EQ(CountEvents("song_start"), 1);
-    EXPECT_EQ(CountEvents("tutorial_finish"), 1);
+    EXPECT_EQ(EventNames(), (std::vector<std::string>{"song_start", "tutorial_finish", "song_fail", "button_click",
+                                                      "song_start", "tutorial_finish"}))
+        << "the resumed run starts again";
     Tick();
     EXPECT_EQ(Runner().indexBeatJump, 3) << "the next hop goes to the beat after the interrupted one";
     EXPECT_NEAR(Runner().timeJump, 2 * (4.0F - 3.0F), 0.05F);
@@ -230,7 +252,7 @@ TEST_F(LevelScene, CompletionHopsStopsStrikesThePoseAndAsksForTheResult) {
     Tap();
     Seconds(2.0);  // lands at 2.0 s: the final sequence starts
     Tick(2);
-    EXPECT_EQ(CountEvents("song_end namesong=Test Song idsong=0 typeSong=Ad"), 1);
+    EXPECT_EQ(LastParams("song_end"), SongParams());
     EXPECT_EQ(Body().currentStateName(), "Arcobatic");
     EXPECT_GT(Runner().speedForward, 0);
     Seconds(1.0);
