@@ -83,15 +83,17 @@ void CanvasController::btnContinueClick() {
 void CanvasController::RequestVideo() {
     if (requestRewardedVideoForContinue) {
         requestRewardedVideoForContinue([this] { OnCompleteVideoAds(); }, [this] { onCompleteFailed(); });
-    } else if (grantContinueWithoutVideo) {
-        // Granted on the next frame, as a watched video would report after it closes.
-        StartRoutine([](CanvasController* self) -> engine::Routine {
-            co_await engine::NextFrame{};
-            self->OnCompleteVideoAds();
-        }(this));
-    } else {
-        onCompleteFailed();
+        return;
     }
+    // Without an ad network the answer comes a frame later, as a closed video's would.
+    StartRoutine([](CanvasController* self) -> engine::Routine {
+        co_await engine::NextFrame{};
+        if (self->grantContinueWithoutVideo) {
+            self->OnCompleteVideoAds();
+        } else {
+            self->onCompleteFailed();
+        }
+    }(this));
 }
 
 void CanvasController::OnCompleteVideoAds() {

@@ -10,8 +10,10 @@
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/player_prefs.h"
+#include "engine/random.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
+#include "engine/ui_button.h"
 #include "game/headless_level_run.h"
 #include "game/level_scene.h"
 #include "level/car_controller.h"
@@ -48,8 +50,8 @@ protected:
         engine::SetLogToStderr(true);
     }
 
-    // Loads the level with one song of these beats; the runner's hazards stay out of the way
-    // unless a test places them.
+    // Loads the level with one song of these beats. The runner does not steer here, so the
+    // hazards spawned with the first beats are cleared away; tests place their own.
     void Load(const std::string& beats, float distanceBeat = 0.5F, const std::string& theme = "Theme1") {
         auto content = std::make_shared<GameContent>();
         content->tuning.theme = theme;
@@ -62,8 +64,15 @@ protected:
         EnsureSoundManager(content_->catalogue);
         PlayerProgressController::SetMusicPlay(0);
         engine::Input::SetSource(&input_);
+        engine::Random::InitState(3);
         engine::SceneManager::LoadScene(kLevelScene);
         Tick(2);  // built at the end of the first frame, started in the second
+        PoolerManager& pools = PoolerManager::Instance();
+        for (auto* list : {&pools.listObstaclesPooler, &pools.listCarPooler}) {
+            for (const auto& handle : *list) {
+                if (engine::GameObject* item = handle.Get()) item->SetActive(false);
+            }
+        }
     }
     void Tick(std::int64_t n = 1) {
         for (std::int64_t i = 0; i < n; ++i) {
@@ -247,6 +256,36 @@ TEST_F(LevelScene, ContinueResumesAtTheLandingPointWithTheMusicThere) {
     EXPECT_EQ(GameManager::Instance().outcome, "dead");
 }
 
+TEST_F(LevelScene, ADeathBeforeAWaitingHopBeginsKeepsTheBodyDown) {
+    Load("1#2.5#4");
+    Tap();  // the first hop waits for the next frame
+    Runner().OnItemContact(Item("CarBlue", TypeMapObjectItem::Car, {0, 0.4F, 1}));
+    Tick(2);
+    EXPECT_EQ(Runner().indexBeatJump, 0);
+    EXPECT_EQ(Body().currentStateName(), "Dead");
+    EXPECT_NEAR(Runner().playerChildObject.Get()->transform().localPosition().y, 0, 1e-5);
+}
+
+TEST_F(LevelScene, AContinueWithoutAVideoIsDeclinedAndLeavesAWayOut) {
+    Load("1#2.5#4");
+    Tap();
+    Seconds(0.5);
+    Runner().OnItemContact(Item("CarBlue", TypeMapObjectItem::Car, {0, 0.4F, 3}));
+    Seconds(2.1);
+    CanvasController& hud = CanvasController::Instance();
+    ASSERT_FALSE(hud.btnNothank.Get()->activeSelf());
+    hud.btnContinueClick();
+    Tick();
+    EXPECT_FALSE(hud.viewVideoContineu);
+    EXPECT_TRUE(hud.panelContinue.Get()->activeSelf());
+    EXPECT_TRUE(hud.btnNothank.Get()->activeSelf()) << "the failed video leaves the No-thanks button";
+    Seconds(8);
+    EXPECT_FALSE(hud.resultRequested) << "the stopped countdown does not come back";
+    hud.btnNothank.Get()->GetComponent<engine::Button>()->Click();
+    EXPECT_TRUE(hud.resultRequested);
+    EXPECT_TRUE(hud.endgamePanel.Get()->activeSelf());
+}
+
 TEST_F(LevelScene, CompletionHopsStopsStrikesThePoseAndAsksForTheResult) {
     Load("1");
     Tap();
@@ -309,16 +348,18 @@ TEST_F(LevelScene, BadSongDataIsReportedAndTheLevelWaits) {
 }
 
 TEST_F(LevelScene, SecondThemeRecordsItsStarsSoTheLevelCanBeFinished) {
-    Load("1#2.5#4", 0.5F, "Theme2");
+    Load("1#2.5#4#5.5#7", 0.5F, "Theme2");
     MapController& map = MapController::Instance();
-    EXPECT_EQ(map.listPositionStar.size(), 3U);
+    EXPECT_EQ(map.listPositionStar.size(), 4U);
     EXPECT_FLOAT_EQ(map.listPositionStar[0].x, 0);
+    map.SpawnNextMapObjectItem();
+    EXPECT_EQ(map.listPositionStar.size(), 5U);
     int pieces = 0;
     for (const auto& handle : PoolerManager::Instance().listObstaclesPooler) {
         const engine::GameObject* piece = handle.Get();
         pieces += piece != nullptr && piece->activeSelf() ? 1 : 0;
     }
-    EXPECT_EQ(pieces, 6) << "two obstacle pieces a beat";
+    EXPECT_EQ(pieces, 2) << "two obstacle pieces a beat";
 }
 
 TEST_F(LevelScene, TheBotFinishesASecondThemeLevel) {
