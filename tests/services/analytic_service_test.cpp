@@ -38,6 +38,15 @@ protected:
     }
 };
 
+TEST(TypeSong, NamesReadBothWays) {
+    for (const TypeSong type : {TypeSong::Default, TypeSong::Ad, TypeSong::Currency_Soft}) {
+        EXPECT_EQ(ParseTypeSong(TypeSongName(type)), type);
+    }
+    EXPECT_EQ(TypeSongName(TypeSong::Currency_Soft), "Currency_Soft");
+    EXPECT_EQ(ParseTypeSong("ad"), std::nullopt);
+    EXPECT_EQ(ParseTypeSong(""), std::nullopt);
+}
+
 TEST_F(AnalyticServiceTest, RoutingTableReachesExactlyTheNamedBackEnds) {
     struct Row {
         int value;

@@ -153,6 +153,25 @@ TEST_F(FirebaseManagerTest, FetchOutcomesAndTheirLines) {
     }
 }
 
+TEST_F(FirebaseManagerTest, DelayedAnswersArriveAndAShutdownCutsLongDelaysShort) {
+    CloudServiceConfig config = WithOutcomes({FetchOutcome::Success});
+    config.dependency_delay_seconds = 0.01;
+    config.fetch_delay_seconds = 0.01;
+    ConfigureStandins(config);
+    EXPECT_TRUE(StartAndFetch(FirebaseManager::Instance()).result);
+
+    engine::FrameLoop::Reset();
+    config.dependency_delay_seconds = 3600;
+    ConfigureStandins(config);
+    engine::LogCapture capture;
+    FirebaseManager::Instance().Init();
+    const auto started = std::chrono::steady_clock::now();
+    standin::CloudService::Instance().Shutdown();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_FALSE(capture.Contains("Velmora InitializeFirebase"));
+    EXPECT_EQ(DoOnMainThread::PendingCount(), 0u);
+}
+
 TEST_F(FirebaseManagerTest, AFailedFetchKeepsTheValuesActiveBefore) {
     ConfigureStandins(WithOutcomes({FetchOutcome::Success, FetchOutcome::Faulted}));
     FirebaseManager& firebase = FirebaseManager::Instance();
