@@ -1,0 +1,27 @@
+#pragma once
+// Where the program reads and writes: the writable data folder, the assets root and the
+// streaming-assets folder below it.
+#include <filesystem>
+#include <string_view>
+
+namespace engine {
+
+// The file that marks a folder named "assets" as this program's assets root.
+inline constexpr std::string_view kAssetsMarkerFile = "starhop-assets.marker";
+
+// The writable data folder, created on first use: the override if one is set, else
+// $STARHOP_DATA_DIR, else $XDG_DATA_HOME/starhop (when absolute), else ~/.local/share/starhop.
+// Empty (with an error logged once) when no folder can be made.
+[[nodiscard]] std::filesystem::path DataDir();
+// Empty path clears the override.
+void SetDataDirOverride(const std::filesystem::path& folder);
+
+// The assets root: $STARHOP_ASSETS, else the override set by the app, else the first folder
+// "assets" holding the marker file, searched upwards from the running executable's folder.
+// Empty (with an error logged once) when none is found.
+[[nodiscard]] std::filesystem::path AssetsRoot();
+void SetAssetsRootOverride(const std::filesystem::path& folder);
+// <assets root>/StreamingAssets.
+[[nodiscard]] std::filesystem::path StreamingAssetsDir();
+
+}  // namespace engine
