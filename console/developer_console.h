@@ -1,0 +1,32 @@
+#pragma once
+// The developer console's component: when created it registers the game's commands. The
+// desktop draws it in a window; headless, RunHeadlessConsole feeds it lines.
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/command_registry.h"
+#include "console/gm_command.h"
+#include "engine/component.h"
+
+namespace starhop {
+
+class DeveloperConsole : public engine::Component {
+public:
+    void Awake() override;
+
+    [[nodiscard]] std::string Execute(std::string_view line) const { return registry_.Execute(line); }
+    [[nodiscard]] console::CommandRegistry& registry() { return registry_; }
+
+private:
+    console::CommandRegistry registry_;
+    std::unique_ptr<GMCommand> gmCommand_;
+};
+
+// Reads commands from `in`, one a line, and prints each returned text to `out`, letting the game
+// run one frame after each line. Besides the game's commands it understands "wait <seconds>",
+// which lets the game run that long (an ad is shown and closed while it waits). Returns 0.
+int RunHeadlessConsole(std::istream& in, std::ostream& out);
+
+}  // namespace starhop
