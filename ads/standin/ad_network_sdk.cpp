@@ -24,8 +24,8 @@ const char* UnitName(AdUnit unit) {
     return "";
 }
 
-nlohmann::json ErrorJson(const AdNetworkError& error) {
-    return nlohmann::json{{"code", error.code}, {"description", error.description}};
+nlohmann::ordered_json ErrorJson(const AdNetworkError& error) {
+    return nlohmann::ordered_json{{"code", error.code}, {"description", error.description}};
 }
 
 }  // namespace
@@ -78,9 +78,9 @@ void AdNetworkSdk::Update() {
     }
 }
 
-void AdNetworkSdk::Record(const char* kind, const char* name, nlohmann::json fields) {
+void AdNetworkSdk::Record(const char* kind, const char* name, nlohmann::ordered_json fields) {
     if (!record_.IsOpen()) return;
-    nlohmann::json line = nlohmann::json::object();
+    nlohmann::ordered_json line = nlohmann::ordered_json::object();
     line["t"] = Now();
     line[kind] = name;
     if (fields.is_object()) {
@@ -89,10 +89,10 @@ void AdNetworkSdk::Record(const char* kind, const char* name, nlohmann::json fie
     record_.Write(line.dump());
 }
 
-void AdNetworkSdk::RecordCall(const char* name) { Record("call", name, nlohmann::json()); }
-void AdNetworkSdk::RecordCall(const char* name, nlohmann::json fields) { Record("call", name, std::move(fields)); }
-void AdNetworkSdk::RecordNotification(const char* name) { Record("notification", name, nlohmann::json()); }
-void AdNetworkSdk::RecordNotification(const char* name, nlohmann::json fields) {
+void AdNetworkSdk::RecordCall(const char* name) { Record("call", name, nlohmann::ordered_json()); }
+void AdNetworkSdk::RecordCall(const char* name, nlohmann::ordered_json fields) { Record("call", name, std::move(fields)); }
+void AdNetworkSdk::RecordNotification(const char* name) { Record("notification", name, nlohmann::ordered_json()); }
+void AdNetworkSdk::RecordNotification(const char* name, nlohmann::ordered_json fields) {
     Record("notification", name, std::move(fields));
 }
 
@@ -146,7 +146,7 @@ std::string AdNetworkSdk::PluginVersion() {
 void AdNetworkSdk::SetUserId(const std::string& userId) { RecordCall("SetUserId", {{"userId", userId}}); }
 
 void AdNetworkSdk::Init(const std::string& appKey, const std::vector<AdUnit>& adUnits) {
-    nlohmann::json units = nlohmann::json::array();
+    nlohmann::ordered_json units = nlohmann::ordered_json::array();
     for (AdUnit unit : adUnits) units.push_back(UnitName(unit));
     // The app key identifies the app to the network; it is no secret, so the record keeps it.
     RecordCall("Init", {{"appKey", appKey}, {"adUnits", units}});

@@ -118,10 +118,10 @@ private:
     };
     void After(double seconds, std::function<void()> fire);
     void RecordCall(const char* name);
-    void RecordCall(const char* name, nlohmann::json fields);
+    void RecordCall(const char* name, nlohmann::ordered_json fields);
     void RecordNotification(const char* name);
-    void RecordNotification(const char* name, nlohmann::json fields);
-    void Record(const char* kind, const char* name, nlohmann::json fields);
+    void RecordNotification(const char* name, nlohmann::ordered_json fields);
+    void Record(const char* kind, const char* name, nlohmann::ordered_json fields);
     [[nodiscard]] bool Roll(double chance);
     [[nodiscard]] AdNetworkError PickFailure(const AdKindConfig& kind);
     [[nodiscard]] AdNetworkPlacement Placement() const;
