@@ -1,7 +1,9 @@
 #pragma once
 // Handles to scene objects and components. A handle resolves to null once its target has been
 // destroyed, so a reference that may outlive its target never dangles. Main thread only.
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -53,7 +55,8 @@ public:
     }
     Handle(T& target) : Handle(&target) {}  // NOLINT(google-explicit-constructor)
     template <class U>
-    Handle(const Handle<U>& other)  // NOLINT(google-explicit-constructor): upcasts
+        requires std::is_convertible_v<U*, T*>
+    Handle(const Handle<U>& other)  // NOLINT(google-explicit-constructor): upcasts only
         : Handle(static_cast<T*>(other.Get())) {}
 
     [[nodiscard]] T* Get() const { return target_ != nullptr && detail::LifeTable::IsAlive(ticket_) ? target_ : nullptr; }

@@ -226,11 +226,23 @@ std::string SettingsStore::GetString(std::string_view key, std::string_view defa
 
 bool SettingsStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
 
+bool SettingsStore::RequireOpen(std::string_view key) const {
+    if (db_ != nullptr) return true;
+    LogError("settings store: change of \"" + std::string(key) + "\" while no store is open");
+    return false;
+}
+
+bool SettingsStore::Run(sqlite3_stmt* statement, const std::string& what) {
+    const int code = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (code == SQLITE_DONE) return true;
+    LogError(SqlError(what));
+    return false;
+}
+
 bool SettingsStore::Write(std::string_view key, const Value& value) {
-    if (db_ == nullptr) {
-        LogError("settings store: write of \"" + std::string(key) + "\" while no store is open");
-        return false;
-    }
+    if (!RequireOpen(key)) return false;
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     if (const auto* number = std::get_if<std::int64_t>(&value)) {
         sqlite3_bind_int64(upsert_, 2, *number);
@@ -240,13 +252,7 @@ bool SettingsStore::Write(std::string_view key, const Value& value) {
         const auto& text = std::get<std::string>(value);
         sqlite3_bind_text(upsert_, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
     }
-    const int code = sqlite3_step(upsert_);
-    sqlite3_reset(upsert_);
-    sqlite3_clear_bindings(upsert_);
-    if (code != SQLITE_DONE) {
-        LogError(SqlError("cannot write \"" + std::string(key) + "\""));
-        return false;
-    }
+    if (!Run(upsert_, "cannot write \"" + std::string(key) + "\"")) return false;
     const auto found = values_.find(key);
     if (found != values_.end()) {
         found->second = value;
@@ -272,28 +278,16 @@ bool SettingsStore::SetString(std::string_view key, std::string_view value) {
 }
 
 bool SettingsStore::DeleteKey(std::string_view key) {
-    if (db_ == nullptr) return false;
+    if (!RequireOpen(key)) return false;
     sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    const int code = sqlite3_step(delete_);
-    sqlite3_reset(delete_);
-    sqlite3_clear_bindings(delete_);
-    if (code != SQLITE_DONE) {
-        LogError(SqlError("cannot delete \"" + std::string(key) + "\""));
-        return false;
-    }
+    if (!Run(delete_, "cannot delete \"" + std::string(key) + "\"")) return false;
     const auto found = values_.find(key);
     if (found != values_.end()) values_.erase(found);
     return true;
 }
 
 bool SettingsStore::DeleteAll() {
-    if (db_ == nullptr) return false;
-    const int code = sqlite3_step(deleteAll_);
-    sqlite3_reset(deleteAll_);
-    if (code != SQLITE_DONE) {
-        LogError(SqlError("cannot delete all keys"));
-        return false;
-    }
+    if (!RequireOpen("(all keys)") || !Run(deleteAll_, "cannot delete all keys")) return false;
     values_.clear();
     return true;
 }

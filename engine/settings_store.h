@@ -58,6 +58,9 @@ private:
     bool OpenFile(std::string* error, bool* unreadable);
     bool LoadAll(std::string* error);
     bool Write(std::string_view key, const Value& value);
+    [[nodiscard]] bool RequireOpen(std::string_view key) const;
+    // Steps a prepared change and readies it for the next use; logs `what` on failure.
+    bool Run(sqlite3_stmt* statement, const std::string& what);
     [[nodiscard]] const Value* Find(std::string_view key) const;
     void FinalizeStatements();
     [[nodiscard]] std::string SqlError(std::string_view what) const;

@@ -23,6 +23,51 @@ struct Settings {
 };
 STARHOP_JSON_RECORD(Settings, count, level, enabled, speed, title, beats, lanes, extras, main)
 
+// Records as wide as a build-settings record.
+struct Wide {
+    int f0 = -1;
+    int f1 = -1;
+    int f2 = -1;
+    int f3 = -1;
+    int f4 = -1;
+    int f5 = -1;
+    int f6 = -1;
+    int f7 = -1;
+    int f8 = -1;
+    int f9 = -1;
+    int f10 = -1;
+    int f11 = -1;
+    int f12 = -1;
+    int f13 = -1;
+    int f14 = -1;
+    int f15 = -1;
+    int f16 = -1;
+    int f17 = -1;
+    int f18 = -1;
+    int f19 = -1;
+    int f20 = -1;
+    int f21 = -1;
+    int f22 = -1;
+    int f23 = -1;
+    int f24 = -1;
+    int f25 = -1;
+    int f26 = -1;
+    int f27 = -1;
+    int f28 = -1;
+    int f29 = -1;
+    int f30 = -1;
+    int f31 = -1;
+    int f32 = -1;
+    int f33 = -1;
+    int f34 = -1;
+    int f35 = -1;
+    int f36 = -1;
+    int f37 = -1;
+    int f38 = -1;
+    int f39 = -1;
+};
+STARHOP_JSON_RECORD(Wide, f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24, f25, f26, f27, f28, f29, f30, f31, f32, f33, f34, f35, f36, f37, f38, f39)
+
 }  // namespace tuning
 
 namespace {
@@ -61,6 +106,14 @@ TEST(JsonReader, FillsFieldsByNameAndMissingKeysKeepTheirDefaults) {
     engine::FillJsonRecord(R"({"count": 1})", "partial.json", kept);
     EXPECT_EQ(kept.title, "mine");
     EXPECT_EQ(kept.count, 1);
+}
+
+TEST(JsonReader, WideRecordsReadEveryField) {
+    const auto wide = engine::ReadJsonRecord<tuning::Wide>(R"({"f0": 0, "f20": 20, "f39": 39})", "wide.json");
+    EXPECT_EQ(wide.f0, 0);
+    EXPECT_EQ(wide.f20, 20);
+    EXPECT_EQ(wide.f39, 39);
+    EXPECT_EQ(wide.f38, -1);
 }
 
 TEST(JsonReader, AKeyOfTheWrongKindIsAnErrorNamingTheKey) {

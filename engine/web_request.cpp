@@ -1,0 +1,221 @@
+#include "engine/web_request.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <mutex>
+
+namespace engine {
+namespace {
+
+struct SystemState {
+    CURLM* multi = nullptr;
+    std::vector<std::shared_ptr<WebRequest>> active;
+};
+
+SystemState& State() {
+    static SystemState state;
+    return state;
+}
+
+CURLM* Multi() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        State().multi = curl_multi_init();
+    });
+    return State().multi;
+}
+
+std::string Trimmed(std::string_view text) {
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
+    return std::string(text);
+}
+
+}  // namespace
+
+std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
+    return std::shared_ptr<WebRequest>(new WebRequest(std::move(url)));
+}
+
+WebRequest::~WebRequest() {
+    if (easy_ != nullptr) curl_easy_cleanup(easy_);
+}
+
+void WebRequest::SendWebRequest() {
+    if (sent_) return;
+    sent_ = true;
+    easy_ = curl_easy_init();
+    curlError_.assign(CURL_ERROR_SIZE, '\0');
+    curl_easy_setopt(easy_, CURLOPT_URL, url_.c_str());
+    curl_easy_setopt(easy_, CURLOPT_PRIVATE, this);
+    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &WebRequest::OnBody);
+    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &WebRequest::OnHeader);
+    curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, curlError_.data());
+    curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, 10L);
+    // Downloads are data, never local files or other schemes, also after a redirect.
+    curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy_, CURLOPT_USERAGENT, "Starhop");
+    if (timeoutSeconds_ > 0) {
+        curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds_ * 1000.0));
+    }
+    WebRequestSystem::Start(shared_from_this());
+}
+
+std::size_t WebRequest::OnBody(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* request = static_cast<WebRequest*>(self);
+    const std::size_t bytes = size * count;
+    if (request->body_.size() + bytes > request->maxBytes_) {
+        request->tooLarge_ = true;
+        return 0;  // makes libcurl stop with a write error
+    }
+    request->body_.insert(request->body_.end(), data, data + bytes);
+    request->downloaded_ += bytes;
+    return bytes;
+}
+
+std::size_t WebRequest::OnHeader(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* request = static_cast<WebRequest*>(self);
+    const std::string_view line(data, size * count);
+    // Each response of a redirect chain starts with its own status line; the last one counts.
+    if (line.rfind("HTTP/", 0) == 0) request->statusLine_ = Trimmed(line);
+    return size * count;
+}
+
+void WebRequest::UpdateProgress() {
+    curl_off_t length = -1;
+    if (easy_ != nullptr && curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK) {
+        expected_ = length;
+    }
+}
+
+void WebRequest::Finish(int curlCode) {
+    UpdateProgress();
+    curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &responseCode_);
+    const auto code = static_cast<CURLcode>(curlCode);
+    if (code != CURLE_OK) {
+        result_ = WebRequestResult::ConnectionError;
+        if (tooLarge_) {
+            error_ = "Response larger than " + std::to_string(maxBytes_) + " bytes";
+        } else if (code == CURLE_OPERATION_TIMEDOUT) {
+            error_ = "Request timeout";
+        } else {
+            error_ = curlError_[0] != '\0' ? std::string(curlError_.data()) : curl_easy_strerror(code);
+        }
+    } else if (responseCode_ >= 400) {
+        result_ = WebRequestResult::ProtocolError;
+        error_ = statusLine_.empty() ? "HTTP/1.1 " + std::to_string(responseCode_) : statusLine_;
+    } else {
+        result_ = WebRequestResult::Success;
+    }
+    curl_easy_cleanup(easy_);
+    easy_ = nullptr;
+}
+
+void WebRequest::Abort() {
+    if (isDone() || !sent_) return;
+    const auto keepAlive = shared_from_this();
+    WebRequestSystem::Remove(this);
+    curl_easy_cleanup(easy_);
+    easy_ = nullptr;
+    result_ = WebRequestResult::ConnectionError;
+    error_ = "Request aborted";
+}
+
+void WebRequest::Dispose() {
+    Abort();
+    std::vector<std::uint8_t>().swap(body_);
+    texture_.reset();
+    audioClip_.reset();
+    assetBundle_.reset();
+}
+
+float WebRequest::downloadProgress() const {
+    if (isDone()) return 1.0F;
+    if (expected_ <= 0) return 0.0F;
+    return std::min(1.0F, static_cast<float>(static_cast<double>(downloaded_) / static_cast<double>(expected_)));
+}
+
+bool WebRequest::ReadyForContent() {
+    if (result_ == WebRequestResult::Success) return true;
+    contentError_ = isDone() ? url_ + ": request failed: " + error_ : url_ + ": request not finished";
+    return false;
+}
+
+std::shared_ptr<Texture2D> WebRequest::texture() {
+    if (!texture_ && ReadyForContent()) {
+        std::string error;
+        if (auto decoded = Texture2D::Decode(body_, &error)) {
+            texture_ = std::make_shared<Texture2D>(std::move(*decoded));
+        } else {
+            contentError_ = url_ + ": " + error;
+        }
+    }
+    return texture_;
+}
+
+std::shared_ptr<AudioClip> WebRequest::audioClip() {
+    if (!audioClip_ && ReadyForContent()) {
+        std::string error;
+        audioClip_ = AudioClip::DecodeOggVorbis(body_, url_, &error);
+        if (!audioClip_) contentError_ = error;
+    }
+    return audioClip_;
+}
+
+std::shared_ptr<AssetBundle> WebRequest::assetBundle() {
+    if (!assetBundle_ && ReadyForContent()) assetBundle_ = std::make_shared<AssetBundle>(AssetBundle{url_, body_});
+    return assetBundle_;
+}
+
+void WebRequestSystem::Start(std::shared_ptr<WebRequest> request) {
+    CURLM* multi = Multi();
+    curl_multi_add_handle(multi, request->easy_);
+    State().active.push_back(std::move(request));
+}
+
+void WebRequestSystem::Remove(WebRequest* request) {
+    auto& active = State().active;
+    const auto found = std::find_if(active.begin(), active.end(), [&](const auto& item) { return item.get() == request; });
+    if (found == active.end()) return;
+    curl_multi_remove_handle(State().multi, request->easy_);
+    active.erase(found);
+}
+
+void WebRequestSystem::Poll() {
+    SystemState& state = State();
+    if (state.active.empty()) return;
+    int running = 0;
+    curl_multi_perform(state.multi, &running);
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(state.multi, &left)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        WebRequest* request = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &request);
+        const CURLcode code = message->data.result;
+        const auto found = std::find_if(state.active.begin(), state.active.end(),
+                                        [&](const auto& item) { return item.get() == request; });
+        if (found == state.active.end()) continue;
+        const std::shared_ptr<WebRequest> done = *found;
+        curl_multi_remove_handle(state.multi, done->easy_);
+        state.active.erase(found);
+        done->Finish(code);
+    }
+    for (const auto& request : state.active) request->UpdateProgress();
+}
+
+int WebRequestSystem::ActiveCount() { return static_cast<int>(State().active.size()); }
+
+void WebRequestSystem::AbortAll() {
+    while (!State().active.empty()) {
+        const std::shared_ptr<WebRequest> request = State().active.back();
+        request->Abort();
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,188 @@
+#include "services/analytic_service.h"
+
+#include <exception>
+
+#include "engine/log.h"
+#include "services/firebase_manager.h"
+#include "services/standin/engine_analytics.h"
+
+namespace starhop {
+namespace {
+
+constexpr std::string_view kStars = "************************************************************************";
+static_assert(kStars.size() == 72, "the debug frame line holds 72 asterisks");
+
+}  // namespace
+
+AnalyticRoute RouteOf(ANALYTIC_MODULE type) {
+    switch (type) {
+        case ANALYTIC_MODULE::ENGINE: return {true, false, false};
+        case ANALYTIC_MODULE::FIREBASE: return {false, true, false};
+        case ANALYTIC_MODULE::APPSFLYER: return {false, false, true};
+        case ANALYTIC_MODULE::ENGINE_FIREBASE:
+        case ANALYTIC_MODULE::ENGINE_FACEBOOK_FIREBASE:
+        case ANALYTIC_MODULE::ALL_EXCLUDE_APPSFLYER: return {true, true, false};
+        case ANALYTIC_MODULE::ENGINE_APPFLYER:
+        case ANALYTIC_MODULE::ENGINE_APPFLYER_FACEBOOK: return {true, false, true};
+        case ANALYTIC_MODULE::ENGINE_FACEBOOK: return {false, false, false};  // no caller uses it
+        case ANALYTIC_MODULE::ALL:
+        case ANALYTIC_MODULE::FACEBOOK:
+        case ANALYTIC_MODULE::ENGINE_FIREBASE_APPSFLYER:
+        default: return {true, true, true};
+    }
+}
+
+void AnalyticService::ValidateFirebaseName(std::string_view inputStr, std::string& out) {
+    out.assign(inputStr);
+    for (char& c : out) {
+        if (c == ' ' || c == '-') c = '_';
+    }
+}
+
+std::string AnalyticService::ValidateFirebaseName(std::string_view inputStr) {
+    std::string out;
+    ValidateFirebaseName(inputStr, out);
+    return out;
+}
+
+void AnalyticService::LogEvent(std::string_view customEventName, const AnalyticParams* eventData, ANALYTIC_MODULE type) {
+    if (!isEnableAnalytics) return;
+    if (isShowDebugLog) WriteDebugLines(customEventName, eventData);
+    const AnalyticRoute route = RouteOf(type);
+    if (route.engine) EngineLogEvent(customEventName, eventData);
+    if (route.firebase) FirebaseLogEvent(customEventName, eventData);
+    if (route.appsflyer) AppsFlyerLogEvent(customEventName, eventData);
+}
+
+void AnalyticService::WriteDebugLines(std::string_view eventName, const AnalyticParams* eventData) {
+    scratch_.assign("==========EVENT NAME: ").append(eventName).append("=========");
+    engine::LogInfo(scratch_);
+    if (eventData == nullptr) return;
+    engine::LogInfo(kStars);
+    for (const auto& [name, value] : *eventData) {
+        scratch_.assign("PARA NAME: ").append(name).append(" - PARA VALUE: ");
+        try {
+            AppendValueText(value, scratch_);
+        } catch (const std::exception&) {
+            // A parameter without a value shows as empty here; the back-ends report it.
+        }
+        engine::LogInfo(scratch_);
+    }
+    engine::LogInfo(kStars);
+}
+
+void AnalyticService::OnAnalyticLogEvent(const CustomEvent& obj) {
+    LogEvent(obj.eventName, &obj.eventParams, ANALYTIC_MODULE::ALL_EXCLUDE_APPSFLYER);
+}
+
+void AnalyticService::EngineLogEvent(std::string_view eventName, const AnalyticParams* eventData) {
+    standin::EngineAnalytics::Instance().SendCustomEvent(eventName, eventData);
+}
+
+void AnalyticService::FirebaseLogEvent(std::string_view eventName, const AnalyticParams* eventData) {
+    if (!Firebase().IsFirebaseAnalyticInitSuccess()) {
+        StoreFailedEvent(AnalycticEventData(eventName, eventData, ANALYTIC_MODULE::FIREBASE));
+        return;
+    }
+    if (!firebaseEventQueue.empty()) ReSendEventFailedFirebaseEventQueue();
+    SendToFirebase(eventName, eventData);
+}
+
+void AnalyticService::SendToFirebase(std::string_view eventName, const AnalyticParams* eventData) {
+    FirebaseManager& firebase = Firebase();
+    ValidateFirebaseName(eventName, firebaseName_);
+    if (eventData != nullptr) {
+        firebase.LogEvent(firebaseName_, *eventData);
+    } else {
+        firebase.LogEvent(firebaseName_);
+    }
+}
+
+FirebaseManager& AnalyticService::Firebase() {
+    if (FirebaseManager* live = firebase_.Get()) return *live;
+    FirebaseManager& found = FirebaseManager::Instance();
+    firebase_ = engine::Handle<FirebaseManager>(&found);
+    return found;
+}
+
+void AnalyticService::AppsFlyerLogEvent(std::string_view eventName, const AnalyticParams* para) {
+    if (!isInitAppFlyerSuccess) {
+        StoreFailedEvent(AnalycticEventData(eventName, para, ANALYTIC_MODULE::APPSFLYER));
+        return;
+    }
+    if (!appFlyerEventQueue.empty()) ReSendEventFailedAppflyerEventQueue();
+    SendToAppsFlyer(eventName, para);
+}
+
+void AnalyticService::SendToAppsFlyer(std::string_view eventName, const AnalyticParams* para) {
+    try {
+        if (para != nullptr) {
+            paraConvert.clear();
+            for (const auto& [name, value] : *para) paraConvert.emplace_back(name, ValueText(value));
+            standin::AttributionService::Instance().TrackRichEvent(eventName, paraConvert);
+        } else {
+            const standin::TextParams test = {{"test", "test"}};
+            standin::AttributionService::Instance().TrackRichEvent(eventName, test);
+        }
+    } catch (const std::exception& failure) {
+        engine::LogError(std::string("AF TrackRichEvent messageError: ") + failure.what());
+    }
+}
+
+void AnalyticService::SetIsInitAppFlyerSuccess(bool value) {
+    isInitAppFlyerSuccess = value;
+    if (value) ReSendEventFailedAppflyerEventQueue();
+}
+
+void AnalyticService::StoreFailedEvent(AnalycticEventData data) {
+    std::deque<AnalycticEventData>* queue = nullptr;
+    int slot = 0;
+    std::string_view backEnd;
+    switch (data.type) {
+        case ANALYTIC_MODULE::FIREBASE: queue = &firebaseEventQueue, slot = 0, backEnd = "FIREBASE"; break;
+        case ANALYTIC_MODULE::APPSFLYER: queue = &appFlyerEventQueue, slot = 1, backEnd = "APPSFLYER"; break;
+        case ANALYTIC_MODULE::FACEBOOK: queue = &facebookEventQueue, slot = 2, backEnd = "FACEBOOK"; break;
+        default: return;
+    }
+    if (queue->size() >= kFailedEventQueueLimit) {
+        if (!overflowReported_[slot]) {
+            overflowReported_[slot] = true;
+            engine::LogWarning("AnalyticService: " + std::string(backEnd) + " is not ready and its queue of " +
+                               std::to_string(kFailedEventQueueLimit) +
+                               " waiting events is full; dropping the oldest, first \"" +
+                               queue->front().eventName + "\"");
+        }
+        queue->pop_front();
+    }
+    queue->push_back(std::move(data));
+}
+
+void AnalyticService::ReSendEventFailedFirebaseEventQueue() {
+    while (!firebaseEventQueue.empty() && Firebase().IsFirebaseAnalyticInitSuccess()) {
+        const AnalycticEventData& oldest = firebaseEventQueue.front();
+        SendToFirebase(oldest.eventName, oldest.eventData ? &*oldest.eventData : nullptr);
+        firebaseEventQueue.pop_front();
+    }
+    if (firebaseEventQueue.empty()) overflowReported_[0] = false;
+}
+
+void AnalyticService::ReSendEventFailedAppflyerEventQueue() {
+    while (!appFlyerEventQueue.empty() && isInitAppFlyerSuccess) {
+        const AnalycticEventData& oldest = appFlyerEventQueue.front();
+        SendToAppsFlyer(oldest.eventName, oldest.eventData ? &*oldest.eventData : nullptr);
+        appFlyerEventQueue.pop_front();
+    }
+    if (appFlyerEventQueue.empty()) overflowReported_[1] = false;
+}
+
+const std::deque<AnalyticService::AnalycticEventData>& AnalyticService::FailedEvents(ANALYTIC_MODULE type) const {
+    static const std::deque<AnalycticEventData> none;
+    switch (type) {
+        case ANALYTIC_MODULE::FIREBASE: return firebaseEventQueue;
+        case ANALYTIC_MODULE::APPSFLYER: return appFlyerEventQueue;
+        case ANALYTIC_MODULE::FACEBOOK: return facebookEventQueue;
+        default: return none;
+    }
+}
+
+}  // namespace starhop

@@ -1,0 +1,119 @@
+#pragma once
+// The one dispatcher of analytics events: optional debug lines, then each back-end the event's
+// module names, always in the order engine analytics, remote-config service, attribution.
+//
+// A back-end that is not ready yet keeps the event in its failed-event queue (at most
+// kFailedEventQueueLimit; the oldest is dropped first, with a warning) and the queue is re-sent
+// in order once the back-end is ready, before any newer event.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "services/analytic_params.h"
+#include "services/singletons.h"
+#include "services/standin/attribution_service.h"
+
+namespace starhop {
+
+class FirebaseManager;
+
+enum class ANALYTIC_MODULE : std::int32_t {
+    ALL = 0,
+    ENGINE = 1,
+    FIREBASE = 2,
+    APPSFLYER = 3,
+    FACEBOOK = 4,
+    ENGINE_FIREBASE = 5,
+    ENGINE_APPFLYER = 6,
+    ENGINE_FACEBOOK = 7,
+    ENGINE_FIREBASE_APPSFLYER = 8,
+    ENGINE_APPFLYER_FACEBOOK = 9,
+    ENGINE_FACEBOOK_FIREBASE = 10,
+    ALL_EXCLUDE_APPSFLYER = 11,
+};
+
+// The back-ends one module value reaches.
+struct AnalyticRoute {
+    bool engine = false;
+    bool firebase = false;
+    bool appsflyer = false;
+    bool operator==(const AnalyticRoute&) const = default;
+};
+[[nodiscard]] AnalyticRoute RouteOf(ANALYTIC_MODULE type);
+
+struct CustomEvent {
+    std::string eventName;
+    AnalyticParams eventParams;
+
+    explicit CustomEvent(std::string name) : eventName(std::move(name)) {}
+    CustomEvent(std::string name, std::string_view key, std::string value) : eventName(std::move(name)) {
+        eventParams.Add(key, std::move(value));
+    }
+    CustomEvent(std::string name, const AnalyticParams* params)
+        : eventName(std::move(name)), eventParams(params != nullptr ? *params : AnalyticParams{}) {}
+};
+
+class AnalyticService : public ComponentSingleton<AnalyticService> {
+public:
+    struct AnalycticEventData {
+        std::string eventName;
+        std::optional<AnalyticParams> eventData;  // none differs from an empty map
+        ANALYTIC_MODULE type;
+        AnalycticEventData(std::string_view name, const AnalyticParams* data, ANALYTIC_MODULE module)
+            : eventName(name), eventData(data != nullptr ? std::optional(*data) : std::nullopt), type(module) {}
+    };
+
+    static constexpr std::size_t kFailedEventQueueLimit = 1000;
+
+    // Editor values.
+    bool isShowDebugLog = true;
+    bool isEnableAnalytics = true;
+
+    // `eventData` nullptr: the event carries no map at all.
+    void LogEvent(std::string_view customEventName, const AnalyticParams* eventData, ANALYTIC_MODULE type);
+    void LogEvent(std::string_view customEventName, const AnalyticParams& eventData, ANALYTIC_MODULE type) {
+        LogEvent(customEventName, &eventData, type);
+    }
+    void OnAnalyticLogEvent(const CustomEvent& obj);
+
+    [[nodiscard]] bool IsInitAppFlyerSuccess() const { return isInitAppFlyerSuccess; }
+    // Becoming ready re-sends what the attribution back-end kept meanwhile.
+    void SetIsInitAppFlyerSuccess(bool value);
+
+    void AppsFlyerLogEvent(std::string_view eventName, const AnalyticParams* para);
+    void ReSendEventFailedFirebaseEventQueue();
+    void ReSendEventFailedAppflyerEventQueue();
+    void SetShowDebugLog() {}
+
+    // Every space, then every hyphen, becomes an underscore.
+    static void ValidateFirebaseName(std::string_view inputStr, std::string& out);
+    [[nodiscard]] static std::string ValidateFirebaseName(std::string_view inputStr);
+
+    [[nodiscard]] const std::deque<AnalycticEventData>& FailedEvents(ANALYTIC_MODULE type) const;
+
+private:
+    void EngineLogEvent(std::string_view eventName, const AnalyticParams* eventData);
+    void FirebaseLogEvent(std::string_view eventName, const AnalyticParams* eventData);
+    void FacebookLogEvent(std::string_view /*eventName*/, const AnalyticParams* /*eventData*/) {}
+    void StoreFailedEvent(AnalycticEventData data);
+    void SendToFirebase(std::string_view eventName, const AnalyticParams* eventData);
+    void SendToAppsFlyer(std::string_view eventName, const AnalyticParams* para);
+    void WriteDebugLines(std::string_view eventName, const AnalyticParams* eventData);
+    // The wrapper's find-or-create accessor, kept so an event costs no look-up.
+    FirebaseManager& Firebase();
+
+    bool isInitAppFlyerSuccess = false;
+    standin::TextParams paraConvert;
+    std::deque<AnalycticEventData> firebaseEventQueue;
+    std::deque<AnalycticEventData> facebookEventQueue;
+    std::deque<AnalycticEventData> appFlyerEventQueue;
+    bool overflowReported_[3] = {};  // one warning per overflow until the queue drains
+    std::string scratch_;
+    std::string firebaseName_;
+    engine::Handle<FirebaseManager> firebase_;
+};
+
+}  // namespace starhop

@@ -1,0 +1,22 @@
+#pragma once
+// Starts the install-attribution service and opens its analytics back-end.
+#include "engine/component.h"
+#include "engine/handle.h"
+
+namespace starhop {
+
+class AppsFlyerService : public engine::Component {
+public:
+    // The live one; none (with an error line) before one exists.
+    [[nodiscard]] static AppsFlyerService* Instance();
+
+    void Init();
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    static inline engine::Handle<AppsFlyerService> instance_;
+};
+
+}  // namespace starhop

@@ -1,0 +1,128 @@
+#include "services/standin/json_line.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace starhop::standin {
+
+void AppendJsonEscaped(std::string_view text, std::string& out) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out.push_back('"');
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+            case '"': out.append("\\\""); break;
+            case '\\': out.append("\\\\"); break;
+            case '\n': out.append("\\n"); break;
+            case '\r': out.append("\\r"); break;
+            case '\t': out.append("\\t"); break;
+            default:
+                if (byte < 0x20) {
+                    out.append("\\u00");
+                    out.push_back(kHex[byte >> 4]);
+                    out.push_back(kHex[byte & 0xF]);
+                } else {
+                    out.push_back(c);
+                }
+        }
+    }
+    out.push_back('"');
+}
+
+JsonLine& JsonLine::Begin() {
+    text_.clear();
+    depth_ = 0;
+    afterKey_ = false;
+    text_.push_back('{');
+    first_[0] = true;
+    return *this;
+}
+
+JsonLine& JsonLine::End() { return EndObject(); }
+
+void JsonLine::BeforeValue() {
+    if (afterKey_) {
+        afterKey_ = false;
+        return;
+    }
+    if (!first_[depth_]) text_.push_back(',');
+    first_[depth_] = false;
+}
+
+JsonLine& JsonLine::Key(std::string_view key) {
+    BeforeValue();
+    AppendJsonEscaped(key, text_);
+    text_.push_back(':');
+    afterKey_ = true;
+    return *this;
+}
+
+JsonLine& JsonLine::String(std::string_view value) {
+    BeforeValue();
+    AppendJsonEscaped(value, text_);
+    return *this;
+}
+
+JsonLine& JsonLine::Int(std::int64_t value) {
+    BeforeValue();
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    text_.append(buffer, result.ptr);
+    return *this;
+}
+
+JsonLine& JsonLine::Double(double value) {
+    if (!std::isfinite(value)) return Null();  // JSON has no NaN or infinity
+    BeforeValue();
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    text_.append(buffer, result.ptr);
+    // Keep doubles recognisable as such when they hold a whole number.
+    if (std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)).find_first_of(".e") ==
+        std::string_view::npos) {
+        text_.append(".0");
+    }
+    return *this;
+}
+
+JsonLine& JsonLine::Bool(bool value) {
+    BeforeValue();
+    text_.append(value ? "true" : "false");
+    return *this;
+}
+
+JsonLine& JsonLine::Null() {
+    BeforeValue();
+    text_.append("null");
+    return *this;
+}
+
+JsonLine& JsonLine::BeginObject() {
+    BeforeValue();
+    text_.push_back('{');
+    if (depth_ + 1 < kMaxDepth) ++depth_;
+    first_[depth_] = true;
+    return *this;
+}
+
+JsonLine& JsonLine::EndObject() {
+    text_.push_back('}');
+    if (depth_ > 0) --depth_;
+    return *this;
+}
+
+JsonLine& JsonLine::BeginArray() {
+    BeforeValue();
+    text_.push_back('[');
+    if (depth_ + 1 < kMaxDepth) ++depth_;
+    first_[depth_] = true;
+    return *this;
+}
+
+JsonLine& JsonLine::EndArray() {
+    text_.push_back(']');
+    if (depth_ > 0) --depth_;
+    return *this;
+}
+
+}  // namespace starhop::standin

@@ -1,0 +1,102 @@
+#include "services/user_properties_tracker.h"
+
+#include <array>
+#include <charconv>
+
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/player_prefs.h"
+#include "engine/time.h"
+#include "services/development.h"
+#include "services/standin/cloud_service.h"
+
+namespace starhop {
+namespace {
+
+constexpr std::array<std::string_view, 23> kAcceptedKeys = {
+    "ab",          "uid",         "bannerads_click", "bannerads_show", "fullads_click",    "fullads_finish",
+    "fullads_show", "videoads_click", "videoads_finish", "videoads_show", "lvl",            "screen",
+    "session",     "session_duration", "song_buy",   "song_end",       "song_start",       "total_time",
+    "play_time",   "ccol",        "cown",            "scol",           "sown",
+};
+
+std::string FloatText(float value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+}  // namespace
+
+UserPropertiesTracker* UserPropertiesTracker::Instance() {
+    UserPropertiesTracker* live = instance_.Get();
+    if (live == nullptr) engine::LogError("InterstitialManager instance is null, is this an error?");
+    return live;
+}
+
+void UserPropertiesTracker::Awake() {
+    if (instance_.Get() == nullptr) {
+        instance_ = engine::Handle<UserPropertiesTracker>(this);
+        for (const std::string_view key : kAcceptedKeys) keyMap.emplace(key, key);
+    } else if (instance_.Get() != this) {
+        engine::Destroy(*this);
+    }
+}
+
+void UserPropertiesTracker::OnDestroy() {
+    if (instance_.Get() == this) instance_.Reset();
+}
+
+bool UserPropertiesTracker::SetProperty(std::string_view key, std::string_view value) {
+    const auto found = keyMap.find(std::string(key));
+    if (found == keyMap.end()) {
+        engine::LogError(gameObject().name() + " you are not init for this key, and it not be tracked!");
+        return false;
+    }
+    Development::Log("UserPropertiesTracker [" + std::string(key) + "] : " + std::string(value), 3);
+    standin::CloudService::Instance().SetUserProperty(found->second, value);
+    return true;
+}
+
+void UserPropertiesTracker::Count(std::string_view key) {
+    const int n = engine::PlayerPrefs::GetInt(key, 0) + 1;
+    SetProperty(key, std::to_string(n));
+    engine::PlayerPrefs::SetInt(key, n);
+}
+
+void UserPropertiesTracker::Accumulate(std::string_view key, float increment) {
+    const float total = engine::PlayerPrefs::GetFloat(key, 0.0F) + increment;
+    SetProperty(key, FloatText(total));
+    engine::PlayerPrefs::SetFloat(key, total);
+}
+
+void UserPropertiesTracker::AddSongStart() {
+    Count("song_start");
+    playTimePassed = 0;
+}
+
+void UserPropertiesTracker::AddSongEnd() {
+    Count("song_end");
+    AddTimeSP(playTimePassed);
+}
+
+double UserPropertiesTracker::ElapsedSinceLastMark() {
+    const double now = engine::Time::realtimeAsDouble();
+    if (!curTotalTime) {
+        curTotalTime = now;
+        return 0;
+    }
+    const double elapsed = now - *curTotalTime;
+    curTotalTime = now;
+    return elapsed;
+}
+
+void UserPropertiesTracker::OnApplicationPause(bool paused) {
+    if (paused) {
+        UpdateTotalPlayTime();
+    } else {
+        curTotalTime = engine::Time::realtimeAsDouble();
+    }
+}
+
+}  // namespace starhop

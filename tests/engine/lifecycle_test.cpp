@@ -1,0 +1,196 @@
+#include <string>
+#include <vector>
+
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/prefab.h"
+#include "engine/scene_manager.h"
+#include "engine_fixture.h"
+
+namespace {
+
+using engine::FrameLoop;
+using engine::GameObject;
+
+std::vector<std::string> events;
+
+class Probe : public engine::Component {
+public:
+    explicit Probe(std::string label = "p") : label_(std::move(label)) {}
+    void Awake() override { events.push_back(label_ + ".Awake"); }
+    void OnEnable() override { events.push_back(label_ + ".OnEnable"); }
+    void Start() override { events.push_back(label_ + ".Start"); }
+    void Update() override { events.push_back(label_ + ".Update"); }
+    void LateUpdate() override { events.push_back(label_ + ".LateUpdate"); }
+    void OnDisable() override { events.push_back(label_ + ".OnDisable"); }
+    void OnDestroy() override { events.push_back(label_ + ".OnDestroy"); }
+
+private:
+    std::string label_;
+};
+
+class LifecycleTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        events.clear();
+    }
+};
+
+TEST_F(LifecycleTest, CreationEnableStartBeforeFirstUpdateThenDisableAndDestroyAtFrameEnd) {
+    GameObject& object = GameObject::Create("probe");
+    object.AddComponent<Probe>();
+    EXPECT_EQ(events, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
+    FrameLoop::Tick();
+    EXPECT_EQ(events, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.Update", "p.LateUpdate"}));
+    events.clear();
+    object.SetActive(false);
+    FrameLoop::Tick();
+    EXPECT_EQ(events, (std::vector<std::string>{"p.OnDisable"}));
+    events.clear();
+    object.SetActive(true);
+    FrameLoop::Tick();
+    EXPECT_EQ(events, (std::vector<std::string>{"p.OnEnable", "p.Update", "p.LateUpdate"})) << "Start runs once";
+
+    events.clear();
+    engine::Handle<GameObject> handle(object);
+    engine::Handle<Probe> probe(object.GetComponent<Probe>());
+    engine::Destroy(object);
+    EXPECT_TRUE(handle) << "destruction waits for the end of the frame";
+    FrameLoop::Tick();
+    EXPECT_FALSE(handle);
+    EXPECT_FALSE(probe);
+    EXPECT_EQ(events, (std::vector<std::string>{"p.Update", "p.LateUpdate", "p.OnDisable", "p.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesOnlyWhenActivatedAndDisabledComponentStartsWhenEnabled) {
+    GameObject& object = GameObject::Create("probe");
+    object.SetActive(false);
+    auto& probe = object.AddComponent<Probe>();
+    FrameLoop::Tick();
+    EXPECT_TRUE(events.empty());
+    object.SetActive(true);
+    probe.SetEnabled(false);
+    FrameLoop::Tick();
+    EXPECT_EQ(events, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.OnDisable"}));
+    events.clear();
+    probe.SetEnabled(true);
+    FrameLoop::Tick();
+    EXPECT_EQ(events, (std::vector<std::string>{"p.OnEnable", "p.Start", "p.Update", "p.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DeactivatingAParentDisablesChildrenAndActiveInHierarchyFollows) {
+    GameObject& parent = GameObject::Create("parent");
+    GameObject& child = GameObject::Create("child", &parent.transform());
+    child.AddComponent<Probe>("c");
+    events.clear();
+    parent.SetActive(false);
+    EXPECT_TRUE(child.activeSelf());
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_EQ(events, (std::vector<std::string>{"c.OnDisable"}));
+    child.SetActive(false);
+    parent.SetActive(true);
+    EXPECT_FALSE(child.activeInHierarchy());
+    child.SetActive(true);
+    EXPECT_TRUE(child.activeInHierarchy());
+    EXPECT_EQ(events.back(), "c.OnEnable");
+}
+
+TEST_F(LifecycleTest, ObjectsBuiltInAScopeWakeTogetherAfterTheirFieldsAreSet) {
+    struct Configured : engine::Component {
+        int value = 0;
+        int seenInAwake = -1;
+        void Awake() override { seenInAwake = value; }
+    };
+    engine::Prefab prefab("thing", [](engine::Transform* parent) -> GameObject& {
+        GameObject& o = GameObject::Create("thing", parent);
+        o.AddComponent<Configured>().value = 7;
+        return o;
+    });
+    GameObject& copy = prefab.Instantiate({1, 2, 3}, engine::Quaternion::identity());
+    EXPECT_EQ(copy.GetComponent<Configured>()->seenInAwake, 7);
+    EXPECT_EQ(copy.transform().position(), (engine::Vector3{1, 2, 3}));
+}
+
+TEST_F(LifecycleTest, ComponentDestroyLeavesTheObject) {
+    GameObject& object = GameObject::Create("probe");
+    auto& probe = object.AddComponent<Probe>();
+    engine::Destroy(probe);
+    FrameLoop::Tick();
+    EXPECT_EQ(object.GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(events.back(), "p.OnDestroy");
+    EXPECT_TRUE(engine::Handle<GameObject>(object));
+}
+
+TEST_F(LifecycleTest, DestroyingAParentDestroysItsChildrenAndTimedDestroyWaits) {
+    GameObject& parent = GameObject::Create("parent");
+    GameObject& child = GameObject::Create("child", &parent.transform());
+    engine::Handle<GameObject> childHandle(child);
+    engine::Destroy(parent, 0.5f);
+    FrameLoop::RunFrames(29);
+    EXPECT_TRUE(childHandle);
+    FrameLoop::RunFrames(2);
+    EXPECT_FALSE(childHandle);
+}
+
+TEST_F(LifecycleTest, ScenesLoadAtFrameEndAndPersistentObjectsSurvive) {
+    engine::Handle<GameObject> keeper;
+    engine::Handle<GameObject> local;
+    engine::SceneManager::Register("First", 0, [&] {
+        GameObject& k = GameObject::Create("keeper");
+        engine::DontDestroyOnLoad(k);
+        keeper = k;
+        local = GameObject::Create("local");
+    });
+    engine::SceneManager::Register("Second", 1, [] { GameObject::Create("second").AddComponent<Probe>("s"); });
+    ASSERT_TRUE(FrameLoop::Boot());
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "First");
+    engine::SceneManager::LoadScene("Second");
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex, 0) << "the load waits for the frame end";
+    FrameLoop::Tick();
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Second");
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex, 1);
+    EXPECT_TRUE(keeper);
+    EXPECT_FALSE(local);
+    EXPECT_NE(engine::FindFirstObjectByType<Probe>(), nullptr);
+    engine::SceneManager::LoadScene(1);
+    FrameLoop::Tick();
+    EXPECT_EQ(events, (std::vector<std::string>{"s.Awake", "s.OnEnable", "s.Start", "s.Update", "s.LateUpdate",
+                                                "s.OnDisable", "s.OnDestroy", "s.Awake", "s.OnEnable"}))
+        << "reloading a scene replaces its objects with new ones";
+}
+
+TEST_F(LifecycleTest, UnknownSceneIsReportedAndIgnored) {
+    engine::LogCapture log;
+    engine::SceneManager::LoadScene("Nowhere");
+    EXPECT_FALSE(engine::SceneManager::HasPendingLoad());
+    EXPECT_TRUE(log.Contains("Scene 'Nowhere' couldn't be loaded because it has not been registered"));
+}
+
+TEST_F(LifecycleTest, FindFirstObjectByTypeSkipsInactiveObjects) {
+    GameObject& hidden = GameObject::Create("hidden");
+    hidden.AddComponent<Probe>("h");
+    hidden.SetActive(false);
+    EXPECT_EQ(engine::FindFirstObjectByType<Probe>(), nullptr);
+    GameObject& shown = GameObject::Create("shown");
+    auto& p = shown.AddComponent<Probe>("s");
+    EXPECT_EQ(engine::FindFirstObjectByType<Probe>(), &p);
+}
+
+TEST_F(LifecycleTest, UpdatesCreatingObjectsDoNotRunTheNewOnesUntilTheNextFrame) {
+    struct Spawner : engine::Component {
+        void Update() override {
+            if (!spawned) GameObject::Create("late").AddComponent<Probe>("late");
+            spawned = true;
+        }
+        bool spawned = false;
+    };
+    GameObject::Create("spawner").AddComponent<Spawner>();
+    FrameLoop::Tick();
+    EXPECT_EQ(events, (std::vector<std::string>{"late.Awake", "late.OnEnable"}));
+    FrameLoop::Tick();
+    EXPECT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[2], "late.Start");
+}
+
+}  // namespace
