@@ -1,7 +1,8 @@
 #pragma once
-// What advertising needs from the rest of the game, filled in at start-up: the analytics
-// dispatcher, the user-property counters and the build settings. Until something is installed,
-// events and counters go nowhere and the build settings keep their defaults.
+// What advertising needs from the rest of the game: the analytics dispatcher, the user-property
+// counters, the build settings and the live tracker. By default these are the game's services
+// (AnalyticService, UserPropertiesTracker, GameInitialManager); tests and tools install hooks in
+// their place.
 #include <functional>
 #include <string>
 #include <utility>
@@ -49,23 +50,17 @@ public:
     static void Install(AdServiceHooks hooks) { hooks_ = std::move(hooks); }
     static void Uninstall() { hooks_ = {}; }
 
-    static void LogEvent(const std::string& eventName, const AdEventParams* params) {
-        if (hooks_.logEvent) hooks_.logEvent(eventName, params);
-    }
-    static void AddCount(AdCounter counter) {
-        if (hooks_.addCount) hooks_.addCount(counter);
-    }
-    static void SetUid(const std::string& uid) {
-        if (hooks_.setUid) hooks_.setUid(uid);
-    }
-    [[nodiscard]] static AdsBuildSettings BuildSettings() { return hooks_.buildSettings ? hooks_.buildSettings() : AdsBuildSettings{}; }
-
-    [[nodiscard]] static UserPropertiesTracker* Tracker() {
-        return hooks_.userPropertiesTracker ? hooks_.userPropertiesTracker() : nullptr;
-    }
+    static void LogEvent(const std::string& eventName, const AdEventParams* params);
+    static void AddCount(AdCounter counter);
+    static void SetUid(const std::string& uid);
+    [[nodiscard]] static AdsBuildSettings BuildSettings();
+    [[nodiscard]] static UserPropertiesTracker* Tracker();
 
 private:
     static inline AdServiceHooks hooks_;
 };
+
+// Lets start-up initialise the mediator (through its start-up hook) without depending on ads.
+void RegisterAdStartupHooks();
 
 }  // namespace starhop

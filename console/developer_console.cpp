@@ -7,10 +7,12 @@
 #include "engine/frame_loop.h"
 #include "engine/game_object.h"
 #include "engine/time.h"
+#include "services/startup_hooks.h"
 
 namespace starhop {
 
 void DeveloperConsole::Awake() {
+    if (!live_) live_ = engine::Handle<DeveloperConsole>(this);
     if (gmCommand_) return;
     gmCommand_ = std::make_unique<GMCommand>();
     gmCommand_->RegisterCommands(registry_);
@@ -41,6 +43,12 @@ int RunHeadlessConsole(std::istream& in, std::ostream& out) {
         engine::FrameLoop::Tick();
     }
     return 0;
+}
+
+void RegisterConsoleStartupHooks() {
+    StartupHooks::RegisterConsoleVisibility([](bool show) {
+        if (DeveloperConsole* live = DeveloperConsole::Live()) live->gameObject().SetActive(show);
+    });
 }
 
 }  // namespace starhop

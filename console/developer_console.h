@@ -18,8 +18,11 @@ public:
 
     [[nodiscard]] std::string Execute(std::string_view line) const { return registry_.Execute(line); }
     [[nodiscard]] console::CommandRegistry& registry() { return registry_; }
+    // The console created first, also while its object is inactive.
+    [[nodiscard]] static DeveloperConsole* Live() { return live_.Get(); }
 
 private:
+    static inline engine::Handle<DeveloperConsole> live_;
     console::CommandRegistry registry_;
     std::unique_ptr<GMCommand> gmCommand_;
 };
@@ -28,5 +31,8 @@ private:
 // run one frame after each line. Besides the game's commands it understands "wait <seconds>",
 // which lets the game run that long (an ad is shown and closed while it waits). Returns 0.
 int RunHeadlessConsole(std::istream& in, std::ostream& out);
+
+// Lets start-up show or hide the console's object (through its start-up hook).
+void RegisterConsoleStartupHooks();
 
 }  // namespace starhop

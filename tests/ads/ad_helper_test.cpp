@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/files.h"
+#include "services/startup_hooks.h"
 #include "tests/ads/ads_fixture.h"
 
 namespace starhop::testing {
@@ -228,6 +229,21 @@ TEST_F(AdsTest, PauseIsForwardedToTheNetwork) {
     std::string record;
     ASSERT_TRUE(engine::ReadFile(provider->sdk().RecordPath(), record));
     EXPECT_NE(record.find(R"("call":"OnApplicationPause","paused":true)"), std::string::npos) << record;
+}
+
+}  // namespace
+}  // namespace starhop::testing
+
+namespace starhop::testing {
+namespace {
+
+TEST_F(AdsTest, StartUpInitialisesTheMediatorThroughItsHook) {
+    RegisterAdStartupHooks();
+    ASSERT_TRUE(StartupHooks::adMediator());
+    AdHelper& ads = engine::GameObject::Create("Ads").AddComponent<AdHelper>();
+    StartupHooks::adMediator()("startup-key", nullptr);
+    StartupHooks::Clear();
+    EXPECT_EQ(Provider(ads)->appKey(), "startup-key");
 }
 
 }  // namespace

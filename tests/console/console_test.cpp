@@ -14,6 +14,7 @@
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/quality_settings.h"
+#include "services/startup_hooks.h"
 #include "tests/engine/temp_folder.h"
 
 namespace starhop {
@@ -135,6 +136,22 @@ TEST_F(ConsoleTest, HeadlessFrontEndPrintsEachReturnedText) {
     EXPECT_EQ(out.str(), "Quality now set to: " + name + " (2)\n" +
                              "Unknown command: bogus. Type \"help\" to list the commands.\n" + "Waited 2 s\n" + name +
                              " (2)\n");
+}
+
+}  // namespace
+}  // namespace starhop
+
+namespace starhop {
+namespace {
+
+TEST_F(ConsoleTest, StartUpShowsAndHidesTheConsole) {
+    RegisterConsoleStartupHooks();
+    ASSERT_TRUE(StartupHooks::console());
+    StartupHooks::console()(false);
+    EXPECT_FALSE(console->gameObject().activeSelf());
+    StartupHooks::console()(true);
+    EXPECT_TRUE(console->gameObject().activeSelf());
+    StartupHooks::Clear();
 }
 
 }  // namespace
