@@ -1,5 +1,6 @@
 #include "engine/frame_loop.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/game_object.h"
@@ -7,17 +8,25 @@
 #include "engine/routine.h"
 #include "engine/scene_manager.h"
 #include "engine/tween.h"
+#include "engine/web_request.h"
 
 namespace engine {
 
 int FrameLoop::AddSystem(FramePhase phase, System system, bool runsWhileSuspended) {
     const int id = nextId_++;
-    systems_.push_back(Entry{id, phase, std::move(system), runsWhileSuspended});
+    systems_.push_back(std::make_unique<Entry>(Entry{id, phase, std::move(system), runsWhileSuspended}));
     return id;
 }
 
 void FrameLoop::RemoveSystem(int id) {
-    std::erase_if(systems_, [id](const Entry& e) { return e.id == id; });
+    for (auto& entry : systems_) {
+        if (entry->id == id) entry->removed = true;
+    }
+    if (running_ == 0) std::erase_if(systems_, [](const auto& e) { return e->removed; });
+}
+
+bool FrameLoop::HasSystem(int id) {
+    return std::any_of(systems_.begin(), systems_.end(), [id](const auto& e) { return e->id == id && !e->removed; });
 }
 
 void FrameLoop::SetClock(std::unique_ptr<Clock> clock) { clock_ = std::move(clock); }
@@ -25,9 +34,12 @@ void FrameLoop::SetClock(std::unique_ptr<Clock> clock) { clock_ = std::move(cloc
 bool FrameLoop::Boot() { return SceneManager::LoadNow(0); }
 
 void FrameLoop::RunSystems(FramePhase phase) {
+    ++running_;
     for (std::size_t i = 0; i < systems_.size(); ++i) {
-        if (systems_[i].phase == phase && (!suspended_ || systems_[i].runsWhileSuspended)) systems_[i].system();
+        Entry& entry = *systems_[i];
+        if (!entry.removed && entry.phase == phase && (!suspended_ || entry.runsWhileSuspended)) entry.system();
     }
+    if (--running_ == 0) std::erase_if(systems_, [](const auto& e) { return e->removed; });
 }
 
 void FrameLoop::Tick() {
@@ -35,6 +47,7 @@ void FrameLoop::Tick() {
     const double realSeconds = clock_->NextFrameSeconds();
     const bool running = !suspended_;
     Input::Poll(Time::frameCount() + 1);
+    WebRequestSystem::Poll();
     RunSystems(FramePhase::Input);
     Time::BeginFrame(realSeconds, running);
     RunSystems(FramePhase::Time);

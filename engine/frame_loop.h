@@ -1,6 +1,7 @@
 #pragma once
 // The frame, in this order (the one place it is written down):
-//   1. input        the input source fills this frame's pointer and keys; Input systems run
+//   1. input        the input source fills this frame's pointer and keys; web requests are
+//                   polled; Input systems run (UI pointer events)
 //   2. time         the clock advances frame, game and real time; Time systems run (audio)
 //   3. start        Start of components enabled since the last frame
 //   4. update       Update of every enabled component on an active object, in creation order
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/time.h"
 
@@ -27,6 +29,8 @@ public:
     using System = std::function<void()>;
     static int AddSystem(FramePhase phase, System system, bool runsWhileSuspended = false);
     static void RemoveSystem(int id);
+    // Ids are never reused, so a system added on demand can tell that Reset removed it.
+    [[nodiscard]] static bool HasSystem(int id);
 
     static void SetClock(std::unique_ptr<Clock> clock);
     // Opens the scene with build index 0, as the engine does at launch.
@@ -50,8 +54,11 @@ private:
         FramePhase phase;
         System system;
         bool runsWhileSuspended;
+        bool removed = false;
     };
-    static inline std::vector<Entry> systems_;
+    // Entries stay put while they run: a system may add or remove systems.
+    static inline std::vector<std::unique_ptr<Entry>> systems_;
+    static inline int running_ = 0;
     static inline int nextId_ = 1;
     static inline std::unique_ptr<Clock> clock_;
     static inline bool suspended_ = false;

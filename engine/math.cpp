@@ -10,8 +10,26 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
 }
 
 Quaternion Quaternion::Euler(Vector3 d) {
-    // Rotation about z first, then x, then y: q = qy * qx * qz.
-    return (AngleAxis(d.y, Vector3::up()) * AngleAxis(d.x, Vector3::right()) * AngleAxis(d.z, Vector3::forward()))
+    // Rotation about z first, then x, then y: q = qy * qx * qz, multiplied out (transforms that
+    // rotate every frame call this a lot).
+    const float hx = d.x * mathf::Deg2Rad * 0.5f;
+    const float hy = d.y * mathf::Deg2Rad * 0.5f;
+    const float hz = d.z * mathf::Deg2Rad * 0.5f;
+    // Most rotations turn about one axis: skip the sine and cosine of the zero angles (sin(±0) is ±0).
+    const auto sinCos = [](float h, float& sine, float& cosine) {
+        if (h == 0) {
+            sine = h;
+            cosine = 1;
+        } else {
+            sine = std::sin(h);
+            cosine = std::cos(h);
+        }
+    };
+    float sx, cx, sy, cy, sz, cz;
+    sinCos(hx, sx, cx);
+    sinCos(hy, sy, cy);
+    sinCos(hz, sz, cz);
+    return Quaternion{cy * sx * cz + sy * cx * sz, sy * cx * cz - cy * sx * sz, cy * cx * sz - sy * sx * cz, cy * cx * cz + sy * sx * sz}
         .Normalized();
 }
 

@@ -194,3 +194,21 @@ TEST_F(LifecycleTest, UpdatesCreatingObjectsDoNotRunTheNewOnesUntilTheNextFrame)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LifecycleTest, FrameSystemsMayAddAndRemoveSystemsWhileTheyRun) {
+    int added = 0;
+    int selfRuns = 0;
+    int selfId = 0;
+    selfId = engine::FrameLoop::AddSystem(engine::FramePhase::EndOfFrame, [&] {
+        ++selfRuns;
+        for (int i = 0; i < 50; ++i) engine::FrameLoop::AddSystem(engine::FramePhase::Render, [&] { ++added; });
+        engine::FrameLoop::RemoveSystem(selfId);
+    });
+    engine::FrameLoop::RunFrames(3);
+    EXPECT_EQ(selfRuns, 1);
+    EXPECT_EQ(added, 150);
+}
+
+}  // namespace

@@ -254,7 +254,9 @@ TEST(AudioClip, DecodesOggVorbisAndRefusesOtherBytes) {
     EXPECT_NEAR(clip->length(), 0.5F, 0.01F);  // the length outlives the samples
 
     std::string error;
-    for (const std::string& bytes : {std::string("OggS but not really"), ogg.substr(0, 60), std::string()}) {
+    // A stream whose comment header claims 4 GiB of text: the stb decoder wrote past its buffer.
+    const std::string crafted = Fixture("crafted_comment_length.ogg");
+    for (const std::string& bytes : {std::string("OggS but not really"), ogg.substr(0, 60), std::string(), crafted}) {
         EXPECT_EQ(engine::AudioClip::DecodeOggVorbis(Bytes(bytes), "broken", &error), nullptr);
         EXPECT_NE(error.find("broken"), std::string::npos) << error;
     }

@@ -1,0 +1,45 @@
+#pragma once
+// What the starhop executable can do, one mode per file. A mode adds its own flags or
+// subcommand to the command line, says whether the parsed line asks for it, and runs. To add a
+// mode: write it in a file of its own and add one line to CreateModes() in modes.cpp.
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace starhop {
+
+// Flags every mode shares.
+struct CommonOptions {
+    bool headless = false;  // no window; the only backend so far
+    std::int64_t frames = 600;
+    std::optional<std::uint64_t> seed;
+    std::string dataDir;    // overrides the writable data folder
+    std::string assetsDir;  // overrides the assets folder
+};
+
+class AppMode {
+public:
+    virtual ~AppMode() = default;
+    virtual void AddOptions(CLI::App& app) = 0;
+    // Whether the parsed command line asks for this mode.
+    [[nodiscard]] virtual bool IsRequested(const CLI::App& app) const = 0;
+    // The mode that runs when no other is requested.
+    [[nodiscard]] virtual bool IsDefault() const { return false; }
+    // Returns the process exit code.
+    virtual int Run(const CommonOptions& common, std::ostream& out, std::ostream& err) = 0;
+};
+
+// Every mode, in the order they are asked.
+[[nodiscard]] std::vector<std::unique_ptr<AppMode>> CreateModes();
+
+// The whole program: parses `args` (args[0] is the program name) and runs a mode.
+int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace starhop

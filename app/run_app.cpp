@@ -1,0 +1,66 @@
+#include <CLI/CLI.hpp>
+#include <filesystem>
+#include <ostream>
+
+#include "app/app_mode.h"
+#include "engine/application.h"
+
+namespace starhop {
+
+namespace {
+
+constexpr const char* kUsageHint =
+    "starhop: no desktop backend in this build; running the headless demo.\n"
+    "         `starhop --help` lists every flag, e.g. `starhop --headless --frames 600 --seed 1`.\n";
+
+}  // namespace
+
+int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CLI::App app{"Starhop: a rhythm runner. Without a window it runs headless on a fixed 1/60 s clock."};
+    app.name(args.empty() ? "starhop" : std::filesystem::path(args.front()).filename().string());
+    CommonOptions common;
+    app.add_flag("--headless", common.headless, "Run without a window (the only backend so far)");
+    // Written out: the stock range check prints the type's whole range, and unsigned values
+    // would otherwise take "-3" as a huge number.
+    const CLI::Validator nonNegative(
+        [](std::string& value) { return value.starts_with('-') ? std::string("must be 0 or more") : std::string(); }, "N >= 0");
+    app.add_option("--frames", common.frames, "Frames to run on the fixed clock")->check(nonNegative)->capture_default_str();
+    app.add_option("--seed", common.seed, "Seed of the global random generator")->check(nonNegative);
+    app.add_option("--data-dir", common.dataDir, "Writable data folder (settings, caches, logs)");
+    app.add_option("--assets", common.assetsDir, "Assets folder")->check(CLI::ExistingDirectory);
+
+    auto modes = CreateModes();
+    for (auto& mode : modes) mode->AddOptions(app);
+
+    std::vector<std::string> reversed;
+    for (std::size_t i = args.size(); i > 1; --i) reversed.push_back(args[i - 1]);
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e, out, err);
+    }
+
+    if (!common.dataDir.empty()) engine::Application::SetDataDirOverride(common.dataDir);
+    if (!common.assetsDir.empty()) engine::Application::SetAssetsRootOverride(common.assetsDir);
+
+    AppMode* chosen = nullptr;
+    for (auto& mode : modes) {
+        if (mode->IsRequested(app)) {
+            chosen = mode.get();
+            break;
+        }
+    }
+    if (chosen == nullptr) {
+        if (args.size() <= 1) out << kUsageHint;
+        for (auto& mode : modes) {
+            if (mode->IsDefault()) chosen = mode.get();
+        }
+    }
+    if (chosen == nullptr) {
+        err << "starhop: nothing to run\n";
+        return 2;
+    }
+    return chosen->Run(common, out, err);
+}
+
+}  // namespace starhop

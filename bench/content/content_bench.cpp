@@ -1,0 +1,74 @@
+// Chart loading speed: parse and generate from plain MIDI, and the whole path from a content
+// file with the key derivation cached.
+#include <benchmark/benchmark.h>
+
+#include "content/content_key.h"
+#include "content/content_note_generator.h"
+#include "content/crypto_helper.h"
+#include "content/midi_writer.h"
+#include "content/note_generation.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Two tracks of dense notes cycling through every band, grown until the file holds targetSize bytes.
+Bytes DenseChart(std::size_t targetSize) {
+    constexpr std::uint8_t kNotes[] = {60, 62, 64, 70, 72, 76, 84, 88, 96, 100, 102, 120, 124};
+    const std::size_t notesPerTrack = targetSize / 2 / 8;  // an on and an off of four bytes each
+    starhop::MidiWriter writer(1, 480);
+    for (int t = 0; t < 2; ++t) {
+        std::vector<starhop::ChartNote> notes;
+        notes.reserve(notesPerTrack);
+        for (std::size_t i = 0; i < notesPerTrack; ++i) {
+            notes.push_back({i * 60 + static_cast<std::uint64_t>(t) * 30, i % 5 == 0 ? 200u : 40u,
+                             kNotes[(i + static_cast<std::size_t>(t)) % std::size(kNotes)], static_cast<std::uint8_t>(t)});
+        }
+        starhop::MidiTrackWriter& track = writer.AddTrack();
+        if (t == 0) track.Tempo(0, 500000);
+        starhop::WriteChartNotes(track, std::move(notes));
+    }
+    return writer.Bytes();
+}
+
+void BM_ParseAndGenerate(benchmark::State& state) {
+    const Bytes midi = DenseChart(static_cast<std::size_t>(state.range(0)));
+    std::size_t notes = 0;
+    for (auto _ : state) {
+        starhop::ContentNoteGenerator().GenerateNotes(
+            midi, starhop::Difficulty::Easy, nullptr, [&](const auto& list) { notes = list.size(); }, nullptr);
+        benchmark::DoNotOptimize(notes);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * midi.size()));
+    state.counters["notes"] = static_cast<double>(notes);
+    state.counters["file_bytes"] = static_cast<double>(midi.size());
+}
+BENCHMARK(BM_ParseAndGenerate)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+void BM_LoadFileContent(benchmark::State& state) {
+    const Bytes content = starhop::CryptoHelper::EnCryptContentFile(DenseChart(static_cast<std::size_t>(state.range(0))));
+    std::size_t notes = 0;
+    for (auto _ : state) {
+        starhop::NoteGeneration::LoadFileContent(content, starhop::Difficulty::Advanced,
+                                                 [&](const auto& list) { notes = list.size(); }, nullptr);
+        benchmark::DoNotOptimize(notes);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * content.size()));
+    state.counters["content_bytes"] = static_cast<double>(content.size());
+}
+BENCHMARK(BM_LoadFileContent)->Arg(50 << 10)->Unit(benchmark::kMicrosecond);
+
+// What the cache saves per file: one PBKDF2 run of 1000 iterations.
+void BM_KeyDerivationUncached(benchmark::State& state) {
+    const auto password = starhop::CryptoHelper::PasswordBytes(starhop::GlobalKey::GetMidiKey());
+    std::uint8_t salt = 0;
+    for (auto _ : state) {
+        const std::uint8_t fresh[] = {++salt, 1, 2, 3, 4, 5, 6, 7};  // a new salt misses the cache
+        benchmark::DoNotOptimize(starhop::CryptoHelper::DeriveKey(password, fresh));
+    }
+}
+BENCHMARK(BM_KeyDerivationUncached)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

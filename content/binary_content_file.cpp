@@ -1,0 +1,394 @@
+#include "content/binary_content_file.h"
+
+#include <algorithm>
+#include <bitset>
+#include <string>
+
+namespace starhop {
+namespace {
+
+// Index: ByteReader (bounds-checked reads) · ParseHeader · TrackParser (events of one chunk)
+//        · combining.
+
+[[noreturn]] void Fail(std::string cause, std::string where) {
+    throw MidiLoadError(std::move(cause), std::move(where));
+}
+
+std::string TrackPlace(std::size_t track, std::size_t offset) {
+    return "track " + std::to_string(track + 1) + ", byte " + std::to_string(offset) + " of the chunk";
+}
+
+// A program list holding each value once, in first-seen order, with a constant-time check.
+class ProgramList {
+public:
+    explicit ProgramList(std::vector<std::uint8_t>& list) : list_(list) {
+        for (std::uint8_t value : list_) seen_.set(value);
+    }
+    void Add(std::uint8_t value) {
+        if (seen_.test(value)) return;
+        seen_.set(value);
+        list_.push_back(value);
+    }
+
+private:
+    std::vector<std::uint8_t>& list_;
+    std::bitset<256> seen_;
+};
+
+// Every read is checked: no input reads outside the buffer it was given.
+class ByteReader {
+public:
+    explicit ByteReader(std::span<const std::uint8_t> data) : data_(data) {}
+
+    [[nodiscard]] std::size_t size() const { return data_.size(); }
+    [[nodiscard]] bool Has(std::size_t position, std::size_t count) const {
+        return position <= data_.size() && count <= data_.size() - position;
+    }
+    [[nodiscard]] std::uint32_t BigEndian(std::size_t position, std::size_t count) const {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < count; ++i) value = (value << 8) | data_[position + i];
+        return value;
+    }
+    [[nodiscard]] std::span<const std::uint8_t> Slice(std::size_t position, std::size_t count) const {
+        return data_.subspan(position, count);
+    }
+
+private:
+    std::span<const std::uint8_t> data_;
+};
+
+class TrackParser {
+public:
+    TrackParser(std::span<const std::uint8_t> chunk, std::size_t trackIndex, BinaryContentTrack& track)
+        : data_(chunk), trackIndex_(trackIndex), track_(track), programs_(StartList(track.programs)),
+          drumPrograms_(StartList(track.drumPrograms)) {}
+
+    void Parse() {
+        // Note events take three bytes or more. Pages of the reserve that stay unused are
+        // never touched, and the chunk size is bounded by the bytes actually present.
+        track_.midiEvents.reserve(data_.size() / 3 + 1);
+        std::size_t position = 0;
+        while (position < data_.size()) position = ParseEvent(position);
+    }
+
+private:
+    [[nodiscard]] std::uint8_t At(std::size_t position) const {
+        if (position >= data_.size()) {
+            Fail("Read past the end of the track", TrackPlace(trackIndex_, position));
+        }
+        return data_[position];
+    }
+
+    [[nodiscard]] std::span<const std::uint8_t> Bytes(std::size_t position, std::size_t count) const {
+        if (position > data_.size() || count > data_.size() - position) {
+            Fail("Read past the end of the track", TrackPlace(trackIndex_, data_.size()));
+        }
+        return data_.subspan(position, count);
+    }
+
+    [[nodiscard]] std::uint32_t ReadDelta(std::size_t& position) const {
+        std::uint32_t value = 0;
+        for (int i = 0;; ++i) {
+            const std::uint8_t b = At(position);
+            value = value * 128 + (b & 0x7Fu);
+            ++position;
+            if (b < 0x80) return value;
+            if (i == 3) Fail("Invalid Var Int", TrackPlace(trackIndex_, position - 1));
+        }
+    }
+
+    // Every track's program lists start as [0].
+    static std::vector<std::uint8_t>& StartList(std::vector<std::uint8_t>& list) {
+        list.assign(1, 0);
+        return list;
+    }
+
+    std::size_t ParseEvent(std::size_t position) {
+        const std::size_t start = position;
+        BinaryContentEvent& event = track_.midiEvents.emplace_back();
+        const std::uint32_t delta = ReadDelta(position);
+        event.deltaTime = delta;
+        event.sampleTime = delta;
+        ticks_ += delta;
+        event.deltaTimeFromStart = ticks_;
+
+        const std::uint8_t b = At(position);
+        std::uint8_t kind = 0;
+        std::uint8_t channel = 0;
+        std::size_t p = 0;
+        if (b >= 0x80) {
+            kind = b == 0xFF ? 0xFF : static_cast<std::uint8_t>(b & 0xF0);
+            channel = b & 0x0F;
+            p = position;
+        } else {
+            if (runningKind_ == 0) {
+                Fail("Event without a status byte and no running status", TrackPlace(trackIndex_, start));
+            }
+            kind = runningKind_;
+            channel = runningChannel_;
+            p = position - 1;  // b is the first data byte
+        }
+        runningKind_ = kind;
+        runningChannel_ = channel;
+
+        std::size_t next = 0;
+        if (kind <= 0xE0) {  // channel events
+            static constexpr MidiChannelEvent kKinds[] = {
+                MidiChannelEvent::Note_Off,       MidiChannelEvent::Note_On,
+                MidiChannelEvent::Note_Aftertouch, MidiChannelEvent::Controller,
+                MidiChannelEvent::Program_Change,  MidiChannelEvent::Channel_Aftertouch,
+                MidiChannelEvent::Pitch_Bend};
+            const bool oneDataByte = kind == 0xC0 || kind == 0xD0;
+            event.midiChannelEvent = kKinds[(kind >> 4) - 8];
+            event.channel = channel;
+            event.parameter1 = At(p + 1);
+            if (!oneDataByte) event.parameter2 = At(p + 2);
+            if (kind == 0x90) {
+                if (event.parameter2 == 0) event.midiChannelEvent = MidiChannelEvent::Note_Off;
+                ++track_.notesPlayed;  // velocity 0 included
+            }
+            if (kind == 0xC0) (channel == 9 ? drumPrograms_ : programs_).Add(event.parameter1);
+            next = p + (oneDataByte ? 2 : 3);
+        } else if (kind == 0xF0) {  // system exclusive and the other system messages
+            std::size_t end = p;
+            while (At(end) != 0xF7) ++end;
+            next = end + 1;
+        } else {
+            next = ParseMeta(event, p);
+        }
+        track_.totalTime += event.sampleTime;
+        return next;
+    }
+
+    // Records where the stored data lies; BinaryContentEvent::Parameters reads it from there.
+    void Keep(BinaryContentEvent& event, std::size_t position, std::size_t count) const {
+        event.metaData = Bytes(position, count).data();
+        event.metaDataSize = static_cast<std::uint8_t>(count);
+    }
+
+    [[nodiscard]] std::string_view KeepText(BinaryContentEvent& event, std::size_t position, std::size_t count) const {
+        Keep(event, position, count);
+        return {reinterpret_cast<const char*>(event.metaData), count};
+    }
+
+    std::size_t ParseMeta(BinaryContentEvent& event, std::size_t p) {
+        const std::uint8_t type = At(p + 1);
+        const std::uint8_t length = At(p + 2);
+        const std::size_t dataStart = p + 3;
+        event.metaLength = length;
+        switch (type) {
+            case 0x00:
+                event.midiMetaEvent = MidiMetaEvent::Sequence_Number;
+                break;
+            case 0x01:
+            case 0x02:
+            case 0x03: {
+                event.midiMetaEvent = type == 0x01   ? MidiMetaEvent::Text_Event
+                                      : type == 0x02 ? MidiMetaEvent::Copyright_Notice
+                                                     : MidiMetaEvent::Sequence_Or_Track_Name;
+                event.parameter1 = length;
+                const std::string_view text = KeepText(event, dataStart, length);
+                if (type == 0x03) track_.trackName = text;
+                break;
+            }
+            case 0x04:
+            case 0x05:
+            case 0x06:
+            case 0x07: {
+                event.midiMetaEvent = type == 0x04   ? MidiMetaEvent::Instrument_Name
+                                      : type == 0x05 ? MidiMetaEvent::Lyric_Text
+                                      : type == 0x06 ? MidiMetaEvent::Marker_Text
+                                                     : MidiMetaEvent::Cue_Point;
+                const std::string_view text = KeepText(event, dataStart, length);
+                if (type == 0x05) track_.lyricText = text;
+                if (type == 0x06) track_.markerText = text;
+                break;
+            }
+            case 0x20:
+                event.midiMetaEvent = MidiMetaEvent::Midi_Channel_Prefix_Assignment;
+                event.parameter1 = length;
+                Keep(event, dataStart, 1);
+                return p + 4;
+            case 0x2F:
+                event.midiMetaEvent = MidiMetaEvent::End_of_Track;  // the chunk may go on
+                return p + 3;
+            case 0x51:
+                event.midiMetaEvent = MidiMetaEvent::Tempo;
+                Keep(event, dataStart, 3);  // three bytes, whatever the stated length
+                return p + 6;
+            case 0x54:
+            case 0x58:
+            case 0x59:
+                event.midiMetaEvent = type == 0x54   ? MidiMetaEvent::Smpte_Offset
+                                      : type == 0x58 ? MidiMetaEvent::Time_Signature
+                                                     : MidiMetaEvent::Key_Signature;
+                Keep(event, dataStart, std::min<std::size_t>(length, 4));
+                break;
+            case 0x7F:
+                event.midiMetaEvent = MidiMetaEvent::Sequencer_Specific_Event;
+                Keep(event, dataStart, length);
+                break;
+            default:
+                break;  // kept as an event of no kind
+        }
+        return dataStart + length;
+    }
+
+    std::span<const std::uint8_t> data_;
+    std::size_t trackIndex_;
+    BinaryContentTrack& track_;
+    ProgramList programs_;
+    ProgramList drumPrograms_;
+    std::uint64_t ticks_ = 0;
+    std::uint8_t runningKind_ = 0;
+    std::uint8_t runningChannel_ = 0;
+};
+
+constexpr std::size_t kHeaderSize = 14;
+
+void ParseHeader(const ByteReader& reader, BinaryContentHeader& header, std::int32_t& trackCount) {
+    if (!reader.Has(0, 4) || reader.BigEndian(0, 4) != 0x4D546864) {  // "MThd"
+        Fail("Not a valid midi file!", "byte 0");
+    }
+    if (!reader.Has(0, kHeaderSize)) {
+        Fail("The file ends inside the header", "file of " + std::to_string(reader.size()) + " bytes");
+    }
+    // The stored header length is ignored: the header data is always 6 bytes.
+    header.setMidiFormat(static_cast<std::int16_t>(reader.BigEndian(8, 2)));
+    trackCount = static_cast<std::int16_t>(reader.BigEndian(10, 2));
+    if (trackCount < 0) Fail("Negative track count " + std::to_string(trackCount), "byte 10");
+    const std::uint32_t division = reader.BigEndian(12, 2);
+    header.deltaTicksPerQuarterNote = static_cast<std::int32_t>(division & 0x7FFF);
+    header.timeFormat = (division & 0x8000) != 0 ? MidiTimeFormat::FamesPerSecond : MidiTimeFormat::TicksPerBeat;
+}
+
+}  // namespace
+
+void BinaryContentHeader::setMidiFormat(std::int32_t format) {
+    if (format >= 0 && format <= 2) midiFormat = static_cast<MidiFormat>(format);
+}
+
+BinaryContentFile::BinaryContentFile(std::span<const std::uint8_t> byteArray)
+    : bytes_(byteArray.begin(), byteArray.end()) {
+    const ByteReader reader(bytes_);
+    std::int32_t trackCount = 0;
+    ParseHeader(reader, mheader, trackCount);
+    // Slots grow as chunks are read: a count field alone allocates nothing.
+    tracks.reserve(std::min<std::size_t>(static_cast<std::size_t>(trackCount), reader.size() / 8));
+    std::size_t position = kHeaderSize;
+    for (std::int32_t i = 0; i < trackCount; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        const std::string place = "track " + std::to_string(i + 1) + ", file byte " + std::to_string(position);
+        if (!reader.Has(position, 4) || reader.BigEndian(position, 4) != 0x4D54726B) {  // "MTrk"
+            Fail("Invalid track!", place);
+        }
+        if (!reader.Has(position + 4, 4)) Fail("The file ends inside a track header", place);
+        const auto length = static_cast<std::int32_t>(reader.BigEndian(position + 4, 4));
+        if (length < 0) Fail("Negative track length " + std::to_string(length), place);
+        position += 8;
+        const auto size = static_cast<std::size_t>(length);
+        if (!reader.Has(position, size)) {
+            Fail("Track " + std::to_string(i + 1) + " is cut short: its chunk holds " + std::to_string(size) +
+                     " bytes, the file has " + std::to_string(reader.size() - position) + " left",
+                 place);
+        }
+        BinaryContentTrack& track = tracks.emplace_back();
+        TrackParser(reader.Slice(position, size), index, track).Parse();
+        position += size;
+    }
+}
+
+void BinaryContentFile::SetMicroSecondsPerQuarterNote(std::uint32_t value) {
+    MPQN = value;
+    BPM = value == 0 ? 0 : 60000000u / value;
+}
+
+const BinaryContentCombinedTrack* BinaryContentFile::CombinedTrack() {
+    CombineTracks();
+    return combinedTrack ? &*combinedTrack : nullptr;
+}
+
+void BinaryContentFile::CombineTracks() {
+    if (combined_) return;
+    combined_ = true;
+    if (tracks.size() < 2) return;
+
+    BinaryContentCombinedTrack combined;
+    ProgramList programs(combined.programs);
+    ProgramList drumPrograms(combined.drumPrograms);
+    std::size_t eventCount = 0;
+    for (const BinaryContentTrack& track : tracks) {
+        for (std::uint8_t program : track.programs) programs.Add(program);
+        for (std::uint8_t program : track.drumPrograms) drumPrograms.Add(program);
+        combined.notesPlayed += track.notesPlayed;
+        eventCount += track.midiEvents.size();
+    }
+
+    // Each track is already in tick order, so merging by (absolute tick, track) gives ticks
+    // ascending, the lower track first at equal ticks and file order kept within a track.
+    // deltaTimeFromStart is that absolute tick: the sum of the track's deltas so far.
+    std::vector<std::size_t> next(tracks.size(), 0);
+    const auto tickOf = [&](std::size_t track) { return tracks[track].midiEvents[next[track]].deltaTimeFromStart; };
+    std::vector<std::size_t> live;
+    for (std::size_t t = 0; t < tracks.size(); ++t) {
+        if (!tracks[t].midiEvents.empty()) live.push_back(t);
+    }
+    const auto later = [&](std::size_t a, std::size_t b) {
+        const std::uint64_t ta = tickOf(a);
+        const std::uint64_t tb = tickOf(b);
+        return ta != tb ? ta > tb : a > b;
+    };
+    // A heap only pays off for many tracks; a few are scanned in order.
+    const bool useHeap = live.size() > 8;
+    if (useHeap) std::make_heap(live.begin(), live.end(), later);
+    combined.midiEvents.reserve(eventCount);
+    std::uint64_t previous = 0;
+    while (!live.empty()) {
+        std::size_t slot = 0;
+        if (useHeap) {
+            std::pop_heap(live.begin(), live.end(), later);
+            slot = live.size() - 1;
+        } else {
+            for (std::size_t i = 1; i < live.size(); ++i) {
+                if (tickOf(live[i]) < tickOf(live[slot])) slot = i;
+            }
+        }
+        const std::size_t track = live[slot];
+        BinaryContentEvent& event = tracks[track].midiEvents[next[track]];
+        // Consecutive merged ticks differ by at most one event's delta, which fits 28 bits.
+        event.sampleTime = static_cast<std::uint32_t>(event.deltaTimeFromStart - previous);
+        previous = event.deltaTimeFromStart;
+        combined.totalTime += event.sampleTime;
+        combined.midiEvents.push_back(&event);
+        if (++next[track] < tracks[track].midiEvents.size()) {
+            if (useHeap) std::push_heap(live.begin(), live.end(), later);
+        } else if (useHeap) {
+            live.pop_back();
+        } else {
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(slot));
+        }
+    }
+    combinedTrack = std::move(combined);
+}
+
+std::vector<BinaryContentEvent> BinaryContentFile::getAllMidiEventsofType(
+    MidiChannelEvent eventChannelType, MidiMetaEvent eventMetaType, bool isRequireOriginal) const {
+    std::vector<BinaryContentEvent> found;
+    const auto matches = [&](const BinaryContentEvent& e) {
+        return e.midiChannelEvent == eventChannelType && e.midiMetaEvent == eventMetaType;
+    };
+    if (!combinedTrack || isRequireOriginal) {
+        for (const BinaryContentTrack& track : tracks) {
+            for (const BinaryContentEvent& e : track.midiEvents) {
+                if (matches(e)) found.push_back(e);
+            }
+        }
+    } else {
+        for (const BinaryContentEvent* e : combinedTrack->midiEvents) {
+            if (matches(*e)) found.push_back(*e);
+        }
+    }
+    return found;
+}
+
+}  // namespace starhop

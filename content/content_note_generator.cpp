@@ -1,0 +1,87 @@
+#include "content/content_note_generator.h"
+
+#include <algorithm>
+
+#include "content/binary_content_file.h"
+#include "engine/log.h"
+
+namespace starhop {
+namespace {
+
+// Visits the events to pair in time order: the combined track, or the only track of a one-track
+// file.
+template <typename Visit>
+void ForEachEventInOrder(BinaryContentFile& file, Visit&& visit) {
+    if (const BinaryContentCombinedTrack* combined = file.CombinedTrack()) {
+        for (const BinaryContentEvent* event : combined->midiEvents) visit(*event);
+    } else if (!file.tracks.empty()) {
+        for (const BinaryContentEvent& event : file.tracks.front().midiEvents) visit(event);
+    }
+}
+
+}  // namespace
+
+Difficulty ContentNoteGenerator::GetSuitableDifficulty(std::uint8_t note) {
+    for (std::size_t i = 0; i < lowestNotes.size(); ++i) {
+        if (lowestNotes[i] <= note && note <= highestNotes[i]) return static_cast<Difficulty>(i);
+    }
+    return Difficulty::Easy;
+}
+
+void ContentNoteGenerator::GenerateNotes(std::span<const std::uint8_t> source, Difficulty difficulty,
+                                         const ProgressCallback& OnProgress, const CompleteCallback& OnComplete,
+                                         const ErrorCallback& OnError) {
+    if (source.empty()) {
+        engine::LogWarning("Trying to parse note data from empty MIDI content, stopping progress...");
+        if (OnError) OnError("MIDI file is empty");
+        return;
+    }
+    BinaryContentFile file(source);
+
+    for (const BinaryContentTrack& track : file.tracks) {
+        const auto tempo = std::find_if(track.midiEvents.begin(), track.midiEvents.end(),
+                                        [](const BinaryContentEvent& e) { return e.midiMetaEvent == MidiMetaEvent::Tempo; });
+        if (tempo != track.midiEvents.end()) {
+            file.SetMicroSecondsPerQuarterNote(std::get<std::uint32_t>(tempo->Parameters()[0]));
+            break;
+        }
+    }
+    const std::int32_t ticksPerQuarterNote = file.MidiHeader().deltaTicksPerQuarterNote;
+    if (ticksPerQuarterNote == 0) {
+        // Every time would come out infinite or not a number.
+        if (OnError) OnError("MIDI file has 0 ticks per quarter note");
+        return;
+    }
+    const float secondsPerTick =
+        static_cast<float>(file.MicroSecondsPerQuarterNote()) / 1000000.0f / static_cast<float>(ticksPerQuarterNote);
+
+    // Per note number, the note-ons still waiting for their note-off, most recent last.
+    std::array<std::vector<const BinaryContentEvent*>, 256> pending;
+    std::vector<NoteData> notes;
+    ForEachEventInOrder(file, [&](const BinaryContentEvent& event) {
+        if (event.midiChannelEvent == MidiChannelEvent::Note_On) {
+            pending[event.parameter1].push_back(&event);
+            return;
+        }
+        if (event.midiChannelEvent != MidiChannelEvent::Note_Off) return;
+        auto& stack = pending[event.parameter1];
+        if (stack.empty()) return;  // a note-off that closes nothing
+        const BinaryContentEvent* on = stack.back();
+        stack.pop_back();
+        const std::uint8_t note = event.parameter1;
+        if (GetSuitableDifficulty(note) != difficulty) return;
+        const std::uint64_t held = event.deltaTimeFromStart - on->deltaTimeFromStart;
+        NoteData data;
+        data.timeAppear = secondsPerTick * static_cast<float>(on->deltaTimeFromStart);
+        data.nodeID = note;
+        data.duration = held > kShortNoteTicks ? secondsPerTick * static_cast<float>(held) : 0.0f;
+        data.stringIndex = note % 12;
+        data.noteOrder = static_cast<std::int32_t>(notes.size());
+        data.type = data.duration > 0.0f ? NoteDataType::Multi : NoteDataType::Single;
+        notes.push_back(data);
+    });
+    if (OnProgress) OnProgress(1.0f, notes);
+    if (OnComplete) OnComplete(notes);
+}
+
+}  // namespace starhop

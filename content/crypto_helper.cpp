@@ -1,0 +1,136 @@
+#include "content/crypto_helper.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+#include "content/content_key.h"
+
+namespace starhop {
+namespace {
+
+struct CachedKey {
+    std::vector<std::uint8_t> password;
+    std::vector<std::uint8_t> salt;
+    ContentCipherKey derived;
+};
+
+struct KeyCache {
+    static constexpr std::size_t kEntries = 8;
+    std::mutex mutex;
+    std::vector<CachedKey> entries;
+
+    ~KeyCache() { Clear(); }
+    void Clear() {
+        for (CachedKey& entry : entries) {
+            OPENSSL_cleanse(entry.password.data(), entry.password.size());
+            OPENSSL_cleanse(&entry.derived, sizeof(entry.derived));
+        }
+        entries.clear();
+    }
+};
+
+KeyCache& Cache() {
+    static KeyCache cache;
+    return cache;
+}
+
+struct CipherContextDeleter {
+    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
+};
+
+std::vector<std::uint8_t> RunCipher(std::span<const std::uint8_t> input, const ContentCipherKey& key, bool encrypt) {
+    std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter> context(EVP_CIPHER_CTX_new());
+    if (!context || EVP_CipherInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, key.key.data(), key.iv.data(),
+                                      encrypt ? 1 : 0) != 1) {
+        throw ContentDecryptError("cannot set up AES-256-CBC");
+    }
+    std::vector<std::uint8_t> output(input.size() + 16);
+    std::size_t written = 0;
+    constexpr std::size_t kPiece = 1u << 30;  // the cipher takes int lengths
+    for (std::size_t offset = 0; offset < input.size(); offset += kPiece) {
+        const std::size_t piece = std::min(kPiece, input.size() - offset);
+        int outLength = 0;
+        if (EVP_CipherUpdate(context.get(), output.data() + written, &outLength, input.data() + offset,
+                             static_cast<int>(piece)) != 1) {
+            throw ContentDecryptError("AES-256-CBC failed");
+        }
+        written += static_cast<std::size_t>(outLength);
+    }
+    int finalLength = 0;
+    if (EVP_CipherFinal_ex(context.get(), output.data() + written, &finalLength) != 1) {
+        throw ContentDecryptError("content file does not decrypt: the padding is invalid (wrong key or corrupt file)");
+    }
+    output.resize(written + static_cast<std::size_t>(finalLength));
+    return output;
+}
+
+ContentCipherKey CurrentKey(std::span<const std::uint8_t> passwordBytes) {
+    const ContentKey key = GlobalKey::Current();
+    return CryptoHelper::DeriveKey(passwordBytes, key.salt);
+}
+
+}  // namespace
+
+std::array<std::uint8_t, 32> CryptoHelper::PasswordBytes(std::string_view passPhrase) {
+    std::array<std::uint8_t, 32> digest{};
+    unsigned int length = 0;
+    if (EVP_Digest(passPhrase.data(), passPhrase.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1) {
+        throw ContentDecryptError("SHA-256 failed");
+    }
+    return digest;
+}
+
+ContentCipherKey CryptoHelper::DeriveKey(std::span<const std::uint8_t> passwordBytes,
+                                         std::span<const std::uint8_t> salt) {
+    KeyCache& cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    for (const CachedKey& entry : cache.entries) {
+        if (std::ranges::equal(entry.password, passwordBytes) && std::ranges::equal(entry.salt, salt)) {
+            return entry.derived;
+        }
+    }
+    std::array<std::uint8_t, 48> stream{};
+    if (PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(passwordBytes.data()), static_cast<int>(passwordBytes.size()),
+                          salt.data(), static_cast<int>(salt.size()), kIterations, EVP_sha1(),
+                          static_cast<int>(stream.size()), stream.data()) != 1) {
+        throw ContentDecryptError("PBKDF2 failed");
+    }
+    ContentCipherKey derived;
+    std::copy_n(stream.begin(), 32, derived.key.begin());
+    std::copy_n(stream.begin() + 32, 16, derived.iv.begin());
+    OPENSSL_cleanse(stream.data(), stream.size());
+    if (cache.entries.size() == KeyCache::kEntries) cache.Clear();
+    cache.entries.push_back({{passwordBytes.begin(), passwordBytes.end()}, {salt.begin(), salt.end()}, derived});
+    return derived;
+}
+
+std::vector<std::uint8_t> CryptoHelper::DeCryptContentFile(std::span<const std::uint8_t> bytesToBeDecrypted) {
+    const std::string passPhrase = GlobalKey::GetMidiKey();
+    return AES_Decrypt(bytesToBeDecrypted, PasswordBytes(passPhrase));
+}
+
+std::vector<std::uint8_t> CryptoHelper::AES_Decrypt(std::span<const std::uint8_t> bytesToBeDecrypted,
+                                                    std::span<const std::uint8_t> passwordBytes) {
+    if (bytesToBeDecrypted.empty()) throw ContentDecryptError("content file is empty");
+    if (bytesToBeDecrypted.size() % 16 != 0) {
+        throw ContentDecryptError("content file of " + std::to_string(bytesToBeDecrypted.size()) +
+                                  " bytes is not a whole number of 16-byte blocks");
+    }
+    return RunCipher(bytesToBeDecrypted, CurrentKey(passwordBytes), false);
+}
+
+std::vector<std::uint8_t> CryptoHelper::EnCryptContentFile(std::span<const std::uint8_t> plain) {
+    const std::string passPhrase = GlobalKey::GetMidiKey();
+    return AES_Encrypt(plain, PasswordBytes(passPhrase));
+}
+
+std::vector<std::uint8_t> CryptoHelper::AES_Encrypt(std::span<const std::uint8_t> plain,
+                                                    std::span<const std::uint8_t> passwordBytes) {
+    return RunCipher(plain, CurrentKey(passwordBytes), true);
+}
+
+}  // namespace starhop

@@ -1,0 +1,106 @@
+#include "engine/audio_source.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/frame_loop.h"
+#include "engine/log.h"
+#include "engine/time.h"
+
+namespace engine {
+
+AudioSource::~AudioSource() {
+    if (BackendOfVoice() != nullptr) backend_->DestroyVoice(voice_);
+}
+
+const AudioBackend* AudioSource::BackendOfVoice() const {
+    return voice_.valid() && backend_ == &GetAudioBackend() ? backend_ : nullptr;
+}
+
+AudioVoiceId AudioSource::Voice() {
+    if (BackendOfVoice() != nullptr) return voice_;
+    backend_ = &GetAudioBackend();
+    voice_ = backend_->CreateVoice();
+    backend_->SetLoop(voice_, loop_);
+    backend_->SetVolume(voice_, volume_);
+    if (clip_) backend_->SetClip(voice_, clip_);
+    return voice_;
+}
+
+void AudioSource::EnsureFrameSystem() {
+    if (FrameLoop::HasSystem(frameSystem_)) return;
+    frameSystem_ = FrameLoop::AddSystem(FramePhase::Time, [] { GetAudioBackend().Advance(Time::deltaTime()); });
+}
+
+void AudioSource::SetClip(std::shared_ptr<const AudioClip> clip) {
+    clip_ = std::move(clip);
+    const AudioVoiceId voice = Voice();
+    backend_->SetClip(voice, clip_);
+}
+
+void AudioSource::Play() {
+    if (!clip_) {
+        LogWarning("AudioSource on '" + name() + "': Play without a clip");
+        return;
+    }
+    EnsureFrameSystem();
+    const AudioVoiceId voice = Voice();
+    backend_->Play(voice);
+}
+
+void AudioSource::Pause() {
+    if (BackendOfVoice() != nullptr) backend_->Pause(voice_);
+}
+
+void AudioSource::UnPause() {
+    if (BackendOfVoice() == nullptr) return;
+    EnsureFrameSystem();
+    backend_->Resume(voice_);
+}
+
+void AudioSource::Stop() {
+    if (BackendOfVoice() != nullptr) backend_->Stop(voice_);
+}
+
+float AudioSource::time() const { return static_cast<float>(timeAsDouble()); }
+
+double AudioSource::timeAsDouble() const {
+    const AudioBackend* backend = BackendOfVoice();
+    return backend != nullptr ? backend->Position(voice_) : 0.0;
+}
+
+void AudioSource::SetTime(float seconds) {
+    const AudioVoiceId voice = Voice();
+    backend_->Seek(voice, std::max(0.0f, seconds));
+}
+
+void AudioSource::SetLoop(bool loop) {
+    loop_ = loop;
+    if (BackendOfVoice() != nullptr) backend_->SetLoop(voice_, loop);
+}
+
+void AudioSource::SetVolume(float volume) {
+    volume_ = std::clamp(volume, 0.0f, 1.0f);
+    if (BackendOfVoice() != nullptr) backend_->SetVolume(voice_, volume_);
+}
+
+bool AudioSource::isPlaying() const {
+    const AudioBackend* backend = BackendOfVoice();
+    return backend != nullptr && backend->IsPlaying(voice_);
+}
+
+bool AudioSource::isPaused() const {
+    const AudioBackend* backend = BackendOfVoice();
+    return backend != nullptr && backend->IsPaused(voice_);
+}
+
+void AudioSource::OnEnable() {
+    if (playOnAwake && clip_) Play();
+}
+
+void AudioSource::OnDisable() {
+    // An inactive object makes no sound; it does not pick the song up again when re-activated.
+    Stop();
+}
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+// Audio player component: one clip on one voice of the installed audio backend. Playing voices
+// move on in the Time phase of every frame that game time runs (not while an ad suspends the
+// game), so by Update a source's time() is this frame's song position.
+//
+// Install the backend (SetAudioBackend) before creating sources: a source keeps the voice it
+// got from the backend that was installed then.
+#include <memory>
+
+#include "engine/audio_backend.h"
+#include "engine/audio_clip.h"
+#include "engine/component.h"
+
+namespace engine {
+
+class AudioSource final : public Component {
+public:
+    AudioSource() = default;
+    ~AudioSource() override;
+    AudioSource(const AudioSource&) = delete;
+    AudioSource& operator=(const AudioSource&) = delete;
+
+    // Starts the clip when the object becomes active (again).
+    bool playOnAwake = false;
+
+    // A new clip stops the source and puts it at 0.
+    void SetClip(std::shared_ptr<const AudioClip> clip);
+    [[nodiscard]] const std::shared_ptr<const AudioClip>& clip() const { return clip_; }
+
+    // Plays from the seek position (0 unless SetTime moved it); on a playing or paused source
+    // starts over from 0. Without a clip it logs a warning.
+    void Play();
+    void Pause();
+    // Continues a paused source where it was.
+    void UnPause();
+    // Ends playing and goes back to 0.
+    void Stop();
+
+    // Playback position in seconds; SetTime seeks (clamped to the clip) and keeps playing.
+    [[nodiscard]] float time() const;
+    [[nodiscard]] double timeAsDouble() const;
+    void SetTime(float seconds);
+
+    [[nodiscard]] bool loop() const { return loop_; }
+    void SetLoop(bool loop);
+    // In [0, 1].
+    [[nodiscard]] float volume() const { return volume_; }
+    void SetVolume(float volume);
+
+    // False when paused, stopped or at the end of a clip that does not loop.
+    [[nodiscard]] bool isPlaying() const;
+    [[nodiscard]] bool isPaused() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    AudioVoiceId Voice();
+    [[nodiscard]] const AudioBackend* BackendOfVoice() const;
+    static void EnsureFrameSystem();
+
+    std::shared_ptr<const AudioClip> clip_;
+    AudioBackend* backend_ = nullptr;  // the backend that gave out voice_
+    AudioVoiceId voice_;
+    bool loop_ = false;
+    float volume_ = 1;
+    static inline int frameSystem_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,13 @@
+#pragma once
+// Kinds of map items. A kind's name is also the tag every pooled item of that kind carries.
+#include <cstdint>
+#include <string>
+
+namespace starhop {
+
+enum class TypeMapObjectItem : std::int32_t { Obstacles = 0, Star = 1, Car = 2 };
+
+// "Obstacles", "Star", "Car"; a value outside the three reads as its number.
+[[nodiscard]] std::string TypeMapObjectItemName(TypeMapObjectItem type);
+
+}  // namespace starhop

@@ -1,0 +1,54 @@
+#include "platform/headless/input_recorder.h"
+
+#include <cstdio>
+
+#include "platform/headless/input_script.h"
+
+namespace platform::headless {
+
+using Action = engine::ScriptedInput::Action;
+
+bool InputRecorder::Open(const std::filesystem::path& path, std::string* error) {
+    // The writer appends; a recording starts a fresh file.
+    std::FILE* truncate = std::fopen(path.c_str(), "w");
+    if (truncate == nullptr) {
+        if (error != nullptr) *error = path.string() + ": cannot be written";
+        return false;
+    }
+    std::fclose(truncate);
+    return writer_.Open(path, error);
+}
+
+void InputRecorder::Write(std::int64_t frame, Action action, engine::Vector2 position, engine::KeyCode key) {
+    FormatInputStep(engine::ScriptedInput::Step{frame, action, position, key}, line_);
+    writer_.Write(line_);
+}
+
+void InputRecorder::Poll(std::int64_t frame, engine::InputFrame& out) {
+    if (inner_ != nullptr) {
+        inner_->Poll(frame, out);
+    } else {
+        out.pointerDown = out.pointerUp = false;
+        out.keysDown.fill(false);
+    }
+    const engine::Vector2 position = out.pointerPosition;
+    const bool moved = !(position == lastPosition_);
+    if (out.pointerDown && out.pointerUp && out.pointerHeld) {
+        // Released and pressed again within the frame.
+        Write(frame, Action::Release, {}, engine::KeyCode::None);
+        Write(frame, Action::Press, position, engine::KeyCode::None);
+    } else {
+        if (out.pointerDown) {
+            Write(frame, Action::Press, position, engine::KeyCode::None);
+        } else if (moved) {
+            Write(frame, Action::Move, position, engine::KeyCode::None);
+        }
+        if (out.pointerUp) Write(frame, Action::Release, {}, engine::KeyCode::None);
+    }
+    for (std::size_t k = 1; k < out.keysDown.size(); ++k) {
+        if (out.keysDown[k]) Write(frame, Action::Key, {}, static_cast<engine::KeyCode>(k));
+    }
+    lastPosition_ = position;
+}
+
+}  // namespace platform::headless

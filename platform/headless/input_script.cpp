@@ -1,0 +1,148 @@
+#include "platform/headless/input_script.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <utility>
+
+namespace platform::headless {
+
+namespace {
+
+using engine::KeyCode;
+using Action = engine::ScriptedInput::Action;
+
+constexpr std::array<std::pair<KeyCode, std::string_view>, 9> kKeyNames{{
+    {KeyCode::Escape, "Escape"},
+    {KeyCode::DownArrow, "DownArrow"},
+    {KeyCode::UpArrow, "UpArrow"},
+    {KeyCode::LeftArrow, "LeftArrow"},
+    {KeyCode::RightArrow, "RightArrow"},
+    {KeyCode::Space, "Space"},
+    {KeyCode::Return, "Return"},
+    {KeyCode::BackQuote, "BackQuote"},
+    {KeyCode::F1, "F1"},
+}};
+static_assert(kKeyNames.size() + 1 == static_cast<std::size_t>(KeyCode::Count), "every key but None has a script name");
+
+[[noreturn]] void Fail(std::string_view source, int line, const std::string& what) {
+    throw InputScriptError(std::string(source) + ":" + std::to_string(line) + ": " + what);
+}
+
+float Coordinate(const nlohmann::json& object, const char* key, std::string_view source, int line) {
+    const auto found = object.find(key);
+    if (found == object.end() || !found->is_number()) Fail(source, line, std::string("\"") + key + "\" must be a number");
+    const double value = found->get<double>();
+    if (!std::isfinite(value) || std::fabs(value) > 1e7) Fail(source, line, std::string("\"") + key + "\" is out of range");
+    return static_cast<float>(value);
+}
+
+template <class Number>
+void AppendNumber(std::string& out, Number value) {
+    std::array<char, 32> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    out.append(buffer.data(), result.ptr);
+}
+
+}  // namespace
+
+std::string_view KeyName(KeyCode key) {
+    for (const auto& [code, name] : kKeyNames) {
+        if (code == key) return name;
+    }
+    return "None";
+}
+
+std::optional<KeyCode> ParseKeyName(std::string_view name) {
+    for (const auto& [code, keyName] : kKeyNames) {
+        if (keyName == name) return code;
+    }
+    return std::nullopt;
+}
+
+std::unique_ptr<engine::ScriptedInput> ReadInputScript(std::string_view text, std::string_view source) {
+    auto script = std::make_unique<engine::ScriptedInput>();
+    std::int64_t lastFrame = 1;
+    int lineNumber = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+
+        const nlohmann::json step = nlohmann::json::parse(line, nullptr, false);
+        if (step.is_discarded() || !step.is_object()) Fail(source, lineNumber, "not a JSON object");
+        const auto frameField = step.find("frame");
+        if (frameField == step.end() || !frameField->is_number_integer()) Fail(source, lineNumber, "\"frame\" must be an integer");
+        const auto frame = frameField->get<std::int64_t>();
+        if (frame < 1) Fail(source, lineNumber, "\"frame\" must be 1 or more");
+        if (frame < lastFrame) Fail(source, lineNumber, "frame " + std::to_string(frame) + " comes before frame " + std::to_string(lastFrame));
+        lastFrame = frame;
+
+        const auto actionField = step.find("action");
+        if (actionField == step.end() || !actionField->is_string()) Fail(source, lineNumber, "\"action\" must be a text");
+        const auto& action = actionField->get_ref<const std::string&>();
+        if (action == "press") {
+            script->Press(frame, {Coordinate(step, "x", source, lineNumber), Coordinate(step, "y", source, lineNumber)});
+        } else if (action == "move") {
+            script->Move(frame, {Coordinate(step, "x", source, lineNumber), Coordinate(step, "y", source, lineNumber)});
+        } else if (action == "release") {
+            script->Release(frame);
+        } else if (action == "key") {
+            const auto keyField = step.find("key");
+            if (keyField == step.end() || !keyField->is_string()) Fail(source, lineNumber, "\"key\" must be a text");
+            const auto key = ParseKeyName(keyField->get_ref<const std::string&>());
+            if (!key) Fail(source, lineNumber, "unknown key \"" + keyField->get<std::string>() + "\"");
+            script->Key(frame, *key);
+        } else {
+            Fail(source, lineNumber, "unknown action \"" + action + "\" (press, move, release or key)");
+        }
+    }
+    return script;
+}
+
+std::unique_ptr<engine::ScriptedInput> LoadInputScript(const std::filesystem::path& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error != nullptr) *error = path.string() + ": cannot be read";
+        return nullptr;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        return ReadInputScript(text.str(), path.string());
+    } catch (const InputScriptError& e) {
+        if (error != nullptr) *error = e.what();
+        return nullptr;
+    }
+}
+
+void FormatInputStep(const engine::ScriptedInput::Step& step, std::string& out) {
+    out.clear();
+    out += "{\"frame\":";
+    AppendNumber(out, step.frame);
+    switch (step.action) {
+        case Action::Press:
+        case Action::Move:
+            out += step.action == Action::Press ? ",\"action\":\"press\",\"x\":" : ",\"action\":\"move\",\"x\":";
+            AppendNumber(out, step.position.x);
+            out += ",\"y\":";
+            AppendNumber(out, step.position.y);
+            break;
+        case Action::Release: out += ",\"action\":\"release\""; break;
+        case Action::Key:
+            out += ",\"action\":\"key\",\"key\":\"";
+            out += KeyName(step.key);
+            out += '"';
+            break;
+    }
+    out += '}';
+}
+
+}  // namespace platform::headless

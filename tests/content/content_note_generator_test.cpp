@@ -1,0 +1,205 @@
+#include "content/content_note_generator.h"
+
+#include <gtest/gtest.h>
+
+#include "content/binary_content_file.h"
+#include "content/crypto_helper.h"
+#include "content/note_generation.h"
+#include "content_fixture.h"
+#include "engine/log.h"
+
+namespace starhop {
+namespace {
+
+using test::Bytes;
+
+struct Outcome {
+    std::vector<NoteData> notes;
+    std::vector<std::string> errors;
+    int progress = 0;
+    int completed = 0;
+};
+
+Outcome Generate(const Bytes& midi, Difficulty difficulty) {
+    Outcome outcome;
+    ContentNoteGenerator().GenerateNotes(
+        midi, difficulty,
+        [&](float value, const std::vector<NoteData>&) {
+            EXPECT_FLOAT_EQ(value, 1.0f);
+            ++outcome.progress;
+        },
+        [&](const std::vector<NoteData>& notes) {
+            outcome.notes = notes;
+            ++outcome.completed;
+        },
+        [&](const std::string& text) { outcome.errors.push_back(text); });
+    return outcome;
+}
+
+// One track of notes at 480 ticks per quarter note, with an optional tempo event first.
+Bytes Chart(std::vector<ChartNote> notes, std::uint32_t tempo = 0, std::uint16_t division = 480) {
+    MidiWriter writer(0, division);
+    MidiTrackWriter& track = writer.AddTrack();
+    if (tempo != 0) track.Tempo(0, tempo);
+    WriteChartNotes(track, std::move(notes));
+    return writer.Bytes();
+}
+
+TEST(ContentNoteGeneratorTest, HeldNotesLongerThan86TicksGetADuration) {
+    struct Case {
+        std::uint64_t ticks;
+        float duration;
+        NoteDataType type;
+    };
+    const std::vector<Case> cases = {
+        {480, 0.5f, NoteDataType::Multi},
+        {86, 0.0f, NoteDataType::Single},
+        {87, 87 * (0.5f / 480.0f), NoteDataType::Multi},
+        {1, 0.0f, NoteDataType::Single},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = Generate(Chart({{0, c.ticks, 100, 0}}), Difficulty::Advanced);
+        ASSERT_EQ(outcome.notes.size(), 1u) << c.ticks;
+        const NoteData& note = outcome.notes[0];
+        EXPECT_FLOAT_EQ(note.duration, c.duration) << c.ticks;
+        EXPECT_EQ(note.type, c.type) << c.ticks;
+        EXPECT_EQ(note.nodeID, 100);
+        EXPECT_EQ(note.stringIndex, 4);
+        EXPECT_FALSE(note.isSlash);
+        EXPECT_FALSE(note.isShake);
+    }
+}
+
+TEST(ContentNoteGeneratorTest, TempoAndTicksGiveTheTimeInSeconds) {
+    const Outcome outcome = Generate(Chart({{960, 10, 100, 0}}, 600000), Difficulty::Advanced);
+    ASSERT_EQ(outcome.notes.size(), 1u);
+    EXPECT_FLOAT_EQ(outcome.notes[0].timeAppear, 1.2f);
+    EXPECT_EQ(outcome.completed, 1);
+    EXPECT_EQ(outcome.progress, 1);
+}
+
+TEST(ContentNoteGeneratorTest, OnlyTheFirstTempoOfTheFirstTrackWithOneCounts) {
+    MidiWriter writer(1, 480);
+    writer.AddTrack().Meta(0, 0x03, "no tempo here").NoteOn(960, 0, 100).NoteOff(10, 0, 100);
+    writer.AddTrack().Tempo(0, 1000000).Tempo(0, 250000);
+    const Outcome outcome = Generate(writer.Bytes(), Difficulty::Advanced);
+    ASSERT_EQ(outcome.notes.size(), 1u);
+    EXPECT_FLOAT_EQ(outcome.notes[0].timeAppear, 2.0f);
+}
+
+TEST(ContentNoteGeneratorTest, EachBandHasItsNotesAndEasyTakesTheRest) {
+    const Bytes midi = Chart({{0, 10, 60, 0}, {10, 10, 70, 0}, {20, 10, 76, 0}, {30, 10, 88, 0},
+                              {40, 10, 102, 0}, {50, 10, 124, 0}, {60, 10, 127, 0}});
+    const std::vector<std::pair<Difficulty, std::vector<int>>> expected = {
+        {Difficulty::SuperEasy, {60}},  {Difficulty::Easy, {70, 76, 127}}, {Difficulty::Normal, {88}},
+        {Difficulty::Advanced, {102}}, {Difficulty::SuperHard, {124}},   {Difficulty::NUM_TYPE, {}},
+    };
+    for (const auto& [difficulty, notes] : expected) {
+        std::vector<int> got;
+        for (const NoteData& n : Generate(midi, difficulty).notes) got.push_back(n.nodeID);
+        EXPECT_EQ(got, notes) << DifficultyName(difficulty);
+    }
+}
+
+TEST(ContentNoteGeneratorTest, SuitableDifficultyBandEdges) {
+    const std::vector<std::pair<int, Difficulty>> cases = {
+        {0, Difficulty::Easy},        {59, Difficulty::Easy},      {60, Difficulty::SuperEasy},
+        {64, Difficulty::SuperEasy},  {65, Difficulty::Easy},      {72, Difficulty::Easy},
+        {84, Difficulty::Normal},     {88, Difficulty::Normal},    {89, Difficulty::Easy},
+        {96, Difficulty::Advanced},   {102, Difficulty::Advanced}, {103, Difficulty::Easy},
+        {120, Difficulty::SuperHard}, {124, Difficulty::SuperHard}, {125, Difficulty::Easy},
+        {255, Difficulty::Easy},
+    };
+    for (const auto& [note, difficulty] : cases) {
+        EXPECT_EQ(ContentNoteGenerator::GetSuitableDifficulty(static_cast<std::uint8_t>(note)), difficulty) << note;
+    }
+}
+
+TEST(ContentNoteGeneratorTest, NotesComeInNoteOffOrderAndPairLastInFirstOut) {
+    MidiWriter writer(0, 480);
+    // 100 on at 0, 100 on at 100, off at 200 (closes the later one), off at 400; 101 short inside.
+    writer.AddTrack()
+        .NoteOn(0, 0, 100)
+        .NoteOn(100, 0, 100)
+        .NoteOn(10, 1, 101)
+        .NoteOff(20, 1, 101)
+        .NoteOff(70, 0, 100)
+        .NoteOff(200, 0, 100)
+        .EndOfTrack();
+    const Outcome outcome = Generate(writer.Bytes(), Difficulty::Advanced);
+    ASSERT_EQ(outcome.notes.size(), 3u);
+    EXPECT_EQ(outcome.notes[0].nodeID, 101);
+    EXPECT_EQ(outcome.notes[1].nodeID, 100);
+    EXPECT_FLOAT_EQ(outcome.notes[1].timeAppear, 100 * (0.5f / 480.0f));
+    EXPECT_FLOAT_EQ(outcome.notes[1].duration, 100 * (0.5f / 480.0f));
+    EXPECT_FLOAT_EQ(outcome.notes[2].timeAppear, 0.0f);
+    EXPECT_FLOAT_EQ(outcome.notes[2].duration, 400 * (0.5f / 480.0f));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(outcome.notes[static_cast<std::size_t>(i)].noteOrder, i);
+}
+
+TEST(ContentNoteGeneratorTest, PairsAcrossTracksAndSkipsUnmatchedNoteOffs) {
+    MidiWriter writer(1, 480);
+    writer.AddTrack().NoteOff(0, 0, 100).NoteOn(10, 0, 100).NoteOff(0, 0, 101).EndOfTrack();
+    writer.AddTrack().NoteOff(500, 3, 100).NoteOff(10, 3, 100).NoteOn(0, 3, 102).NoteOff(100, 3, 102).EndOfTrack();
+    const Outcome outcome = Generate(writer.Bytes(), Difficulty::Advanced);
+    ASSERT_EQ(outcome.notes.size(), 2u);
+    EXPECT_EQ(outcome.notes[0].nodeID, 100);
+    EXPECT_FLOAT_EQ(outcome.notes[0].duration, 490 * (0.5f / 480.0f));
+    EXPECT_EQ(outcome.notes[1].nodeID, 102);
+    EXPECT_TRUE(outcome.errors.empty());
+}
+
+TEST(ContentNoteGeneratorTest, AOneTrackFileIsChartedFromItsTrack) {
+    const Outcome outcome = Generate(Chart({{0, 480, 100, 0}, {480, 10, 60, 0}}), Difficulty::Advanced);
+    EXPECT_EQ(outcome.completed, 1);
+    ASSERT_EQ(outcome.notes.size(), 1u);
+    MidiWriter empty(1, 480);
+    EXPECT_EQ(Generate(empty.Bytes(), Difficulty::Easy).completed, 1);
+}
+
+TEST(ContentNoteGeneratorTest, EmptyOrTimelessInputGoesToOnError) {
+    engine::LogCapture log;
+    const Outcome empty = Generate({}, Difficulty::Easy);
+    EXPECT_TRUE(log.Contains("Trying to parse note data from empty MIDI content, stopping progress..."));
+    EXPECT_EQ(empty.errors, (std::vector<std::string>{"MIDI file is empty"}));
+    EXPECT_EQ(empty.completed + empty.progress, 0);
+    // Without ticks per quarter note every time would be infinite.
+    const Outcome timeless = Generate(Chart({{0, 10, 70, 0}}, 0, 0), Difficulty::Easy);
+    EXPECT_EQ(timeless.errors, (std::vector<std::string>{"MIDI file has 0 ticks per quarter note"}));
+    EXPECT_EQ(timeless.completed, 0);
+    // Absent callbacks are allowed.
+    ContentNoteGenerator().GenerateNotes({}, Difficulty::Easy, nullptr, nullptr, nullptr);
+}
+
+TEST(ContentNoteGeneratorTest, UnreadableInputThrowsWithoutCallbacks) {
+    int calls = 0;
+    EXPECT_THROW(ContentNoteGenerator().GenerateNotes(
+                     Bytes{'M', 'T', 'h', 'd'}, Difficulty::Easy, [&](float, const auto&) { ++calls; },
+                     [&](const auto&) { ++calls; }, [&](const auto&) { ++calls; }),
+                 MidiLoadError);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(NoteGenerationTest, LoadFileContentChartsTheShippedSample) {
+    const Bytes content = test::ReadFile(test::AssetsDir() / "StreamingAssets" / "Content_Sample.bin");
+    ASSERT_FALSE(content.empty());
+    // The shipped file is exactly our generator's sample, encrypted.
+    EXPECT_EQ(CryptoHelper::DeCryptContentFile(content), WriteSampleMidi());
+    BinaryContentFile sample(WriteSampleMidi());
+    EXPECT_EQ(sample.tracks.size(), 2u);
+    for (int d = 0; d < static_cast<int>(Difficulty::NUM_TYPE); ++d) {
+        std::vector<NoteData> notes;
+        int errors = 0;
+        NoteGeneration::LoadFileContent(
+            content, static_cast<Difficulty>(d), [&](const std::vector<NoteData>& list) { notes = list; },
+            [&](const std::string&) { ++errors; });
+        EXPECT_EQ(errors, 0);
+        EXPECT_GT(notes.size(), 10u) << d;
+        const auto held = std::count_if(notes.begin(), notes.end(), [](const NoteData& n) { return n.duration > 0; });
+        EXPECT_GT(held, 0) << "long notes in band " << d;
+        EXPECT_LT(held, static_cast<long>(notes.size())) << "short notes in band " << d;
+    }
+}
+
+}  // namespace
+}  // namespace starhop

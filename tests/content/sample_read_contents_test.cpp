@@ -1,0 +1,86 @@
+#include "content/sample_read_contents.h"
+
+#include <gtest/gtest.h>
+
+#include "content/beat_time_text.h"
+#include "content_fixture.h"
+#include "engine/application.h"
+#include "engine/frame_loop.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+
+namespace starhop {
+namespace {
+
+TEST(SampleReadContentsTest, LogsTheAdvancedChartOfTheShippedFile) {
+    const std::string path = SampleReadContents::ContentPath((test::AssetsDir() / "StreamingAssets").string());
+    EXPECT_TRUE(path.ends_with("/StreamingAssets/Content_Sample.bin"));
+    const auto bytes = SampleReadContents::LoadFile(path);
+    ASSERT_TRUE(bytes.has_value());
+
+    engine::LogCapture log;
+    SampleReadContents::ReadContents(*bytes);
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].text, "Size Of File:" + std::to_string(bytes->size()));
+    EXPECT_EQ(lines[1].text, "Here is the result of Content Tool");
+    EXPECT_EQ(lines[2].text,
+              "Each Note of content 2 important key are: <timeAppear>: Time It Appeare and  <stingIndex>: line index "
+              "(max=5 line)");
+    for (const auto& line : lines) EXPECT_EQ(line.severity, engine::LogSeverity::Warning);
+    const std::string& table = lines[3].text;
+    ASSERT_TRUE(table.starts_with("ID\tIndex\t TimeAppear:\n"));
+    // The first Advanced note of the sample: order 0, note 96 (index 0), half a second in.
+    EXPECT_EQ(table.substr(table.find('\n') + 1, 8), "0\t0\t0.5\n");
+    EXPECT_GT(std::count(table.begin(), table.end(), '\n'), 10);
+}
+
+TEST(SampleReadContentsTest, LoadReadsTheStreamingAssetsFileOnALaterFrame) {
+    engine::FrameLoop::Reset();
+    engine::Application::SetAssetsRootOverride(test::AssetsDir());
+    auto& loader = engine::GameObject::Create("loader").AddComponent<SampleReadContents>();
+    engine::LogCapture log;
+    loader.Load();
+    const std::string path = (test::AssetsDir() / "StreamingAssets" / "Content_Sample.bin").string();
+    ASSERT_FALSE(log.Lines().empty());
+    EXPECT_EQ(log.Lines()[0].text, "Load Content In:" + path);
+    EXPECT_EQ(log.Lines().size(), 1u) << "the file arrives on a later frame";
+    engine::FrameLoop::RunFrames(2);
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_TRUE(lines[1].text.starts_with("Size Of File:"));
+    EXPECT_TRUE(lines[4].text.starts_with("ID\tIndex\t TimeAppear:\n"));
+    engine::Application::SetAssetsRootOverride({});
+    engine::FrameLoop::Reset();
+}
+
+TEST(SampleReadContentsTest, FailuresBecomeErrorLines) {
+    engine::LogCapture log;
+    SampleReadContents::ReadContents(std::vector<std::uint8_t>(20, 7));
+    EXPECT_TRUE(log.Contains("Size Of File:20"));
+    ASSERT_EQ(log.Lines().size(), 2u);
+    EXPECT_EQ(log.Lines()[1].severity, engine::LogSeverity::Error);
+    EXPECT_TRUE(log.Lines()[1].text.starts_with("Error:content file of 20 bytes"));
+}
+
+TEST(SampleReadContentsTest, LoadFileNeedsAnExistingFile) {
+    EXPECT_FALSE(SampleReadContents::LoadFile("").has_value());
+    EXPECT_FALSE(SampleReadContents::LoadFile((test::TempDir() / "missing.bin").string()).has_value());
+    EXPECT_FALSE(SampleReadContents::LoadFile(test::TempDir().string()).has_value());
+    const auto path = test::WriteTemp("three.bin", {1, 2, 3});
+    EXPECT_EQ(SampleReadContents::LoadFile(path.string()), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST(BeatTimeTextTest, AscendingDistinctSecondsJoinedByHash) {
+    std::vector<NoteData> notes(4);
+    notes[0].timeAppear = 2.0f;
+    notes[1].timeAppear = 0.5f;
+    notes[2].timeAppear = 2.0f;
+    notes[3].timeAppear = 0.00001f;
+    EXPECT_EQ(BeatTimeText(notes), "0.00001#0.5#2");
+    EXPECT_EQ(BeatTimeText({}), "");
+    EXPECT_EQ(FormatSeconds(1.2f), "1.2");
+}
+
+}  // namespace
+}  // namespace starhop

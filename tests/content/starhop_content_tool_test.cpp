@@ -1,0 +1,106 @@
+// The command-line tool as the people who make songs use it: exit status, output, error texts.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "content/content_note_generator.h"
+#include "content/midi_writer.h"
+#include "content_fixture.h"
+
+#ifdef STARHOP_CONTENT_TOOL
+
+namespace starhop {
+namespace {
+
+
+
+std::string Tool(const std::string& arguments) { return std::string(STARHOP_CONTENT_TOOL) + " " + arguments; }
+
+class StarhopContentToolTest : public ::testing::Test {
+protected:
+    std::filesystem::path sample = test::AssetsDir() / "StreamingAssets" / "Content_Sample.bin";
+};
+
+TEST_F(StarhopContentToolTest, SampleEncryptDecryptRoundTrip) {
+    const auto midi = test::TempDir() / "tool_sample.mid";
+    const auto content = test::TempDir() / "tool_sample.bin";
+    const auto back = test::TempDir() / "tool_back.mid";
+    ASSERT_EQ(test::Run(Tool("sample " + midi.string())).status, 0);
+    EXPECT_EQ(test::ReadFile(midi), WriteSampleMidi());
+    ASSERT_EQ(test::Run(Tool("encrypt " + midi.string() + " " + content.string())).status, 0);
+    EXPECT_EQ(test::ReadFile(content), test::ReadFile(sample));
+    ASSERT_EQ(test::Run(Tool("decrypt " + content.string() + " " + back.string())).status, 0);
+    EXPECT_EQ(test::ReadFile(back), WriteSampleMidi());
+}
+
+TEST_F(StarhopContentToolTest, InfoTellsFormatTracksTicksTempoAndCounts) {
+    const auto result = test::Run(Tool("info " + sample.string()));
+    ASSERT_EQ(result.status, 0) << result.output;
+    for (const char* line : {"format: MultiTrack\n", "tracks: 2\n", "ticks per quarter note: 480\n",
+                             "tempo: 500000 microseconds per quarter note (120 BPM)\n", "events: ", "notes played: ",
+                             "track 2: \"Starhop sample drums\"", "chart SuperHard: "}) {
+        EXPECT_NE(result.output.find(line), std::string::npos) << line << "\n" << result.output;
+    }
+}
+
+TEST_F(StarhopContentToolTest, NotesAreJsonLinesAndBeatsAreTheLevelText) {
+    const auto notes = test::Run(Tool("notes --difficulty advanced " + sample.string()));
+    ASSERT_EQ(notes.status, 0) << notes.output;
+    std::istringstream lines(notes.output);
+    std::string line;
+    int count = 0;
+    std::vector<float> times;
+    while (std::getline(lines, line)) {
+        const auto json = nlohmann::json::parse(line);
+        EXPECT_EQ(json.at("noteOrder").get<int>(), count++);
+        EXPECT_EQ(ContentNoteGenerator::GetSuitableDifficulty(json.at("nodeID").get<std::uint8_t>()), Difficulty::Advanced);
+        times.push_back(json.at("timeAppear").get<float>());
+    }
+    EXPECT_GT(count, 10);
+
+    const auto beats = test::Run(Tool("beats --difficulty Advanced " + sample.string()));
+    ASSERT_EQ(beats.status, 0) << beats.output;
+    ASSERT_TRUE(beats.output.ends_with("\n"));
+    std::vector<float> parsed;
+    std::istringstream pieces(beats.output.substr(0, beats.output.size() - 1));
+    for (std::string piece; std::getline(pieces, piece, '#');) parsed.push_back(std::stof(piece));
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    EXPECT_EQ(parsed, times);
+}
+
+TEST_F(StarhopContentToolTest, ErrorsNameTheFileAndFail) {
+    const auto missing = test::TempDir() / "missing.bin";
+    const auto truncated = test::WriteTemp("truncated.bin", [&] {
+        auto bytes = test::ReadFile(sample);
+        bytes.resize(bytes.size() - 5);
+        return bytes;
+    }());
+    const auto notMidi = test::WriteTemp("not_midi.txt", {'h', 'e', 'l', 'l', 'o'});
+    const auto badKey = test::WriteTemp("bad_key.json", {'{', '}', ']'});
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"info " + missing.string(), missing.string() + ": no such file"},
+        {"info " + truncated.string(), truncated.string() + ": content file of"},
+        {"encrypt " + notMidi.string() + " " + (test::TempDir() / "x.bin").string(),
+         notMidi.string() + ": Midi Failed to Load!: Not a valid midi file!"},
+        {"beats --difficulty Hard " + sample.string(), "unknown difficulty \"Hard\""},
+        {"--key-file " + badKey.string() + " info " + sample.string(), badKey.string() + ": not a JSON object"},
+        {"", "A subcommand is required"},
+    };
+    for (const Case& c : cases) {
+        const auto result = test::Run(Tool(c.arguments));
+        EXPECT_NE(result.status, 0) << c.arguments;
+        EXPECT_NE(result.output.find(c.message), std::string::npos) << c.arguments << "\n" << result.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(test::TempDir() / "x.bin"));
+}
+
+}  // namespace
+}  // namespace starhop
+
+#endif

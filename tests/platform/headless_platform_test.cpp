@@ -1,0 +1,161 @@
+#include "platform/headless/headless_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/frame_loop.h"
+#include "engine/random.h"
+#include "engine/time.h"
+#include "platform/headless/input_script.h"
+#include "tests/engine/temp_folder.h"
+
+namespace {
+
+using platform::headless::InputScriptError;
+using platform::headless::ReadInputScript;
+
+void WriteFile(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// What the engine's input looked like in each frame.
+std::vector<engine::InputFrame> RunAndCapture(int frames) {
+    std::vector<engine::InputFrame> seen;
+    engine::FrameLoop::AddSystem(engine::FramePhase::Input, [&seen] { seen.push_back(engine::Input::CurrentFrame()); });
+    engine::FrameLoop::RunFrames(frames);
+    return seen;
+}
+
+void ExpectSameInput(const std::vector<engine::InputFrame>& a, const std::vector<engine::InputFrame>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i + 1));
+        EXPECT_EQ(a[i].pointerDown, b[i].pointerDown);
+        EXPECT_EQ(a[i].pointerUp, b[i].pointerUp);
+        EXPECT_EQ(a[i].pointerHeld, b[i].pointerHeld);
+        EXPECT_EQ(a[i].pointerPosition, b[i].pointerPosition);
+        EXPECT_EQ(a[i].keysDown, b[i].keysDown);
+    }
+}
+
+class HeadlessPlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::FrameLoop::Reset(); }
+    void TearDown() override { engine::FrameLoop::Reset(); }
+    engine::testing::TempFolder folder;
+};
+
+TEST_F(HeadlessPlatformTest, InstallSetsTheClockScreenAndSeed) {
+    platform::headless::Options options;
+    options.frameSeconds = 1.0 / 30.0;
+    options.screenWidth = 720;
+    options.screenHeight = 1280;
+    options.seed = 7;
+    auto session = platform::headless::Install(std::move(options));
+    ASSERT_NE(session, nullptr);
+    const float first = engine::Random::value();
+    engine::Random::InitState(7);
+    EXPECT_EQ(first, engine::Random::value());
+    engine::FrameLoop::RunFrames(30);
+    EXPECT_NEAR(engine::Time::timeAsDouble(), 1.0, 1e-9);
+    EXPECT_EQ(engine::Screen::width(), 720);
+    EXPECT_EQ(engine::Screen::height(), 1280);
+}
+
+TEST_F(HeadlessPlatformTest, ARecordedRunReplaysFrameForFrame) {
+    engine::ScriptedInput script;
+    script.Press(2, {100, 200});
+    script.Move(4, {150.25f, 200});
+    script.Move(5, {180.1f, 230.7f});
+    script.Release(6);
+    script.Key(6, engine::KeyCode::Escape);
+    script.Tap(9, {540, 960});
+    script.Press(12, {10, 10});  // pressed and released within one frame
+    script.Release(12);
+    script.Press(14, {20, 20});
+    script.Release(15);
+    script.Press(15, {30, 30});  // released and pressed again within one frame
+    script.Release(17);
+    script.Key(18, engine::KeyCode::DownArrow);
+    const auto recording = folder / "run.jsonl";
+
+    std::vector<engine::InputFrame> original;
+    {
+        platform::headless::Options options;
+        options.input = &script;
+        options.recordFile = recording;
+        auto session = platform::headless::Install(std::move(options));
+        ASSERT_NE(session, nullptr);
+        original = RunAndCapture(20);
+    }
+    engine::FrameLoop::Reset();
+    std::string error;
+    platform::headless::Options options;
+    options.replayFile = recording;
+    auto session = platform::headless::Install(std::move(options), &error);
+    ASSERT_NE(session, nullptr) << error;
+    ExpectSameInput(RunAndCapture(20), original);
+    EXPECT_TRUE(original[1].pointerDown);
+    EXPECT_TRUE(original[11].pointerDown && original[11].pointerUp);
+}
+
+TEST_F(HeadlessPlatformTest, AnUnreadableReplayLeavesTheEngineAsItWas) {
+    engine::ScriptedInput mine;
+    engine::Input::SetSource(&mine);
+    WriteFile(folder / "bad.jsonl", "{\"frame\":1,\"action\":\"press\",\"x\":1,\"y\":2}\n{\"frame\":2,\"action\":\"jump\"}\n");
+    const std::pair<std::filesystem::path, std::string> cases[] = {
+        {folder / "missing.jsonl", (folder / "missing.jsonl").string() + ": cannot be read"},
+        {folder / "bad.jsonl", (folder / "bad.jsonl").string() + ":2: unknown action \"jump\" (press, move, release or key)"},
+    };
+    for (const auto& [file, message] : cases) {
+        std::string error;
+        platform::headless::Options options;
+        options.replayFile = file;
+        options.seed = 99;
+        EXPECT_EQ(platform::headless::Install(std::move(options), &error), nullptr);
+        EXPECT_EQ(error, message);
+        EXPECT_EQ(engine::Input::Source(), &mine);
+    }
+    std::string error;
+    platform::headless::Options options;
+    options.recordFile = folder / "no-such-folder" / "run.jsonl";
+    EXPECT_EQ(platform::headless::Install(std::move(options), &error), nullptr);
+    EXPECT_NE(error.find("cannot be written"), std::string::npos) << error;
+}
+
+TEST(InputScript, BadLinesNameTheLineAndTheFault) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"not json", "run:1: not a JSON object"},
+        {"[1,2]", "run:1: not a JSON object"},
+        {"{\"action\":\"release\"}", "run:1: \"frame\" must be an integer"},
+        {"{\"frame\":1.5,\"action\":\"release\"}", "run:1: \"frame\" must be an integer"},
+        {"{\"frame\":0,\"action\":\"release\"}", "run:1: \"frame\" must be 1 or more"},
+        {"{\"frame\":3}", "run:1: \"action\" must be a text"},
+        {"{\"frame\":3,\"action\":\"press\",\"x\":1}", "run:1: \"y\" must be a number"},
+        {"{\"frame\":3,\"action\":\"move\",\"x\":\"1\",\"y\":2}", "run:1: \"x\" must be a number"},
+        {"{\"frame\":3,\"action\":\"move\",\"x\":1e30,\"y\":2}", "run:1: \"x\" is out of range"},
+        {"{\"frame\":3,\"action\":\"key\",\"key\":\"Tab\"}", "run:1: unknown key \"Tab\""},
+        {"{\"frame\":5,\"action\":\"release\"}\n\n{\"frame\":4,\"action\":\"release\"}", "run:3: frame 4 comes before frame 5"},
+    };
+    for (const auto& [text, message] : cases) {
+        try {
+            (void)ReadInputScript(text, "run");
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const InputScriptError& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
+    }
+}
+
+TEST(InputScript, KeyNamesRoundTrip) {
+    for (int k = 1; k < static_cast<int>(engine::KeyCode::Count); ++k) {
+        const auto key = static_cast<engine::KeyCode>(k);
+        EXPECT_EQ(platform::headless::ParseKeyName(platform::headless::KeyName(key)), key);
+    }
+    EXPECT_FALSE(platform::headless::ParseKeyName("None").has_value());
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+#include "tools/content/content_commands.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <vector>
+
+#include "content/beat_time_text.h"
+#include "content/binary_content_file.h"
+#include "content/content_key.h"
+#include "content/content_note_generator.h"
+#include "content/crypto_helper.h"
+#include "content/midi_writer.h"
+
+namespace starhop::tools {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ReadBytes(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) throw ToolError(path.string() + ": no such file");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ToolError(path.string() + ": cannot be read");
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Writes beside the target and renames, so a failed write never leaves half a file behind.
+void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
+    std::filesystem::path temporary = path;
+    temporary += ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            throw ToolError(path.string() + ": cannot be written");
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        throw ToolError(path.string() + ": cannot be written");
+    }
+}
+
+[[nodiscard]] bool IsPlainMidi(const Bytes& bytes) {
+    return bytes.size() >= 4 && bytes[0] == 'M' && bytes[1] == 'T' && bytes[2] == 'h' && bytes[3] == 'd';
+}
+
+Bytes Decrypt(const std::filesystem::path& path, const Bytes& content) {
+    try {
+        return CryptoHelper::DeCryptContentFile(content);
+    } catch (const ContentDecryptError& error) {
+        throw ToolError(path.string() + ": " + error.what());
+    }
+}
+
+Bytes PlainMidi(const std::filesystem::path& path) {
+    Bytes bytes = ReadBytes(path);
+    return IsPlainMidi(bytes) ? bytes : Decrypt(path, bytes);
+}
+
+BinaryContentFile Parse(const std::filesystem::path& path, const Bytes& midi) {
+    try {
+        return BinaryContentFile(midi);
+    } catch (const MidiLoadError& error) {
+        throw ToolError(path.string() + ": " + error.Describe());
+    }
+}
+
+std::vector<NoteData> Chart(const std::filesystem::path& path, const Bytes& midi, Difficulty difficulty) {
+    std::vector<NoteData> notes;
+    std::string failure;
+    try {
+        ContentNoteGenerator().GenerateNotes(
+            midi, difficulty, nullptr, [&](const std::vector<NoteData>& list) { notes = list; },
+            [&](const std::string& text) { failure = text; });
+    } catch (const MidiLoadError& error) {
+        throw ToolError(path.string() + ": " + error.Describe());
+    }
+    if (!failure.empty()) throw ToolError(path.string() + ": " + failure);
+    return notes;
+}
+
+}  // namespace
+
+void UseContentKey(const std::optional<std::filesystem::path>& keyFile) {
+    std::optional<std::filesystem::path> path = keyFile;
+    if (!path) {
+        if (const char* assets = std::getenv("STARHOP_ASSETS"); assets != nullptr && *assets != '\0') {
+            path = std::filesystem::path(assets) / "content_key.json";
+        }
+    }
+    if (!path) return;
+    if (keyFile) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(*path, error)) throw ToolError(path->string() + ": no such key file");
+    }
+    try {
+        GlobalKey::Use(ReadContentKeyFile(*path));
+    } catch (const ContentKeyError& error) {
+        throw ToolError(error.what());
+    }
+}
+
+void EncryptCommand(const std::filesystem::path& midiFile, const std::filesystem::path& contentFile) {
+    const Bytes midi = ReadBytes(midiFile);
+    (void)Parse(midiFile, midi);  // only files the game can read become content
+    WriteBytes(contentFile, CryptoHelper::EnCryptContentFile(midi));
+}
+
+void DecryptCommand(const std::filesystem::path& contentFile, const std::filesystem::path& midiFile) {
+    WriteBytes(midiFile, Decrypt(contentFile, ReadBytes(contentFile)));
+}
+
+void SampleCommand(const std::filesystem::path& midiFile) { WriteBytes(midiFile, WriteSampleMidi()); }
+
+void InfoCommand(const std::filesystem::path& file, std::ostream& out) {
+    const Bytes midi = PlainMidi(file);
+    BinaryContentFile content = Parse(file, midi);
+    const auto tempo = content.getAllMidiEventsofType(MidiChannelEvent::None, MidiMetaEvent::Tempo, true);
+    if (!tempo.empty()) content.SetMicroSecondsPerQuarterNote(std::get<std::uint32_t>(tempo.front().Parameters()[0]));
+    std::size_t events = 0;
+    std::uint64_t notes = 0;
+    for (const BinaryContentTrack& track : content.tracks) {
+        events += track.midiEvents.size();
+        notes += track.notesPlayed;
+    }
+    out << "file: " << file.string() << '\n'
+        << "format: " << MidiFormatName(content.MidiHeader().midiFormat) << '\n'
+        << "tracks: " << content.tracks.size() << '\n'
+        << "ticks per quarter note: " << content.MidiHeader().deltaTicksPerQuarterNote << '\n'
+        << "tempo: " << content.MicroSecondsPerQuarterNote() << " microseconds per quarter note (" << content.BPM
+        << " BPM)" << (tempo.empty() ? ", no tempo event" : "") << '\n'
+        << "events: " << events << '\n'
+        << "notes played: " << notes << '\n';
+    for (std::size_t i = 0; i < content.tracks.size(); ++i) {
+        const BinaryContentTrack& track = content.tracks[i];
+        out << "track " << i + 1 << ": \"" << track.trackName << "\", " << track.midiEvents.size() << " events, "
+            << track.notesPlayed << " notes played, " << track.totalTime << " ticks\n";
+    }
+    if (content.MidiHeader().deltaTicksPerQuarterNote == 0) return;
+    for (int d = 0; d < static_cast<int>(Difficulty::NUM_TYPE); ++d) {
+        const auto difficulty = static_cast<Difficulty>(d);
+        out << "chart " << DifficultyName(difficulty) << ": " << Chart(file, midi, difficulty).size() << " notes\n";
+    }
+}
+
+void NotesCommand(const std::filesystem::path& file, Difficulty difficulty, std::ostream& out) {
+    for (const NoteData& note : Chart(file, PlainMidi(file), difficulty)) {
+        out << "{\"noteOrder\":" << note.noteOrder << ",\"nodeID\":" << note.nodeID
+            << ",\"timeAppear\":" << FormatSeconds(note.timeAppear) << ",\"duration\":" << FormatSeconds(note.duration)
+            << ",\"stringIndex\":" << note.stringIndex << ",\"type\":\"" << NoteDataTypeName(note.type) << "\"}\n";
+    }
+}
+
+void BeatsCommand(const std::filesystem::path& file, Difficulty difficulty, std::ostream& out) {
+    const std::vector<NoteData> notes = Chart(file, PlainMidi(file), difficulty);
+    if (notes.empty()) throw ToolError(file.string() + ": the " + std::string(DifficultyName(difficulty)) + " chart has no notes");
+    out << BeatTimeText(notes) << '\n';
+}
+
+}  // namespace starhop::tools

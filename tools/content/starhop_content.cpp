@@ -1,0 +1,68 @@
+// starhop-content: the command-line tool for the people who make songs.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "content/note_data.h"
+#include "engine/log.h"
+#include "tools/content/content_commands.h"
+
+namespace {
+
+// CLI11 checks names before any command runs, so a bad difficulty fails without touching files.
+std::string CheckDifficulty(const std::string& name) {
+    return starhop::DifficultyFromName(name) ? std::string()
+                                             : "unknown difficulty \"" + name +
+                                                   "\" (SuperEasy, Easy, Normal, Advanced or SuperHard)";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::SetLogToStderr(false);  // the tool reports on its own terms
+    CLI::App app{"Encrypts, decrypts and inspects Starhop note-chart content files."};
+    app.require_subcommand(1);
+    std::optional<std::filesystem::path> keyFile;
+    app.add_option("--key-file", keyFile,
+                   "content key JSON (default: $STARHOP_ASSETS/content_key.json, else the built-in key)");
+
+    std::filesystem::path input;
+    std::filesystem::path output;
+    std::string difficultyName;
+
+    CLI::App* encrypt = app.add_subcommand("encrypt", "MIDI file to content file");
+    encrypt->add_option("midi", input, "plain Standard MIDI File")->required();
+    encrypt->add_option("content", output, "content file to write")->required();
+    CLI::App* decrypt = app.add_subcommand("decrypt", "content file to MIDI file");
+    decrypt->add_option("content", input, "content file")->required();
+    decrypt->add_option("midi", output, "MIDI file to write")->required();
+    CLI::App* info = app.add_subcommand("info", "format, tracks, ticks, tempo, event and note counts");
+    info->add_option("file", input, "content file or MIDI file")->required();
+    CLI::App* notes = app.add_subcommand("notes", "the notes of a difficulty as JSON lines");
+    CLI::App* beats = app.add_subcommand("beats", "the beat-time text of a difficulty (seconds joined by #)");
+    for (CLI::App* command : {notes, beats}) {
+        command->add_option("file", input, "content file or MIDI file")->required();
+        command->add_option("--difficulty", difficultyName, "SuperEasy, Easy, Normal, Advanced or SuperHard")
+            ->required()
+            ->check(CLI::Validator(CheckDifficulty, "DIFFICULTY"));
+    }
+    CLI::App* sample = app.add_subcommand("sample", "write our sample chart as a MIDI file");
+    sample->add_option("midi", output, "MIDI file to write")->required();
+
+    CLI11_PARSE(app, argc, argv);
+    try {
+        starhop::tools::UseContentKey(keyFile);
+        if (encrypt->parsed()) starhop::tools::EncryptCommand(input, output);
+        if (decrypt->parsed()) starhop::tools::DecryptCommand(input, output);
+        if (sample->parsed()) starhop::tools::SampleCommand(output);
+        if (info->parsed()) starhop::tools::InfoCommand(input, std::cout);
+        const auto difficulty = starhop::DifficultyFromName(difficultyName);
+        if (notes->parsed()) starhop::tools::NotesCommand(input, *difficulty, std::cout);
+        if (beats->parsed()) starhop::tools::BeatsCommand(input, *difficulty, std::cout);
+    } catch (const starhop::tools::ToolError& error) {
+        std::cerr << "starhop-content: " << error.what() << '\n';
+        return 1;
+    }
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+}
