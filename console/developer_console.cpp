@@ -4,6 +4,8 @@
 #include <istream>
 #include <ostream>
 
+#include "ads/ad_helper.h"
+#include "ads/ads_setting_manager.h"
 #include "engine/frame_loop.h"
 #include "engine/game_object.h"
 #include "engine/time.h"
@@ -43,6 +45,17 @@ int RunHeadlessConsole(std::istream& in, std::ostream& out) {
         engine::FrameLoop::Tick();
     }
     return 0;
+}
+
+int RunHeadlessConsoleSession(std::istream& in, std::ostream& out) {
+    engine::FrameLoop::Reset();
+    engine::GameObject& ads = engine::GameObject::Create("AdHelper");
+    ads.AddComponent<AdHelper>();
+    ads.AddComponent<AdsSettingManager>();
+    engine::GameObject::Create("DeveloperConsole").AddComponent<DeveloperConsole>();
+    const int result = RunHeadlessConsole(in, out);
+    engine::FrameLoop::Shutdown();
+    return result;
 }
 
 void RegisterConsoleStartupHooks() {

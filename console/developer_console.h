@@ -32,6 +32,10 @@ private:
 // which lets the game run that long (an ad is shown and closed while it waits). Returns 0.
 int RunHeadlessConsole(std::istream& in, std::ostream& out);
 
+// A whole headless session on a blank engine: the ad mediator, the ad pacing and the console,
+// then RunHeadlessConsole; the engine is shut down at the end. Returns 0.
+int RunHeadlessConsoleSession(std::istream& in, std::ostream& out);
+
 // Lets start-up show or hide the console's object (through its start-up hook).
 void RegisterConsoleStartupHooks();
 
