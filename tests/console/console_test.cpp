@@ -9,6 +9,7 @@
 #include "console/command_registry.h"
 #include "console/developer_console.h"
 #include "console/gm_command.h"
+#include "engine/files.h"
 #include "engine/frame_loop.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -152,6 +153,22 @@ TEST_F(ConsoleTest, StartUpShowsAndHidesTheConsole) {
     StartupHooks::console()(true);
     EXPECT_TRUE(console->gameObject().activeSelf());
     StartupHooks::Clear();
+}
+
+}  // namespace
+}  // namespace starhop
+
+namespace starhop {
+namespace {
+
+TEST_F(ConsoleTest, HeadlessSessionShowsAnAdWhileTheGameWaits) {
+    std::istringstream in("initads\nwait 4\nadsfull\nwait 12\n");
+    std::ostringstream out;
+    EXPECT_EQ(RunHeadlessConsoleSession(in, out), 0);
+    EXPECT_EQ(out.str(), "Call Open Ads initialized\nWaited 4 s\nCall Open Ads Full\nWaited 12 s\n");
+    std::string record;
+    ASSERT_TRUE(engine::ReadFile(data.path() / "ad_network_standin.jsonl", record));
+    EXPECT_NE(record.find(R"("notification":"InterstitialAdClosed")"), std::string::npos) << record;
 }
 
 }  // namespace
