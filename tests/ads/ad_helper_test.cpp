@@ -248,3 +248,42 @@ TEST_F(AdsTest, StartUpInitialisesTheMediatorThroughItsHook) {
 
 }  // namespace
 }  // namespace starhop::testing
+
+namespace starhop::testing {
+namespace {
+
+TEST_F(AdsTest, CloseAfterTheFailureHandlerPassedTheListStillCallsSuccessWithoutFinishEvent) {
+    network.interstitial.loadLatency = 100.0;  // the network stays quiet; the test raises the slots
+    AdHelper& ads = StartMediator();
+    int watched = 0;
+    int failed = 0;
+    ads.ShowInterstitial([&] { ++watched; }, [&] { ++failed; }, ClickShowAdsType::IntertitialAds);
+    AdsProvider* provider = ads.GetAdsProvider("IronSource");
+    provider->OnInterstitialRequestFailed.Raise();
+    EXPECT_EQ(failed, 1);
+    provider->OnInterstitialClosed.Raise();
+    EXPECT_EQ(watched, 1);
+    EXPECT_EQ(CountEvent("fullads_finish"), 0);
+    provider->OnInterstitialClosed.Raise();
+    EXPECT_EQ(watched, 2) << "interstitial callbacks are not one-shot";
+}
+
+TEST_F(AdsTest, NotificationsRaisedFromInsideAnotherNotificationAreHandledOnce) {
+    AdHelper& ads = StartMediator();
+    AdsProvider* provider = ads.GetAdsProvider("IronSource");
+    int watched = 0;
+    // A provider that answers inside one notification with the rest of the video at once.
+    provider->OnRewardedVideoAdClicked += [provider] {
+        provider->OnRewardVideoOpened.Raise();
+        provider->OnRewardedVideoAdRewarded.Raise();
+        provider->OnRewardVideoClosed.Raise();
+    };
+    ads.ShowRewardVideo(RewardType::Ruby, [&] { ++watched; }, nullptr);
+    provider->OnRewardedVideoAdClicked.Raise();
+    EXPECT_EQ(watched, 1);
+    EXPECT_EQ(CountEvent("videoads_finish"), 1);
+    EXPECT_FALSE(ads.LoadingRewardVideo());
+}
+
+}  // namespace
+}  // namespace starhop::testing
