@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "ads/cross_promotion/in_house_cross_promotion_helper.h"
+#include "engine/application.h"
 #include "engine/log.h"
 
 namespace starhop {
@@ -28,6 +29,27 @@ void InHouseCrossPromotionAndroid::Call(const char* logLine, const char* method)
     } catch (const std::exception& e) {
         engine::LogError(std::string("[CrossPromotion: ] ") + e.what());
     }
+}
+
+void InHouseCrossPromotionAndroid::CallWith(const char* method, const std::string& argument) {
+    try {
+        javaClass.emplace(PackageClassName);
+        javaClass->CallStatic(method, argument);
+    } catch (const std::exception& e) {
+        engine::LogError(std::string("[CrossPromotion: ] ") + e.what());
+    }
+}
+
+void InHouseCrossPromotionAndroid::SetCurrentBundleId() {
+    CallWith("SetCurrentBundleId", std::string(engine::Application::identifier()) + ";");
+}
+
+void InHouseCrossPromotionAndroid::SetCurrentAppName() {
+    CallWith("SetCurrentAppName", std::string(engine::Application::productName()));
+}
+
+void InHouseCrossPromotionAndroid::SetCurrentVersion() {
+    CallWith("SetCurrentVersion", std::string(engine::Application::version()));
 }
 
 void InHouseCrossPromotionAndroid::ShowInterstitial() {

@@ -26,11 +26,16 @@ public:
     void ShowBanner() override;
     [[nodiscard]] bool IsInterstitialReady() const override { return initialized; }
     [[nodiscard]] bool IsRewardVideoReady() const override { return initialized; }
+    // Tell the plug-in about the app (nothing in the game calls these).
+    void SetCurrentBundleId();
+    void SetCurrentAppName();
+    void SetCurrentVersion();
     // The provider's own message entry; nothing routes messages here in this game.
     void LogEvent(const std::string& eventData);
 
 private:
     void Call(const char* logLine, const char* method);
+    void CallWith(const char* method, const std::string& argument);
 
     bool initialized = false;
     std::optional<standin::JavaClass> javaClass;

@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "ads/cross_promotion/in_house_ads_plugin_standin.h"
+#include "ads/cross_promotion/in_house_cross_promotion_android.h"
 #include "ads/cross_promotion/in_house_cross_promotion_helper.h"
+#include "engine/application.h"
 #include "ads/cross_promotion/ip_manager.h"
 #include "ads/cross_promotion/java_bridge.h"
 #include "engine/player_prefs.h"
@@ -189,6 +191,31 @@ TEST(IPManager, TheHostAddressIsDottedOrTheFailureIsNamed) {
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "No network adapters with an IPv4 address in the system!");
     }
+}
+
+}  // namespace
+}  // namespace starhop::testing
+
+namespace starhop::testing {
+namespace {
+
+TEST_F(CrossPromotionTest, AppDetailsGoToThePluginInTheirOwnCalls) {
+    standin::InstallInHouseAdsPlugin();
+    InHouseCrossPromotionAndroid provider;
+    provider.SetCurrentBundleId();
+    provider.SetCurrentAppName();
+    provider.SetCurrentVersion();
+    const auto calls = JavaBridge::Calls();
+    ASSERT_EQ(calls.size(), 3U);
+    EXPECT_EQ(calls[0].args, std::vector<std::string>{std::string(engine::Application::identifier()) + ";"});
+    EXPECT_EQ(calls[1].args, std::vector<std::string>{std::string(engine::Application::productName())});
+    EXPECT_EQ(calls[2].method, "SetCurrentVersion");
+}
+
+TEST_F(CrossPromotionTest, MissingPluginClassIsLoggedNotThrown) {
+    InHouseCrossPromotionAndroid provider;
+    provider.ShowRewardVideo();
+    EXPECT_TRUE(log.Contains("[CrossPromotion: ] java.lang.ClassNotFoundException: com.velmora.inhouseads2.InHouseAdsPlugin"));
 }
 
 }  // namespace
