@@ -10,7 +10,7 @@ struct BridgeState {
     std::mutex mutex;
     std::map<std::string, std::map<std::string, JavaBridge::StaticMethod>> classes;
     std::vector<JavaBridge::Call> calls;
-    std::multimap<std::string, std::string> messages;  // receiver → text, in arrival order per receiver
+    std::multimap<std::string, std::string, std::less<>> messages;  // receiver → text, in arrival order per receiver
     std::optional<std::string> advertisingId;
 };
 
@@ -61,9 +61,10 @@ void JavaBridge::SendMessage(const std::string& receiver, const std::string& tex
     State().messages.emplace(receiver, text);
 }
 
-std::vector<std::string> JavaBridge::TakeMessages(const std::string& receiver) {
+std::vector<std::string> JavaBridge::TakeMessages(std::string_view receiver) {
     std::lock_guard lock(State().mutex);
     std::vector<std::string> taken;
+    if (State().messages.empty()) return taken;  // the usual frame: no allocation
     const auto [first, last] = State().messages.equal_range(receiver);
     for (auto it = first; it != last; ++it) taken.push_back(std::move(it->second));
     State().messages.erase(first, last);

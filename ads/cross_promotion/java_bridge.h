@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace starhop::standin {
@@ -40,7 +41,7 @@ public:
     // May be called from any thread.
     static void SendMessage(const std::string& receiver, const std::string& text);
     // The messages for `receiver` so far, oldest first; they are removed.
-    [[nodiscard]] static std::vector<std::string> TakeMessages(const std::string& receiver);
+    [[nodiscard]] static std::vector<std::string> TakeMessages(std::string_view receiver);
 
     // The device's advertising identifier; by default this installation's device identifier.
     [[nodiscard]] static std::string AdvertisingIdentifier();
