@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "services/firebase_manager.h"
+#include "services/standin/cloud_service.h"
 #include "services/standin/engine_analytics.h"
 
 namespace starhop {
@@ -173,6 +174,12 @@ void AnalyticService::ReSendEventFailedAppflyerEventQueue() {
         appFlyerEventQueue.pop_front();
     }
     if (appFlyerEventQueue.empty()) overflowReported_[1] = false;
+}
+
+void AnalyticService::OnApplicationQuit() {
+    standin::EngineAnalytics::Instance().record().Flush();
+    standin::CloudService::Instance().record().Flush();
+    standin::AttributionService::Instance().record().Flush();
 }
 
 const std::deque<AnalyticService::AnalycticEventData>& AnalyticService::FailedEvents(ANALYTIC_MODULE type) const {

@@ -94,6 +94,9 @@ public:
 
     [[nodiscard]] const std::deque<AnalycticEventData>& FailedEvents(ANALYTIC_MODULE type) const;
 
+    // Everything handed to the back-ends is on disk before the process ends.
+    void OnApplicationQuit() override;
+
 private:
     void EngineLogEvent(std::string_view eventName, const AnalyticParams* eventData);
     void FirebaseLogEvent(std::string_view eventName, const AnalyticParams* eventData);

@@ -11,23 +11,11 @@
 
 namespace starhop {
 
-AppsFlyerService* AppsFlyerService::Instance() {
-    AppsFlyerService* live = instance_.Get();
-    if (live == nullptr) engine::LogError("InterstitialManager instance is null, is this an error?");
-    return live;
-}
+AppsFlyerService* AppsFlyerService::Instance() { return instance_.GetOrReport(); }
 
-void AppsFlyerService::Awake() {
-    if (instance_.Get() == nullptr) {
-        instance_ = engine::Handle<AppsFlyerService>(this);
-    } else if (instance_.Get() != this) {
-        engine::Destroy(*this);
-    }
-}
+void AppsFlyerService::Awake() { instance_.Claim(*this); }
 
-void AppsFlyerService::OnDestroy() {
-    if (instance_.Get() == this) instance_.Reset();
-}
+void AppsFlyerService::OnDestroy() { instance_.Release(*this); }
 
 void AppsFlyerService::Init() {
     engine::LogInfo("Appsflyer Init:");

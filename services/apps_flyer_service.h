@@ -1,7 +1,7 @@
 #pragma once
 // Starts the install-attribution service and opens its analytics back-end.
 #include "engine/component.h"
-#include "engine/handle.h"
+#include "services/live_instance.h"
 
 namespace starhop {
 
@@ -16,7 +16,7 @@ public:
     void OnDestroy() override;
 
 private:
-    static inline engine::Handle<AppsFlyerService> instance_;
+    static inline LiveInstance<AppsFlyerService> instance_;
 };
 
 }  // namespace starhop

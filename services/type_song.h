@@ -1,6 +1,7 @@
 #pragma once
 // How a song is unlocked; its name is also what analytics reports ("Default", "Ad", ...).
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace starhop {
@@ -14,6 +15,14 @@ enum class TypeSong : std::int32_t { Default = 0, Ad = 1, Currency_Soft = 2 };
         case TypeSong::Currency_Soft: return "Currency_Soft";
     }
     return "Default";
+}
+
+// The kind named `name` exactly ("Ad"), or none.
+[[nodiscard]] constexpr std::optional<TypeSong> ParseTypeSong(std::string_view name) {
+    for (const TypeSong type : {TypeSong::Default, TypeSong::Ad, TypeSong::Currency_Soft}) {
+        if (TypeSongName(type) == name) return type;
+    }
+    return std::nullopt;
 }
 
 }  // namespace starhop

@@ -28,24 +28,15 @@ std::string FloatText(float value) {
 
 }  // namespace
 
-UserPropertiesTracker* UserPropertiesTracker::Instance() {
-    UserPropertiesTracker* live = instance_.Get();
-    if (live == nullptr) engine::LogError("InterstitialManager instance is null, is this an error?");
-    return live;
-}
+UserPropertiesTracker* UserPropertiesTracker::Instance() { return instance_.GetOrReport(); }
 
 void UserPropertiesTracker::Awake() {
-    if (instance_.Get() == nullptr) {
-        instance_ = engine::Handle<UserPropertiesTracker>(this);
+    if (instance_.Claim(*this)) {
         for (const std::string_view key : kAcceptedKeys) keyMap.emplace(key, key);
-    } else if (instance_.Get() != this) {
-        engine::Destroy(*this);
     }
 }
 
-void UserPropertiesTracker::OnDestroy() {
-    if (instance_.Get() == this) instance_.Reset();
-}
+void UserPropertiesTracker::OnDestroy() { instance_.Release(*this); }
 
 bool UserPropertiesTracker::SetProperty(std::string_view key, std::string_view value) {
     const auto found = keyMap.find(std::string(key));

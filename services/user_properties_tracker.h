@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "engine/component.h"
-#include "engine/handle.h"
+#include "services/live_instance.h"
 
 namespace starhop {
 
@@ -63,7 +63,7 @@ private:
     std::optional<double> curTotalTime;  // none: the zero date-time, nothing measured yet
     float playTimePassed = 0;
 
-    static inline engine::Handle<UserPropertiesTracker> instance_;
+    static inline LiveInstance<UserPropertiesTracker> instance_;
 };
 
 }  // namespace starhop

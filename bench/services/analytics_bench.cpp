@@ -1,15 +1,14 @@
 // Cost of one gameplay event through the dispatcher to engine analytics and the remote-config
-// service, both ready: time on the calling thread and heap allocations per call there. The
-// stand-ins' file writes happen on their writer threads.
+// service, both ready: time on the calling thread and heap allocations per call (the whole
+// program's, writer threads included). The stand-ins' file writes happen on their writer threads.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <thread>
 
+#include "bench/engine/allocation_counter.h"
 #include "engine/frame_loop.h"
 #include "engine/log.h"
 #include "engine/paths.h"
@@ -18,25 +17,6 @@
 #include "services/firebase_manager.h"
 #include "services/standin/cloud_service.h"
 #include "services/standin/engine_analytics.h"
-
-namespace {
-thread_local std::size_t allocations = 0;
-}  // namespace
-
-// GCC cannot see that these pair malloc with free.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -74,12 +54,12 @@ void LogGameplayEvent(benchmark::State& state, bool debugLines) {
     params.Add("unlock", starhop::TypeSong::Ad);
     for (int i = 0; i < 100; ++i) analytics.LogEvent("song_start", params, starhop::ANALYTIC_MODULE::ALL_EXCLUDE_APPSFLYER);
 
-    const std::size_t before = allocations;
+    const std::int64_t before = bench::AllocationCount();
     for (auto _ : state) {
         analytics.LogEvent("song_start", params, starhop::ANALYTIC_MODULE::ALL_EXCLUDE_APPSFLYER);
     }
     state.counters["allocs_per_call"] =
-        benchmark::Counter(static_cast<double>(allocations - before) / static_cast<double>(state.iterations()));
+        benchmark::Counter(static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
     starhop::standin::CloudService::Instance().record().Flush();
     starhop::standin::EngineAnalytics::Instance().record().Flush();
 }

@@ -146,7 +146,7 @@ void CloudService::Spawn(double delaySeconds, std::function<void()> job) {
             if (stopWake_.wait_for(wait, std::chrono::duration<double>(delaySeconds), [this] { return stopping_; })) {
                 return;
             }
-        }
+        }  // the lock goes before the job runs: a job may start further jobs
         job();
     });
 }

@@ -38,6 +38,15 @@ protected:
     }
 };
 
+TEST(TypeSong, NamesReadBothWays) {
+    for (const TypeSong type : {TypeSong::Default, TypeSong::Ad, TypeSong::Currency_Soft}) {
+        EXPECT_EQ(ParseTypeSong(TypeSongName(type)), type);
+    }
+    EXPECT_EQ(TypeSongName(TypeSong::Currency_Soft), "Currency_Soft");
+    EXPECT_EQ(ParseTypeSong("ad"), std::nullopt);
+    EXPECT_EQ(ParseTypeSong(""), std::nullopt);
+}
+
 TEST_F(AnalyticServiceTest, RoutingTableReachesExactlyTheNamedBackEnds) {
     struct Row {
         int value;
@@ -257,6 +266,18 @@ TEST_F(AnalyticServiceTest, CustomEventsGoToEngineAndCloudService) {
     EXPECT_EQ(EngineEvents(), (std::vector<std::string>{"share", "plain"}));
     EXPECT_EQ(CloudEvents(), (std::vector<std::string>{"share", "plain"}));
     EXPECT_TRUE(AttributionEvents().empty());
+}
+
+TEST_F(AnalyticServiceTest, AQuitLeavesEveryEventOnDisk) {
+    constexpr int kEvents = 3000;
+    for (int i = 0; i < kEvents; ++i) analytics().LogEvent("e" + std::to_string(i), nullptr, M::ENGINE);
+    engine::FrameLoop::Shutdown();
+    std::ifstream in(EngineRecord().Path());  // read as it is, without asking for a flush
+    int lines = 0;
+    for (std::string line; std::getline(in, line); ++lines) {
+        ASSERT_EQ(nlohmann::json::parse(line)["name"], "e" + std::to_string(lines));
+    }
+    EXPECT_EQ(lines, kEvents);
 }
 
 }  // namespace

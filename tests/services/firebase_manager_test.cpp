@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <regex>
 #include <thread>
 
 #include "services/firebase_manager.h"
@@ -13,6 +12,18 @@ namespace {
 using standin::CloudServiceConfig;
 using standin::FetchOutcome;
 using testing::Calls;
+
+// "<prefix>YYYY-MM-DD HH:MM:SS<suffix>"
+bool HasTimestamp(std::string_view text, std::string_view prefix, std::string_view suffix) {
+    constexpr std::string_view shape = "dddd-dd-dd dd:dd:dd";
+    if (!text.starts_with(prefix) || !text.ends_with(suffix)) return false;
+    const std::string_view time = text.substr(prefix.size(), text.size() - prefix.size() - suffix.size());
+    if (time.size() != shape.size()) return false;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        if (shape[i] == 'd' ? std::isdigit(static_cast<unsigned char>(time[i])) == 0 : time[i] != shape[i]) return false;
+    }
+    return true;
+}
 
 class FirebaseManagerTest : public testing::ServiceTest {
 protected:
@@ -131,14 +142,34 @@ TEST_F(FirebaseManagerTest, FetchOutcomesAndTheirLines) {
         }
         EXPECT_EQ(firebase.GetStringValueRemoteConfig("greeting"), c.greeting);
         if (c.outcome == FetchOutcome::Throttled) {
-            const std::regex line(R"(RemoteConfig Fetch throttled until \d{4}-\d\d-\d\d \d\d:\d\d:\d\d)");
-            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const auto& t) { return std::regex_match(t, line); }));
+            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                    [](const auto& t) { return HasTimestamp(t, "RemoteConfig Fetch throttled until ", ""); }));
         }
         if (c.outcome == FetchOutcome::Success) {
-            const std::regex line(R"(RemoteConfig Remote data loaded and ready \(last fetch time \d{4}-\d\d-\d\d \d\d:\d\d:\d\d\)\.)");
-            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const auto& t) { return std::regex_match(t, line); }));
+            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const auto& t) {
+                return HasTimestamp(t, "RemoteConfig Remote data loaded and ready (last fetch time ", ").");
+            }));
         }
     }
+}
+
+TEST_F(FirebaseManagerTest, DelayedAnswersArriveAndAShutdownCutsLongDelaysShort) {
+    CloudServiceConfig config = WithOutcomes({FetchOutcome::Success});
+    config.dependency_delay_seconds = 0.01;
+    config.fetch_delay_seconds = 0.01;
+    ConfigureStandins(config);
+    EXPECT_TRUE(StartAndFetch(FirebaseManager::Instance()).result);
+
+    engine::FrameLoop::Reset();
+    config.dependency_delay_seconds = 3600;
+    ConfigureStandins(config);
+    engine::LogCapture capture;
+    FirebaseManager::Instance().Init();
+    const auto started = std::chrono::steady_clock::now();
+    standin::CloudService::Instance().Shutdown();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_FALSE(capture.Contains("Velmora InitializeFirebase"));
+    EXPECT_EQ(DoOnMainThread::PendingCount(), 0u);
 }
 
 TEST_F(FirebaseManagerTest, AFailedFetchKeepsTheValuesActiveBefore) {
