@@ -28,18 +28,9 @@ bool AdHelper::CanShowInterstitial() {
     return true;
 }
 
-void AdHelper::Awake() {
-    AdHelper* live = instance.Get();
-    if (live == nullptr) {
-        instance = engine::Handle<AdHelper>(this);
-    } else if (live != this) {
-        engine::Destroy(*this);
-    }
-}
+void AdHelper::Awake() { instance.Claim(*this); }
 
-void AdHelper::OnDestroy() {
-    if (instance.Get() == this) instance = engine::Handle<AdHelper>();
-}
+void AdHelper::OnDestroy() { instance.Release(*this); }
 
 void AdHelper::OnApplicationPause(bool paused) {
     for (auto& [name, provider] : adsProvidersMap) provider->OnApplicationPaused(paused);

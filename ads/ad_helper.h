@@ -17,6 +17,7 @@
 #include "ads/ads_types.h"
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "services/live_instance.h"
 
 namespace starhop {
 
@@ -118,7 +119,7 @@ private:
     void OnBannerAdClicked();
     void OnBannerAdLoadFailed();
 
-    static inline engine::Handle<AdHelper> instance;
+    static inline LiveInstance<AdHelper> instance;
 
     // Providers are plain objects owned here; the lists point into the map and never outlive it.
     std::map<std::string, std::unique_ptr<AdsProvider>> adsProvidersMap;
