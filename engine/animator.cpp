@@ -10,8 +10,9 @@
 namespace engine {
 
 namespace {
-// Bounds the clip-end events of a looping clip within one (cut) frame.
+// Bound the clip-end events of a looping clip, and the clip-end transitions, within one frame.
 constexpr int kMaxLoopEventsPerFrame = 8;
+constexpr int kMaxChainedTransitionsPerFrame = 8;
 }  // namespace
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
@@ -162,7 +163,7 @@ bool Animator::TakeTriggeredTransition() {
     return false;
 }
 
-void Animator::Advance(float seconds) {
+void Animator::Advance(float seconds, int chain) {
     if (seconds <= 0) return;
     const AnimatorState& state = controller_->states[state_];
     const float before = normalizedTime_;
@@ -189,7 +190,11 @@ void Animator::Advance(float seconds) {
     if (ends == 0) return;
     for (const Transition& t : transitions_) {
         if (t.trigger == kNone && t.from == endedState) {
+            // The next clip starts where this one ended, not at the next frame, so chains of
+            // clips keep time.
+            const float leftover = state.length > 0 ? (after - std::floor(before) - 1) * state.length : 0;
             Enter(t.to);
+            if (chain < kMaxChainedTransitionsPerFrame) Advance(leftover, chain + 1);
             return;
         }
     }

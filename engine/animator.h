@@ -86,7 +86,8 @@ private:
     void Enter(std::size_t state);
     void EnterDefault();
     bool TakeTriggeredTransition();
-    void Advance(float seconds);
+    // `chain` counts the clip-end transitions taken within this frame.
+    void Advance(float seconds, int chain = 0);
 
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<Transition> transitions_;

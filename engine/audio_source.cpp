@@ -9,8 +9,22 @@
 
 namespace engine {
 
+namespace {
+// Objects still alive at exit are destroyed after the installed backend. This watch is made
+// after the backend (on a source's first voice), so it goes first and tells sources to let
+// their voices be.
+bool backendGone = false;
+struct ExitWatch {
+    ExitWatch() = default;
+    ExitWatch(const ExitWatch&) = delete;
+    ExitWatch& operator=(const ExitWatch&) = delete;
+    ~ExitWatch() { backendGone = true; }
+};
+void WatchExit() { static ExitWatch watch; }
+}  // namespace
+
 AudioSource::~AudioSource() {
-    if (BackendOfVoice() != nullptr) backend_->DestroyVoice(voice_);
+    if (!backendGone && BackendOfVoice() != nullptr) backend_->DestroyVoice(voice_);
 }
 
 const AudioBackend* AudioSource::BackendOfVoice() const {
@@ -20,6 +34,7 @@ const AudioBackend* AudioSource::BackendOfVoice() const {
 AudioVoiceId AudioSource::Voice() {
     if (BackendOfVoice() != nullptr) return voice_;
     backend_ = &GetAudioBackend();
+    WatchExit();
     voice_ = backend_->CreateVoice();
     backend_->SetLoop(voice_, loop_);
     backend_->SetVolume(voice_, volume_);
@@ -43,6 +58,11 @@ void AudioSource::Play() {
         LogWarning("AudioSource on '" + name() + "': Play without a clip");
         return;
     }
+    // An inactive object makes no sound (deactivating one stops it).
+    if (!isActiveAndEnabled()) {
+        LogWarning("AudioSource on '" + name() + "': cannot play a disabled audio source");
+        return;
+    }
     EnsureFrameSystem();
     const AudioVoiceId voice = Voice();
     backend_->Play(voice);
@@ -53,7 +73,7 @@ void AudioSource::Pause() {
 }
 
 void AudioSource::UnPause() {
-    if (BackendOfVoice() == nullptr) return;
+    if (BackendOfVoice() == nullptr || !isActiveAndEnabled()) return;
     EnsureFrameSystem();
     backend_->Resume(voice_);
 }

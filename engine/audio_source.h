@@ -28,7 +28,8 @@ public:
     [[nodiscard]] const std::shared_ptr<const AudioClip>& clip() const { return clip_; }
 
     // Plays from the seek position (0 unless SetTime moved it); on a playing or paused source
-    // starts over from 0. Without a clip it logs a warning.
+    // starts over from 0. Without a clip, or on an inactive object or disabled source, it logs a
+    // warning and plays nothing.
     void Play();
     void Pause();
     // Continues a paused source where it was.

@@ -157,31 +157,21 @@ void World::RunStartQueue() {
     startQueue_.clear();
 }
 
-void World::RunUpdates() {
-    const std::size_t count = objects_.size();
+void World::RunEachStarted(void (Component::*hook)()) {
+    const std::size_t count = objects_.size();  // objects created now run from the next frame
     for (std::size_t i = 0; i < count; ++i) {
         GameObject& object = *objects_[i];
         if (!object.activeInHierarchy_) continue;
         for (std::size_t j = 0; j < object.components_.size(); ++j) {
             Component& c = *object.components_[j];
-            if (c.started_ && c.enableSent_ && !c.pendingDestroy_) c.Update();
+            if (c.started_ && c.enableSent_ && !c.pendingDestroy_) (c.*hook)();
             if (!object.activeInHierarchy_) break;
         }
     }
 }
 
-void World::RunLateUpdates() {
-    const std::size_t count = objects_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        GameObject& object = *objects_[i];
-        if (!object.activeInHierarchy_) continue;
-        for (std::size_t j = 0; j < object.components_.size(); ++j) {
-            Component& c = *object.components_[j];
-            if (c.started_ && c.enableSent_ && !c.pendingDestroy_) c.LateUpdate();
-            if (!object.activeInHierarchy_) break;
-        }
-    }
-}
+void World::RunUpdates() { RunEachStarted(&Component::Update); }
+void World::RunLateUpdates() { RunEachStarted(&Component::LateUpdate); }
 
 void World::MarkDestroyed(GameObject& object) {
     object.pendingDestroy_ = true;

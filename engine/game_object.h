@@ -153,6 +153,7 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+    static void RunEachStarted(void (Component::*hook)());
     static void Activate(Component& c);
     static void Deactivate(Component& c);
     static void MarkDestroyed(GameObject& object);

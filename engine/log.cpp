@@ -1,8 +1,11 @@
 #include "engine/log.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <set>
 
 #include "engine/async_line_writer.h"
 
@@ -16,7 +19,15 @@ struct LogState {
     std::vector<std::pair<int, LogListener>> listeners;
     int nextId = 1;
     std::string scratch;
+    // Calls of listeners in progress, by start number: a removal waits for those that began
+    // before it (they may hold the removed listener), never for later ones.
+    std::uint64_t nextDispatch = 0;
+    std::multiset<std::uint64_t> dispatching;
+    std::condition_variable dispatchDone;
 };
+
+// This thread's calls in progress; a listener may remove listeners without waiting for itself.
+thread_local std::multiset<std::uint64_t> ownDispatches;
 
 LogState& State() {
     static LogState* state = new LogState();  // lives to process end so late lines still log
@@ -37,6 +48,7 @@ std::string_view SeverityName(LogSeverity severity) {
 void Log(LogSeverity severity, std::string_view text) {
     LogState& state = State();
     std::vector<std::pair<int, LogListener>> listeners;
+    std::uint64_t dispatch = 0;
     {
         std::lock_guard lock(state.mutex);
         if (state.toStderr) {
@@ -52,7 +64,23 @@ void Log(LogSeverity severity, std::string_view text) {
         }
         if (state.listeners.empty()) return;
         listeners = state.listeners;
+        dispatch = state.nextDispatch++;
+        state.dispatching.insert(dispatch);
     }
+    struct Finished {  // also when a listener throws
+        LogState& state;
+        std::uint64_t dispatch;
+        ~Finished() {
+            ownDispatches.erase(ownDispatches.find(dispatch));
+            {
+                std::lock_guard lock(state.mutex);
+                state.dispatching.erase(state.dispatching.find(dispatch));
+            }
+            state.dispatchDone.notify_all();
+        }
+    };
+    ownDispatches.insert(dispatch);
+    const Finished finished{state, dispatch};
     for (auto& [id, listener] : listeners) listener(severity, text);
 }
 
@@ -86,11 +114,20 @@ int AddLogListener(LogListener listener) {
 }
 
 void RemoveLogListener(int id) {
-    std::lock_guard lock(State().mutex);
-    auto& listeners = State().listeners;
+    LogState& state = State();
+    std::unique_lock lock(state.mutex);
+    auto& listeners = state.listeners;
     listeners.erase(std::remove_if(listeners.begin(), listeners.end(),
                                    [id](const auto& entry) { return entry.first == id; }),
                     listeners.end());
+    // Once this returns the listener is never called again, from any thread.
+    const std::uint64_t cutoff = state.nextDispatch;
+    state.dispatchDone.wait(lock, [&] {
+        for (const std::uint64_t running : state.dispatching) {
+            if (running < cutoff && ownDispatches.count(running) == 0) return false;
+        }
+        return true;
+    });
 }
 
 LogCapture::LogCapture() {

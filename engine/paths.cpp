@@ -81,8 +81,8 @@ void SetDataDirOverride(const std::filesystem::path& folder) {
 std::filesystem::path AssetsRoot() {
     PathState& state = State();
     std::lock_guard lock(state.mutex);
+    if (!state.assetsOverride.empty()) return state.assetsOverride;  // a flag beats the environment
     if (auto fromEnv = Environment("STARHOP_ASSETS"); !fromEnv.empty()) return fromEnv;
-    if (!state.assetsOverride.empty()) return state.assetsOverride;
     std::filesystem::path found = FindAssetsFromExecutable();
     if (found.empty() && !state.assetsErrorLogged) {
         state.assetsErrorLogged = true;

@@ -15,14 +15,16 @@
 namespace starhop {
 
 namespace detail {
-template <class T>
-T& FindOrCreate(engine::Handle<T>& stored, const std::string& holderName) {
+// The holder's name is made only when a holder is created: building it on every call would
+// put a heap allocation into every per-frame look-up of a class with a long name.
+template <class T, class MakeName>
+T& FindOrCreate(engine::Handle<T>& stored, MakeName&& holderName) {
     if (T* live = stored.Get()) return *live;
     if (T* found = engine::FindFirstObjectByType<T>()) {
         stored = engine::Handle<T>(found);
         return *found;
     }
-    engine::GameObject& holder = engine::GameObject::Create(holderName);
+    engine::GameObject& holder = engine::GameObject::Create(holderName());
     T& created = holder.AddComponent<T>();
     stored = engine::Handle<T>(&created);
     return created;
@@ -32,7 +34,9 @@ T& FindOrCreate(engine::Handle<T>& stored, const std::string& holderName) {
 template <class T>
 class SceneSingleton : public engine::Component {
 public:
-    static T& Instance() { return detail::FindOrCreate(stored_, engine::TypeName<T>()); }
+    static T& Instance() {
+        return detail::FindOrCreate(stored_, [] { return engine::TypeName<T>(); });
+    }
 
 private:
     static inline engine::Handle<T> stored_;
@@ -41,7 +45,7 @@ private:
 template <class T>
 class ComponentSingleton : public engine::Component {
 public:
-    static T& Instance() { return detail::FindOrCreate(stored_, "[@" + engine::TypeName<T>() + "]"); }
+    static T& Instance() { return detail::FindOrCreate(stored_, [] { return "[@" + engine::TypeName<T>() + "]"; }); }
     // None while editing; this engine has no editing mode.
     static T* instance() { return &Instance(); }
     [[nodiscard]] static bool IsInstanceValid() { return static_cast<bool>(stored_); }

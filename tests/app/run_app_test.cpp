@@ -7,6 +7,8 @@
 
 #include "app/app_mode.h"
 #include "app/demo_mode.h"
+#include "engine/application.h"
+#include "tests/engine/temp_folder.h"
 
 namespace {
 
@@ -41,8 +43,9 @@ TEST(StarhopApp, DemoRunsRoutinesTweensAnimationMusicAndTheButton) {
     EXPECT_GE(stats.tweensCompleted, stats.tweensStarted - 4);
     EXPECT_EQ(stats.clicks, 3) << "taps on the button at frames 30, 150 and 270; the one beside it misses";
     EXPECT_NEAR(stats.musicTime, std::fmod(330.0 / 60.0, 2.0), 1e-3) << "the music loops a 2 s clip";
-    // The dancer's clips take 45 + 30 + 36 frames a round: two rounds and two clips in 330 frames.
-    EXPECT_EQ(stats.clipEnds, 8);
+    // The dancer's clips end at 0.74, 1.23, 1.82 s and so on (a round takes 1.82 s): nine ends
+    // in 5.5 s.
+    EXPECT_EQ(stats.clipEnds, 9);
 }
 
 TEST(StarhopApp, HelpListsEveryFlag) {
@@ -58,6 +61,14 @@ TEST(StarhopApp, WithoutArgumentsItHintsAtUsageAndRunsTheDemo) {
     EXPECT_EQ(bare.code, 0);
     EXPECT_NE(bare.out.find("--help"), std::string::npos);
     EXPECT_NE(bare.out.find("starhop demo: frames=600 seed=0 "), std::string::npos) << bare.out;
+}
+
+TEST(StarhopApp, DataDirFlagSetsTheWritableFolder) {
+    engine::testing::TempFolder folder;
+    const auto data = folder / "data";
+    ASSERT_EQ(RunStarhop({"--headless", "--frames", "1", "--data-dir", data.string()}).code, 0);
+    EXPECT_EQ(std::filesystem::path(engine::Application::persistentDataPath()), data);
+    engine::Application::SetDataDirOverride({});
 }
 
 TEST(StarhopApp, BadCommandLinesAreRefusedNamingTheFlag) {

@@ -137,7 +137,21 @@ TEST_F(AnimatorTest, TransitionWithoutTriggerIsTakenAtTheClipEnd) {
     EXPECT_EQ(animator.currentStateName(), "Break");
     engine::FrameLoop::RunFrames(2);
     EXPECT_EQ(animator.currentStateName(), "Broken");
-    EXPECT_FLOAT_EQ(animator.normalizedTime(), 0.0f);
+    EXPECT_NEAR(animator.normalizedTime(), 13.0f / 60.0f - 0.21f, 1e-4f) << "the next clip starts where the last one ended";
+}
+
+TEST_F(AnimatorTest, ChainedClipsKeepTimeAcrossFrames) {
+    auto controller = std::make_shared<AnimatorController>();
+    controller->states = {{"A", 0.05f, false}, {"B", 0.05f, false}, {"C", 1.0f, false}};
+    controller->transitions = {{"A", "", "B"}, {"B", "", "C"}};
+    Animator& animator = MakeAnimator(controller);
+    std::vector<std::string> ended;
+    animator.OnClipEnd("A", [&] { ended.push_back("A"); });
+    animator.OnClipEnd("B", [&] { ended.push_back("B"); });
+    engine::FrameLoop::RunFrames(7);  // A ends at 0.05 s, B at 0.1 s, C has played the remaining 1/60 s
+    EXPECT_EQ(ended, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(animator.currentStateName(), "C");
+    EXPECT_NEAR(animator.normalizedTime(), 7.0f / 60.0f - 0.1f, 1e-4f);
 }
 
 TEST_F(AnimatorTest, ACallbackThatPlaysAnotherStateWins) {

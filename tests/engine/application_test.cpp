@@ -73,9 +73,9 @@ TEST_F(PathsTest, AssetsRootComesFromEnvThenOverrideThenTheExecutablesFolders) {
     EXPECT_EQ(engine::Application::streamingAssetsPath(), (std::filesystem::path(given) / "StreamingAssets").string());
 
     TempFolder other;
-    ScopedEnv noEnv("STARHOP_ASSETS", nullptr);
     engine::Application::SetAssetsRootOverride(other.path());
-    EXPECT_EQ(engine::AssetsRoot(), other.path());
+    EXPECT_EQ(engine::AssetsRoot(), other.path()) << "the --assets flag beats the environment";
+    ScopedEnv noEnv("STARHOP_ASSETS", nullptr);
     engine::SetAssetsRootOverride({});
     // The test executable sits in the build tree inside the repository, below assets/.
     EXPECT_EQ(std::filesystem::weakly_canonical(engine::AssetsRoot()), repositoryAssets);

@@ -153,6 +153,24 @@ TEST_F(AudioSourceTest, DeactivationStopsAndPlayOnAwakeStartsOnActivation) {
     EXPECT_NEAR(source.timeAsDouble(), 3 * kFrame, kTolerance);
 }
 
+TEST_F(AudioSourceTest, AnInactiveSourceDoesNotPlay) {
+    engine::LogCapture log;
+    AudioSource& source = MakeSource();
+    source.gameObject().SetActive(false);
+    source.Play();
+    FrameLoop::RunFrames(3);
+    EXPECT_FALSE(source.isPlaying());
+    EXPECT_TRUE(log.Contains("AudioSource on 'Music': cannot play a disabled audio source"));
+
+    source.gameObject().SetActive(true);
+    source.Play();
+    source.Pause();
+    source.SetEnabled(false);
+    source.UnPause();
+    FrameLoop::RunFrames(3);
+    EXPECT_FALSE(source.isPlaying());
+}
+
 TEST_F(AudioSourceTest, WithoutAClipNothingPlaysAndAWarningNamesTheObject) {
     engine::LogCapture log;
     auto& source = engine::GameObject::Create("Sfx").AddComponent<AudioSource>();
@@ -173,6 +191,24 @@ TEST_F(AudioSourceTest, VolumeIsClampedToTheUnitRange) {
     EXPECT_FLOAT_EQ(source.volume(), 0.0f);
     source.SetVolume(0.25f);
     EXPECT_FLOAT_EQ(source.volume(), 0.25f);
+}
+
+}  // namespace
+
+namespace {
+
+// Objects still alive when the process exits are destroyed after the audio backend.
+TEST(AudioSourceExit, ASourceAliveAtExitDoesNotTouchTheDestroyedBackend) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            engine::FrameLoop::Reset();
+            auto& source = engine::GameObject::Create("Left over").AddComponent<AudioSource>();
+            source.SetClip(engine::AudioClip::Silent("song", 1.0f, 1000, 1));
+            source.Play();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

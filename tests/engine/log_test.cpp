@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -67,6 +69,31 @@ TEST(AsyncLineWriter, OpenFailureIsReported) {
     std::string error;
     EXPECT_FALSE(writer.Open("/proc/definitely/not/here.txt", &error));
     EXPECT_NE(error.find("/proc/definitely/not/here.txt"), std::string::npos);
+}
+
+TEST(Log, ARemovedListenerIsNeverCalledAgain) {
+    engine::SetLogToStderr(false);
+    std::atomic<bool> stop{false};
+    std::thread logger([&] {
+        while (!stop) engine::LogInfo("tick");
+    });
+    std::atomic<int> late{0};
+    for (int i = 0; i < 200; ++i) {
+        auto entered = std::make_shared<std::atomic<bool>>(false);
+        auto removed = std::make_shared<std::atomic<bool>>(false);
+        const int id = engine::AddLogListener([entered, removed, &late](engine::LogSeverity, std::string_view) {
+            entered->store(true);
+            for (int spin = 0; spin < 100; ++spin) std::this_thread::yield();  // a call still running
+            if (*removed) ++late;
+        });
+        while (!*entered) std::this_thread::yield();
+        engine::RemoveLogListener(id);  // must wait for the call in progress
+        removed->store(true);
+    }
+    stop = true;
+    logger.join();
+    engine::SetLogToStderr(true);
+    EXPECT_EQ(late.load(), 0);
 }
 
 }  // namespace
