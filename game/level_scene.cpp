@@ -10,6 +10,7 @@
 #include "engine/scene_manager.h"
 #include "engine/text_assets.h"
 #include "game/level_templates.h"
+#include "game/run_end_ad_offer.h"
 #include "level/beat_map.h"
 #include "level/box_check_behide_player.h"
 #include "level/camera_controller.h"
@@ -223,7 +224,12 @@ void BuildLevelScene(const GameContent& content) {
     engine::GameObject& canvasObject = engine::GameObject::Create("Canvas");
     auto& canvas = canvasObject.AddComponent<CanvasController>();
     // The continue is paid by a rewarded video when the game runs with its ads (not in bare runs).
-    if (AdsSettingManager::Instance() != nullptr) canvas.requestRewardedVideoForContinue = RewardedVideoThroughPacing();
+    if (AdsSettingManager::Instance() != nullptr) {
+        canvas.requestRewardedVideoForContinue = RewardedVideoThroughPacing();
+        auto& offer = canvasObject.AddComponent<RunEndAdOffer>();
+        offer.hud = engine::Handle<CanvasController>(&canvas);
+        offer.runner = HandleOf(runner);
+    }
     canvas.player = HandleOf(runner);
     canvas.startPanel = engine::Handle<engine::GameObject>(&Child("StartPanel", canvasObject));
     engine::GameObject& gamePlay = Child("GamePlayPanel", canvasObject);

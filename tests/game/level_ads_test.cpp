@@ -52,6 +52,14 @@ protected:
         for (std::int64_t i = 0; i < static_cast<std::int64_t>(s * 60 + 0.5); ++i) engine::FrameLoop::Tick();
     }
 
+    static int CountOf(const std::string& name) {
+        int n = 0;
+        for (const auto& e : testing::Calls(standin::EngineAnalytics::Instance().record(), "custom_event")) {
+            n += e["name"] == name ? 1 : 0;
+        }
+        return n;
+    }
+
     engine::testing::TempFolder folder_;
     engine::ScriptedInput input_;
 };
@@ -100,6 +108,17 @@ TEST_F(LevelWithAds, ContinueIsPaidByARewardedVideoWhileTheGameWaits) {
     }
     EXPECT_EQ(adEvents, (std::vector<std::string>{"videoads_enter", "videoads_click", "videoads_show", "videoads_show",
                                                   "videoads_end", "videoads_finish"}));
+
+    // The second death ends the run; the pacing hears of it (an early death, the gate still shut).
+    ASSERT_EQ(AdsSettingManager::Instance()->CountDieEarly(), 1);
+    input_.Tap(engine::Time::frameCount() + 1, {540, 500});
+    Seconds(0.2);
+    car->SetActive(true);
+    PlayerController::ins.Get()->OnItemContact(*car);
+    ASSERT_TRUE(hud.resultRequested);
+    Seconds(0.1);
+    EXPECT_EQ(AdsSettingManager::Instance()->CountDieEarly(), 2);
+    EXPECT_EQ(CountOf("fullads_enter"), 0);
 }
 
 }  // namespace
