@@ -23,33 +23,28 @@ void InHouseCrossPromotionAndroid::ActiveEngine(const std::string& parmas, const
 
 void InHouseCrossPromotionAndroid::Call(const char* logLine, const char* method) {
     engine::LogInfo(logLine);
-    try {
-        javaClass.emplace(PackageClassName);
-        javaClass->CallStatic(method);
-    } catch (const std::exception& e) {
-        engine::LogError(std::string("[CrossPromotion: ] ") + e.what());
-    }
+    CallWith(method, {});
 }
 
-void InHouseCrossPromotionAndroid::CallWith(const char* method, const std::string& argument) {
+void InHouseCrossPromotionAndroid::CallWith(const char* method, std::vector<std::string> arguments) {
     try {
         javaClass.emplace(PackageClassName);
-        javaClass->CallStatic(method, argument);
+        standin::JavaBridge::CallStatic(javaClass->className(), method, arguments);
     } catch (const std::exception& e) {
         engine::LogError(std::string("[CrossPromotion: ] ") + e.what());
     }
 }
 
 void InHouseCrossPromotionAndroid::SetCurrentBundleId() {
-    CallWith("SetCurrentBundleId", std::string(engine::Application::identifier()) + ";");
+    CallWith("SetCurrentBundleId", {std::string(engine::Application::identifier()) + ";"});
 }
 
 void InHouseCrossPromotionAndroid::SetCurrentAppName() {
-    CallWith("SetCurrentAppName", std::string(engine::Application::productName()));
+    CallWith("SetCurrentAppName", {std::string(engine::Application::productName())});
 }
 
 void InHouseCrossPromotionAndroid::SetCurrentVersion() {
-    CallWith("SetCurrentVersion", std::string(engine::Application::version()));
+    CallWith("SetCurrentVersion", {std::string(engine::Application::version())});
 }
 
 void InHouseCrossPromotionAndroid::ShowInterstitial() {

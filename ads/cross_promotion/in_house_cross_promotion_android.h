@@ -3,6 +3,7 @@
 // Java class.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ads/cross_promotion/in_house_cross_promotion_provider.h"
 #include "ads/cross_promotion/java_bridge.h"
@@ -35,7 +36,7 @@ public:
 
 private:
     void Call(const char* logLine, const char* method);
-    void CallWith(const char* method, const std::string& argument);
+    void CallWith(const char* method, std::vector<std::string> arguments);
 
     bool initialized = false;
     std::optional<standin::JavaClass> javaClass;

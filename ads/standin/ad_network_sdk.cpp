@@ -203,6 +203,13 @@ void AdNetworkSdk::BeginShow() {
     engine::FrameLoop::SetSuspended(true);
 }
 
+std::optional<AdNetworkError> AdNetworkSdk::ShowRefusal(bool loaded, const char* notLoaded, const AdKindConfig& kind) {
+    if (!loaded) return AdNetworkError{509, notLoaded};
+    if (showing_) return AdNetworkError{520, "Another ad is showing"};
+    if (Roll(kind.showFailRate)) return PickFailure(kind);
+    return std::nullopt;
+}
+
 void AdNetworkSdk::EndShow() {
     showing_ = false;
     engine::FrameLoop::SetSuspended(false);
@@ -211,10 +218,8 @@ void AdNetworkSdk::EndShow() {
 void AdNetworkSdk::ShowInterstitial() {
     RecordCall("ShowInterstitial");
     const AdKindConfig& kind = config_.interstitial;
-    if (!interstitialReady_ || showing_ || Roll(kind.showFailRate)) {
-        const AdNetworkError error =
-            !interstitialReady_ ? AdNetworkError{509, "No interstitial loaded"} : (showing_ ? AdNetworkError{520, "Another ad is showing"} : PickFailure(kind));
-        After(0, [this, error] {
+    if (const auto error = ShowRefusal(interstitialReady_, "No interstitial loaded", kind)) {
+        After(0, [this, error = *error] {
             RecordNotification("InterstitialAdShowFailed", ErrorJson(error));
             if (interstitialListener_.showFailed) interstitialListener_.showFailed(error);
         });
@@ -264,10 +269,8 @@ void AdNetworkSdk::LoadRewardedVideo() {
 void AdNetworkSdk::ShowRewardedVideo() {
     RecordCall("ShowRewardedVideo");
     const AdKindConfig& kind = config_.rewardedVideo;
-    if (!rewardedAvailable_ || showing_ || Roll(kind.showFailRate)) {
-        const AdNetworkError error =
-            !rewardedAvailable_ ? AdNetworkError{509, "No rewarded video available"} : (showing_ ? AdNetworkError{520, "Another ad is showing"} : PickFailure(kind));
-        After(0, [this, error] {
+    if (const auto error = ShowRefusal(rewardedAvailable_, "No rewarded video available", kind)) {
+        After(0, [this, error = *error] {
             RecordNotification("RewardedVideoAdShowFailed", ErrorJson(error));
             if (rewardedListener_.showFailed) rewardedListener_.showFailed(error);
         });

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -125,6 +126,8 @@ private:
     [[nodiscard]] bool Roll(double chance);
     [[nodiscard]] AdNetworkError PickFailure(const AdKindConfig& kind);
     [[nodiscard]] AdNetworkPlacement Placement() const;
+    // Why a show cannot start, if it cannot.
+    [[nodiscard]] std::optional<AdNetworkError> ShowRefusal(bool loaded, const char* notLoaded, const AdKindConfig& kind);
     void BeginShow();
     void EndShow();
     void LoadRewardedVideo();
