@@ -15,10 +15,9 @@
 namespace starhop {
 
 namespace detail {
-// The holder's name is made only when a holder is created: building it on every call would
-// put a heap allocation into every per-frame look-up of a class with a long name.
+// `holderName` is called only when a holder must be created, so a live instance costs no string.
 template <class T, class MakeName>
-T& FindOrCreate(engine::Handle<T>& stored, MakeName&& holderName) {
+T& FindOrCreate(engine::Handle<T>& stored, MakeName holderName) {
     if (T* live = stored.Get()) return *live;
     if (T* found = engine::FindFirstObjectByType<T>()) {
         stored = engine::Handle<T>(found);
@@ -45,7 +44,9 @@ private:
 template <class T>
 class ComponentSingleton : public engine::Component {
 public:
-    static T& Instance() { return detail::FindOrCreate(stored_, [] { return "[@" + engine::TypeName<T>() + "]"; }); }
+    static T& Instance() {
+        return detail::FindOrCreate(stored_, [] { return "[@" + engine::TypeName<T>() + "]"; });
+    }
     // None while editing; this engine has no editing mode.
     static T* instance() { return &Instance(); }
     [[nodiscard]] static bool IsInstanceValid() { return static_cast<bool>(stored_); }
