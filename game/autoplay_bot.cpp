@@ -109,7 +109,10 @@ float AutoplayBot::SteeringTarget(float runnerX, float runnerZ) {
         const float to = std::max(x, runnerX);
         for (std::size_t i = 0; i < count; ++i) {
             const Hazard& h = hazards[i];
-            if (h.meet <= kImminentSeconds && !h.Holds(runnerX) && h.low < to && h.high > from) return true;
+            if (h.meet > kImminentSeconds) continue;
+            // From inside the kept distance the way out is to the near side, never past the middle.
+            const float middle = (h.low + h.high) * 0.5F;
+            if (h.Holds(runnerX) ? (from < middle && to > middle) : (h.low < to && h.high > from)) return true;
         }
         return false;
     };

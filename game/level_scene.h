@@ -20,11 +20,12 @@ inline constexpr const char* kListSongScene = "ListSong";
 inline constexpr const char* kLevelScene = "MainGameTheme1";
 
 // Reads assets/level/tuning.json and assets/songs/catalogue.json, and gives every song a clip
-// (its file when present, else a silent stand-in as long as the song). nullopt with `error`
+// (GiveSongsClips). nullopt with `error`
 // naming the file, key or song when something cannot be used.
 [[nodiscard]] std::optional<GameContent> LoadGameContent(std::string* error);
 
-// Gives every song without a clip a silent stand-in as long as its map plus the closing tail.
+// Gives every song without a clip its music file under the assets, or when there is none a
+// silent stand-in as long as its map plus the closing tail.
 void GiveSongsClips(DataSong& catalogue, float timeCheck);
 
 // Checks every song's beat data; empty when all are playable, else one line per bad song.

@@ -44,6 +44,21 @@ TEST_F(HeadlessLevelRun, CatalogueHasFivePlayableSongsOfVariedTempoSomeUnlockedB
     EXPECT_GE(ads, 1);
 }
 
+TEST_F(HeadlessLevelRun, SongsWithoutTheirMusicFileGetASilentClipOfTheirLength) {
+    DataSong catalogue;
+    catalogue.songs.push_back({0, "Missing", "", TypeSong::Default, "1#3", 0.5F, "songs/not_there.ogg", nullptr});
+    catalogue.songs.push_back({1, "Outside", "", TypeSong::Default, "1", 0.5F, "../../etc/passwd", nullptr});
+    engine::LogCapture log;
+    GiveSongsClips(catalogue, 0);
+    ASSERT_TRUE(catalogue.songs[0].audioClip);
+    EXPECT_NEAR(catalogue.songs[0].audioClip->length(), 4 + 8, 0.01) << "the last landing and the closing tail";
+    ASSERT_TRUE(catalogue.songs[1].audioClip);
+    EXPECT_TRUE(catalogue.songs[1].audioClip->samples.empty());
+    EXPECT_EQ(log.Texts(), std::vector<std::string>{
+                               "song \"Outside\": text asset \"../../etc/passwd\": not a path inside the assets"})
+        << "a path leaving the assets is refused; a music file that is not shipped is no error";
+}
+
 TEST_F(HeadlessLevelRun, TheBotCompletesEverySong) {
     for (int song = 0; song < static_cast<int>(content_->catalogue->songs.size()); ++song) {
         HeadlessRunOptions options;
