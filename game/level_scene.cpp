@@ -1,5 +1,9 @@
 #include "game/level_scene.h"
 
+#include "ads/ad_requests.h"
+#include "ads/ad_services.h"
+#include "ads/ads_setting_manager.h"
+#include "console/developer_console.h"
 #include "engine/audio_source.h"
 #include "engine/game_object.h"
 #include "engine/json_reader.h"
@@ -7,6 +11,7 @@
 #include "engine/scene_manager.h"
 #include "engine/text_assets.h"
 #include "game/level_templates.h"
+#include "game/run_end_ad_offer.h"
 #include "level/beat_map.h"
 #include "level/box_check_behide_player.h"
 #include "level/camera_controller.h"
@@ -130,8 +135,16 @@ void EnsureSoundManager(const std::shared_ptr<const DataSong>& catalogue) {
 }
 
 void RegisterScenes(std::shared_ptr<const GameContent> content) {
-    engine::SceneManager::Register(kLoadingScene, 0, [content] { EnsureSoundManager(content->catalogue); });
-    engine::SceneManager::Register(kListSongScene, 1, [content] { EnsureSoundManager(content->catalogue); });
+    RegisterAdStartupHooks();
+    RegisterConsoleStartupHooks();
+    engine::SceneManager::Register(kLoadingScene, 0, [content] {
+        EnsureSoundManager(content->catalogue);
+        EnsureAdObjects();
+    });
+    engine::SceneManager::Register(kListSongScene, 1, [content] {
+        EnsureSoundManager(content->catalogue);
+        OnSongListOpened();
+    });
     engine::SceneManager::Register(kLevelScene, 2, [content] { BuildLevelScene(*content); });
 }
 
@@ -231,6 +244,13 @@ void BuildLevelScene(const GameContent& content) {
     // HUD.
     engine::GameObject& canvasObject = engine::GameObject::Create("Canvas");
     auto& canvas = canvasObject.AddComponent<CanvasController>();
+    // The continue is paid by a rewarded video when the game runs with its ads (not in bare runs).
+    if (AdsSettingManager::Instance() != nullptr) {
+        canvas.requestRewardedVideoForContinue = RewardedVideoThroughPacing();
+        auto& offer = canvasObject.AddComponent<RunEndAdOffer>();
+        offer.hud = engine::Handle<CanvasController>(&canvas);
+        offer.runner = HandleOf(runner);
+    }
     canvas.player = HandleOf(runner);
     canvas.startPanel = engine::Handle<engine::GameObject>(&Child("StartPanel", canvasObject));
     engine::GameObject& gamePlay = Child("GamePlayPanel", canvasObject);
