@@ -1,4 +1,5 @@
 #include "game/level_scene.h"
+#include "game/startup_objects.h"
 
 #include "ads/ad_requests.h"
 #include "ads/ad_services.h"
@@ -138,6 +139,7 @@ void RegisterScenes(std::shared_ptr<const GameContent> content) {
     RegisterAdStartupHooks();
     RegisterConsoleStartupHooks();
     engine::SceneManager::Register(kLoadingScene, 0, [content] {
+        EnsureStartupServices();
         EnsureSoundManager(content->catalogue);
         EnsureAdObjects();
     });
@@ -192,6 +194,7 @@ void BuildLevelScene(const GameContent& content) {
     camera.isFollow = true;
     camera.duration = tuning.camera.duration;
     camera.maxStrength = tuning.camera.maxStrength;
+    camera.remainingShakeTime = tuning.camera.remainingShakeTime;
 
     // Road and side traffic.
     engine::GameObject& roadObject = engine::GameObject::Create("Road");

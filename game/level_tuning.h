@@ -64,8 +64,9 @@ struct CameraTuning {
     Vec3Value position{0, 2.5F, -3};
     float duration = 0.3F;
     float maxStrength = 0.15F;
+    float remainingShakeTime = 0;
 };
-STARHOP_JSON_RECORD(CameraTuning, position, duration, maxStrength)
+STARHOP_JSON_RECORD(CameraTuning, position, duration, maxStrength, remainingShakeTime)
 
 struct RoadTuning {
     int countSpawnRoad = 3;
