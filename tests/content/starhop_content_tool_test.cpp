@@ -85,6 +85,9 @@ TEST_F(StarhopContentToolTest, ErrorsNameTheFileAndFail) {
     };
     const std::vector<Case> cases = {
         {"info " + missing.string(), missing.string() + ": no such file"},
+        {"info " + test::TempDir().string(), test::TempDir().string() + ": is a folder, not a file"},
+        {"decrypt " + sample.string() + " " + test::TempDir().string(), test::TempDir().string() + ": is a folder, not a file"},
+        {"decrypt " + sample.string() + " " + (missing / "x.mid").string(), (missing / "x.mid").string() + ": cannot be written"},
         {"info " + truncated.string(), truncated.string() + ": content file of"},
         {"encrypt " + notMidi.string() + " " + (test::TempDir() / "x.bin").string(),
          notMidi.string() + ": Midi Failed to Load!: Not a valid midi file!"},
@@ -98,6 +101,18 @@ TEST_F(StarhopContentToolTest, ErrorsNameTheFileAndFail) {
         EXPECT_NE(result.output.find(c.message), std::string::npos) << c.arguments << "\n" << result.output;
     }
     EXPECT_FALSE(std::filesystem::exists(test::TempDir() / "x.bin"));
+    EXPECT_TRUE(std::filesystem::is_directory(test::TempDir()));
+}
+
+TEST_F(StarhopContentToolTest, WritingThroughALinkKeepsTheLink) {
+    const auto target = test::WriteTemp("link_target.mid", {1, 2, 3});
+    const auto link = test::TempDir() / "link.mid";
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(target, link);
+    const auto result = test::Run(Tool("decrypt " + sample.string() + " " + link.string()));
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(test::ReadFile(target), WriteSampleMidi());
 }
 
 }  // namespace

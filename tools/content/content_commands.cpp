@@ -20,28 +20,46 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes ReadBytes(const std::filesystem::path& path) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) throw ToolError(path.string() + ": no such file");
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status)) throw ToolError(path.string() + ": no such file");
+    if (std::filesystem::is_directory(status)) throw ToolError(path.string() + ": is a folder, not a file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ToolError(path.string() + ": cannot be read");
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) throw ToolError(path.string() + ": cannot be read");
+    return bytes;
 }
 
-// Writes beside the target and renames, so a failed write never leaves half a file behind.
+[[nodiscard]] bool WriteWhole(const std::filesystem::path& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+// Writes beside the target and renames, so a failed write never leaves half a file behind. A
+// link is followed to the file it names, and a device or pipe (/dev/stdout) is written in place:
+// renaming over either would replace it instead of writing to it.
 void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
-    std::filesystem::path temporary = path;
-    temporary += ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            throw ToolError(path.string() + ": cannot be written");
-        }
-    }
     std::error_code error;
-    std::filesystem::rename(temporary, path, error);
+    std::filesystem::path target = path;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) {
+        target = std::filesystem::weakly_canonical(path, error);
+        if (error) throw ToolError(path.string() + ": cannot be written");
+    }
+    const std::filesystem::file_status status = std::filesystem::status(target, error);
+    if (std::filesystem::is_directory(status)) throw ToolError(path.string() + ": is a folder, not a file");
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        if (!WriteWhole(target, bytes)) throw ToolError(path.string() + ": cannot be written");
+        return;
+    }
+    std::filesystem::path temporary = target;
+    temporary += ".part";
+    if (!WriteWhole(temporary, bytes)) {
+        std::filesystem::remove(temporary, error);
+        throw ToolError(path.string() + ": cannot be written");
+    }
+    std::filesystem::rename(temporary, target, error);
     if (error) {
         std::filesystem::remove(temporary, error);
         throw ToolError(path.string() + ": cannot be written");
