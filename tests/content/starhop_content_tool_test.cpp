@@ -115,6 +115,14 @@ TEST_F(StarhopContentToolTest, WritingThroughALinkKeepsTheLink) {
     EXPECT_EQ(test::ReadFile(target), WriteSampleMidi());
 }
 
+TEST_F(StarhopContentToolTest, AFullStandardOutputFailsWithAMessage) {
+    if (!std::filesystem::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    // Standard output is the device; the message goes to standard error.
+    const auto result = test::Run("(" + Tool("info " + sample.string()) + " >/dev/full)");
+    EXPECT_NE(result.status, 0);
+    EXPECT_NE(result.output.find("standard output: cannot be written"), std::string::npos) << result.output;
+}
+
 }  // namespace
 }  // namespace starhop
 
