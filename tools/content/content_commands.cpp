@@ -111,7 +111,7 @@ void UseContentKey(const std::optional<std::filesystem::path>& keyFile) {
     std::optional<std::filesystem::path> path = keyFile;
     if (!path) {
         if (const char* assets = std::getenv("STARHOP_ASSETS"); assets != nullptr && *assets != '\0') {
-            path = std::filesystem::path(assets) / "content_key.json";
+            path = std::filesystem::path(assets) / kContentKeyFileName;
         }
     }
     if (!path) return;
