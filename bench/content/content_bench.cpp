@@ -1,6 +1,7 @@
 // Chart loading speed: parse and generate from plain MIDI, and the whole path from a content
 // file with the key derivation cached.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include "content/content_key.h"
@@ -78,6 +79,16 @@ void BM_KeyDerivationUncached(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_KeyDerivationUncached)->Unit(benchmark::kMicrosecond);
+
+// The same work into memory the process already holds (a game that has loaded a chart before):
+// malloc is told to keep freed memory, so what remains is the parser's own cost, not the
+// kernel's for fresh pages. Runs last, as the setting stays for the rest of the process.
+void BM_ParseAndGenerateRecycledMemory(benchmark::State& state) {
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    BM_ParseAndGenerate(state);
+}
+BENCHMARK(BM_ParseAndGenerateRecycledMemory)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
