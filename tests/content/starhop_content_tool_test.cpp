@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "content/content_note_generator.h"
+#include "content/crypto_helper.h"
 #include "content/midi_writer.h"
 #include "content_fixture.h"
 
@@ -79,6 +80,7 @@ TEST_F(StarhopContentToolTest, ErrorsNameTheFileAndFail) {
     }());
     const auto notMidi = test::WriteTemp("not_midi.txt", {'h', 'e', 'l', 'l', 'o'});
     const auto badKey = test::WriteTemp("bad_key.json", {'{', '}', ']'});
+    const auto notMidiContent = test::WriteTemp("not_midi.bin", CryptoHelper::EnCryptContentFile(test::Bytes{'h', 'i'}));
     struct Case {
         std::string arguments;
         std::string message;
@@ -91,6 +93,8 @@ TEST_F(StarhopContentToolTest, ErrorsNameTheFileAndFail) {
         {"info " + truncated.string(), truncated.string() + ": content file of"},
         {"encrypt " + notMidi.string() + " " + (test::TempDir() / "x.bin").string(),
          notMidi.string() + ": Midi Failed to Load!: Not a valid midi file!"},
+        {"decrypt " + notMidiContent.string() + " " + (test::TempDir() / "x.mid").string(),
+         notMidiContent.string() + ": decrypts to something that is not a MIDI file"},
         {"beats --difficulty Hard " + sample.string(), "unknown difficulty \"Hard\""},
         {"--key-file " + badKey.string() + " info " + sample.string(), badKey.string() + ": not a JSON object"},
         {"", "A subcommand is required"},
@@ -101,6 +105,7 @@ TEST_F(StarhopContentToolTest, ErrorsNameTheFileAndFail) {
         EXPECT_NE(result.output.find(c.message), std::string::npos) << c.arguments << "\n" << result.output;
     }
     EXPECT_FALSE(std::filesystem::exists(test::TempDir() / "x.bin"));
+    EXPECT_FALSE(std::filesystem::exists(test::TempDir() / "x.mid"));
     EXPECT_TRUE(std::filesystem::is_directory(test::TempDir()));
 }
 

@@ -133,7 +133,12 @@ void EncryptCommand(const std::filesystem::path& midiFile, const std::filesystem
 }
 
 void DecryptCommand(const std::filesystem::path& contentFile, const std::filesystem::path& midiFile) {
-    WriteBytes(midiFile, Decrypt(contentFile, ReadBytes(contentFile)));
+    const Bytes midi = Decrypt(contentFile, ReadBytes(contentFile));
+    // A wrong key passes the padding check about once in 256 files; what it yields is no MIDI file.
+    if (!IsPlainMidi(midi)) {
+        throw ToolError(contentFile.string() + ": decrypts to something that is not a MIDI file (wrong key or corrupt file)");
+    }
+    WriteBytes(midiFile, midi);
 }
 
 void SampleCommand(const std::filesystem::path& midiFile) { WriteBytes(midiFile, WriteSampleMidi()); }
