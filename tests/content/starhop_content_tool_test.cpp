@@ -45,6 +45,18 @@ TEST_F(StarhopContentToolTest, InfoTellsFormatTracksTicksTempoAndCounts) {
     }
 }
 
+TEST_F(StarhopContentToolTest, InfoSaysWhyAFileWithoutTicksHasNoCharts) {
+    MidiWriter writer(0, 0);
+    writer.AddTrack().NoteOn(0, 0, 70).NoteOff(100, 0, 70).EndOfTrack();
+    const auto midi = test::WriteTemp("no_ticks.mid", writer.Bytes());
+    const auto info = test::Run(Tool("info " + midi.string()));
+    EXPECT_EQ(info.status, 0) << info.output;
+    EXPECT_NE(info.output.find("charts: none, the file has 0 ticks per quarter note\n"), std::string::npos) << info.output;
+    const auto notes = test::Run(Tool("notes --difficulty Easy " + midi.string()));
+    EXPECT_NE(notes.status, 0);
+    EXPECT_NE(notes.output.find(midi.string() + ": MIDI file has 0 ticks per quarter note"), std::string::npos) << notes.output;
+}
+
 TEST_F(StarhopContentToolTest, NotesAreJsonLinesAndBeatsAreTheLevelText) {
     const auto notes = test::Run(Tool("notes --difficulty advanced " + sample.string()));
     ASSERT_EQ(notes.status, 0) << notes.output;

@@ -167,7 +167,10 @@ void InfoCommand(const std::filesystem::path& file, std::ostream& out) {
         out << "track " << i + 1 << ": \"" << track.trackName << "\", " << track.midiEvents.size() << " events, "
             << track.notesPlayed << " notes played, " << track.totalTime << " ticks\n";
     }
-    if (content.MidiHeader().deltaTicksPerQuarterNote == 0) return;
+    if (content.MidiHeader().deltaTicksPerQuarterNote == 0) {
+        out << "charts: none, the file has 0 ticks per quarter note\n";
+        return;
+    }
     for (int d = 0; d < static_cast<int>(Difficulty::NUM_TYPE); ++d) {
         const auto difficulty = static_cast<Difficulty>(d);
         out << "chart " << DifficultyName(difficulty) << ": " << Chart(file, midi, difficulty).size() << " notes\n";
