@@ -126,4 +126,31 @@ TEST_F(TransformTest, ScriptedInputGivesDownHeldUpAndKeys) {
     engine::Input::SetSource(nullptr);
 }
 
+TEST_F(TransformTest, TouchCountFollowsTheMultiTouchSwitchAndTheDownArrowIsAKey) {
+    struct TwoFingers final : engine::InputSource {
+        void Poll(std::int64_t frame, engine::InputFrame& out) override {
+            out.pointerHeld = frame >= 2;
+            out.pointerDown = frame == 2;
+            out.extraTouches = frame >= 2 ? 1 : 0;
+            out.keysDown.fill(false);
+            out.keysDown[static_cast<std::size_t>(engine::KeyCode::DownArrow)] = frame == 3;
+        }
+    } fingers;
+    engine::Input::SetSource(&fingers);
+    EXPECT_TRUE(engine::Input::multiTouchEnabled()) << "on by default";
+    engine::FrameLoop::Tick();
+    EXPECT_EQ(engine::Input::touchCount(), 0);
+    engine::FrameLoop::Tick();
+    EXPECT_EQ(engine::Input::touchCount(), 2);
+    EXPECT_FALSE(engine::Input::GetKeyDown(engine::KeyCode::DownArrow));
+    engine::Input::SetMultiTouchEnabled(false);
+    engine::FrameLoop::Tick();
+    EXPECT_EQ(engine::Input::touchCount(), 1) << "only the primary touch while multi-touch is off";
+    EXPECT_TRUE(engine::Input::GetKeyDown(engine::KeyCode::DownArrow));
+    EXPECT_FALSE(engine::Input::GetKeyDown(engine::KeyCode::Escape));
+    engine::Input::SetSource(nullptr);
+    engine::FrameLoop::Reset();
+    EXPECT_TRUE(engine::Input::multiTouchEnabled()) << "a reset engine starts with multi-touch on";
+}
+
 }  // namespace
