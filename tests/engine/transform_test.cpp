@@ -57,6 +57,25 @@ TEST(Rotation, EulerRoundTripsAndRotatesVectors) {
     ExpectNear(Quaternion::Euler(90, 0, 0) * Vector3{0, 0, 1}, {0, -1, 0});
 }
 
+TEST(Rotation, EulerIsTheUnitProductOfTheAxisTurnsZThenXThenY) {
+    for (Vector3 e : {Vector3{0, 1.5f, 0}, Vector3{30, 45, 60}, Vector3{-170, 720.5f, 33}, Vector3{89.9f, 0, -0.001f}}) {
+        const Quaternion q = Quaternion::Euler(e);
+        const Quaternion expected = Quaternion::AngleAxis(e.y, {0, 1, 0}) * Quaternion::AngleAxis(e.x, {1, 0, 0}) *
+                                    Quaternion::AngleAxis(e.z, {0, 0, 1});
+        const float dot = q.x * expected.x + q.y * expected.y + q.z * expected.z + q.w * expected.w;
+        EXPECT_NEAR(std::fabs(dot), 1.0f, 1e-6f) << e.x << " " << e.y << " " << e.z;
+        EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.0f, 1e-6f);
+    }
+}
+
+TEST_F(TransformTest, ManySmallTurnsStayARotation) {
+    GameObject& o = GameObject::Create("o");
+    for (int i = 0; i < 3600; ++i) o.transform().Rotate({0, 1.5f, 0});  // fifteen whole turns
+    const Quaternion q = o.transform().localRotation();
+    EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.0f, 1e-6f);
+    ExpectNear(o.transform().forward(), {0, 0, 1}, 1e-3f);
+}
+
 TEST_F(TransformTest, RotateInOwnAxesAndTranslate) {
     GameObject& o = GameObject::Create("o");
     o.transform().SetLocalEulerAngles({0, 90, 0});
