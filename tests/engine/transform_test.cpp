@@ -126,7 +126,7 @@ TEST_F(TransformTest, ScriptedInputGivesDownHeldUpAndKeys) {
     script.Key(5, engine::KeyCode::Escape);
     engine::Input::SetSource(&script);
     struct Seen {
-        bool down, held, up, back;
+        bool down, held, up, back, backHeld;
         float x;
     };
     std::vector<Seen> seen;
@@ -134,14 +134,14 @@ TEST_F(TransformTest, ScriptedInputGivesDownHeldUpAndKeys) {
         engine::FrameLoop::Tick();
         seen.push_back({engine::Input::GetMouseButtonDown(0), engine::Input::GetMouseButton(0),
                         engine::Input::GetMouseButtonUp(0), engine::Input::GetKeyDown(engine::KeyCode::Escape),
-                        engine::Input::mousePosition().x});
+                        engine::Input::GetKey(engine::KeyCode::Escape), engine::Input::mousePosition().x});
     }
     EXPECT_FALSE(seen[0].down || seen[0].held);
     EXPECT_TRUE(seen[1].down && seen[1].held);
     EXPECT_TRUE(!seen[2].down && seen[2].held);
     EXPECT_EQ(seen[2].x, 150.0f);
-    EXPECT_TRUE(seen[4].up && !seen[4].held && seen[4].back);
-    EXPECT_FALSE(seen[5].up || seen[5].back);
+    EXPECT_TRUE(seen[4].up && !seen[4].held && seen[4].back && seen[4].backHeld);
+    EXPECT_FALSE(seen[5].up || seen[5].back || seen[5].backHeld);
     engine::Input::SetSource(nullptr);
 }
 
