@@ -1,10 +1,18 @@
 #include "app/app_mode.h"
 #include "app/demo_mode.h"
+#include "app/level_modes.h"
+
+namespace starhop {
+[[nodiscard]] std::unique_ptr<AppMode> CreateConsoleMode();
+}
 
 namespace starhop {
 
 std::vector<std::unique_ptr<AppMode>> CreateModes() {
     std::vector<std::unique_ptr<AppMode>> modes;
+    modes.push_back(CreateConsoleMode());
+    modes.push_back(CreateBeatmapMode());
+    modes.push_back(CreateLevelMode());
     modes.push_back(CreateDemoMode());
     return modes;
 }

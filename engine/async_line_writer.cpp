@@ -35,6 +35,7 @@ bool AsyncLineWriter::IsOpen() const {
 }
 
 void AsyncLineWriter::Write(std::string_view line) {
+    bool wasEmpty = false;
     {
         std::lock_guard lock(mutex_);
         if (file_ == nullptr) {
@@ -44,11 +45,12 @@ void AsyncLineWriter::Write(std::string_view line) {
             }
             return;
         }
+        wasEmpty = pending_.empty();
         pending_.append(line);
         pending_.push_back('\n');
         ++queued_;
     }
-    wake_.notify_one();
+    if (wasEmpty) wake_.notify_one();  // the writer only sleeps when nothing is pending
 }
 
 void AsyncLineWriter::Flush() {

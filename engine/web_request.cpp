@@ -57,8 +57,9 @@ void WebRequest::SendWebRequest() {
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, 10L);
-    // Downloads are data, never local files or other schemes, also after a redirect.
-    curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
+    // Downloads are data, never local files (unless the caller built the address) or other
+    // schemes, and never anything but http and https after a redirect.
+    curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, allowLocalFile_ ? "http,https,file" : "http,https");
     curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy_, CURLOPT_USERAGENT, "Starhop");
     if (timeoutSeconds_ > 0) {

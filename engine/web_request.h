@@ -33,6 +33,9 @@ public:
     void SetTimeout(double seconds) { timeoutSeconds_ = seconds; }
     // Responses larger than this fail with a connection error (default 256 MiB).
     void SetMaxBytes(std::uint64_t bytes) { maxBytes_ = bytes; }
+    // Lets this request read a file:// address as well (redirects stay http and https only).
+    // Only for addresses the program built itself, never for one taken from outside. Set before sending.
+    void SetAllowLocalFile(bool allow) { allowLocalFile_ = allow; }
     // Starts the transfer. Only http and https addresses (and redirects to them) are fetched.
     void SendWebRequest();
     // Stops a running transfer: it ends as a connection error "Request aborted".
@@ -62,6 +65,11 @@ public:
     [[nodiscard]] std::shared_ptr<AudioClip> audioClip();
     [[nodiscard]] std::shared_ptr<AssetBundle> assetBundle();
     [[nodiscard]] const std::string& contentError() const { return contentError_; }
+    // What those calls decoded so far, without decoding: nullptr when never asked for (or when
+    // disposed). Tells a kept request's kind when memory is released.
+    [[nodiscard]] const std::shared_ptr<Texture2D>& loadedTexture() const { return texture_; }
+    [[nodiscard]] const std::shared_ptr<AudioClip>& loadedAudioClip() const { return audioClip_; }
+    [[nodiscard]] const std::shared_ptr<AssetBundle>& loadedAssetBundle() const { return assetBundle_; }
 
 private:
     friend class WebRequestSystem;
@@ -77,6 +85,7 @@ private:
     double timeoutSeconds_ = 0;
     std::uint64_t maxBytes_ = 256ULL << 20;
     bool sent_ = false;
+    bool allowLocalFile_ = false;
     bool tooLarge_ = false;
     WebRequestResult result_ = WebRequestResult::InProgress;
     std::string error_;

@@ -17,8 +17,13 @@ void ScrollRoadController::Start() {
     ChooseMapLook();
     if (!mainCamera) mainCamera = engine::Camera::main();
     if (!mainCamera) engine::LogError("ScrollRoadController: the scene has no main camera; the road will not scroll");
-    if (SpriteRenderer* background = bg.Get(); background != nullptr && idOption < static_cast<int>(sprBG.size())) {
-        background->sprite = sprBG[static_cast<std::size_t>(idOption)];
+    if (SpriteRenderer* background = bg.Get(); background != nullptr) {
+        if (idOption < static_cast<int>(sprBG.size())) {
+            background->sprite = sprBG[static_cast<std::size_t>(idOption)];
+        } else {
+            engine::LogError("ScrollRoadController: no background picture for map look " + std::to_string(idOption) +
+                             " (" + std::to_string(sprBG.size()) + " defined); the background stays as it is");
+        }
     }
     LayStrip();
 }
@@ -34,6 +39,11 @@ void ScrollRoadController::LayStrip() {
     if (idOption < 0 || idOption >= static_cast<int>(roadTemplates.size())) {
         engine::LogError("ScrollRoadController: no road template for map look " + std::to_string(idOption) + " (" +
                          std::to_string(roadTemplates.size()) + " defined); no road is laid");
+        return;
+    }
+    if (countSpawnRoad < 0) {
+        engine::LogError("ScrollRoadController: countSpawnRoad is " + std::to_string(countSpawnRoad) +
+                         ", not a segment count; no road is laid");
         return;
     }
     const engine::Prefab& road = roadTemplates[static_cast<std::size_t>(idOption)];

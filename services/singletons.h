@@ -15,14 +15,15 @@
 namespace starhop {
 
 namespace detail {
-template <class T>
-T& FindOrCreate(engine::Handle<T>& stored, const std::string& holderName) {
+// `holderName` is called only when a holder must be created, so a live instance costs no string.
+template <class T, class MakeName>
+T& FindOrCreate(engine::Handle<T>& stored, MakeName holderName) {
     if (T* live = stored.Get()) return *live;
     if (T* found = engine::FindFirstObjectByType<T>()) {
         stored = engine::Handle<T>(found);
         return *found;
     }
-    engine::GameObject& holder = engine::GameObject::Create(holderName);
+    engine::GameObject& holder = engine::GameObject::Create(holderName());
     T& created = holder.AddComponent<T>();
     stored = engine::Handle<T>(&created);
     return created;
@@ -32,7 +33,9 @@ T& FindOrCreate(engine::Handle<T>& stored, const std::string& holderName) {
 template <class T>
 class SceneSingleton : public engine::Component {
 public:
-    static T& Instance() { return detail::FindOrCreate(stored_, engine::TypeName<T>()); }
+    static T& Instance() {
+        return detail::FindOrCreate(stored_, [] { return engine::TypeName<T>(); });
+    }
 
 private:
     static inline engine::Handle<T> stored_;
@@ -41,7 +44,9 @@ private:
 template <class T>
 class ComponentSingleton : public engine::Component {
 public:
-    static T& Instance() { return detail::FindOrCreate(stored_, "[@" + engine::TypeName<T>() + "]"); }
+    static T& Instance() {
+        return detail::FindOrCreate(stored_, [] { return "[@" + engine::TypeName<T>() + "]"; });
+    }
     // None while editing; this engine has no editing mode.
     static T* instance() { return &Instance(); }
     [[nodiscard]] static bool IsInstanceValid() { return static_cast<bool>(stored_); }

@@ -1,11 +1,7 @@
 #include "engine/web_request.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -13,6 +9,8 @@
 #include <thread>
 
 #include "engine/files.h"
+#include "tests/engine/temp_folder.h"
+#include "tests/engine/unused_port.h"
 
 namespace {
 
@@ -124,16 +122,7 @@ TEST_F(WebRequestTest, HttpErrorsAreProtocolErrorsWithTheStatusLine) {
 }
 
 TEST_F(WebRequestTest, RefusedConnectionsAndOtherSchemesAreConnectionErrors) {
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    ::close(probe);  // nothing listens on that port now
-
-    for (const std::string& url : {"http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/x",
+    for (const std::string& url : {"http://127.0.0.1:" + std::to_string(engine::testing::UnusedLoopbackPort()) + "/x",
                                    std::string("file:///etc/hostname"), Url("/to-file"), std::string("")}) {
         auto request = WebRequest::Get(url);
         request->SendWebRequest();
@@ -142,6 +131,33 @@ TEST_F(WebRequestTest, RefusedConnectionsAndOtherSchemesAreConnectionErrors) {
         EXPECT_FALSE(request->error().empty()) << url;
         EXPECT_TRUE(request->data().empty()) << url;
     }
+}
+
+TEST_F(WebRequestTest, LocalFilesOnlyWhenTheCallerAllowsThem) {
+    engine::testing::TempFolder folder;
+    ASSERT_TRUE(engine::WriteFileAtomic(folder / "cached.png", Fixture("pixels_3x2.png")));
+    const std::string address = "file://" + (folder / "cached.png").string();
+
+    auto refused = WebRequest::Get(address);
+    refused->SendWebRequest();
+    ASSERT_TRUE(PollUntil([&] { return refused->isDone(); }));
+    EXPECT_EQ(refused->result(), WebRequestResult::ConnectionError);
+
+    auto allowed = WebRequest::Get(address);
+    allowed->SetAllowLocalFile(true);
+    allowed->SendWebRequest();
+    ASSERT_TRUE(PollUntil([&] { return allowed->isDone(); }));
+    EXPECT_EQ(allowed->result(), WebRequestResult::Success) << allowed->error();
+    ASSERT_NE(allowed->texture(), nullptr) << allowed->contentError();
+    EXPECT_EQ(allowed->texture()->width, 3);
+
+    // A remote server still cannot send the request to a local file.
+    auto redirected = WebRequest::Get(Url("/to-file"));
+    redirected->SetAllowLocalFile(true);
+    redirected->SendWebRequest();
+    ASSERT_TRUE(PollUntil([&] { return redirected->isDone(); }));
+    EXPECT_EQ(redirected->result(), WebRequestResult::ConnectionError);
+    EXPECT_TRUE(redirected->data().empty());
 }
 
 TEST_F(WebRequestTest, AbortAndTimeOutStopAStalledTransfer) {
@@ -185,6 +201,8 @@ TEST_F(WebRequestTest, BodiesDecodeAsTextureAndAudioClip) {
     EXPECT_EQ(texture->GetPixel(0, 1), 0xFFFFFF80u);
     EXPECT_EQ(texture->GetPixel(2, 1), 0x0A141E28u);
     EXPECT_EQ(picture->texture(), texture);  // decoded once
+    EXPECT_EQ(picture->loadedTexture(), texture);
+    EXPECT_EQ(picture->loadedAssetBundle(), nullptr);
     EXPECT_EQ(picture->audioClip(), nullptr);
     EXPECT_FALSE(picture->contentError().empty());
 

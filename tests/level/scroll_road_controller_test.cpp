@@ -200,6 +200,25 @@ TEST_F(ScrollRoadControllerTest, CarPointSendsItsCarTwentyUnitsAheadFromASide) {
     EXPECT_FALSE(engine::Tweens::IsTweening(car.gameObject()));
 }
 
+TEST_F(ScrollRoadControllerTest, SideMoveEndingStopsEveryOtherTweenOfTheCar) {
+    ScrollRoadController& road = BuildLevel();
+    MoveCamera(-100);  // no traffic of its own
+    Frames(1);
+    road.SpawnCar({0, 0, 80});
+    std::vector<CarController*> cars;
+    engine::FindObjectsByType(cars);
+    ASSERT_EQ(cars.size(), 1U);
+    CarController& car = *cars[0];
+    Seconds(1.5);
+    car.CarMove();  // still running when the side move ends
+    Seconds(0.52);
+    EXPECT_FALSE(engine::Tweens::IsTweening(car.gameObject()));
+    const float depth = car.transform().position().z;
+    EXPECT_LT(depth, 80);
+    Seconds(1);
+    EXPECT_FLOAT_EQ(car.transform().position().z, depth);
+}
+
 TEST_F(ScrollRoadControllerTest, AtMostOneCarPerFrameAndBothSidesAndAllSixNamesOccur) {
     ScrollRoadController& road = BuildLevel(2, {6, 1, 2, 3});
     engine::Random::InitState(11);
@@ -218,6 +237,24 @@ TEST_F(ScrollRoadControllerTest, AtMostOneCarPerFrameAndBothSidesAndAllSixNamesO
     for (const CarController* car : cars) names.insert(car->gameObject().name());
     EXPECT_EQ(sides, (std::set<int>{1, 2}));
     EXPECT_GE(names.size(), 4U);
+}
+
+TEST_F(ScrollRoadControllerTest, AllSixCarNamesAndBothSidesAreDrawn) {
+    ScrollRoadController& road = BuildLevel();
+    Frames(1);
+    engine::Random::InitState(2);
+    std::set<std::string> names;
+    std::set<int> sides;
+    for (int k = 0; k < 120; ++k) {
+        road.SpawnCar({0, 0, 500.0f + static_cast<float>(k)});
+        sides.insert(road.typeSpawn);
+    }
+    std::vector<CarController*> cars;
+    engine::FindObjectsByType(cars);
+    for (const CarController* car : cars) names.insert(car->gameObject().name());
+    // The last name too: the draw includes both ends.
+    EXPECT_EQ(names, (std::set<std::string>{"CarBlue", "CarYellow", "BusBlue", "BusYellow", "TruckBlue", "TruckYellow"}));
+    EXPECT_EQ(sides, (std::set<int>{1, 2}));
 }
 
 TEST_F(ScrollRoadControllerTest, RunningLevelConsumesCarPointsWithoutGrowingTheList) {
@@ -241,11 +278,23 @@ TEST_F(ScrollRoadControllerTest, MissingLookOrCameraIsReportedNotFatal) {
     engine::PlayerPrefs::SetInt("idmap", 0);  // this load uses look 1
     ScrollRoadController& road = BuildLevel();
     road.roadTemplates.resize(1);
+    road.sprBG.resize(1);
     camera->SetTag("Untagged");
     Frames(3);
     EXPECT_TRUE(road.listRoadObject.empty());
+    EXPECT_TRUE(log.Contains("ScrollRoadController: no background picture for map look 1 (1 defined); the background stays as it is"));
+    EXPECT_EQ(background->sprite, "");
     EXPECT_TRUE(log.Contains("ScrollRoadController: no road template for map look 1 (1 defined); no road is laid"));
     EXPECT_TRUE(log.Contains("ScrollRoadController: the scene has no main camera; the road will not scroll"));
+}
+
+TEST_F(ScrollRoadControllerTest, NegativeSegmentCountIsReportedNotFatal) {
+    engine::LogCapture log;
+    ScrollRoadController& road = BuildLevel(2, {-3});
+    Frames(3);
+    EXPECT_TRUE(road.listRoadObject.empty());
+    EXPECT_TRUE(road.listPointSpawnCar.empty());
+    EXPECT_TRUE(log.Contains("ScrollRoadController: countSpawnRoad is -3, not a segment count; no road is laid"));
 }
 
 }  // namespace

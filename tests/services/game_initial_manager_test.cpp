@@ -161,6 +161,9 @@ TEST_F(GameInitialManagerTest, LogSwitchedOffByTheSettingsSilencesLaterLines) {
     BuildScene(R"({"enable_log_analytics": false})");
     ASSERT_TRUE(RunUntil([&] { return !Development::isActiveLog; }));
     EXPECT_TRUE(Warnings(capture).empty()) << Warnings(capture).front();
+    // The service's own start-up line is an engine log line, not a development one; it may come
+    // after the switch when the worker thread is slow, so wait for it before listening.
+    ASSERT_TRUE(RunUntil([&] { return capture.Contains("Velmora InitializeFirebase"); }));
     capture.Clear();
     bool fetched = false;
     FirebaseManager::onRemoteConfigFetchComplete.Add([&](bool) { fetched = true; });

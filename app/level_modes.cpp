@@ -1,0 +1,101 @@
+#include "app/level_modes.h"
+
+#include <CLI/CLI.hpp>
+#include <ostream>
+
+#include "engine/frame_loop.h"
+#include "engine/log.h"
+#include "game/autoplay_bot.h"
+#include "game/beatmap_command.h"
+#include "game/headless_level_run.h"
+#include "platform/headless/headless_platform.h"
+
+namespace starhop {
+
+namespace {
+
+class LevelMode final : public AppMode {
+public:
+    void AddOptions(CLI::App& app) override {
+        song_ = app.add_option("--song", options_.song, "Play this catalogue song headless (0-based index)");
+        app.add_flag("--autoplay", autoplay_, "Let the bot play (pointer only, as a person would)");
+        app.add_option("--replay", replay_, "Play back an input script recorded with --record")->check(CLI::ExistingFile);
+        app.add_option("--record", record_, "Write the input of this run as an input script");
+        app.add_flag("--continue", options_.grantContinue,
+                     "Take the continue after the first death (its rewarded video counts as watched)");
+    }
+    [[nodiscard]] bool IsRequested(const CLI::App& /*app*/) const override { return song_ != nullptr && song_->count() > 0; }
+
+    int Run(const CommonOptions& common, std::ostream& out, std::ostream& err) override {
+        if (!autoplay_ && replay_.empty()) {
+            err << "starhop: --song needs --autoplay or --replay FILE\n";
+            return 2;
+        }
+        options_.seed = common.seed.value_or(1);
+        std::string error;
+        std::optional<GameContent> loaded = LoadGameContent(&error);
+        if (!loaded) {
+            err << "starhop: " << error << '\n';
+            return 1;
+        }
+        const auto content = std::make_shared<const GameContent>(std::move(*loaded));
+        engine::FrameLoop::Reset();
+        AutoplayBot bot;
+        platform::headless::Options platformOptions;
+        platformOptions.seed = options_.seed;
+        platformOptions.input = autoplay_ && replay_.empty() ? &bot : nullptr;
+        platformOptions.replayFile = replay_;
+        platformOptions.recordFile = record_;
+        HeadlessRunResult result;
+        {
+            auto session = platform::headless::Install(std::move(platformOptions), &error);
+            if (session == nullptr) {
+                err << "starhop: " << error << '\n';
+                return 1;
+            }
+            result = RunHeadlessLevel(content, options_, session->input());
+            session->FlushRecording();
+        }
+        engine::FrameLoop::Reset();
+        out << ToJsonLine(result) << '\n';
+        return result.outcome == "error" ? 1 : 0;
+    }
+
+private:
+    HeadlessRunOptions options_;
+    CLI::Option* song_ = nullptr;
+    bool autoplay_ = false;
+    std::string replay_;
+    std::string record_;
+};
+
+class BeatmapMode final : public AppMode {
+public:
+    void AddOptions(CLI::App& app) override {
+        command_ = app.add_subcommand("beatmap", "Show which beats of a beat-time text become jumps, as JSON");
+        command_->add_option("--distance", distance_, "Minimum seconds between two jump beats (the song's distanceBeat)")
+            ->required();
+        command_->add_option("--time-check", timeCheck_, "Offset of the first landing in seconds")->capture_default_str();
+        command_->add_option("text", text_, "Beat times in seconds separated by \"#\"")->required();
+    }
+    [[nodiscard]] bool IsRequested(const CLI::App& /*app*/) const override { return command_ != nullptr && command_->parsed(); }
+
+    int Run(const CommonOptions& /*common*/, std::ostream& out, std::ostream& /*err*/) override {
+        const BeatMapReport report = MakeBeatMapReport(text_, distance_, timeCheck_);
+        out << report.json << '\n';
+        return report.ok ? 0 : 1;
+    }
+
+private:
+    CLI::App* command_ = nullptr;
+    float distance_ = 0;
+    float timeCheck_ = 0;
+    std::string text_;
+};
+
+}  // namespace
+
+std::unique_ptr<AppMode> CreateLevelMode() { return std::make_unique<LevelMode>(); }
+std::unique_ptr<AppMode> CreateBeatmapMode() { return std::make_unique<BeatmapMode>(); }
+
+}  // namespace starhop

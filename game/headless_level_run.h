@@ -1,0 +1,44 @@
+#pragma once
+// A level played without a window: from the first tap to the result panel request, on the fixed
+// 1/60 s clock, driven by the autoplay bot or a replayed input. The same seed and the same input
+// give the same run, frame for frame.
+#include <cstdint>
+#include <string>
+
+#include "engine/input.h"
+#include "game/level_scene.h"
+
+namespace starhop {
+
+struct HeadlessRunOptions {
+    int song = 0;
+    std::uint64_t seed = 1;
+    // The continue's rewarded video counts as watched (there is no ad network headless).
+    bool grantContinue = false;
+    // Frames to give up after; 0: the song's length plus a minute.
+    std::int64_t maxFrames = 0;
+};
+
+struct HeadlessRunResult {
+    std::string song;
+    int score = 0;
+    int perfect = 0;
+    int good = 0;
+    int diamonds = 0;
+    int deaths = 0;
+    int percent = 0;
+    std::int64_t frames = 0;
+    // "complete", "dead", "timeout" or "error".
+    std::string outcome;
+    std::string error;
+};
+
+// Plays one run. The engine must be blank (FrameLoop::Reset, and the headless platform when the
+// caller records or replays); `input` plays the level, or when nullptr an autoplay bot of its own.
+[[nodiscard]] HeadlessRunResult RunHeadlessLevel(const std::shared_ptr<const GameContent>& content,
+                                                 const HeadlessRunOptions& options, engine::InputSource* input = nullptr);
+
+// {"song":..,"score":..,"Perfect":..,"Good":..,"diamonds":..,"deaths":..,"percent":..,"frames":..,"outcome":..}
+[[nodiscard]] std::string ToJsonLine(const HeadlessRunResult& result);
+
+}  // namespace starhop

@@ -1,0 +1,312 @@
+#include "game/level_scene.h"
+#include "game/startup_objects.h"
+
+#include "ads/ad_requests.h"
+#include "ads/ad_services.h"
+#include "ads/ads_setting_manager.h"
+#include "console/developer_console.h"
+#include "engine/audio_source.h"
+#include "engine/game_object.h"
+#include "engine/json_reader.h"
+#include "engine/log.h"
+#include "engine/scene_manager.h"
+#include "engine/text_assets.h"
+#include "game/level_templates.h"
+#include "game/run_end_ad_offer.h"
+#include "level/beat_map.h"
+#include "level/box_check_behide_player.h"
+#include "level/camera_controller.h"
+#include "level/curved_world_controller.h"
+#include "level/game_manager.h"
+#include "level/map_controller.h"
+#include "level/music_manager.h"
+#include "level/player_controller.h"
+#include "level/pooler_manager.h"
+#include "level/scroll_road_controller.h"
+#include "engine/camera.h"
+#include "engine/physics.h"
+#include "engine/ui_button.h"
+#include "engine/ui_image.h"
+#include "engine/ui_rect_transform.h"
+#include "engine/ui_text.h"
+#include "level/sound_manager.h"
+#include "level/sprite_renderer.h"
+#include "screens/canvas_controller.h"
+
+namespace starhop {
+
+namespace {
+constexpr float kTailSeconds = 8;  // music after the final landing: hop, fireworks, result panel
+
+std::shared_ptr<const engine::AudioClip> StandInClip(const Song& song, float seconds) {
+    auto clip = std::make_shared<engine::AudioClip>();
+    clip->name = song.audio.empty() ? song.s_Name : song.audio;
+    clip->channels = 2;
+    clip->frequency = 44100;
+    clip->frames = static_cast<int>(seconds * 44100.0F);
+    return clip;
+}
+
+template <class T>
+engine::Handle<T> HandleOf(T& component) {
+    return engine::Handle<T>(&component);
+}
+
+engine::GameObject& Child(const char* name, engine::GameObject& parent, bool active = true) {
+    engine::GameObject& child = engine::GameObject::Create(name, &parent.transform());
+    child.SetActive(active);
+    return child;
+}
+
+// A HUD widget: its own object with a layout rectangle and the widget.
+template <class T>
+T& Widget(const char* name, engine::GameObject& parent) {
+    engine::GameObject& object = Child(name, parent);
+    object.AddComponent<engine::RectTransform>();
+    return object.AddComponent<T>();
+}
+}  // namespace
+
+namespace {
+// The song's music from its file under the assets, or nullptr when the file is not there (the
+// audio of a catalogue may ship separately) or cannot be used (logged).
+std::shared_ptr<const engine::AudioClip> LoadSongClip(const Song& song) {
+    if (song.audio.empty()) return nullptr;
+    std::string error;
+    std::optional<engine::TextAsset> bytes = engine::LoadTextAsset(song.audio, &error);
+    if (!bytes) {
+        if (error.find("no such file") == std::string::npos) engine::LogWarning("song \"" + song.s_Name + "\": " + error);
+        return nullptr;
+    }
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->text.data());
+    std::shared_ptr<engine::AudioClip> clip =
+        engine::AudioClip::DecodeOggVorbis(std::span<const std::uint8_t>(data, bytes->text.size()), song.audio, &error);
+    if (!clip) engine::LogWarning("song \"" + song.s_Name + "\": " + song.audio + ": " + error);
+    return clip;
+}
+}  // namespace
+
+void GiveSongsClips(DataSong& catalogue, float timeCheck) {
+    for (Song& song : catalogue.songs) {
+        if (!song.audioClip) song.audioClip = LoadSongClip(song);
+        if (song.audioClip) continue;
+        const BeatMapResult beats = ParseBeatMap(song.s_TimeBeat, song.distanceBeat, timeCheck);
+        const float length = beats.ok() ? beats.map.listTimeStopPoint.back() + kTailSeconds : kTailSeconds;
+        song.audioClip = StandInClip(song, length);
+    }
+}
+
+std::string CheckCatalogue(const DataSong& catalogue) {
+    std::string problems;
+    for (std::size_t i = 0; i < catalogue.songs.size(); ++i) {
+        const Song& song = catalogue.songs[i];
+        const BeatMapResult result = ParseBeatMap(song.s_TimeBeat, song.distanceBeat);
+        if (!result.ok()) {
+            problems += "song " + std::to_string(i) + " \"" + song.s_Name + "\": " + result.error + "\n";
+        }
+    }
+    return problems;
+}
+
+std::optional<GameContent> LoadGameContent(std::string* error) {
+    GameContent content;
+    std::optional<engine::TextAsset> tuningText = engine::LoadTextAsset("level/tuning.json", error);
+    if (!tuningText) return std::nullopt;
+    try {
+        content.tuning = ReadLevelTuning(tuningText->text, "level/tuning.json");
+    } catch (const engine::JsonError& e) {
+        if (error != nullptr) *error = e.what();
+        return std::nullopt;
+    }
+    std::optional<DataSong> catalogue = LoadDataSong("songs/catalogue.json", error);
+    if (!catalogue) return std::nullopt;
+    GiveSongsClips(*catalogue, content.tuning.timeCheck);
+    content.catalogue = std::make_shared<const DataSong>(std::move(*catalogue));
+    return content;
+}
+
+void EnsureSoundManager(const std::shared_ptr<const DataSong>& catalogue) {
+    if (SoundManager::Instance() != nullptr) return;
+    engine::World::BuildScope scope;
+    engine::GameObject& holder = engine::GameObject::Create("SoundManager");
+    holder.AddComponent<engine::AudioSource>();
+    auto& sound = holder.AddComponent<SoundManager>();
+    sound.dataSong = catalogue;
+    sound.music = engine::Handle<engine::AudioSource>(holder.GetComponent<engine::AudioSource>());
+}
+
+void RegisterScenes(std::shared_ptr<const GameContent> content) {
+    RegisterAdStartupHooks();
+    RegisterConsoleStartupHooks();
+    engine::SceneManager::Register(kLoadingScene, 0, [content] {
+        EnsureStartupServices();
+        EnsureSoundManager(content->catalogue);
+        EnsureAdObjects();
+    });
+    engine::SceneManager::Register(kListSongScene, 1, [content] {
+        EnsureSoundManager(content->catalogue);
+        OnSongListOpened();
+    });
+    engine::SceneManager::Register(kLevelScene, 2, [content] { BuildLevelScene(*content); });
+}
+
+void BuildLevelScene(const GameContent& content) {
+    const LevelTuning& tuning = content.tuning;
+    // Templates are referred to by the pools for the whole level; they live as long as the scene's
+    // objects can ask for copies.
+    static std::unique_ptr<LevelTemplates> templates;
+    templates = std::make_unique<LevelTemplates>(tuning);
+    const Theme theme = tuning.theme == "Theme2" ? Theme::Theme2 : Theme::Theme1;
+
+    engine::World::BuildScope scope;
+
+    // Pools first: the map takes its marker from them in its start step.
+    engine::GameObject& poolHolder = engine::GameObject::Create("PoolerManager");
+    auto& pools = poolHolder.AddComponent<PoolerManager>();
+    const auto itemCount = [&](const std::string& name) {
+        const auto found = tuning.pools.items.find(name);
+        return found != tuning.pools.items.end() ? found->second : 0;
+    };
+    const auto addItem = [&](const std::string& name, TypeMapObjectItem kind, Theme itemTheme, engine::Prefab prefab) {
+        pools.allMapObjectItems.push_back({name, kind, itemTheme, itemTheme == theme ? itemCount(name) : 0, std::move(prefab), {}});
+    };
+    addItem("Star", TypeMapObjectItem::Star, Theme::Theme1, templates->Star());
+    addItem("Star", TypeMapObjectItem::Star, Theme::Theme2, templates->Star());
+    addItem("Flycam", TypeMapObjectItem::Obstacles, Theme::Theme1, templates->Flycam("Flycam"));
+    addItem("Flycam2", TypeMapObjectItem::Obstacles, Theme::Theme1, templates->Flycam("Flycam2"));
+    for (const char* car : {"CarBlue", "CarYellow", "TruckBlue", "TruckYellow", "BusBlue", "BusYellow"}) {
+        addItem(car, TypeMapObjectItem::Car, Theme::Theme1, templates->Car(car));
+    }
+    addItem("Obstacles", TypeMapObjectItem::Obstacles, Theme::Theme2, templates->Obstacles());
+    for (const auto& [name, seconds] : tuning.pools.effects) {
+        const auto count = tuning.pools.effectCounts.find(name);
+        pools.allEffectItems.push_back(
+            {name, count != tuning.pools.effectCounts.end() ? count->second : 2, templates->Effect(name, seconds), {}});
+    }
+    pools.StartPooler(theme);
+
+    // Camera.
+    engine::GameObject& cameraObject = engine::GameObject::Create("Main Camera");
+    cameraObject.SetTag("MainCamera");
+    cameraObject.transform().SetPosition(tuning.camera.position.v());
+    cameraObject.AddComponent<engine::Camera>();
+    auto& camera = cameraObject.AddComponent<CameraController>();
+    camera.isFollow = true;
+    camera.duration = tuning.camera.duration;
+    camera.maxStrength = tuning.camera.maxStrength;
+    camera.remainingShakeTime = tuning.camera.remainingShakeTime;
+
+    // Road and side traffic.
+    engine::GameObject& roadObject = engine::GameObject::Create("Road");
+    auto& road = roadObject.AddComponent<ScrollRoadController>();
+    road.countSpawnRoad = tuning.road.countSpawnRoad;
+    road.startPosZSpawnRoad = tuning.road.startPosZSpawnRoad;
+    road.maxLenghtRoad = tuning.road.maxLenghtRoad;
+    road.sprBG = tuning.road.sprBG;
+    for (const std::string& look : tuning.road.looks) road.roadTemplates.push_back(templates->RoadSegment(look));
+    road.bg = HandleOf(engine::GameObject::Create("Background").AddComponent<SpriteRenderer>());
+    road.mainCamera = engine::Handle<engine::Camera>(cameraObject.GetComponent<engine::Camera>());
+
+    // Runner.
+    engine::GameObject& runnerObject = engine::GameObject::Create("Player");
+    auto& runnerBody = runnerObject.AddComponent<engine::Rigidbody>();
+    runnerBody.isKinematic = true;
+    runnerBody.useGravity = false;
+    engine::GameObject& body = Child("Body", runnerObject);
+    auto& bodyBox = body.AddComponent<engine::BoxCollider>();
+    bodyBox.center = tuning.runner.body.center.v();
+    bodyBox.size = tuning.runner.body.size.v();
+    bodyBox.SetEnabled(false);
+    body.AddComponent<engine::Animator>(templates->BodyController());
+    engine::GameObject& shadow = Child("Shadow", runnerObject);
+    engine::GameObject& helix = Child("Helix", runnerObject);
+    auto& helixAnimator = helix.AddComponent<engine::Animator>(templates->HelixController());
+    // The recycling box rides on the road box, which keeps to the runner's depth but not its
+    // side steps; it has a body of its own so its contacts are not the runner's.
+    engine::GameObject& roadBox = engine::GameObject::Create("RoadBox");
+    engine::GameObject& behind = Child("BoxCheckBehidePlayer", roadBox);
+    auto& behindBody = behind.AddComponent<engine::Rigidbody>();
+    behindBody.isKinematic = true;
+    behindBody.useGravity = false;
+    auto& behindBox = behind.AddComponent<engine::BoxCollider>();
+    behindBox.isTrigger = true;
+    behindBox.center = tuning.runner.behindBox.center.v();
+    behindBox.size = tuning.runner.behindBox.size.v();
+    behind.AddComponent<BoxCheckBehidePlayer>();
+    auto& runner = runnerObject.AddComponent<PlayerController>();
+    runner.cameraControl = HandleOf(camera);
+    runner.playerChildObject = engine::Handle<engine::GameObject>(&body);
+    runner.roadBoxObject = engine::Handle<engine::GameObject>(&roadBox);
+    runner.shadowTransform = engine::Handle<engine::GameObject>(&shadow);
+    runner.helixAnimator.push_back(HandleOf(helixAnimator));
+    runner.isGodMode = tuning.runner.isGodMode;
+    runner.speedSwipeMove = tuning.runner.speedSwipeMove;
+    runner.swipeWidth = tuning.runner.swipeWidth;
+    camera.playerController = HandleOf(runner);
+
+    // HUD.
+    engine::GameObject& canvasObject = engine::GameObject::Create("Canvas");
+    auto& canvas = canvasObject.AddComponent<CanvasController>();
+    // The continue is paid by a rewarded video when the game runs with its ads (not in bare runs).
+    if (AdsSettingManager::Instance() != nullptr) {
+        canvas.requestRewardedVideoForContinue = RewardedVideoThroughPacing();
+        auto& offer = canvasObject.AddComponent<RunEndAdOffer>();
+        offer.hud = engine::Handle<CanvasController>(&canvas);
+        offer.runner = HandleOf(runner);
+    }
+    canvas.player = HandleOf(runner);
+    canvas.startPanel = engine::Handle<engine::GameObject>(&Child("StartPanel", canvasObject));
+    engine::GameObject& gamePlay = Child("GamePlayPanel", canvasObject);
+    canvas.gamePlayPanel = engine::Handle<engine::GameObject>(&gamePlay);
+    canvas.scoreIcon = HandleOf(Widget<engine::Image>("ScoreIcon", gamePlay));
+    canvas.scoreText = HandleOf(Widget<engine::Text>("ScoreText", gamePlay));
+    engine::GameObject& progress = Child("Progress", gamePlay);
+    progress.AddComponent<engine::RectTransform>().SetAnchoredPosition(
+        {tuning.progressPosition.x, tuning.progressPosition.y});
+    canvas.progressObject = HandleOf(progress.AddComponent<engine::Animator>(templates->ProgressController()));
+    engine::GameObject& endgame = Child("EndgamePanel", canvasObject, false);
+    canvas.endgamePanel = engine::Handle<engine::GameObject>(&endgame);
+    canvas.replayButton = HandleOf(Widget<engine::Button>("ReplayButton", endgame));
+    canvas.homeButton = HandleOf(Widget<engine::Button>("HomeButton", endgame));
+    canvas.txtNameSong = HandleOf(Widget<engine::Text>("TxtNameSong", endgame));
+    canvas.txtScore = HandleOf(Widget<engine::Text>("TxtScore", endgame));
+    engine::GameObject& continuePanel = Child("PanelContinue", canvasObject, false);
+    canvas.panelContinue = engine::Handle<engine::GameObject>(&continuePanel);
+    canvas.btnNothank = engine::Handle<engine::GameObject>(&Widget<engine::Button>("BtnNothank", continuePanel).gameObject());
+    canvas.continuesButton = HandleOf(Widget<engine::Button>("ContinuesButton", continuePanel));
+    auto& labelImage = Widget<engine::Image>("ImgPerfect", canvasObject);
+    labelImage.gameObject().SetActive(false);
+
+    // Beat map, before the level controller whose start step builds it.
+    engine::GameObject& mapObject = engine::GameObject::Create("MapController");
+    auto& map = mapObject.AddComponent<MapController>();
+    map.imgPerfect = HandleOf(labelImage);
+    map.perfect = tuning.perfect;
+    map.good = tuning.good;
+    map.timeCheck = tuning.timeCheck;
+    map.posYSpawnStar = tuning.posYSpawnStar;
+    map.posXSpawnObstacles = tuning.posXSpawnObstacles;
+    map.spaceStarObstacles = tuning.spaceStarObstacles;
+    map.gateFinish = templates->GateFinish();
+    map.crossEndRoad = engine::Handle<engine::GameObject>(&engine::GameObject::Create("CrossEndRoad"));
+    map.starFallEffect = engine::Handle<engine::GameObject>(&engine::GameObject::Create("StarFallEffect"));
+    map.starFallEffect.Get()->SetActive(false);
+    map.displayPercentObject = HandleOf(engine::GameObject::Create("DisplayPercent").AddComponent<SpriteRenderer>());
+    map.percentSprite = tuning.percentSprite;
+    engine::GameObject& curved = engine::GameObject::Create("CurvedWorld");
+    curved.AddComponent<CurvedWorldController>();
+    map.curvedControl = engine::Handle<engine::GameObject>(&curved);
+
+    engine::GameObject& musicObject = engine::GameObject::Create("MusicManager");
+    musicObject.AddComponent<engine::AudioSource>();
+    musicObject.AddComponent<MusicManager>();
+
+    engine::GameObject& gameObject = engine::GameObject::Create("GameManager");
+    auto& game = gameObject.AddComponent<GameManager>();
+    game.theme = theme;
+    game.allSong = content.catalogue;
+    game.gameSpeed = tuning.gameSpeed;
+
+}
+
+}  // namespace starhop

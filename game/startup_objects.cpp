@@ -1,0 +1,42 @@
+#include "game/startup_objects.h"
+
+#include <string>
+
+#include "console/developer_console.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/text_assets.h"
+#include "services/analytic_service.h"
+#include "services/apps_flyer_service.h"
+#include "services/firebase_manager.h"
+#include "services/game_initial_manager.h"
+#include "services/initial_setting_data.h"
+#include "services/user_properties_tracker.h"
+
+namespace starhop {
+
+void EnsureStartupServices() {
+    if (engine::FindFirstObjectByType<GameInitialManager>() != nullptr) return;
+    engine::World::BuildScope scope;
+
+    engine::GameObject& console = engine::GameObject::Create("GMCommand");
+    console.AddComponent<DeveloperConsole>();
+    engine::DontDestroyOnLoad(console);
+
+    engine::GameObject& services = engine::GameObject::Create("Services");
+    auto& firebase = services.AddComponent<FirebaseManager>();
+    firebase.enableFirebaseAnalytic = true;
+    firebase.enableFirebaseRemoteConfig = true;
+    firebase.enableFirebaseCloudMessage = true;
+    services.AddComponent<AnalyticService>();
+    services.AddComponent<UserPropertiesTracker>();
+    services.AddComponent<AppsFlyerService>();
+    auto& startup = services.AddComponent<GameInitialManager>();
+    std::string error;
+    startup.settingJson = engine::LoadTextAsset(std::string(kBuildSettingsAsset), &error);
+    if (!startup.settingJson) engine::LogError("start-up: " + error);
+    startup.gmCommand = console;
+    engine::DontDestroyOnLoad(services);
+}
+
+}  // namespace starhop

@@ -1,0 +1,121 @@
+#include "level/game_manager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/time.h"
+#include "level/map_controller.h"
+#include "level/music_manager.h"
+#include "level/player_controller.h"
+#include "level/sound_manager.h"
+#include "screens/canvas_controller.h"
+#include "screens/player_progress_controller.h"
+#include "services/send_event_firebase.h"
+
+namespace starhop {
+
+namespace {
+const Song& NoSong() {
+    static const Song none;
+    return none;
+}
+
+const Song* SongAt(const std::shared_ptr<const DataSong>& catalogue, int index) {
+    if (!catalogue || index < 0 || static_cast<std::size_t>(index) >= catalogue->songs.size()) return nullptr;
+    return &catalogue->songs[static_cast<std::size_t>(index)];
+}
+}  // namespace
+
+void GameManager::Awake() {
+    engine::Time::SetTargetFrameRate(60);
+    engine::Input::SetMultiTouchEnabled(false);
+}
+
+void GameManager::Start() {
+    playerControl = engine::Handle<PlayerController>(engine::FindFirstObjectByType<PlayerController>());
+    if (PlayerController* player = playerControl.Get()) player->SetingStartValue(gameSpeed);
+    const int selected = PlayerProgressController::MusicPlay();
+    const Song* song = SongAt(allSong, selected);
+    if (song == nullptr) {
+        engine::LogError("GameManager: song " + std::to_string(selected) + " is not in the catalogue");
+        return;
+    }
+    MusicManager::Instance().SetSongClip(song->audioClip);
+    MapController& map = MapController::Instance();
+    map.gameSpeed = gameSpeed;
+    map.dataTime = song->s_TimeBeat;
+    map.GeneratorMap();
+}
+
+void GameManager::Update() {
+    if (isStartGame || !engine::Input::GetMouseButtonDown(0)) return;
+    CanvasController& canvas = CanvasController::Instance();
+    engine::GameObject* startPanel = canvas.startPanel.Get();
+    if (startPanel == nullptr || !startPanel->activeInHierarchy()) return;
+    // A map that could not be built has nothing to run on.
+    if (!MapController::Instance().buildError.empty()) return;
+    const Song& song = SongForAnalytics();
+    SendEventFirebase::song_start(song.s_Name, PlayerProgressController::MusicPlay(), song.typeSong);
+    SendEventFirebase::sendEvent1Param("tutorial_finish", "start music", std::string("success"));
+    isStartGame = true;
+    canvas.HideStartPanel();
+    if (PlayerController* player = playerControl.Get()) player->SettingForStartGame();
+    MusicManager::Instance().Play();
+    if (engine::GameObject* effect = MapController::Instance().starFallEffect.Get()) effect->SetActive(true);
+}
+
+void GameManager::PlusScore(int i) {
+    score += i;
+    CanvasController::Instance().SetScoreText(score);
+}
+
+float GameManager::PercentComplete() const { return std::floor(MapController::Instance().percentGame) / 100.0F; }
+
+void GameManager::EndGame() {
+    if (engine::GameObject* effect = MapController::Instance().starFallEffect.Get()) effect->SetActive(false);
+    MusicManager::Instance().Pause();
+    CanvasController::Instance().ShowEndgamePanel();
+    RecordResult("dead");
+}
+
+void GameManager::ShowReviveGame() {
+    if (engine::GameObject* effect = MapController::Instance().starFallEffect.Get()) effect->SetActive(false);
+    MusicManager::Instance().Pause();
+    CanvasController::Instance().ShowReviveGamePanel();
+}
+
+void GameManager::CompleteGame() {
+    CanvasController::Instance().ShowEndgamePanel();
+    RecordResult("complete");
+}
+
+int GameManager::RankForFill(float fill) {
+    if (fill >= 0.9F) return 3;
+    if (fill >= 0.5F) return 2;
+    if (fill >= 0.3F) return 1;
+    return 0;
+}
+
+void GameManager::RecordResult(const std::string& how) {
+    if (!outcome.empty()) return;
+    outcome = how;
+    const int selected = PlayerProgressController::MusicPlay();
+    if (score > PlayerProgressController::getHigScoreMusic(selected)) PlayerProgressController::setHigScoreMusic(selected, score);
+    const int rank = RankForFill(PercentComplete());
+    if (rank > PlayerProgressController::getRankMusic(selected)) PlayerProgressController::setRankMusic(selected, rank);
+    if (onRunEnded) onRunEnded(outcome);
+}
+
+const Song& GameManager::SongForAnalytics() const {
+    const int selected = PlayerProgressController::MusicPlay();
+    if (SoundManager* holder = SoundManager::Instance()) {
+        if (const Song* song = SongAt(holder->dataSong, selected)) return *song;
+    }
+    if (const Song* song = SongAt(allSong, selected)) return *song;
+    return NoSong();
+}
+
+}  // namespace starhop

@@ -1,0 +1,52 @@
+#pragma once
+// The level controller: wires the level when its scene starts, starts the run on the first tap
+// while the start panel shows, keeps the score and forwards deaths and completion to the HUD.
+// When a run ends for good it records the song's best score and rank.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/handle.h"
+#include "level/song.h"
+#include "level/theme.h"
+#include "services/singletons.h"
+
+namespace starhop {
+
+class PlayerController;
+
+class GameManager : public SceneSingleton<GameManager> {
+public:
+    engine::Handle<PlayerController> playerControl;
+    Theme theme = Theme::Theme1;
+    std::shared_ptr<const DataSong> allSong;
+    int score = 0;
+    float gameSpeed = 0;
+    bool isStartGame = false;
+
+    // Outcome of the run once it has ended: "complete" or "dead"; empty while it goes on.
+    std::string outcome;
+    // Called once when the run has ended for good and its result is recorded.
+    std::function<void(const std::string& outcome)> onRunEnded;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    void PlusScore(int i);
+    [[nodiscard]] float PercentComplete() const;
+    void EndGame();
+    void ShowReviveGame();
+    void CompleteGame();
+
+    // The run is over for good (second death, declined continue, completion): store the best
+    // score and the rank shown on the result panel. Only the first call of a run counts.
+    void RecordResult(const std::string& how);
+    // Stars the result panel reveals for a completion fraction.
+    [[nodiscard]] static int RankForFill(float fill);
+
+    // The selected song as the analytics see it (from the persistent catalogue when present).
+    [[nodiscard]] const Song& SongForAnalytics() const;
+};
+
+}  // namespace starhop

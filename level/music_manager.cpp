@@ -1,0 +1,26 @@
+#include "level/music_manager.h"
+
+namespace starhop {
+
+void MusicManager::Awake() { audioSource = engine::Handle<engine::AudioSource>(GetComponent<engine::AudioSource>()); }
+
+void MusicManager::SetSongClip(std::shared_ptr<const engine::AudioClip> songClip) {
+    if (engine::AudioSource* source = audioSource.Get()) source->SetClip(std::move(songClip));
+}
+void MusicManager::SettimeAudio(float time) {
+    if (engine::AudioSource* source = audioSource.Get()) source->SetTime(time);
+}
+void MusicManager::Play() {
+    if (engine::AudioSource* source = audioSource.Get()) source->Play();
+}
+void MusicManager::Pause() {
+    if (engine::AudioSource* source = audioSource.Get()) source->Pause();
+}
+void MusicManager::Resume() {
+    if (engine::AudioSource* source = audioSource.Get()) source->UnPause();
+}
+void MusicManager::Stop() {
+    if (engine::AudioSource* source = audioSource.Get()) source->Stop();
+}
+
+}  // namespace starhop

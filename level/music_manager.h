@@ -1,0 +1,26 @@
+#pragma once
+// The level's music player: every operation passes straight to the audio player on its object.
+#include <memory>
+
+#include "engine/audio_clip.h"
+
+#include "engine/handle.h"
+#include "engine/audio_source.h"
+#include "services/singletons.h"
+
+namespace starhop {
+
+class MusicManager : public SceneSingleton<MusicManager> {
+public:
+    engine::Handle<engine::AudioSource> audioSource;
+
+    void Awake() override;
+    void SetSongClip(std::shared_ptr<const engine::AudioClip> songClip);
+    void SettimeAudio(float time);
+    void Play();
+    void Pause();
+    void Resume();
+    void Stop();
+};
+
+}  // namespace starhop

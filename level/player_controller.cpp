@@ -1,0 +1,289 @@
+#include "level/player_controller.h"
+
+#include <cmath>
+
+#include "engine/input.h"
+#include "engine/random.h"
+#include "engine/time.h"
+#include "engine/tween.h"
+#include "level/camera_controller.h"
+#include "level/car_controller.h"
+#include "level/game_manager.h"
+#include "level/haptics.h"
+#include "level/map_controller.h"
+#include "level/music_manager.h"
+#include "level/pooler_manager.h"
+#include "level/broken_object.h"
+#include "services/send_event_firebase.h"
+#include "screens/player_progress_controller.h"
+
+namespace starhop {
+
+namespace {
+constexpr float kHopHeight = 0.8F;
+constexpr float kArcobaticFrom = 1.2F;
+constexpr float kJumpingLongFrom = 1.5F;
+constexpr int kFireworks = 10;
+}  // namespace
+
+const char* PlayerController::JumpTriggerFor(float jumpSeconds) {
+    if (jumpSeconds < kArcobaticFrom) return "IsJump";
+    if (jumpSeconds < kJumpingLongFrom) return "Arcobatic";
+    return "JumpingLong";
+}
+
+bool PlayerController::IsPerfect(float runnerX, float starX) {
+    return std::fabs(std::fabs(runnerX) - std::fabs(starX)) < kPerfectOffset;
+}
+
+void PlayerController::Awake() {
+    ins = engine::Handle<PlayerController>(this);
+    const int width = engine::Screen::width();
+    swipeScale = width > 0 ? swipeWidth / static_cast<float>(width) : 0;
+}
+
+void PlayerController::Start() {
+    myBody = engine::Handle<engine::Rigidbody>(GetComponent<engine::Rigidbody>());
+    if (engine::GameObject* body = playerChildObject.Get()) {
+        boxCollider = engine::Handle<engine::BoxCollider>(body->GetComponent<engine::BoxCollider>());
+        animator = engine::Handle<engine::Animator>(body->GetComponent<engine::Animator>());
+    }
+}
+
+void PlayerController::OnTriggerEnter(engine::Collider& other) { OnItemContact(other.gameObject()); }
+
+void PlayerController::Update() {
+    const float dt = engine::Time::deltaTime();
+    if (plusCurrentTime) currentTime += dt;
+    engine::Transform& root = transform();
+    engine::Vector3 at = root.position();
+    at.z += speedForward * dt;
+    root.SetPosition(at);
+    Steer();
+    at = root.position();
+    if (engine::GameObject* roadBox = roadBoxObject.Get()) roadBox->transform().SetPosition({0, 0, at.z});
+    at.x = std::clamp(at.x, -kRoadHalfWidth, kRoadHalfWidth);
+    root.SetPosition(at);
+}
+
+void PlayerController::Steer() {
+    const engine::Vector2 pointer = engine::Input::mousePosition();
+    const engine::Vector3 pointer3{pointer.x, pointer.y, 0};
+    if (engine::Input::GetMouseButtonDown(0)) {
+        startMousePos = pointer3;
+        preMousePos = pointer3;
+        startPlayerPos = transform().position();
+    } else if (engine::Input::GetMouseButton(0)) {
+        currentMousePos = pointer3;
+        if (currentMousePos.x != preMousePos.x) {
+            if (isSwipeMove) {
+                engine::Vector3 at = transform().position();
+                at.x = startPlayerPos.x + speedSwipeMove * (currentMousePos.x - startMousePos.x) * swipeScale;
+                transform().SetPosition(at);
+            }
+            preMousePos = currentMousePos;
+        }
+    }
+}
+
+void PlayerController::SettingForStartGame() {
+    if (engine::BoxCollider* box = boxCollider.Get()) box->SetEnabled(true);
+    isJump = true;
+    isSwipeMove = true;
+    plusCurrentTime = true;
+    speedForward = speedMoveForward;
+    Jump();
+}
+
+void PlayerController::Jump() {
+    if (!isJump) return;
+    if (indexBeatJump < countJump) {
+        StartRoutine(JumpRoutine(0));
+        return;
+    }
+    isSwipeMove = false;
+    if (engine::Rigidbody* body = myBody.Get()) body->velocity = {};
+    if (engine::Animator* anim = animator.Get()) {
+        anim->speed = 1;
+        anim->Play("Arcobatic");
+    }
+    if (engine::GameObject* body = playerChildObject.Get()) {
+        engine::Tweens::LocalJump(body->transform(), {0, 0, 0.5F}, 1, 1, 1).SetEase(engine::Ease::OutQuad);
+    }
+    for (int i = 0; i < kFireworks; ++i) StartRoutine(Firework(0.5F * static_cast<float>(i)));
+    Complete();
+}
+
+engine::Routine PlayerController::JumpRoutine(float wait) {
+    for (const auto& helix : helixAnimator) {
+        if (engine::Animator* anim = helix.Get()) anim->Play("ScaleAnim");
+    }
+    co_await engine::WaitForSeconds{wait};
+    // A death while this hop waited to begin ends the chain; the dead body must not hop.
+    if (!isJump || indexBeatJump >= static_cast<int>(listTimeForPlayer.size())) co_return;
+    const float t = listTimeForPlayer[static_cast<std::size_t>(indexBeatJump)];
+    timeJump = (t - currentTime) * 2;
+    timeRivive = t + timeJump * 0.5F;
+    if (engine::GameObject* body = playerChildObject.Get()) {
+        engine::Tweens::LocalJump(body->transform(), {0, 0, 0}, kHopHeight, 1, timeJump)
+            .SetEase(engine::Ease::Linear)
+            .OnComplete([this] { Landing(); });
+    }
+    if (engine::Animator* anim = animator.Get()) {
+        anim->speed = timeJump > 0 ? 1 / timeJump : 1;
+        anim->SetTrigger(JumpTriggerFor(timeJump));
+    }
+    ++indexBeatJump;
+}
+
+void PlayerController::Landing() {
+    const engine::Vector3 at = transform().position();
+    GetEffect("SmokeTrigerRoad", {at.x, 0, at.z + 0.2F});
+    Jump();
+}
+
+engine::Routine PlayerController::Firework(float wait) {
+    co_await engine::WaitForSeconds{wait};
+    const float a = static_cast<float>(engine::Random::RangeInclusive(-2, 1));
+    const float h = engine::Random::Range(2.0F, 2.5F);
+    GetEffect("FireworkFinnish", {a, h, transform().position().z + 3});
+}
+
+void PlayerController::GetEffect(std::string_view name, engine::Vector3 pos) {
+    if (engine::GameObject* effect = PoolerManager::Instance().GetEffectItem(name)) effect->transform().SetPosition(pos);
+}
+
+void PlayerController::OnItemContact(engine::GameObject& item) {
+    const engine::Vector3 at = item.transform().position();
+    if (item.CompareTag("Star")) {
+        item.SetActive(false);
+        Haptics::MediumImpact();
+        const bool perfect = IsPerfect(transform().position().x, at.x);
+        ++(perfect ? countPerfect : countGood);
+        GetEffect(perfect ? "TrigerStarPerfect" : "TrigerStar", {at.x, at.y + 0.2F, at.z});
+        MapController::Instance().RandomGoodOrPerfectEffect(perfect ? 0 : 1);
+        GameManager::Instance().PlusScore(perfect ? 2 : 1);
+    } else if (item.CompareTag("Diamond")) {
+        item.SetActive(false);
+        Haptics::MediumImpact();
+        ++countDiamond;
+        GetEffect("TrigerDiamond", {at.x, at.y + 0.2F, at.z});
+        MapController::Instance().RandomGoodOrPerfectEffect(0);
+        GameManager::Instance().PlusScore(5);
+    } else if (item.CompareTag("Obstacles")) {
+        if (isGodMode) return;
+        if (item.name().find("Flycam") == std::string::npos) {
+            if (engine::Transform* first = item.transform().GetChild(0)) {
+                if (auto* anim = first->gameObject().GetComponent<engine::Animator>()) anim->SetTrigger("Collision");
+            }
+        }
+        if (auto* broken = item.GetComponent<BrokenObject>()) {
+            broken->brocken();
+        } else {
+            item.SetActive(false);
+        }
+        Die();
+        HitEffect();
+    } else if (item.CompareTag("Car")) {
+        obTemp = engine::Handle<engine::GameObject>(&item);
+        Die();
+        HitEffect();
+    }
+}
+
+void PlayerController::HitEffect() {
+    if (engine::GameObject* body = playerChildObject.Get()) {
+        GetEffect("HitObstacles", body->transform().position() + engine::Vector3{0, 0.3F, 0});
+    }
+}
+
+void PlayerController::Die() {
+    ++countDeaths;
+    PlayerDead();
+    if (CameraController* camera = cameraControl.Get()) camera->Shake();
+    if (countDie != 0) {
+        GameManager::Instance().EndGame();
+    } else {
+        countDie = 1;
+        GameManager::Instance().ShowReviveGame();
+    }
+}
+
+void PlayerController::PlayerDead() {
+    if (engine::BoxCollider* box = boxCollider.Get()) box->SetEnabled(false);
+    plusCurrentTime = false;
+    if (engine::GameObject* body = playerChildObject.Get()) {
+        engine::Tweens::Kill(*body);
+        const engine::Vector3 local = body->transform().localPosition();
+        engine::Tweens::LocalMove(body->transform(), {local.x, 0, local.z - 0.5F}, 0.5F).SetEase(engine::Ease::Default);
+    }
+    isSwipeMove = false;
+    speedForward = 0;
+    isJump = false;
+    if (engine::Animator* anim = animator.Get()) {
+        anim->speed = 1;
+        anim->Play("Dead");
+    }
+    const Song& song = GameManager::Instance().SongForAnalytics();
+    SendEventFirebase::song_fail(song.s_Name, PlayerProgressController::MusicPlay(), song.typeSong, GameManager::Instance().score, 0);
+}
+
+void PlayerController::SettingRevive() {
+    currentTime = timeRivive;
+    MusicManager::Instance().SettimeAudio(currentTime);
+    transform().SetPosition({0, 0, timeRivive * speedMoveForward});
+    if (engine::Animator* anim = animator.Get()) anim->Play("Idle");
+    if (engine::GameObject* body = playerChildObject.Get()) {
+        engine::Tweens::Kill(*body);
+        body->transform().SetLocalPosition({0, 0, 0});
+    }
+    if (engine::GameObject* car = obTemp.Get()) {
+        if (auto* controller = car->GetComponent<CarController>()) controller->isMove = false;
+        car->SetActive(false);
+        obTemp = {};
+    }
+}
+
+void PlayerController::Complete() {
+    isSwipeMove = false;
+    isJump = false;
+    StartRoutine(CompleteRoutine());
+    const Song& song = GameManager::Instance().SongForAnalytics();
+    SendEventFirebase::song_end(song.s_Name, PlayerProgressController::MusicPlay(), song.typeSong);
+}
+
+engine::Routine PlayerController::CompleteRoutine() {
+    co_await engine::WaitForSeconds{1};
+    speedForward = 0;
+    if (engine::Animator* anim = animator.Get()) {
+        anim->speed = 1;
+        anim->Play("Victory");
+    }
+    co_await engine::WaitForSeconds{2};
+    GameManager::Instance().CompleteGame();
+}
+
+void PlayerController::SetPosShadow() {
+    engine::GameObject* shadow = shadowTransform.Get();
+    engine::GameObject* body = playerChildObject.Get();
+    if (shadow == nullptr || body == nullptr) return;
+    engine::Transform& s = shadow->transform();
+    const engine::Vector3 bodyAt = body->transform().position();
+    const engine::Vector3 at = s.position();
+    s.SetPosition({at.x, at.y, bodyAt.z});
+    engine::Vector3 scale = s.localScale();
+    const float step = 0.1F * engine::Time::deltaTime();
+    if (posYJump == 0) {
+        scale = {0.05F, 0.05F, 1};
+    } else if (bodyAt.y < posYJump && scale.x < 0.05F) {
+        scale.x += step;
+        scale.y += step;
+    } else if (bodyAt.y > posYJump && scale.x > 0) {
+        scale.x -= step;
+        scale.y -= step;
+    }
+    s.SetLocalScale(scale);
+    posYJump = bodyAt.y;
+}
+
+}  // namespace starhop

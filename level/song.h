@@ -1,0 +1,47 @@
+#pragma once
+// The song catalogue every screen shares. The selected song is an index into DataSong::songs.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio_clip.h"
+#include "services/type_song.h"
+
+namespace engine {
+class JsonReader;
+}
+
+namespace starhop {
+
+struct Song {
+    int id = 0;
+    std::string s_Name;
+    std::string name_bin;
+    TypeSong typeSong = TypeSong::Default;
+    // Decimal seconds separated by "#".
+    std::string s_TimeBeat;
+    float distanceBeat = 0;
+    // The music file under assets/ as the catalogue names it, and the clip loaded from it
+    // (a silent stand-in of the song's length when there is no file).
+    std::string audio;
+    std::shared_ptr<const engine::AudioClip> audioClip;
+};
+
+struct DataSong {
+    std::vector<Song> songs;
+};
+
+// Kind names as the catalogue writes them; nullopt for an unknown name.
+[[nodiscard]] std::optional<TypeSong> TypeSongFromName(std::string_view name);
+
+void ReadJsonFields(const engine::JsonReader& reader, Song& record);
+void ReadJsonFields(const engine::JsonReader& reader, DataSong& record);
+
+// Reads a catalogue text. Throws engine::JsonError naming the source and the offending song.
+[[nodiscard]] DataSong ReadDataSong(std::string_view text, std::string_view source);
+// Loads a catalogue from the assets folder; nullopt with `error` set when it cannot.
+[[nodiscard]] std::optional<DataSong> LoadDataSong(std::string_view relativePath, std::string* error = nullptr);
+
+}  // namespace starhop

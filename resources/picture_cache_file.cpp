@@ -1,0 +1,55 @@
+#include "resources/picture_cache_file.h"
+
+#include <algorithm>
+
+#include "resources/file_utilities.h"
+
+namespace starhop::picture_cache {
+namespace {
+
+bool IsPlainByte(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+           c == '-' || c == '~';
+}
+
+}  // namespace
+
+std::string FileNameOf(std::string_view url) {
+    const std::size_t last = url.find_last_of("/\\");
+    return std::string(last == std::string_view::npos ? url : url.substr(last + 1));
+}
+
+bool IsCacheableName(std::string_view name) {
+    return !name.empty() && name.size() <= kMaxNameLength && std::all_of(name.begin(), name.end(), IsPlainByte);
+}
+
+std::string CachePath(std::string_view name) {
+    std::string file(name);
+    if (file.find(".png") == std::string::npos) file += ".png";
+    return FileUtilities::GetWritablePath("") + file;
+}
+
+std::string LocalAddress(std::string_view path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string address = "file://";
+    for (char c : path) {
+        if (IsPlainByte(c) || c == '/') {
+            address.push_back(c);
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            address += {'%', kHex[byte >> 4], kHex[byte & 15]};
+        }
+    }
+    return address;
+}
+
+bool IsCacheAddress(std::string_view url) {
+    const std::string folder = LocalAddress(FileUtilities::GetWritablePath(""));
+    if (url.size() <= folder.size() || url.substr(0, folder.size()) != folder) return false;
+    const std::string_view file = url.substr(folder.size());
+    // A cache file's name is a cacheable name with ".png" in it (appended or its own).
+    return file.find(".png") != std::string_view::npos && file.size() <= kMaxNameLength + 4 &&
+           std::all_of(file.begin(), file.end(), IsPlainByte);
+}
+
+}  // namespace starhop::picture_cache

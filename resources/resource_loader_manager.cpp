@@ -1,0 +1,208 @@
+#include "resources/resource_loader_manager.h"
+
+#include "engine/log.h"
+#include "resources/download_file_util.h"
+#include "resources/file_utilities.h"
+#include "resources/picture_cache_file.h"
+
+namespace starhop {
+
+std::shared_ptr<engine::WebRequest> ResourceLoaderManager::GetLoadedRequest(const std::string& url) const {
+    if (url.empty()) return nullptr;
+    const auto found = dicResourceLoader.find(url);
+    if (found == dicResourceLoader.end() || !found->second || !found->second->error().empty()) return nullptr;
+    return found->second;
+}
+
+void ResourceLoaderManager::AddLoadedRequest(const std::string& key, const std::shared_ptr<engine::WebRequest>& request) {
+    if (request && request->error().empty()) dicResourceLoader[key] = request;
+}
+
+void ResourceLoaderManager::ClearLoadedRequest(const std::string& url) { dicResourceLoader.erase(url); }
+
+void ResourceLoaderManager::SaveToLocalCacheFile(const engine::Texture2D& texture, const std::string& file) {
+    if (!picture_cache::IsCacheableName(file)) {
+        engine::LogWarning("Picture not cached, unsafe file name: " + file);
+        return;
+    }
+    const std::vector<std::uint8_t> png = texture.EncodeToPNG();
+    (void)FileUtilities::SaveFile(png, picture_cache::CachePath(file), true);
+}
+
+bool ResourceLoaderManager::CheckExistCacheFile(const std::string& file) const {
+    return picture_cache::IsCacheableName(file) && FileUtilities::IsFileExist(picture_cache::CachePath(file), true);
+}
+
+std::string ResourceLoaderManager::GetPathFileCache(const std::string& file) const {
+    return picture_cache::LocalAddress(picture_cache::CachePath(file));
+}
+
+void ResourceLoaderManager::DownLoadTexture(const std::string& url, TextureCallback callback, ErrorCallback error,
+                                            bool needRetry, std::int32_t maxRetry, float wait) {
+    if (url.empty()) {
+        if (error) error();
+        return;
+    }
+    if (const auto found = dicTextureLoader.find(url); found != dicTextureLoader.end()) {
+        if (callback) callback(found->second);
+        return;
+    }
+    if (const auto kept = GetLoadedRequest(url)) {
+        const auto texture = kept->texture();
+        if (!texture) return;
+        dicTextureLoader[url] = texture;
+        if (callback) callback(texture);
+        return;
+    }
+    auto onResult = [this, url, callback, error, needRetry, maxRetry,
+                     wait](const std::shared_ptr<engine::WebRequest>& request) mutable {
+        if (request && request->error().empty()) {
+            const auto texture = request->texture();
+            if (texture) {
+                dicTextureLoader[url] = texture;
+            } else {
+                engine::LogError(request->contentError());
+            }
+            if (callback) callback(texture);
+            return;
+        }
+        if (!needRetry) return;
+        if (maxRetry <= 0) {
+            if (error) error();
+            return;
+        }
+        --maxRetry;
+        DownLoadTexture(url, callback, error, needRetry, maxRetry, wait);
+        engine::LogError("retry: " + std::to_string(maxRetry));
+    };
+    DownloadFileUtil::Instance().OnDownloadFile(url, std::move(onResult), nullptr, secondTimeout, true, transferRetries,
+                                                wait);
+}
+
+void ResourceLoaderManager::DownloadSprite(const std::string& url, SpriteCallback callback) {
+    if (url.empty()) return;
+    if (const auto found = dicSpriteLoader.find(url); found != dicSpriteLoader.end()) {
+        if (callback) callback(found->second);
+        return;
+    }
+    auto& waiting = dicWait[url];
+    const bool started = !waiting.empty();
+    waiting.push_back(std::move(callback));
+    if (started) return;  // answered when the download in progress ends
+
+    // A failed download forgets the address, so that a later request fetches it again.
+    auto onTexture = [this, url](const std::shared_ptr<engine::Texture2D>& texture) {
+        const auto node = dicWait.extract(url);
+        if (!texture) return;
+        const int w = texture->width;
+        const int h = texture->height;
+        const SpriteRect square = h < w ? SpriteRect{w / 2 - h / 2, 0, h, h} : SpriteRect{0, h / 2 - w / 2, w, w};
+        auto sprite = Sprite::Create(texture, square, {0.5F, 0.5F});
+        dicSpriteLoader[url] = sprite;
+        if (node.empty()) return;
+        for (const SpriteCallback& waiter : node.mapped()) {
+            if (waiter) waiter(sprite);
+        }
+    };
+    DownLoadTexture(url, std::move(onTexture), [this, url] { dicWait.erase(url); }, true, 0, 0);
+}
+
+void ResourceLoaderManager::DownloadSpriteDefault(const std::string& url, SpriteCallback callback, bool cacheLocal) {
+    const std::string file = picture_cache::FileNameOf(url);
+    if (url.empty()) return;
+    std::string address = url;
+    bool isLocal = false;
+    if (cacheLocal && CheckExistCacheFile(file)) {
+        address = GetPathFileCache(file);
+        isLocal = true;
+    }
+    if (const auto found = dicSpriteLoader.find(address); found != dicSpriteLoader.end()) {
+        if (found->second) {
+            if (callback) callback(found->second);
+            return;
+        }
+        dicSpriteLoader.erase(found);
+    }
+    auto onTexture = [this, address, file, cacheLocal, isLocal,
+                      callback = std::move(callback)](const std::shared_ptr<engine::Texture2D>& texture) {
+        if (!texture) return;
+        auto sprite = Sprite::Create(texture, SpriteRect{0, 0, texture->width, texture->height}, {0.5F, 0.5F});
+        dicSpriteLoader[address] = sprite;
+        if (cacheLocal && !isLocal) SaveToLocalCacheFile(*texture, file);
+        if (callback) callback(sprite);
+    };
+    DownLoadTexture(address, std::move(onTexture), nullptr, false, 0, 0);
+}
+
+void ResourceLoaderManager::DestroyTexture(engine::Texture2D& texture) {
+    std::vector<std::uint8_t>().swap(texture.pixels);
+    texture.width = 0;
+    texture.height = 0;
+}
+
+void ResourceLoaderManager::DisposeLoadedRequest(const std::string& url,
+                                                 const std::shared_ptr<engine::WebRequest>& request) {
+    if (!request) return;
+    try {
+        if (const auto& bundle = request->loadedAssetBundle()) {
+            bundle->Unload();
+        } else if (const auto& texture = request->loadedTexture()) {
+            DestroyTexture(*texture);
+        }
+        request->Dispose();
+        dicSpriteLoader.erase(url);
+        dicTextureLoader.erase(url);
+        dicResourceLoader.erase(url);
+    } catch (const std::exception& failure) {
+        engine::LogError("Unload Resource Exception:" + url + failure.what());
+    }
+}
+
+void ResourceLoaderManager::RemoveTexture(const std::string& key) {
+    try {
+        const auto found = dicTextureLoader.find(key);
+        if (found == dicTextureLoader.end() || !found->second) return;
+        DestroyTexture(*found->second);
+        dicTextureLoader.erase(found);
+        dicResourceLoader.erase(key);
+    } catch (const std::exception&) {
+        engine::LogError("Unload Resource Not Find");
+    }
+}
+
+void ResourceLoaderManager::FreeAudioAndAssetBundle() {
+    try {
+        std::vector<std::string> freed;
+        for (const auto& [url, request] : dicResourceLoader) {
+            if (!request || !request->error().empty()) continue;
+            const bool hadBundle = request->loadedAssetBundle() != nullptr;
+            if (hadBundle) request->loadedAssetBundle()->Unload();
+            if (hadBundle || url.find(".mp3") != std::string::npos) {
+                request->Dispose();
+                freed.push_back(url);
+            }
+        }
+        for (const std::string& url : freed) dicResourceLoader.erase(url);
+    } catch (const std::exception& failure) {
+        engine::LogError(std::string("Unload Resource Exception:") + failure.what());
+    }
+}
+
+void ResourceLoaderManager::FreeMemory() {
+    try {
+        for (const auto& [url, request] : dicResourceLoader) {
+            if (!request) continue;
+            if (const auto& bundle = request->loadedAssetBundle()) bundle->Unload();
+            if (const auto& clip = request->loadedAudioClip()) clip->UnloadAudioData();
+            if (const auto& texture = request->loadedTexture()) DestroyTexture(*texture);
+            request->Dispose();
+        }
+    } catch (const std::exception& failure) {
+        engine::LogError(std::string("Unload Resource Exception:") + failure.what());
+    }
+    dicSpriteLoader.clear();
+    dicTextureLoader.clear();
+    dicResourceLoader.clear();
+}
+
+}  // namespace starhop

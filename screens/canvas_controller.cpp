@@ -1,0 +1,172 @@
+#include "screens/canvas_controller.h"
+
+#include "engine/log.h"
+#include "engine/scene_manager.h"
+#include "level/game_manager.h"
+#include "level/player_controller.h"
+#include "engine/camera.h"
+#include "screens/player_progress_controller.h"
+#include "services/send_event_firebase.h"
+
+namespace starhop {
+
+namespace {
+void SetActive(const engine::Handle<engine::GameObject>& object, bool active) {
+    if (engine::GameObject* o = object.Get()) o->SetActive(active);
+}
+void ButtonEvent(std::string_view value) { SendEventFirebase::sendEvent1Param("button_click", value, std::string("success")); }
+}  // namespace
+
+void CanvasController::Start() {
+    if (engine::Text* label = scoreText.Get()) {
+        scoreTextRect = engine::Handle<engine::RectTransform>(label->GetComponent<engine::RectTransform>());
+    }
+    const engine::Camera* camera = engine::Camera::main();
+    const engine::GameObject* progress = progressObject ? &progressObject.Get()->gameObject() : nullptr;
+    const auto* progressRect = progress != nullptr ? progress->GetComponent<engine::RectTransform>() : nullptr;
+    if (camera != nullptr && progressRect != nullptr) {
+        const engine::Vector2 at = progressRect->anchoredPosition();
+        posProgress = camera->ScreenToWorldPoint({at.x, at.y, 0});
+    }
+    if (engine::Button* b = replayButton.Get()) b->onClick.AddListener([this] { btnRePlayClick(); });
+    if (engine::Button* b = homeButton.Get()) b->onClick.AddListener([this] { btnHomeClick(); });
+    if (engine::GameObject* o = btnNothank.Get()) {
+        if (auto* b = o->GetComponent<engine::Button>()) b->onClick.AddListener([this] { btnNothankClick(); });
+    }
+    if (engine::Button* b = continuesButton.Get()) b->onClick.AddListener([this] { btnContinueClick(); });
+    if (engine::Text* t = txtNameSong.Get()) t->text = SelectedSongName();
+}
+
+std::string CanvasController::SelectedSongName() const { return GameManager::Instance().SongForAnalytics().s_Name; }
+
+void CanvasController::HideStartPanel() { SetActive(startPanel, false); }
+void CanvasController::ShowStartPanel() { SetActive(startPanel, true); }
+
+void CanvasController::SetScoreText(int score) {
+    if (engine::Animator* progress = progressObject.Get()) progress->Play("ScaleProgress");
+    engine::Text* label = scoreText.Get();
+    if (label == nullptr) return;
+    label->text = std::to_string(score);
+    engine::Image* icon = scoreIcon.Get();
+    const engine::RectTransform* textRect = scoreTextRect.Get();
+    auto* iconRect = icon != nullptr ? icon->GetComponent<engine::RectTransform>() : nullptr;
+    if (textRect != nullptr && iconRect != nullptr) {
+        const engine::Vector2 at = textRect->anchoredPosition();
+        iconRect->SetAnchoredPosition({at.x - 0.5F * label->preferredWidth() - 60, at.y});
+    }
+}
+
+void CanvasController::ShowReviveGamePanel() {
+    countdownRoutine = StartRoutine(CountdownRevive());
+    hasCountdown = true;
+}
+
+engine::Routine CanvasController::CountdownRevive() {
+    co_await engine::WaitForSeconds{2};
+    SetActive(gamePlayPanel, false);
+    SetActive(panelContinue, true);
+    SetActive(btnNothank, false);
+    co_await engine::WaitForSeconds{3};
+    SetActive(btnNothank, true);
+    co_await engine::WaitForSeconds{3};
+    if (!viewVideoContineu) GameOver();
+}
+
+void CanvasController::btnContinueClick() {
+    ButtonEvent("btnContinue");
+    engine::LogInfo("btnContinueClick");
+    RequestVideo();
+    viewVideoContineu = true;
+    if (hasCountdown) StopRoutine(countdownRoutine);
+}
+
+void CanvasController::RequestVideo() {
+    if (requestRewardedVideoForContinue) {
+        requestRewardedVideoForContinue([this] { OnCompleteVideoAds(); }, [this] { onCompleteFailed(); });
+        return;
+    }
+    // Without an ad network the answer comes a frame later, as a closed video's would.
+    StartRoutine([](CanvasController* self) -> engine::Routine {
+        co_await engine::NextFrame{};
+        if (self->grantContinueWithoutVideo) {
+            self->OnCompleteVideoAds();
+        } else {
+            self->onCompleteFailed();
+        }
+    }(this));
+}
+
+void CanvasController::OnCompleteVideoAds() {
+    if (viewVideoUnlockSong) {
+        viewVideoUnlockSong = false;
+        return;
+    }
+    if (viewVideoContineu) {
+        viewVideoContineu = false;
+        GameContinue();
+    }
+}
+
+void CanvasController::onCompleteFailed() {
+    engine::LogInfo("onCompleteFailed");
+    viewVideoUnlockSong = false;
+    viewVideoContineu = false;
+    // The countdown was stopped by Continue; without the No-thanks button the offer would be a
+    // dead end, so the player gets it now.
+    if (engine::GameObject* panel = panelContinue.Get(); panel != nullptr && panel->activeInHierarchy()) {
+        SetActive(btnNothank, true);
+    }
+}
+
+void CanvasController::GameContinue() {
+    SetActive(panelContinue, false);
+    SetActive(gamePlayPanel, true);
+    SetActive(startPanel, true);
+    GameManager::Instance().isStartGame = false;
+    if (PlayerController* runner = player.Get()) runner->SettingRevive();
+}
+
+void CanvasController::btnNothankClick() {
+    ButtonEvent("btnNothanks");
+    GameOver();
+}
+
+void CanvasController::GameOver() {
+    engine::LogInfo("GameOver");
+    SetActive(panelContinue, false);
+    SetActive(endgamePanel, true);
+    if (engine::Text* t = txtNameSong.Get()) t->text = SelectedSongName();
+    if (engine::Text* t = txtScore.Get()) t->text = std::to_string(GameManager::Instance().score);
+    resultRequested = true;
+    GameManager::Instance().RecordResult("dead");
+}
+
+void CanvasController::ShowEndgamePanel() {
+    resultRequested = true;
+    StartRoutine(ShowEndgameLater());
+}
+
+engine::Routine CanvasController::ShowEndgameLater() {
+    co_await engine::WaitForSeconds{2};
+    SetActive(endgamePanel, true);
+    if (engine::Text* t = txtScore.Get()) t->text = std::to_string(GameManager::Instance().score);
+}
+
+void CanvasController::btnRePlayClick() {
+    ButtonEvent("btnReplay");
+    ReplayButton();
+}
+
+void CanvasController::btnHomeClick() {
+    ButtonEvent("back scenes home");
+    engine::SceneManager::LoadScene("ListSong");
+}
+
+void CanvasController::btnShareClick() {
+    ButtonEvent("button share");
+    engine::LogInfo("btnShareClick");
+}
+
+void CanvasController::ReplayButton() { engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().name); }
+
+}  // namespace starhop

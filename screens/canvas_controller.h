@@ -1,0 +1,82 @@
+#pragma once
+// The level's screen layer as far as the run needs it: the tap-to-start panel, the score, the
+// continue offer after the first death with its countdown, and the result panel request.
+//
+// The continue is paid for by a rewarded video. Whoever can show one fills
+// `requestRewardedVideoForContinue`; without it the offer is declined (the video "fails"),
+// unless `grantContinueWithoutVideo` is set (headless runs that exercise the continue).
+#include <functional>
+#include <string>
+
+#include "engine/game_object.h"
+#include "engine/handle.h"
+#include "engine/math.h"
+#include "engine/routine.h"
+#include "engine/animator.h"
+#include "engine/ui_button.h"
+#include "engine/ui_image.h"
+#include "engine/ui_rect_transform.h"
+#include "engine/ui_text.h"
+#include "services/singletons.h"
+
+namespace starhop {
+
+class PlayerController;
+
+class CanvasController : public SceneSingleton<CanvasController> {
+public:
+    using VideoRequest = std::function<void(std::function<void()> onWatched, std::function<void()> onFailed)>;
+
+    engine::Handle<PlayerController> player;
+    engine::Handle<engine::GameObject> startPanel;
+    engine::Handle<engine::GameObject> gamePlayPanel;
+    engine::Handle<engine::Image> scoreIcon;
+    engine::Handle<engine::Text> scoreText;
+    engine::Handle<engine::RectTransform> scoreTextRect;
+    engine::Handle<engine::Animator> progressObject;
+    engine::Vector3 posProgress;
+    engine::Handle<engine::GameObject> endgamePanel;
+    engine::Handle<engine::Button> replayButton;
+    engine::Handle<engine::Button> homeButton;
+    engine::Handle<engine::Text> txtNameSong;
+    engine::Handle<engine::Text> txtScore;
+    engine::Handle<engine::GameObject> panelContinue;
+    engine::Handle<engine::GameObject> btnNothank;
+    engine::Handle<engine::Button> continuesButton;
+    bool viewVideoUnlockSong = false;
+    bool viewVideoContineu = false;
+    engine::RoutineHandle countdownRoutine;
+    bool hasCountdown = false;
+
+    VideoRequest requestRewardedVideoForContinue;
+    bool grantContinueWithoutVideo = false;
+    // Set once a result panel has been asked for (the run is over).
+    bool resultRequested = false;
+
+    void Start() override;
+
+    void HideStartPanel();
+    void ShowStartPanel();
+    void SetScoreText(int score);
+    void ShowReviveGamePanel();
+    void ShowEndgamePanel();
+
+    void btnContinueClick();
+    void btnNothankClick();
+    void btnRePlayClick();
+    void btnHomeClick();
+    void btnShareClick();
+    void ReplayButton();
+    void OnCompleteVideoAds();
+    void onCompleteFailed();
+    void GameContinue();
+    void GameOver();
+
+private:
+    engine::Routine CountdownRevive();
+    engine::Routine ShowEndgameLater();
+    void RequestVideo();
+    [[nodiscard]] std::string SelectedSongName() const;
+};
+
+}  // namespace starhop

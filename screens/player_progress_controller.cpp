@@ -1,0 +1,44 @@
+#include "screens/player_progress_controller.h"
+
+#include "engine/player_prefs.h"
+
+namespace starhop {
+
+namespace {
+constexpr const char* kMusicPlay = "musicplay";
+constexpr const char* kFirtApp = "firtApp";
+constexpr const char* kHigScore = "HigScore";
+constexpr const char* kRank = "rank";
+constexpr const char* kLike = "Like";
+constexpr const char* kTypeSong = "typeSong";
+}  // namespace
+
+std::string PlayerProgressController::Key(const char* prefix, int number) {
+    return std::string(prefix) + std::to_string(number);
+}
+
+int PlayerProgressController::MusicPlay() { return engine::PlayerPrefs::GetInt(kMusicPlay); }
+void PlayerProgressController::SetMusicPlay(int value) { engine::PlayerPrefs::SetInt(kMusicPlay, value); }
+
+bool PlayerProgressController::firtApp() { return engine::PlayerPrefs::GetInt(kFirtApp) <= 0; }
+void PlayerProgressController::setFirtApp(int vl) { engine::PlayerPrefs::SetInt(kFirtApp, vl); }
+
+int PlayerProgressController::getHigScoreMusic(int idmusic) { return engine::PlayerPrefs::GetInt(Key(kHigScore, idmusic)); }
+void PlayerProgressController::setHigScoreMusic(int idmusic, int score) {
+    engine::PlayerPrefs::SetInt(Key(kHigScore, idmusic), score);
+}
+
+int PlayerProgressController::getRankMusic(int idmusic) { return engine::PlayerPrefs::GetInt(Key(kRank, idmusic)); }
+void PlayerProgressController::setRankMusic(int idmusic, int rank) { engine::PlayerPrefs::SetInt(Key(kRank, idmusic), rank); }
+
+bool PlayerProgressController::getLikeMusic(int idmusic) { return engine::PlayerPrefs::GetInt(Key(kLike, idmusic)) > 0; }
+void PlayerProgressController::setLikeMusic(int idmusic, int like) { engine::PlayerPrefs::SetInt(Key(kLike, idmusic), like); }
+
+TypeSong PlayerProgressController::getTypeMusic(int idmusic) {
+    return engine::PlayerPrefs::GetString(Key(kTypeSong, idmusic)) == "Ad" ? TypeSong::Ad : TypeSong::Default;
+}
+void PlayerProgressController::setTypeMusic(int idmusic, TypeSong typeSong) {
+    engine::PlayerPrefs::SetString(Key(kTypeSong, idmusic), TypeSongName(typeSong));
+}
+
+}  // namespace starhop

@@ -1,0 +1,125 @@
+// The level with the game's ads: the continue after a death is paid by a rewarded video from
+// the stand-in network, the game waits behind the video, and the ad steps reach the analytics.
+#include <gtest/gtest.h>
+
+#include "ads/ad_helper.h"
+#include "ads/ads_iron_source.h"
+#include "ads/ads_setting_manager.h"
+#include "engine/frame_loop.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/paths.h"
+#include "engine/player_prefs.h"
+#include "engine/random.h"
+#include "engine/scene_manager.h"
+#include "engine/time.h"
+#include "game/level_scene.h"
+#include "level/game_manager.h"
+#include "level/player_controller.h"
+#include "level/pooler_manager.h"
+#include "screens/canvas_controller.h"
+#include "screens/player_progress_controller.h"
+#include "services/standin/engine_analytics.h"
+#include "tests/engine/temp_folder.h"
+#include "tests/services/service_fixture.h"
+
+namespace starhop {
+namespace {
+
+class LevelWithAds : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::FrameLoop::Reset();
+        engine::SetLogToStderr(false);
+        ASSERT_TRUE(engine::PlayerPrefs::Bind(folder_ / "prefs.db"));
+        engine::SetDataDirOverride(folder_.path());
+        standin::EngineAnalytics::Instance().Configure({});
+        standin::AdNetworkConfig network;
+        network.rewardedVideo.availability = {{0.0, true}};
+        network.rewardedVideo.openLatency = 0.5;
+        network.rewardedVideo.showLength = 4.0;
+        AdsIronSource::SetStandInConfigOverride(network);
+    }
+    void TearDown() override {
+        engine::Input::SetSource(nullptr);
+        engine::SetDataDirOverride({});
+        engine::FrameLoop::Reset();
+        engine::PlayerPrefs::Reset();
+        AdsIronSource::SetStandInConfigOverride(std::nullopt);
+        engine::SetLogToStderr(true);
+    }
+    void Seconds(double s) {
+        for (std::int64_t i = 0; i < static_cast<std::int64_t>(s * 60 + 0.5); ++i) engine::FrameLoop::Tick();
+    }
+
+    static int CountOf(const std::string& name) {
+        int n = 0;
+        for (const auto& e : testing::Calls(standin::EngineAnalytics::Instance().record(), "custom_event")) {
+            n += e["name"] == name ? 1 : 0;
+        }
+        return n;
+    }
+
+    engine::testing::TempFolder folder_;
+    engine::ScriptedInput input_;
+};
+
+TEST_F(LevelWithAds, ContinueIsPaidByARewardedVideoWhileTheGameWaits) {
+    auto content = std::make_shared<GameContent>();
+    auto catalogue = std::make_shared<DataSong>();
+    catalogue->songs.push_back({0, "Test Song", "test.bin", TypeSong::Ad, "1#2.5#4#5.5", 0.5F, "", nullptr});
+    GiveSongsClips(*catalogue, 0);
+    content->catalogue = catalogue;
+    RegisterScenes(content);
+    ASSERT_TRUE(engine::FrameLoop::Boot());  // the loading scene brings the ad objects
+    ASSERT_NE(AdsSettingManager::Instance(), nullptr);
+    AdHelper::Instance()->Initialize("app-key", nullptr);
+    Seconds(3);
+
+    PlayerProgressController::SetMusicPlay(0);
+    engine::Input::SetSource(&input_);
+    engine::Random::InitState(3);
+    engine::SceneManager::LoadScene(kLevelScene);
+    Seconds(2.0 / 60);
+    ASSERT_NE(AdHelper::Instance(), nullptr) << "the ad objects outlive the scene change";
+    for (const auto& handle : PoolerManager::Instance().listCarPooler) {
+        if (engine::GameObject* item = handle.Get()) item->SetActive(false);
+    }
+    input_.Tap(engine::Time::frameCount() + 1, {540, 500});
+    Seconds(0.5);
+    engine::GameObject* car = PoolerManager::Instance().GetMapObjectItem("CarBlue", TypeMapObjectItem::Car, Theme::Theme1);
+    car->transform().SetPosition({0, 0.4F, 3});
+    PlayerController::ins.Get()->OnItemContact(*car);
+    CanvasController& hud = CanvasController::Instance();
+    ASSERT_TRUE(static_cast<bool>(hud.requestRewardedVideoForContinue));
+    Seconds(2.1);
+    hud.btnContinueClick();
+    Seconds(1.0);
+    EXPECT_TRUE(engine::FrameLoop::IsSuspended()) << "the video covers the game";
+    Seconds(4.0);
+    EXPECT_FALSE(engine::FrameLoop::IsSuspended());
+    EXPECT_FALSE(hud.panelContinue.Get()->activeSelf()) << "the watched video granted the continue";
+    EXPECT_TRUE(hud.startPanel.Get()->activeSelf());
+
+    std::vector<std::string> adEvents;
+    for (const auto& e : testing::Calls(standin::EngineAnalytics::Instance().record(), "custom_event")) {
+        const std::string name = e["name"];
+        if (name.starts_with("videoads_")) adEvents.push_back(name);
+    }
+    EXPECT_EQ(adEvents, (std::vector<std::string>{"videoads_enter", "videoads_click", "videoads_show", "videoads_show",
+                                                  "videoads_end", "videoads_finish"}));
+
+    // The second death ends the run; the pacing hears of it (an early death, the gate still shut).
+    ASSERT_EQ(AdsSettingManager::Instance()->CountDieEarly(), 1);
+    input_.Tap(engine::Time::frameCount() + 1, {540, 500});
+    Seconds(0.2);
+    car->SetActive(true);
+    PlayerController::ins.Get()->OnItemContact(*car);
+    ASSERT_TRUE(hud.resultRequested);
+    Seconds(0.1);
+    EXPECT_EQ(AdsSettingManager::Instance()->CountDieEarly(), 2);
+    EXPECT_EQ(CountOf("fullads_enter"), 0);
+}
+
+}  // namespace
+}  // namespace starhop

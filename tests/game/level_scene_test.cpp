@@ -1,0 +1,380 @@
+// The level scene as a player meets it: the runner's hops and their timing, judgement, deaths,
+// the continue, completion, the HUD's countdown and the events sent on the way.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/audio_source.h"
+#include "engine/frame_loop.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/paths.h"
+#include "engine/player_prefs.h"
+#include "engine/random.h"
+#include "engine/scene_manager.h"
+#include "engine/time.h"
+#include "engine/ui_button.h"
+#include "game/headless_level_run.h"
+#include "game/level_scene.h"
+#include "level/car_controller.h"
+#include "level/curved_world_controller.h"
+#include "level/game_manager.h"
+#include "level/map_controller.h"
+#include "level/music_manager.h"
+#include "level/player_controller.h"
+#include "level/pooler_manager.h"
+#include "level/star_controller.h"
+#include "screens/canvas_controller.h"
+#include "screens/player_progress_controller.h"
+#include "services/standin/engine_analytics.h"
+#include "tests/engine/temp_folder.h"
+#include "tests/services/service_fixture.h"
+
+namespace starhop {
+namespace {
+
+class LevelScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::FrameLoop::Reset();
+        engine::SetLogToStderr(false);
+        ASSERT_TRUE(engine::PlayerPrefs::Bind(folder_ / "prefs.db"));
+        engine::SetDataDirOverride(folder_.path());
+        standin::EngineAnalytics::Instance().Configure({});
+    }
+    void TearDown() override {
+        engine::Input::SetSource(nullptr);
+        engine::SetDataDirOverride({});
+        engine::FrameLoop::Reset();
+        engine::PlayerPrefs::Reset();
+        engine::SetLogToStderr(true);
+    }
+
+    // Loads the level with one song of these beats. The runner does not steer here, so the
+    // hazards spawned with the first beats are cleared away; tests place their own.
+    void Load(const std::string& beats, float distanceBeat = 0.5F, const std::string& theme = "Theme1") {
+        auto content = std::make_shared<GameContent>();
+        content->tuning.theme = theme;
+        auto catalogue = std::make_shared<DataSong>();
+        catalogue->songs.push_back({0, "Test Song", "test.bin", TypeSong::Ad, beats, distanceBeat, "", nullptr});
+        GiveSongsClips(*catalogue, 0);
+        content->catalogue = catalogue;
+        content_ = content;
+        RegisterScenes(content_);
+        EnsureSoundManager(content_->catalogue);
+        PlayerProgressController::SetMusicPlay(0);
+        engine::Input::SetSource(&input_);
+        engine::Random::InitState(3);
+        engine::SceneManager::LoadScene(kLevelScene);
+        Tick(2);  // built at the end of the first frame, started in the second
+        PoolerManager& pools = PoolerManager::Instance();
+        for (auto* list : {&pools.listObstaclesPooler, &pools.listCarPooler}) {
+            for (const auto& handle : *list) {
+                if (engine::GameObject* item = handle.Get()) item->SetActive(false);
+            }
+        }
+    }
+    void Tick(std::int64_t n = 1) {
+        for (std::int64_t i = 0; i < n; ++i) {
+            engine::FrameLoop::Tick();
+        }
+    }
+    void Seconds(double s) { Tick(static_cast<std::int64_t>(std::lround(s * 60))); }
+    // A tap in the next frame.
+    void Tap() {
+        const std::int64_t next = engine::Time::frameCount() + 1;
+        input_.Tap(next, {540, 500});
+        Tick();
+    }
+    static PlayerController& Runner() { return *PlayerController::ins.Get(); }
+    static engine::Animator& Body() { return *Runner().playerChildObject.Get()->GetComponent<engine::Animator>(); }
+    // The analytics events sent so far, as the engine analytics service recorded them.
+    static std::vector<nlohmann::json> Events() {
+        return starhop::testing::Calls(standin::EngineAnalytics::Instance().record(), "custom_event");
+    }
+    static std::vector<std::string> EventNames() {
+        std::vector<std::string> names;
+        for (const auto& e : Events()) names.push_back(e["name"]);
+        return names;
+    }
+    static int CountEvents(const std::string& name) {
+        int n = 0;
+        for (const auto& e : Events()) n += e["name"] == name ? 1 : 0;
+        return n;
+    }
+    static nlohmann::json LastParams(const std::string& name) {
+        nlohmann::json found;
+        for (const auto& e : Events()) {
+            if (e["name"] == name) found = e["params"];
+        }
+        return found;
+    }
+    static nlohmann::json SongParams() { return {{"name", "Test Song"}, {"level", 0}, {"unlock", "Ad"}}; }
+    static engine::GameObject& Item(const char* name, TypeMapObjectItem kind, engine::Vector3 at) {
+        engine::GameObject* item = PoolerManager::Instance().GetMapObjectItem(name, kind, Theme::Theme1);
+        item->transform().SetPosition(at);
+        return *item;
+    }
+
+    engine::testing::TempFolder folder_;
+    std::shared_ptr<const GameContent> content_;
+    engine::ScriptedInput input_;
+};
+
+TEST(JumpTrigger, ByTheHopsLengthWithTheBoundariesUpward) {
+    EXPECT_STREQ(PlayerController::JumpTriggerFor(0.61F), "IsJump");
+    EXPECT_STREQ(PlayerController::JumpTriggerFor(1.19F), "IsJump");
+    EXPECT_STREQ(PlayerController::JumpTriggerFor(1.2F), "Arcobatic");
+    EXPECT_STREQ(PlayerController::JumpTriggerFor(1.49F), "Arcobatic");
+    EXPECT_STREQ(PlayerController::JumpTriggerFor(1.5F), "JumpingLong");
+}
+
+TEST(Judgement, PerfectComparesOnlyTheDistancesFromTheCentreLine) {
+    EXPECT_TRUE(PlayerController::IsPerfect(0.3F, -0.3F));
+    EXPECT_TRUE(PlayerController::IsPerfect(-0.52F, 0.5F));
+    EXPECT_FALSE(PlayerController::IsPerfect(0.3F, 0.36F));
+    EXPECT_FALSE(PlayerController::IsPerfect(0, 0.05F));
+}
+
+TEST_F(LevelScene, HopsPeakOnTheBeatsAndLandMirrored) {
+    Load("1#2.5");
+    EXPECT_TRUE(CanvasController::Instance().startPanel.Get()->activeSelf());
+    Tap();
+    EXPECT_EQ(EventNames(), (std::vector<std::string>{"song_start", "tutorial_finish"}));
+    EXPECT_EQ(LastParams("song_start"), SongParams());
+    EXPECT_EQ(LastParams("tutorial_finish"), (nlohmann::json{{"start music", "success"}}));
+    EXPECT_TRUE(MusicManager::Instance().audioSource.Get()->isPlaying());
+    Tick(2);  // the first hop begins a frame after the tap; the body takes its trigger a frame later
+    EXPECT_NEAR(Runner().timeJump, 2.0F, 0.05F);
+    EXPECT_EQ(Body().currentStateName(), "JumpingLong");
+    EXPECT_NEAR(Runner().timeRivive, 2.0F, 0.02F) << "mirrored around the beat from the actual take-off";
+    Seconds(1.0 - 2.0 / 60);
+    EXPECT_NEAR(Runner().playerChildObject.Get()->transform().localPosition().y, 0.8F, 0.01F) << "top of the hop";
+    EXPECT_NEAR(Runner().transform().position().z, 4.0F, 0.1F) << "at the first beat's depth";
+    Seconds(1.04);
+    EXPECT_EQ(Runner().indexBeatJump, 2);
+    EXPECT_NEAR(Runner().timeJump, 1.0F, 0.05F);
+    EXPECT_EQ(Body().currentStateName(), "Jump") << "a hop under 1.2 s fires IsJump";
+    EXPECT_NEAR(Runner().timeRivive, 3.0F, 0.02F);
+}
+
+TEST_F(LevelScene, StarsAndDiamondsScoreAndShowTheLabel) {
+    Load("1#2.5");
+    Tap();
+    Runner().transform().SetPosition({0.3F, 0, 1});
+    Runner().OnItemContact(Item("Star", TypeMapObjectItem::Star, {-0.3F, 1.5F, 1}));
+    EXPECT_EQ(GameManager::Instance().score, 2);
+    EXPECT_EQ(CanvasController::Instance().scoreText.Get()->text, "2");
+    engine::Image& label = *MapController::Instance().imgPerfect.Get();
+    EXPECT_TRUE(label.gameObject().activeSelf());
+    EXPECT_EQ(label.sprite, "label_perfect.png");
+    Runner().OnItemContact(Item("Star", TypeMapObjectItem::Star, {0.4F, 1.5F, 1}));
+    EXPECT_EQ(label.sprite, "label_good.png");
+    engine::GameObject& diamond = Item("Star", TypeMapObjectItem::Star, {0.4F, 1.5F, 1});
+    diamond.GetComponent<StarController>()->changeDiamond();
+    Runner().OnItemContact(diamond);
+    EXPECT_FALSE(diamond.activeSelf());
+    EXPECT_EQ(GameManager::Instance().score, 2 + 1 + 5);
+    Seconds(0.5);
+    EXPECT_FALSE(label.gameObject().activeSelf());
+}
+
+TEST_F(LevelScene, GodModePassesObstaclesButNotCars) {
+    Load("1#2.5#4");
+    Tap();
+    Runner().isGodMode = true;
+    engine::GameObject& flycam = Item("Flycam", TypeMapObjectItem::Obstacles, {0, 1.4F, 2});
+    Runner().OnItemContact(flycam);
+    EXPECT_TRUE(Runner().isJump);
+    EXPECT_TRUE(flycam.activeSelf());
+    Runner().OnItemContact(Item("CarBlue", TypeMapObjectItem::Car, {0, 0.4F, 2}));
+    EXPECT_FALSE(Runner().isJump);
+    EXPECT_EQ(Runner().countDie, 1);
+}
+
+TEST_F(LevelScene, DeathOffersTheContinueOnTheHudsClock) {
+    Load("1#2.5#4#5.5");
+    Tap();
+    Seconds(0.5);
+    Runner().OnItemContact(Item("Flycam2", TypeMapObjectItem::Obstacles, {0, 1.4F, 2}));
+    nlohmann::json fail = SongParams();
+    fail.update({{"progress", "%"}, {"score", 0}, {"currency", 0}, {"challenge", "null"}, {"obstacle", "platfrom_name"}});
+    EXPECT_EQ(LastParams("song_fail"), fail);
+    EXPECT_EQ(Body().currentStateName(), "Dead");
+    EXPECT_FALSE(MusicManager::Instance().audioSource.Get()->isPlaying());
+    CanvasController& hud = CanvasController::Instance();
+    Seconds(1.9);
+    EXPECT_FALSE(hud.panelContinue.Get()->activeSelf());
+    Seconds(0.2);
+    EXPECT_TRUE(hud.panelContinue.Get()->activeSelf());
+    EXPECT_FALSE(hud.btnNothank.Get()->activeSelf());
+    Seconds(3);
+    EXPECT_TRUE(hud.btnNothank.Get()->activeSelf());
+    EXPECT_FALSE(hud.resultRequested);
+    Seconds(3);
+    EXPECT_TRUE(hud.endgamePanel.Get()->activeSelf());
+    EXPECT_EQ(hud.txtNameSong.Get()->text, "Test Song");
+    EXPECT_EQ(hud.txtScore.Get()->text, "0");
+    EXPECT_EQ(GameManager::Instance().outcome, "dead");
+}
+
+TEST_F(LevelScene, ContinueResumesAtTheLandingPointWithTheMusicThere) {
+    Load("1#2.5#4#5.5");
+    Tap();
+    Seconds(2.2);  // in the hop to beat 1 (2.5 s), which lands at 3.0 s
+    ASSERT_EQ(Runner().indexBeatJump, 2);
+    engine::GameObject& car = Item("TruckBlue", TypeMapObjectItem::Car, {0, 0.4F, 9});
+    car.GetComponent<CarController>()->isMove = true;
+    const int scoreAtDeath = GameManager::Instance().score;
+    Runner().OnItemContact(car);
+    CanvasController& hud = CanvasController::Instance();
+    hud.grantContinueWithoutVideo = true;
+    Seconds(2.1);
+    hud.btnContinueClick();
+    Tick(2);
+    EXPECT_FALSE(hud.panelContinue.Get()->activeSelf());
+    EXPECT_TRUE(hud.startPanel.Get()->activeSelf());
+    EXPECT_FALSE(GameManager::Instance().isStartGame);
+    EXPECT_NEAR(Runner().currentTime, 3.0F, 1e-5);
+    EXPECT_NEAR(Runner().transform().position().z, 3.0F * 4, 1e-4);
+    EXPECT_NEAR(MusicManager::Instance().audioSource.Get()->time(), 3.0F, 0.02F);
+    EXPECT_FALSE(car.activeSelf()) << "the car that killed the runner leaves";
+    EXPECT_EQ(Body().currentStateName(), "Idle");
+    Seconds(1);
+    EXPECT_NEAR(Runner().currentTime, 3.0F, 1e-5) << "the clock waits for the tap";
+    Tap();
+    EXPECT_EQ(EventNames(), (std::vector<std::string>{"song_start", "tutorial_finish", "song_fail", "button_click",
+                                                      "song_start", "tutorial_finish"}))
+        << "the resumed run starts again";
+    Tick();
+    EXPECT_EQ(Runner().indexBeatJump, 3) << "the next hop goes to the beat after the interrupted one";
+    EXPECT_NEAR(Runner().timeJump, 2 * (4.0F - 3.0F), 0.05F);
+    EXPECT_GE(GameManager::Instance().score, scoreAtDeath) << "a continue keeps the score";
+    // A second death ends the run at once.
+    Runner().OnItemContact(Item("CarBlue", TypeMapObjectItem::Car, {0, 0.4F, 14}));
+    EXPECT_TRUE(hud.resultRequested);
+    EXPECT_EQ(GameManager::Instance().outcome, "dead");
+}
+
+TEST_F(LevelScene, ADeathBeforeAWaitingHopBeginsKeepsTheBodyDown) {
+    Load("1#2.5#4");
+    Tap();  // the first hop waits for the next frame
+    Runner().OnItemContact(Item("CarBlue", TypeMapObjectItem::Car, {0, 0.4F, 1}));
+    Tick(2);
+    EXPECT_EQ(Runner().indexBeatJump, 0);
+    EXPECT_EQ(Body().currentStateName(), "Dead");
+    EXPECT_NEAR(Runner().playerChildObject.Get()->transform().localPosition().y, 0, 1e-5);
+}
+
+TEST_F(LevelScene, AContinueWithoutAVideoIsDeclinedAndLeavesAWayOut) {
+    Load("1#2.5#4");
+    Tap();
+    Seconds(0.5);
+    Runner().OnItemContact(Item("CarBlue", TypeMapObjectItem::Car, {0, 0.4F, 3}));
+    Seconds(2.1);
+    CanvasController& hud = CanvasController::Instance();
+    ASSERT_FALSE(hud.btnNothank.Get()->activeSelf());
+    hud.btnContinueClick();
+    Tick();
+    EXPECT_FALSE(hud.viewVideoContineu);
+    EXPECT_TRUE(hud.panelContinue.Get()->activeSelf());
+    EXPECT_TRUE(hud.btnNothank.Get()->activeSelf()) << "the failed video leaves the No-thanks button";
+    Seconds(8);
+    EXPECT_FALSE(hud.resultRequested) << "the stopped countdown does not come back";
+    hud.btnNothank.Get()->GetComponent<engine::Button>()->Click();
+    EXPECT_TRUE(hud.resultRequested);
+    EXPECT_TRUE(hud.endgamePanel.Get()->activeSelf());
+}
+
+TEST_F(LevelScene, CompletionHopsStopsStrikesThePoseAndAsksForTheResult) {
+    Load("1");
+    Tap();
+    Seconds(2.0);  // lands at 2.0 s: the final sequence starts
+    Tick(2);
+    EXPECT_EQ(LastParams("song_end"), SongParams());
+    EXPECT_EQ(Body().currentStateName(), "Arcobatic");
+    EXPECT_GT(Runner().speedForward, 0);
+    Seconds(1.0);
+    EXPECT_EQ(Runner().speedForward, 0);
+    EXPECT_EQ(Body().currentStateName(), "Victory");
+    CanvasController& hud = CanvasController::Instance();
+    EXPECT_FALSE(hud.resultRequested);
+    Seconds(2.0);
+    EXPECT_TRUE(hud.resultRequested);
+    EXPECT_FALSE(hud.endgamePanel.Get()->activeSelf());
+    Seconds(2.0);
+    EXPECT_TRUE(hud.endgamePanel.Get()->activeSelf());
+    EXPECT_EQ(GameManager::Instance().outcome, "complete");
+    EXPECT_EQ(MapController::Instance().percentGame, 100);
+    EXPECT_EQ(PlayerProgressController::getRankMusic(0), 3);
+}
+
+TEST_F(LevelScene, MilestonesTurnStarsIntoDiamondsAndBendTheWorld) {
+    std::string beats;
+    for (int i = 1; i <= 40; ++i) beats += (i > 1 ? "#" : "") + std::to_string(i);
+    Load(beats, 0.5F);
+    MapController& map = MapController::Instance();
+    while (map.dem < 20 && map.indexCreateObject < map.countBeat) map.SpawnNextMapObjectItem();
+    ASSERT_EQ(map.dem, 20);
+    EXPECT_EQ(map.demdiamond, 3) << "20 beats: the fourth star brings the spawned percent to 20";
+    EXPECT_EQ(map.starObject.Get()->tag(), "Diamond");
+    EXPECT_EQ(map.displayPercentObject.Get()->sprite, "percent_20.png");
+    Seconds(2);
+    EXPECT_NEAR(map.curvedControl.Get()->GetComponent<CurvedWorldController>()->verticalBend, 5.0F, 1e-3);
+    map.SetPossitionNextDestinationEffect(3);
+    engine::GameObject& marker = *map.nextDestinationEffect.Get();
+    EXPECT_TRUE(marker.transform().GetChild(1)->gameObject().activeSelf());
+    EXPECT_FALSE(marker.transform().GetChild(0)->gameObject().activeSelf());
+}
+
+TEST_F(LevelScene, FewBeatsStepOverTheMilestoneWindows) {
+    std::string beats;
+    for (int i = 1; i <= 12; ++i) beats += (i > 1 ? "#" : "") + std::to_string(i);
+    Load(beats, 0.5F);
+    MapController& map = MapController::Instance();
+    while (map.indexCreateObject < map.countBeat) map.SpawnNextMapObjectItem();
+    EXPECT_EQ(map.dem, 0);
+}
+
+TEST_F(LevelScene, BadSongDataIsReportedAndTheLevelWaits) {
+    engine::LogCapture log;
+    Load("1#2.5#");
+    MapController& map = MapController::Instance();
+    EXPECT_EQ(map.buildError, "song 0 \"Test Song\": beat piece 3 is empty (trailing \"#\")");
+    Tap();
+    Seconds(1);
+    EXPECT_FALSE(GameManager::Instance().isStartGame);
+    EXPECT_EQ(CountEvents("song_start"), 0);
+}
+
+TEST_F(LevelScene, SecondThemeRecordsItsStarsSoTheLevelCanBeFinished) {
+    Load("1#2.5#4#5.5#7", 0.5F, "Theme2");
+    MapController& map = MapController::Instance();
+    EXPECT_EQ(map.listPositionStar.size(), 4U);
+    EXPECT_FLOAT_EQ(map.listPositionStar[0].x, 0);
+    map.SpawnNextMapObjectItem();
+    EXPECT_EQ(map.listPositionStar.size(), 5U);
+    int pieces = 0;
+    for (const auto& handle : PoolerManager::Instance().listObstaclesPooler) {
+        const engine::GameObject* piece = handle.Get();
+        pieces += piece != nullptr && piece->activeSelf() ? 1 : 0;
+    }
+    EXPECT_EQ(pieces, 2) << "two obstacle pieces a beat";
+}
+
+TEST_F(LevelScene, TheBotFinishesASecondThemeLevel) {
+    auto content = std::make_shared<GameContent>();
+    std::string error;
+    std::optional<GameContent> loaded = LoadGameContent(&error);
+    ASSERT_TRUE(loaded) << error;
+    loaded->tuning.theme = "Theme2";
+    content = std::make_shared<GameContent>(std::move(*loaded));
+    HeadlessRunOptions options;
+    options.song = 1;
+    const HeadlessRunResult result = RunHeadlessLevel(content, options);
+    EXPECT_EQ(result.outcome, "complete") << ToJsonLine(result);
+    EXPECT_EQ(result.percent, 100);
+}
+
+}  // namespace
+}  // namespace starhop
