@@ -11,6 +11,7 @@
 #include "engine/application.h"
 #include "ads/cross_promotion/ip_manager.h"
 #include "ads/cross_promotion/java_bridge.h"
+#include "ads/cross_promotion/singleton_cpro.h"
 #include "engine/player_prefs.h"
 #include "tests/ads/ads_fixture.h"
 
@@ -216,6 +217,21 @@ TEST_F(CrossPromotionTest, MissingPluginClassIsLoggedNotThrown) {
     InHouseCrossPromotionAndroid provider;
     provider.ShowRewardVideo();
     EXPECT_TRUE(log.Contains("[CrossPromotion: ] java.lang.ClassNotFoundException: com.velmora.inhouseads2.InHouseAdsPlugin"));
+}
+
+}  // namespace
+}  // namespace starhop::testing
+
+namespace starhop::testing {
+namespace {
+
+class PromotionProbe : public SingletonCpro<PromotionProbe> {};
+
+TEST_F(CrossPromotionTest, ModuleSingletonFindsOrCreatesOneHolder) {
+    PromotionProbe& created = PromotionProbe::Instance();
+    EXPECT_EQ(created.gameObject().name(), "[@PromotionProbe]");
+    EXPECT_EQ(&PromotionProbe::Instance(), &created);
+    EXPECT_TRUE(PromotionProbe::IsInstanceValid());
 }
 
 }  // namespace
