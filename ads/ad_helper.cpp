@@ -88,24 +88,24 @@ void AdHelper::Subscribe(AdsProvider& provider) {
     provider.OnInterstitialShowSuccess += [this] { OnInterstitialShowSuccess(); };
     provider.OnInterstitialShowFailed += [this] { OnInterstitialShowFailed(); };
     provider.OnInterstitialClosed += [this] { OnInterstitialClosed(); };
-    provider.OnInterstitialRewareded += [] { Log("Ads - OnInterstitialRewareded"); };
-    provider.OnInterstitialClicked += [] { Log("Ads - OnInterstitialClicked"); };
+    provider.OnInterstitialRewareded += [this] { OnInterstitialRewareded(); };
+    provider.OnInterstitialClicked += [this] { OnInterstitialClicked(); };
     provider.OnRewardVideoOpened += [this] { OnRewardVideoOpened(); };
     provider.OnRewardVideoClosed += [this] { OnRewardVideoClosed(); };
-    provider.OnRewardedVideoAvailabilityChanged += [] { Log("Ads - OnRewardedVideoAvailabilityChanged"); };
+    provider.OnRewardedVideoAvailabilityChanged += [this] { OnRewardedVideoAvailabilityChanged(); };
     provider.OnRewardedVideoAdStarted += [this] { OnRewardedVideoAdStarted(); };
     provider.OnRewardedVideoAdEnded += [this] { OnRewardedVideoAdEnded(); };
     provider.OnRewardedVideoAdRewarded += [this] { OnRewardVideoWatched(); };
     provider.OnRewardedVideoAdShowFailed += [this] { OnRewardedVideoAdShowFailed(); };
     provider.OnRewardedVideoAdClicked += [this] { OnRewardVideoClicked(); };
-    provider.OnBannerOpen += [] {};
+    provider.OnBannerOpen += [this] { OnBannerOpen(); };
     provider.OnBannerWatched += [this] { OnBannerWatched(); };
     provider.OnBannerAdLoaded += [this] { OnBannerAdLoaded(); };
     provider.OnBannerAdClicked += [this] { OnBannerAdClicked(); };
     provider.OnBannerAdLoadFailed += [this] { OnBannerAdLoadFailed(); };
-    provider.OnBannerAdLeftApplication += [] {};
-    provider.OnBannerAdScreenDismissed += [] {};
-    provider.OnBannerAdScreenPresented += [] {};
+    provider.OnBannerAdLeftApplication += [this] { OnBannerAdLeftAppApplication(); };
+    provider.OnBannerAdScreenDismissed += [this] { OnBannerAdScreenDismissed(); };
+    provider.OnBannerAdScreenPresented += [this] { OnBannerAdScreenPresented(); };
 }
 
 // --- requests ---
@@ -305,6 +305,10 @@ void AdHelper::OnInterstitialClosed() {
     if (onIntertitialWatched.HasListeners()) onIntertitialWatched.Raise();
 }
 
+void AdHelper::OnInterstitialRewareded() { Log("Ads - OnInterstitialRewareded"); }
+
+void AdHelper::OnInterstitialClicked() { Log("Ads - OnInterstitialClicked"); }
+
 void AdHelper::OnRewardVideoOpened() {
     Log("Ads - OnRewardVideoOpened");
     openingRewardVideo = true;
@@ -319,6 +323,8 @@ void AdHelper::OnRewardVideoClosed() {
     openingRewardVideo = false;
     if (onRewardVideoWatched.HasListeners()) onRewardVideoWatched.RaiseOnce();
 }
+
+void AdHelper::OnRewardedVideoAvailabilityChanged() { Log("Ads - OnRewardedVideoAvailabilityChanged"); }
 
 void AdHelper::OnRewardedVideoAdStarted() {
     Log("Ads - OnRewardedVideoAdStarted");

@@ -107,17 +107,25 @@ private:
     void OnInterstitialShowSuccess();
     void OnInterstitialShowFailed();
     void OnInterstitialClosed();
+    void OnInterstitialRewareded();
+    void OnInterstitialClicked();
     void OnRewardVideoOpened();
     void OnRewardVideoClosed();
+    void OnRewardedVideoAvailabilityChanged();
     void OnRewardedVideoAdStarted();
     void OnRewardedVideoAdEnded();
     void OnRewardVideoWatched();
     void OnRewardedVideoAdShowFailed();
     void OnRewardVideoClicked();
+    // The banner's open, left-application and screen notifications need nothing from the mediator.
+    void OnBannerOpen() {}
     void OnBannerWatched();
     void OnBannerAdLoaded();
     void OnBannerAdClicked();
     void OnBannerAdLoadFailed();
+    void OnBannerAdLeftAppApplication() {}
+    void OnBannerAdScreenDismissed() {}
+    void OnBannerAdScreenPresented() {}
 
     static inline LiveInstance<AdHelper> instance;
 

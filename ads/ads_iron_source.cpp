@@ -70,7 +70,10 @@ engine::Routine AdsIronSource::Initialize(std::string keyIronsource, UserPropert
     }
     if (AdServices::BuildSettings().is_intertitial_reward_active) {
         co_await engine::WaitForSeconds{1.0F};
-        InitAdKind(AdKind::RewardedVideo);
+        try {
+            InitAdKind(AdKind::RewardedVideo);
+        } catch (const std::exception&) {  // NOLINT(bugprone-empty-catch): like every start-up error of the network
+        }
     }
 }
 

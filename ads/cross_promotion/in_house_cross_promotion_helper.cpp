@@ -160,25 +160,32 @@ void InHouseCrossPromotionHelper::ActiveCPro() {
 void InHouseCrossPromotionHelper::ActiveEventAction() {
     for (auto& [name, provider] : adsProvidersMap) {
         InHouseCrossPromotionProvider& p = *provider;
-        p.OnInitIntertitialAds += [this] { OnIntertitialInitEvent.Raise(); };
-        p.OnInterstitialRequest += [] {};
-        p.OnInterstitialRequestFailed += [] {};
-        p.OnInterstitialRequestSuccess += [] {};
-        p.OnInterstitialShowSuccess += [] {};
-        p.OnInterstitialClosed += [this] { Complete(OnIntertitialClosedEvent, true); };
-        p.OnInterstitialEnd += [this] { Complete(OnIntertitialClosedEvent, true); };
-        p.OnInterstitialClicked += [] {};
-        p.OnInitRewardAds += [this] { OnRewardVideoInitEvent.Raise(); };
-        p.OnRewardVideoRequest += [] {};
-        p.OnRewardVideoShowSuccess += [] {};
-        p.OnRewardVideoClosed += [this] { Complete(OnRewardVideoClosedEvent, true); };
-        p.OnRewardedVideoAdsRequestSuccess += [] {};
-        p.OnRewardedVideoAdEnded += [this] { Complete(OnRewardVideoClosedEvent, true); };
-        p.OnRewardedVideoAdRequestFailed += [] {};
-        p.OnRewardedVideoAdClicked += [] {};
+        p.OnInitIntertitialAds += [this] { OnInitIntertitialAds(); };
+        p.OnInterstitialRequest += [this] { OnInterstitialRequest(); };
+        p.OnInterstitialRequestFailed += [this] { OnInterstitialRequestFailed(); };
+        p.OnInterstitialRequestSuccess += [this] { OnInterstitialRequestSuccess(); };
+        p.OnInterstitialShowSuccess += [this] { OnInterstitialShowSuccess(); };
+        p.OnInterstitialClosed += [this] { OnInterstitialClosed(); };
+        p.OnInterstitialEnd += [this] { OnInterstitialEnd(); };
+        p.OnInterstitialClicked += [this] { OnInterstitialClicked(); };
+        p.OnInitRewardAds += [this] { OnInitRewardAds(); };
+        p.OnRewardVideoRequest += [this] { OnRewardVideoRequest(); };
+        p.OnRewardVideoShowSuccess += [this] { OnRewardVideoShowSuccess(); };
+        p.OnRewardVideoClosed += [this] { OnRewardVideoClosed(); };
+        p.OnRewardedVideoAdsRequestSuccess += [this] { OnRewardedVideoAdsRequestSuccess(); };
+        p.OnRewardedVideoAdEnded += [this] { OnRewardedVideoAdEnded(); };
+        p.OnRewardedVideoAdRequestFailed += [this] { OnRewardedVideoAdRequestFailed(); };
+        p.OnRewardedVideoAdClicked += [this] { OnRewardedVideoAdClicked(); };
         StartRoutine(p.Initialize());
     }
 }
+
+void InHouseCrossPromotionHelper::OnInitIntertitialAds() { OnIntertitialInitEvent.Raise(); }
+void InHouseCrossPromotionHelper::OnInterstitialClosed() { Complete(OnIntertitialClosedEvent, true); }
+void InHouseCrossPromotionHelper::OnInterstitialEnd() { Complete(OnIntertitialClosedEvent, true); }
+void InHouseCrossPromotionHelper::OnInitRewardAds() { OnRewardVideoInitEvent.Raise(); }
+void InHouseCrossPromotionHelper::OnRewardVideoClosed() { Complete(OnRewardVideoClosedEvent, true); }
+void InHouseCrossPromotionHelper::OnRewardedVideoAdEnded() { Complete(OnRewardVideoClosedEvent, true); }
 
 void InHouseCrossPromotionHelper::Complete(std::function<void(bool)>& callback, bool value) {
     if (!callback) return;

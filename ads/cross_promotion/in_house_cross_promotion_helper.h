@@ -83,6 +83,24 @@ private:
     void OnAdvertisingId(const std::string& identifier);
     static void Complete(std::function<void(bool)>& callback, bool value);
 
+    // The providers' notifications, one handler per slot; the ten without a use do nothing.
+    void OnInitIntertitialAds();
+    void OnInterstitialRequest() {}
+    void OnInterstitialRequestFailed() {}
+    void OnInterstitialRequestSuccess() {}
+    void OnInterstitialShowSuccess() {}
+    void OnInterstitialClosed();
+    void OnInterstitialEnd();
+    void OnInterstitialClicked() {}
+    void OnInitRewardAds();
+    void OnRewardVideoRequest() {}
+    void OnRewardVideoShowSuccess() {}
+    void OnRewardVideoClosed();
+    void OnRewardedVideoAdsRequestSuccess() {}
+    void OnRewardedVideoAdEnded();
+    void OnRewardedVideoAdRequestFailed() {}
+    void OnRewardedVideoAdClicked() {}
+
     bool initialized = false;
     bool activated = false;
     std::string advertisingId;

@@ -287,3 +287,49 @@ TEST_F(AdsTest, NotificationsRaisedFromInsideAnotherNotificationAreHandledOnce) 
 
 }  // namespace
 }  // namespace starhop::testing
+
+namespace starhop::testing {
+namespace {
+
+struct SlotReport {
+    AdEvent AdsProvider::*slot;
+    const char* logLine;  // null: the mediator logs nothing
+    std::vector<std::string> events;
+};
+
+// The handlers that only log and report, each driven by raising its slot on the provider.
+TEST_F(AdsTest, EachSlotLogsAndReportsWhatItsHandlerStands) {
+    network.interstitial.loadLatency = 100.0;  // the network stays quiet; the test raises the slots
+    const std::vector<SlotReport> table = {
+        {&AdsProvider::OnInterstitialRequest, "Ads - OnInterstitialRequest", {"fullads_request_fail"}},
+        {&AdsProvider::OnInterstitialRequestSuccess, "Ads - OnInterstitialRequestSuccess", {"fullads_request_finish"}},
+        {&AdsProvider::OnInterstitialShowFailed, "Ads - OnInterstitialShowFailed", {"fullads_fail_load"}},
+        {&AdsProvider::OnInterstitialRewareded, "Ads - OnInterstitialRewareded", {}},
+        {&AdsProvider::OnInterstitialClicked, "Ads - OnInterstitialClicked", {}},
+        {&AdsProvider::OnRewardedVideoAvailabilityChanged, "Ads - OnRewardedVideoAvailabilityChanged", {}},
+        {&AdsProvider::OnRewardedVideoAdEnded, "Ads - OnRewardedVideoAdEnded", {"videoads_end"}},
+        {&AdsProvider::OnRewardedVideoAdClicked, "Ads - OnRewardVideoClicked", {"videoads_click"}},
+        {&AdsProvider::OnBannerAdClicked, "Ads - OnBannerAdClicked", {"bannerads_click"}},
+        {&AdsProvider::OnBannerOpen, nullptr, {}},
+        {&AdsProvider::OnBannerAdLeftApplication, nullptr, {}},
+        {&AdsProvider::OnBannerAdScreenDismissed, nullptr, {}},
+        {&AdsProvider::OnBannerAdScreenPresented, nullptr, {}},
+    };
+    AdHelper& ads = StartMediator();
+    AdsProvider* provider = ads.GetAdsProvider("IronSource");
+    for (const SlotReport& row : table) {
+        log.Clear();
+        events.clear();
+        (provider->*row.slot).Raise();
+        const std::vector<std::string> lines = log.Texts();
+        if (row.logLine != nullptr) {
+            EXPECT_THAT(lines, ElementsAre(row.logLine));
+        } else {
+            EXPECT_TRUE(lines.empty()) << lines.front();
+        }
+        EXPECT_EQ(EventNames(), row.events) << (row.logLine != nullptr ? row.logLine : "silent slot");
+    }
+}
+
+}  // namespace
+}  // namespace starhop::testing

@@ -155,6 +155,11 @@ TEST_F(ProviderTest, FailedInitialisationStillReportsButStaysUnready) {
     EXPECT_FALSE(ads.IsInterstitialReady());
     EXPECT_FALSE(ads.IsRewardVideoReady());
     EXPECT_EQ(ads.appKey(), "app-key");
+
+    // The deferred start of rewarded videos fails too; that error is swallowed like the others.
+    RunSeconds(3.0);
+    for (const std::string& line : log.Texts()) EXPECT_EQ(line.find("routine ended"), std::string::npos) << line;
+    EXPECT_FALSE(ads.IsRewardVideoReady());
 }
 
 TEST_F(ProviderTest, AvailabilityFollowsTheConfiguredChanges) {

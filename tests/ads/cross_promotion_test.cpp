@@ -11,6 +11,7 @@
 #include "engine/application.h"
 #include "ads/cross_promotion/ip_manager.h"
 #include "ads/cross_promotion/java_bridge.h"
+#include "ads/cross_promotion/singleton_cpro.h"
 #include "engine/player_prefs.h"
 #include "tests/ads/ads_fixture.h"
 
@@ -216,6 +217,67 @@ TEST_F(CrossPromotionTest, MissingPluginClassIsLoggedNotThrown) {
     InHouseCrossPromotionAndroid provider;
     provider.ShowRewardVideo();
     EXPECT_TRUE(log.Contains("[CrossPromotion: ] java.lang.ClassNotFoundException: com.velmora.inhouseads2.InHouseAdsPlugin"));
+}
+
+}  // namespace
+}  // namespace starhop::testing
+
+namespace starhop::testing {
+namespace {
+
+class PromotionProbe : public SingletonCpro<PromotionProbe> {};
+
+TEST_F(CrossPromotionTest, ModuleSingletonFindsOrCreatesOneHolder) {
+    PromotionProbe& created = PromotionProbe::Instance();
+    EXPECT_EQ(created.gameObject().name(), "[@PromotionProbe]");
+    EXPECT_EQ(&PromotionProbe::Instance(), &created);
+    EXPECT_TRUE(PromotionProbe::IsInstanceValid());
+}
+
+}  // namespace
+}  // namespace starhop::testing
+
+namespace starhop::testing {
+namespace {
+
+TEST_F(CrossPromotionTest, ProviderSlotsReachTheirHandlers) {
+    InHouseCrossPromotionHelper& manager = Manager();
+    manager.Initialize();
+    RunSeconds(1.5);
+    InHouseCrossPromotionProvider* provider = manager.GetAdsProvider("Crosspromotion");
+    ASSERT_NE(provider, nullptr);
+    std::vector<std::string> seen;
+    manager.OnIntertitialInitEvent += [&] { seen.emplace_back("interstitial init"); };
+    manager.OnRewardVideoInitEvent += [&] { seen.emplace_back("video init"); };
+    manager.OnIntertitialClosedEvent = [&](bool done) { seen.push_back(done ? "interstitial done" : "interstitial failed"); };
+    manager.OnRewardVideoClosedEvent = [&](bool done) { seen.push_back(done ? "video done" : "video failed"); };
+
+    // The ten slots without a use leave both pending requests alone.
+    for (AdEvent InHouseCrossPromotionProvider::*slot :
+         {&InHouseCrossPromotionProvider::OnInterstitialRequest, &InHouseCrossPromotionProvider::OnInterstitialRequestFailed,
+          &InHouseCrossPromotionProvider::OnInterstitialRequestSuccess, &InHouseCrossPromotionProvider::OnInterstitialShowSuccess,
+          &InHouseCrossPromotionProvider::OnInterstitialClicked, &InHouseCrossPromotionProvider::OnRewardVideoRequest,
+          &InHouseCrossPromotionProvider::OnRewardVideoShowSuccess, &InHouseCrossPromotionProvider::OnRewardedVideoAdsRequestSuccess,
+          &InHouseCrossPromotionProvider::OnRewardedVideoAdRequestFailed, &InHouseCrossPromotionProvider::OnRewardedVideoAdClicked}) {
+        (provider->*slot).Raise();
+    }
+    EXPECT_TRUE(seen.empty());
+
+    provider->OnInitIntertitialAds.Raise();
+    provider->OnInitRewardAds.Raise();
+    provider->OnInterstitialEnd.Raise();
+    provider->OnInterstitialClosed.Raise();  // already completed: nothing more
+    provider->OnRewardedVideoAdEnded.Raise();
+    provider->OnRewardVideoClosed.Raise();
+    EXPECT_THAT(seen, ::testing::ElementsAre("interstitial init", "video init", "interstitial done", "video done"));
+
+    manager.OnIntertitialClosedEvent = [&](bool done) { seen.push_back(done ? "interstitial done" : "interstitial failed"); };
+    manager.OnRewardVideoClosedEvent = [&](bool done) { seen.push_back(done ? "video done" : "video failed"); };
+    provider->OnInterstitialClosed.Raise();
+    provider->OnRewardVideoClosed.Raise();
+    EXPECT_EQ(seen.size(), 6U);
+    EXPECT_EQ(seen[4], "interstitial done");
+    EXPECT_EQ(seen[5], "video done");
 }
 
 }  // namespace

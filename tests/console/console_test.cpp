@@ -137,6 +137,15 @@ TEST_F(ConsoleTest, HeadlessFrontEndPrintsEachReturnedText) {
     EXPECT_EQ(out.str(), "Quality now set to: " + name + " (2)\n" +
                              "Unknown command: bogus. Type \"help\" to list the commands.\n" + "Waited 2 s\n" + name +
                              " (2)\n");
+
+    // A second session on the same console keeps one wait command.
+    std::istringstream again("wait 0\nhelp\n");
+    std::ostringstream secondOut;
+    EXPECT_EQ(RunHeadlessConsole(again, secondOut), 0);
+    const std::string text = secondOut.str();
+    EXPECT_EQ(text.find("Waited 0 s\n"), 0U) << text;
+    EXPECT_NE(text.find("wait <seconds:int>"), std::string::npos) << text;
+    EXPECT_EQ(text.find("wait <seconds:int>"), text.rfind("wait <seconds:int>")) << text;
 }
 
 }  // namespace
