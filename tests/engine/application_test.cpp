@@ -157,9 +157,9 @@ TEST(QualitySettings, LevelsAreNamedAndClamped) {
         EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), c.expected) << c.set;
     }
     engine::QualitySettings::SetQualityLevel(2);
-    EXPECT_EQ(engine::QualitySettings::CurrentName(), "Medium");
-    EXPECT_EQ(engine::QualitySettings::names.front(), "Very Low");
-    EXPECT_EQ(engine::QualitySettings::names.back(), "Ultra");
+    EXPECT_EQ(engine::QualitySettings::CurrentName(), "Simple");
+    EXPECT_EQ(engine::QualitySettings::names.front(), "Fastest");
+    EXPECT_EQ(engine::QualitySettings::names.back(), "Fantastic");
 }
 
 }  // namespace
