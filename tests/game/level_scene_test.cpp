@@ -246,6 +246,9 @@ TEST_F(LevelScene, ContinueResumesAtTheLandingPointWithTheMusicThere) {
     EXPECT_EQ(EventNames(), (std::vector<std::string>{"song_start", "tutorial_finish", "song_fail", "button_click",
                                                       "song_start", "tutorial_finish"}))
         << "the resumed run starts again";
+    EXPECT_TRUE(MusicManager::Instance().audioSource.Get()->isPlaying());
+    EXPECT_NEAR(MusicManager::Instance().audioSource.Get()->time(), 3.0F, 0.05F)
+        << "the music resumes from the landing point, not from the song's start";
     Tick();
     EXPECT_EQ(Runner().indexBeatJump, 3) << "the next hop goes to the beat after the interrupted one";
     EXPECT_NEAR(Runner().timeJump, 2 * (4.0F - 3.0F), 0.05F);
