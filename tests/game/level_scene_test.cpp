@@ -158,6 +158,28 @@ TEST_F(LevelScene, HopsPeakOnTheBeatsAndLandMirrored) {
     EXPECT_NEAR(Runner().timeRivive, 3.0F, 0.02F);
 }
 
+TEST_F(LevelScene, SteeringFollowsTheDragFromWhereTheFingerWentDown) {
+    Load("1#2.5#4");
+    Tap();
+    PlayerController& runner = Runner();
+    // A drag across the whole screen width moves speedSwipeMove x swipeWidth = 2 units.
+    const std::int64_t f = engine::Time::frameCount() + 1;
+    input_.Press(f, {100, 500});
+    input_.Move(f + 1, {370, 500});
+    input_.Release(f + 2);
+    input_.Press(f + 4, {900, 500});
+    input_.Move(f + 6, {954, 500});
+    input_.Move(f + 7, {100, 500});
+    Tick(2);
+    EXPECT_NEAR(runner.transform().position().x, 0.5F, 1e-4) << "a quarter of the width";
+    Tick(3);
+    EXPECT_NEAR(runner.transform().position().x, 0.5F, 1e-4) << "touching elsewhere does not move the runner";
+    Tick(2);
+    EXPECT_NEAR(runner.transform().position().x, 0.6F, 1e-4) << "relative to the runner at the new pointer-down";
+    Tick();
+    EXPECT_NEAR(runner.transform().position().x, -0.8F, 1e-4) << "kept on the road";
+}
+
 TEST_F(LevelScene, StarsAndDiamondsScoreAndShowTheLabel) {
     Load("1#2.5");
     Tap();
