@@ -23,6 +23,7 @@
 #include "level/music_manager.h"
 #include "level/player_controller.h"
 #include "level/pooler_manager.h"
+#include "level/spawn_rules.h"
 #include "level/star_controller.h"
 #include "screens/canvas_controller.h"
 #include "screens/player_progress_controller.h"
@@ -332,6 +333,65 @@ TEST_F(LevelScene, CompletionHopsStopsStrikesThePoseAndAsksForTheResult) {
     EXPECT_EQ(GameManager::Instance().outcome, "complete");
     EXPECT_EQ(MapController::Instance().percentGame, 100);
     EXPECT_EQ(PlayerProgressController::getRankMusic(0), 3);
+}
+
+TEST_F(LevelScene, EachBeatGetsItsStarAndAFlycamOrACarWhereTheSeedPutsThem) {
+    std::string beats;
+    for (int i = 0; i < 14; ++i) beats += (i > 0 ? "#" : "") + std::to_string(1 + 1.5 * i);
+    Load(beats);
+    MapController& map = MapController::Instance();
+    PoolerManager& pools = PoolerManager::Instance();
+    const float y0 = map.posYSpawnStar;
+    const auto activeAt = [](const std::vector<engine::Handle<engine::GameObject>>& list, float z) {
+        engine::GameObject* found = nullptr;
+        for (const auto& handle : list) {
+            engine::GameObject* item = handle.Get();
+            if (item != nullptr && item->activeSelf() && std::fabs(item->transform().position().z - z) < 1e-3F) found = item;
+        }
+        return found;
+    };
+    int flycams = 0;
+    int cars = 0;
+    for (std::uint64_t seed = 1; map.indexCreateObject < map.countBeat; ++seed) {
+        const int i = map.indexCreateObject;
+        const float depth = map.listBeatPosition[static_cast<std::size_t>(i)].z;
+        // The draws in the spawner's order: placement kind, star, companion.
+        StarPath path = map.starPath;
+        engine::Random::InitState(seed);
+        (void)engine::Random::RangeInclusive(0, 2);
+        const float starX = path.Next(1.5F);
+        const bool flycam = engine::Random::RangeInclusive(0, 3) != 0;
+        const float companionX = flycam ? FlycamStartX(starX) : engine::Random::Range(-0.4F, 0.4F);
+        const int carIndex = flycam ? -1 : engine::Random::RangeInclusive(0, 4);
+
+        engine::Random::InitState(seed);
+        map.SpawnNextMapObjectItem();
+        EXPECT_EQ(map.nameFlycamSpawn, i % 2 == 0 ? "Flycam2" : "Flycam") << "the first beat takes Flycam2";
+        const engine::Vector3 star = map.starObject.Get()->transform().position();
+        EXPECT_NEAR(star.x, starX, 1e-5) << i;
+        EXPECT_NEAR(star.y, y0 - 0.7F, 1e-5) << i;
+        EXPECT_NEAR(star.z, depth, 1e-4) << i;
+        const engine::Vector3 settle = map.listPositionStar.back();
+        EXPECT_NEAR(settle.y, y0, 1e-5) << "the star settles 0.7 higher";
+        if (flycam) {
+            ++flycams;
+            engine::GameObject* item = activeAt(pools.listObstaclesPooler, depth + 1.5F);
+            ASSERT_NE(item, nullptr) << i;
+            EXPECT_EQ(item->name(), map.nameFlycamSpawn);
+            EXPECT_NEAR(item->transform().localPosition().x, companionX, 1e-5) << i;
+            EXPECT_NEAR(item->transform().position().y, y0 - 0.7F, 1e-5) << i;
+        } else {
+            ++cars;
+            engine::GameObject* item = activeAt(pools.listCarPooler, depth + 5);
+            ASSERT_NE(item, nullptr) << i;
+            EXPECT_EQ(item->name(), map.nameCar[static_cast<std::size_t>(carIndex)]);
+            EXPECT_NEAR(item->transform().position().x, companionX, 1e-5) << i;
+            EXPECT_NEAR(item->transform().position().y, y0 - 1.1F, 1e-5) << i;
+            EXPECT_TRUE(item->GetComponent<CarController>()->isMove);
+        }
+    }
+    EXPECT_GT(flycams, 0);
+    EXPECT_GT(cars, 0);
 }
 
 TEST_F(LevelScene, MilestonesTurnStarsIntoDiamondsAndBendTheWorld) {
