@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "engine/audio_source.h"
 #include "engine/frame_loop.h"
@@ -20,6 +21,7 @@
 #include "level/curved_world_controller.h"
 #include "level/game_manager.h"
 #include "level/map_controller.h"
+#include "level/move_toward.h"
 #include "level/music_manager.h"
 #include "level/player_controller.h"
 #include "level/pooler_manager.h"
@@ -445,6 +447,53 @@ TEST_F(LevelScene, SecondThemeRecordsItsStarsSoTheLevelCanBeFinished) {
         pieces += piece != nullptr && piece->activeSelf() ? 1 : 0;
     }
     EXPECT_EQ(pieces, 2) << "two obstacle pieces a beat";
+}
+
+TEST_F(LevelScene, SecondThemePiecesComeFromTheSidesTheDrawnPlacementNames) {
+    Load("1#2.5#4#5.5#7#8.5#10#11.5#13#14.5", 0.5F, "Theme2");
+    MapController& map = MapController::Instance();
+    PoolerManager& pools = PoolerManager::Instance();
+    const float side = map.posXSpawnObstacles;
+    const float space = map.spaceStarObstacles;
+    std::set<TypeSpawnObjectItem> seen;
+    for (std::uint64_t seed = 1; map.indexCreateObject < map.countBeat; ++seed) {
+        for (const auto& handle : pools.listObstaclesPooler) {
+            if (engine::GameObject* item = handle.Get()) item->SetActive(false);
+        }
+        engine::Random::InitState(seed);
+        const auto type = static_cast<TypeSpawnObjectItem>(engine::Random::RangeInclusive(0, 2));
+        seen.insert(type);
+        const float depth = map.listBeatPosition[static_cast<std::size_t>(map.indexCreateObject)].z;
+        engine::Random::InitState(seed);
+        map.SpawnNextMapObjectItem();
+        ASSERT_EQ(map.typeSpawnObject, type);
+        int left = 0;
+        int right = 0;
+        for (const auto& handle : pools.listObstaclesPooler) {
+            const engine::GameObject* piece = handle.Get();
+            if (piece == nullptr || !piece->activeSelf()) continue;
+            const engine::Vector3 at = piece->transform().position();
+            const engine::Vector3 target = piece->GetComponent<MoveToward>()->posMoveToward;
+            EXPECT_NEAR(at.z, depth, 1e-4);
+            EXPECT_NEAR(target.z, depth, 1e-4);
+            EXPECT_NEAR(target.y, at.y, 1e-5);
+            if (at.x < 0) {
+                ++left;
+                EXPECT_NEAR(at.x, -side, 1e-5);
+                EXPECT_NEAR(target.x, -space, 1e-5);
+            } else {
+                ++right;
+                EXPECT_NEAR(at.x, side, 1e-5);
+                EXPECT_NEAR(target.x, space, 1e-5);
+                EXPECT_NEAR(piece->transform().localEulerAngles().y, 180, 1e-3) << "a right piece faces the other way";
+            }
+        }
+        const std::pair<int, int> expected = type == TypeSpawnObjectItem::Center ? std::pair{1, 1}
+                                             : type == TypeSpawnObjectItem::Left  ? std::pair{0, 2}
+                                                                                  : std::pair{2, 0};
+        EXPECT_EQ((std::pair{left, right}), expected) << static_cast<int>(type);
+    }
+    EXPECT_EQ(seen.size(), 3U) << "every placement came up";
 }
 
 TEST_F(LevelScene, TheBotFinishesASecondThemeLevel) {
