@@ -396,6 +396,44 @@ TEST_F(LevelScene, EachBeatGetsItsStarAndAFlycamOrACarWhereTheSeedPutsThem) {
     EXPECT_GT(cars, 0);
 }
 
+TEST_F(LevelScene, TheMapPlacesGateAndRoadEndBehindTheLastLandingAndTheMarkerCountsTheStars) {
+    Load("1#2.5#4");  // landings 2, 3 and 5 s; 4 units a second
+    MapController& map = MapController::Instance();
+    EXPECT_EQ(Runner().countJump, 3);
+    EXPECT_NEAR(map.percentOneBeat, 100.0F / 3, 1e-4);
+    EXPECT_NEAR(map.finishGate()->transform().position().z, 5 * 4 + 10, 1e-4);
+    EXPECT_NEAR(map.crossEndRoad.Get()->transform().position().z, 5 * 4 + 3, 1e-4);
+    const float progressY = CanvasController::Instance().posProgress.y;
+    for (const auto* effect : {&map.perfectEffect, &map.goodEffect}) {
+        ASSERT_NE(effect->Get(), nullptr);
+        EXPECT_FALSE(effect->Get()->activeSelf());
+        EXPECT_NEAR(effect->Get()->transform().position().y, progressY - 0.05F, 1e-4);
+    }
+    engine::GameObject& marker = *map.nextDestinationEffect.Get();
+    const auto markerOn = [&](int star) {
+        const engine::Vector3 at = marker.transform().position();
+        const engine::Vector3 want = map.listPositionStar[static_cast<std::size_t>(star)];
+        return std::fabs(at.x - want.x) < 1e-5F && std::fabs(at.y - want.y) < 1e-5F && std::fabs(at.z - want.z) < 1e-5F;
+    };
+    EXPECT_TRUE(markerOn(0));
+    EXPECT_TRUE(marker.transform().GetChild(0)->gameObject().activeSelf()) << "star look";
+    EXPECT_FALSE(marker.transform().GetChild(1)->gameObject().activeSelf());
+    Runner().transform().SetPosition({0, 0, map.listPositionStar[0].z - 0.01F});
+    Tick();
+    EXPECT_EQ(map.indexStar, 0) << "not yet at the star's depth";
+    Runner().transform().SetPosition({0, 0, map.listPositionStar[0].z});
+    Tick();
+    EXPECT_EQ(map.indexStar, 1);
+    EXPECT_NEAR(map.percentGame, 100.0F / 3, 1e-4);
+    EXPECT_TRUE(markerOn(1));
+    Runner().transform().SetPosition({0, 0, map.listPositionStar[2].z + 1});
+    Tick(2);
+    EXPECT_EQ(map.indexStar, 2);
+    EXPECT_FALSE(marker.activeSelf()) << "passing the last star hides the marker";
+    EXPECT_EQ(map.percentGame, 100);
+    EXPECT_FALSE(map.checkSpawnNextDestinationEffect);
+}
+
 TEST_F(LevelScene, MilestonesTurnStarsIntoDiamondsAndBendTheWorld) {
     std::string beats;
     for (int i = 1; i <= 40; ++i) beats += (i > 1 ? "#" : "") + std::to_string(i);
