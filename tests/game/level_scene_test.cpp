@@ -204,6 +204,69 @@ TEST_F(LevelScene, StarsAndDiamondsScoreAndShowTheLabel) {
     EXPECT_FALSE(label.gameObject().activeSelf());
 }
 
+// The active pooled effects of this name.
+std::vector<engine::GameObject*> ActiveEffects(std::string_view name) {
+    std::vector<engine::GameObject*> found;
+    for (const auto& handle : PoolerManager::Instance().listEffectPooler) {
+        engine::GameObject* effect = handle.Get();
+        if (effect != nullptr && effect->activeSelf() && effect->name() == name) found.push_back(effect);
+    }
+    return found;
+}
+
+void ExpectOneEffectAt(std::string_view name, engine::Vector3 want) {
+    const std::vector<engine::GameObject*> effects = ActiveEffects(name);
+    ASSERT_EQ(effects.size(), 1U) << name;
+    const engine::Vector3 at = effects[0]->transform().position();
+    EXPECT_NEAR(at.x, want.x, 1e-4) << name;
+    EXPECT_NEAR(at.y, want.y, 1e-4) << name;
+    EXPECT_NEAR(at.z, want.z, 1e-4) << name;
+}
+
+TEST_F(LevelScene, ContactsShowTheirEffectsJustAboveTheItem) {
+    Load("1#2.5");
+    Tap();
+    Runner().transform().SetPosition({0.3F, 0, 1});
+    Runner().OnItemContact(Item("Star", TypeMapObjectItem::Star, {-0.3F, 1.5F, 1}));
+    ExpectOneEffectAt("TrigerStarPerfect", {-0.3F, 1.7F, 1});
+    Runner().OnItemContact(Item("Star", TypeMapObjectItem::Star, {0.4F, 1.5F, 2}));
+    ExpectOneEffectAt("TrigerStar", {0.4F, 1.7F, 2});
+    engine::GameObject& diamond = Item("Star", TypeMapObjectItem::Star, {-0.2F, 1.4F, 3});
+    diamond.GetComponent<StarController>()->changeDiamond();
+    Runner().OnItemContact(diamond);
+    ExpectOneEffectAt("TrigerDiamond", {-0.2F, 1.6F, 3});
+}
+
+TEST_F(LevelScene, LandingsRaiseSmokeAndTheFinishSetsOffTenFireworksAhead) {
+    Load("1");
+    Tap();
+    Seconds(2.0);
+    Tick(2);  // landed: the final sequence has begun
+    const std::vector<engine::GameObject*> smoke = ActiveEffects("SmokeTrigerRoad");
+    ASSERT_EQ(smoke.size(), 1U);
+    EXPECT_NEAR(smoke[0]->transform().position().y, 0, 1e-5);
+    EXPECT_NEAR(smoke[0]->transform().position().z, Runner().transform().position().z + 0.2F, 0.2F);
+    // Fireworks return to their pool after playing, so count the times one goes off.
+    int shown = 0;
+    std::set<const engine::GameObject*> before;
+    for (int frame = 0; frame < 5 * 60; ++frame) {
+        std::set<const engine::GameObject*> now;
+        for (engine::GameObject* firework : ActiveEffects("FireworkFinnish")) {
+            now.insert(firework);
+            if (before.count(firework) != 0) continue;
+            ++shown;
+            const engine::Vector3 at = firework->transform().position();
+            EXPECT_TRUE(at.x == -2 || at.x == -1 || at.x == 0 || at.x == 1) << at.x;
+            EXPECT_GE(at.y, 2.0F);
+            EXPECT_LE(at.y, 2.5F);
+            EXPECT_NEAR(at.z, Runner().transform().position().z + 3, 0.25F) << "3 ahead of the runner";
+        }
+        before = std::move(now);
+        Tick();
+    }
+    EXPECT_EQ(shown, 10);
+}
+
 TEST_F(LevelScene, GodModePassesObstaclesButNotCars) {
     Load("1#2.5#4");
     Tap();
