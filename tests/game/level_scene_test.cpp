@@ -237,6 +237,21 @@ TEST_F(LevelScene, ContactsShowTheirEffectsJustAboveTheItem) {
     ExpectOneEffectAt("TrigerDiamond", {-0.2F, 1.6F, 3});
 }
 
+TEST_F(LevelScene, AnObstaclePieceIsHitBreaksAndKills) {
+    Load("1#2.5#4", 0.5F, "Theme2");
+    Tap();
+    Seconds(0.3);
+    engine::GameObject& piece = *PoolerManager::Instance().GetMapObjectItem("Obstacles", TypeMapObjectItem::Obstacles, Theme::Theme2);
+    piece.transform().SetPosition({0, 1, 2});
+    engine::Animator& model = *piece.transform().GetChild(0)->gameObject().GetComponent<engine::Animator>();
+    Runner().OnItemContact(piece);
+    const engine::Vector3 body = Runner().playerChildObject.Get()->transform().position();
+    EXPECT_TRUE(model.IsTriggerSet("Collision")) << "the piece's first child plays its crash";
+    EXPECT_FALSE(piece.activeSelf()) << "it broke apart";
+    EXPECT_EQ(Runner().countDie, 1);
+    ExpectOneEffectAt("HitObstacles", body + engine::Vector3{0, 0.3F, 0});
+}
+
 TEST_F(LevelScene, LandingsRaiseSmokeAndTheFinishSetsOffTenFireworksAhead) {
     Load("1");
     Tap();
