@@ -161,6 +161,18 @@ TEST_F(LevelScene, HopsPeakOnTheBeatsAndLandMirrored) {
     EXPECT_NEAR(Runner().timeRivive, 3.0F, 0.02F);
 }
 
+TEST_F(LevelScene, OnlyTheFirstTapStartsTheRun) {
+    Load("1#2.5#4");
+    Tap();
+    Seconds(0.2);
+    Tap();
+    EXPECT_EQ(CountEvents("song_start"), 1);
+    EXPECT_EQ(CountEvents("tutorial_finish"), 1);
+    EXPECT_EQ(Runner().indexBeatJump, 1) << "the second tap starts no hop";
+    EXPECT_NEAR(MusicManager::Instance().audioSource.Get()->time(), Runner().currentTime, 0.05F)
+        << "nor restarts the music";
+}
+
 TEST_F(LevelScene, SteeringFollowsTheDragFromWhereTheFingerWentDown) {
     Load("1#2.5#4");
     Tap();
