@@ -534,6 +534,10 @@ TEST_F(LevelScene, MilestonesTurnStarsIntoDiamondsAndBendTheWorld) {
     EXPECT_EQ(map.demdiamond, 3) << "20 beats: the fourth star brings the spawned percent to 20";
     EXPECT_EQ(map.starObject.Get()->tag(), "Diamond");
     EXPECT_EQ(map.displayPercentObject.Get()->sprite, "percent_20.png");
+    const engine::Vector3 sign = map.displayPercentObject.Get()->transform().position();
+    const engine::Vector3 star = map.listPositionStar[3];
+    EXPECT_NEAR(sign.y, star.y - 0.7F + 1, 1e-4) << "the sign stands 1 above the star as it was spawned";
+    EXPECT_NEAR(sign.z, star.z, 1e-4);
     Seconds(2);
     EXPECT_NEAR(map.curvedControl.Get()->GetComponent<CurvedWorldController>()->verticalBend, 5.0F, 1e-3);
     map.SetPossitionNextDestinationEffect(3);
