@@ -11,7 +11,15 @@ void MusicManager::SettimeAudio(float time) {
     if (engine::AudioSource* source = audioSource.Get()) source->SetTime(time);
 }
 void MusicManager::Play() {
-    if (engine::AudioSource* source = audioSource.Get()) source->Play();
+    engine::AudioSource* source = audioSource.Get();
+    if (source == nullptr) return;
+    // After a death the music is paused and the continue seeks it to the landing point; starting
+    // a paused source over would put the song back at 0 while the runner is at that point.
+    if (source->isPaused()) {
+        source->UnPause();
+    } else {
+        source->Play();
+    }
 }
 void MusicManager::Pause() {
     if (engine::AudioSource* source = audioSource.Get()) source->Pause();

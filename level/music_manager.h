@@ -1,5 +1,6 @@
 #pragma once
-// The level's music player: every operation passes straight to the audio player on its object.
+// The level's music player: every operation passes to the audio player on its object; Play on a
+// paused player (after a death and a continue) goes on from where the continue put it.
 #include <memory>
 
 #include "engine/audio_clip.h"

@@ -5,20 +5,13 @@
 
 namespace starhop {
 
-std::optional<TypeSong> TypeSongFromName(std::string_view name) {
-    for (TypeSong type : {TypeSong::Default, TypeSong::Ad, TypeSong::Currency_Soft}) {
-        if (TypeSongName(type) == name) return type;
-    }
-    return std::nullopt;
-}
-
 void ReadJsonFields(const engine::JsonReader& reader, Song& record) {
     reader.Field("id", record.id);
     reader.Field("s_Name", record.s_Name);
     reader.Field("name_bin", record.name_bin);
     std::string kind(TypeSongName(record.typeSong));
     reader.Field("typeSong", kind);
-    const std::optional<TypeSong> type = TypeSongFromName(kind);
+    const std::optional<TypeSong> type = ParseTypeSong(kind);
     if (!type) reader.Fail("typeSong \"" + kind + "\" is not Default, Ad or Currency_Soft");
     record.typeSong = *type;
     reader.Field("s_TimeBeat", record.s_TimeBeat);

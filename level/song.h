@@ -33,9 +33,6 @@ struct DataSong {
     std::vector<Song> songs;
 };
 
-// Kind names as the catalogue writes them; nullopt for an unknown name.
-[[nodiscard]] std::optional<TypeSong> TypeSongFromName(std::string_view name);
-
 void ReadJsonFields(const engine::JsonReader& reader, Song& record);
 void ReadJsonFields(const engine::JsonReader& reader, DataSong& record);
 

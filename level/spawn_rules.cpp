@@ -36,8 +36,14 @@ float StarPath::Next(float gap) {
 }
 
 float FlycamStartX(float starX) {
-    float f = starX + engine::Random::Range(0.4F, 0.7F) * RandomSign();
-    while (f > kRoadHalfWidth || f < -kRoadHalfWidth) f = starX + engine::Random::Range(0.4F, 0.8F) * RandomSign();
+    // The distance is drawn before the sign: the operands of one expression would be drawn in
+    // an order each compiler picks, and a seeded map would differ between builds.
+    const auto draw = [starX](float farthest) {
+        const float r = engine::Random::Range(0.4F, farthest);
+        return starX + r * RandomSign();
+    };
+    float f = draw(0.7F);
+    while (f > kRoadHalfWidth || f < -kRoadHalfWidth) f = draw(0.8F);
     return f;
 }
 

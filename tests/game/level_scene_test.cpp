@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "engine/audio_source.h"
 #include "engine/frame_loop.h"
@@ -20,9 +21,11 @@
 #include "level/curved_world_controller.h"
 #include "level/game_manager.h"
 #include "level/map_controller.h"
+#include "level/move_toward.h"
 #include "level/music_manager.h"
 #include "level/player_controller.h"
 #include "level/pooler_manager.h"
+#include "level/spawn_rules.h"
 #include "level/star_controller.h"
 #include "screens/canvas_controller.h"
 #include "screens/player_progress_controller.h"
@@ -158,6 +161,40 @@ TEST_F(LevelScene, HopsPeakOnTheBeatsAndLandMirrored) {
     EXPECT_NEAR(Runner().timeRivive, 3.0F, 0.02F);
 }
 
+TEST_F(LevelScene, OnlyTheFirstTapStartsTheRun) {
+    Load("1#2.5#4");
+    Tap();
+    Seconds(0.2);
+    Tap();
+    EXPECT_EQ(CountEvents("song_start"), 1);
+    EXPECT_EQ(CountEvents("tutorial_finish"), 1);
+    EXPECT_EQ(Runner().indexBeatJump, 1) << "the second tap starts no hop";
+    EXPECT_NEAR(MusicManager::Instance().audioSource.Get()->time(), Runner().currentTime, 0.05F)
+        << "nor restarts the music";
+}
+
+TEST_F(LevelScene, SteeringFollowsTheDragFromWhereTheFingerWentDown) {
+    Load("1#2.5#4");
+    Tap();
+    PlayerController& runner = Runner();
+    // A drag across the whole screen width moves speedSwipeMove x swipeWidth = 2 units.
+    const std::int64_t f = engine::Time::frameCount() + 1;
+    input_.Press(f, {100, 500});
+    input_.Move(f + 1, {370, 500});
+    input_.Release(f + 2);
+    input_.Press(f + 4, {900, 500});
+    input_.Move(f + 6, {954, 500});
+    input_.Move(f + 7, {100, 500});
+    Tick(2);
+    EXPECT_NEAR(runner.transform().position().x, 0.5F, 1e-4) << "a quarter of the width";
+    Tick(3);
+    EXPECT_NEAR(runner.transform().position().x, 0.5F, 1e-4) << "touching elsewhere does not move the runner";
+    Tick(2);
+    EXPECT_NEAR(runner.transform().position().x, 0.6F, 1e-4) << "relative to the runner at the new pointer-down";
+    Tick();
+    EXPECT_NEAR(runner.transform().position().x, -0.8F, 1e-4) << "kept on the road";
+}
+
 TEST_F(LevelScene, StarsAndDiamondsScoreAndShowTheLabel) {
     Load("1#2.5");
     Tap();
@@ -177,6 +214,84 @@ TEST_F(LevelScene, StarsAndDiamondsScoreAndShowTheLabel) {
     EXPECT_EQ(GameManager::Instance().score, 2 + 1 + 5);
     Seconds(0.5);
     EXPECT_FALSE(label.gameObject().activeSelf());
+}
+
+// The active pooled effects of this name.
+std::vector<engine::GameObject*> ActiveEffects(std::string_view name) {
+    std::vector<engine::GameObject*> found;
+    for (const auto& handle : PoolerManager::Instance().listEffectPooler) {
+        engine::GameObject* effect = handle.Get();
+        if (effect != nullptr && effect->activeSelf() && effect->name() == name) found.push_back(effect);
+    }
+    return found;
+}
+
+void ExpectOneEffectAt(std::string_view name, engine::Vector3 want) {
+    const std::vector<engine::GameObject*> effects = ActiveEffects(name);
+    ASSERT_EQ(effects.size(), 1U) << name;
+    const engine::Vector3 at = effects[0]->transform().position();
+    EXPECT_NEAR(at.x, want.x, 1e-4) << name;
+    EXPECT_NEAR(at.y, want.y, 1e-4) << name;
+    EXPECT_NEAR(at.z, want.z, 1e-4) << name;
+}
+
+TEST_F(LevelScene, ContactsShowTheirEffectsJustAboveTheItem) {
+    Load("1#2.5");
+    Tap();
+    Runner().transform().SetPosition({0.3F, 0, 1});
+    Runner().OnItemContact(Item("Star", TypeMapObjectItem::Star, {-0.3F, 1.5F, 1}));
+    ExpectOneEffectAt("TrigerStarPerfect", {-0.3F, 1.7F, 1});
+    Runner().OnItemContact(Item("Star", TypeMapObjectItem::Star, {0.4F, 1.5F, 2}));
+    ExpectOneEffectAt("TrigerStar", {0.4F, 1.7F, 2});
+    engine::GameObject& diamond = Item("Star", TypeMapObjectItem::Star, {-0.2F, 1.4F, 3});
+    diamond.GetComponent<StarController>()->changeDiamond();
+    Runner().OnItemContact(diamond);
+    ExpectOneEffectAt("TrigerDiamond", {-0.2F, 1.6F, 3});
+}
+
+TEST_F(LevelScene, AnObstaclePieceIsHitBreaksAndKills) {
+    Load("1#2.5#4", 0.5F, "Theme2");
+    Tap();
+    Seconds(0.3);
+    engine::GameObject& piece = *PoolerManager::Instance().GetMapObjectItem("Obstacles", TypeMapObjectItem::Obstacles, Theme::Theme2);
+    piece.transform().SetPosition({0, 1, 2});
+    engine::Animator& model = *piece.transform().GetChild(0)->gameObject().GetComponent<engine::Animator>();
+    Runner().OnItemContact(piece);
+    const engine::Vector3 body = Runner().playerChildObject.Get()->transform().position();
+    EXPECT_TRUE(model.IsTriggerSet("Collision")) << "the piece's first child plays its crash";
+    EXPECT_FALSE(piece.activeSelf()) << "it broke apart";
+    EXPECT_EQ(Runner().countDie, 1);
+    ExpectOneEffectAt("HitObstacles", body + engine::Vector3{0, 0.3F, 0});
+}
+
+TEST_F(LevelScene, LandingsRaiseSmokeAndTheFinishSetsOffTenFireworksAhead) {
+    Load("1");
+    Tap();
+    Seconds(2.0);
+    Tick(2);  // landed: the final sequence has begun
+    const std::vector<engine::GameObject*> smoke = ActiveEffects("SmokeTrigerRoad");
+    ASSERT_EQ(smoke.size(), 1U);
+    EXPECT_NEAR(smoke[0]->transform().position().y, 0, 1e-5);
+    EXPECT_NEAR(smoke[0]->transform().position().z, Runner().transform().position().z + 0.2F, 0.2F);
+    // Fireworks return to their pool after playing, so count the times one goes off.
+    int shown = 0;
+    std::set<const engine::GameObject*> before;
+    for (int frame = 0; frame < 5 * 60; ++frame) {
+        std::set<const engine::GameObject*> now;
+        for (engine::GameObject* firework : ActiveEffects("FireworkFinnish")) {
+            now.insert(firework);
+            if (before.count(firework) != 0) continue;
+            ++shown;
+            const engine::Vector3 at = firework->transform().position();
+            EXPECT_TRUE(at.x == -2 || at.x == -1 || at.x == 0 || at.x == 1) << at.x;
+            EXPECT_GE(at.y, 2.0F);
+            EXPECT_LE(at.y, 2.5F);
+            EXPECT_NEAR(at.z, Runner().transform().position().z + 3, 0.25F) << "3 ahead of the runner";
+        }
+        before = std::move(now);
+        Tick();
+    }
+    EXPECT_EQ(shown, 10);
 }
 
 TEST_F(LevelScene, GodModePassesObstaclesButNotCars) {
@@ -246,6 +361,9 @@ TEST_F(LevelScene, ContinueResumesAtTheLandingPointWithTheMusicThere) {
     EXPECT_EQ(EventNames(), (std::vector<std::string>{"song_start", "tutorial_finish", "song_fail", "button_click",
                                                       "song_start", "tutorial_finish"}))
         << "the resumed run starts again";
+    EXPECT_TRUE(MusicManager::Instance().audioSource.Get()->isPlaying());
+    EXPECT_NEAR(MusicManager::Instance().audioSource.Get()->time(), 3.0F, 0.05F)
+        << "the music resumes from the landing point, not from the song's start";
     Tick();
     EXPECT_EQ(Runner().indexBeatJump, 3) << "the next hop goes to the beat after the interrupted one";
     EXPECT_NEAR(Runner().timeJump, 2 * (4.0F - 3.0F), 0.05F);
@@ -309,6 +427,103 @@ TEST_F(LevelScene, CompletionHopsStopsStrikesThePoseAndAsksForTheResult) {
     EXPECT_EQ(PlayerProgressController::getRankMusic(0), 3);
 }
 
+TEST_F(LevelScene, EachBeatGetsItsStarAndAFlycamOrACarWhereTheSeedPutsThem) {
+    std::string beats;
+    for (int i = 0; i < 14; ++i) beats += (i > 0 ? "#" : "") + std::to_string(1 + 1.5 * i);
+    Load(beats);
+    MapController& map = MapController::Instance();
+    PoolerManager& pools = PoolerManager::Instance();
+    const float y0 = map.posYSpawnStar;
+    const auto activeAt = [](const std::vector<engine::Handle<engine::GameObject>>& list, float z) {
+        engine::GameObject* found = nullptr;
+        for (const auto& handle : list) {
+            engine::GameObject* item = handle.Get();
+            if (item != nullptr && item->activeSelf() && std::fabs(item->transform().position().z - z) < 1e-3F) found = item;
+        }
+        return found;
+    };
+    int flycams = 0;
+    int cars = 0;
+    for (std::uint64_t seed = 1; map.indexCreateObject < map.countBeat; ++seed) {
+        const int i = map.indexCreateObject;
+        const float depth = map.listBeatPosition[static_cast<std::size_t>(i)].z;
+        // The draws in the spawner's order: placement kind, star, companion.
+        StarPath path = map.starPath;
+        engine::Random::InitState(seed);
+        (void)engine::Random::RangeInclusive(0, 2);
+        const float starX = path.Next(1.5F);
+        const bool flycam = engine::Random::RangeInclusive(0, 3) != 0;
+        const float companionX = flycam ? FlycamStartX(starX) : engine::Random::Range(-0.4F, 0.4F);
+        const int carIndex = flycam ? -1 : engine::Random::RangeInclusive(0, 4);
+
+        engine::Random::InitState(seed);
+        map.SpawnNextMapObjectItem();
+        EXPECT_EQ(map.nameFlycamSpawn, i % 2 == 0 ? "Flycam2" : "Flycam") << "the first beat takes Flycam2";
+        const engine::Vector3 star = map.starObject.Get()->transform().position();
+        EXPECT_NEAR(star.x, starX, 1e-5) << i;
+        EXPECT_NEAR(star.y, y0 - 0.7F, 1e-5) << i;
+        EXPECT_NEAR(star.z, depth, 1e-4) << i;
+        const engine::Vector3 settle = map.listPositionStar.back();
+        EXPECT_NEAR(settle.y, y0, 1e-5) << "the star settles 0.7 higher";
+        if (flycam) {
+            ++flycams;
+            engine::GameObject* item = activeAt(pools.listObstaclesPooler, depth + 1.5F);
+            ASSERT_NE(item, nullptr) << i;
+            EXPECT_EQ(item->name(), map.nameFlycamSpawn);
+            EXPECT_NEAR(item->transform().localPosition().x, companionX, 1e-5) << i;
+            EXPECT_NEAR(item->transform().position().y, y0 - 0.7F, 1e-5) << i;
+        } else {
+            ++cars;
+            engine::GameObject* item = activeAt(pools.listCarPooler, depth + 5);
+            ASSERT_NE(item, nullptr) << i;
+            EXPECT_EQ(item->name(), map.nameCar[static_cast<std::size_t>(carIndex)]);
+            EXPECT_NEAR(item->transform().position().x, companionX, 1e-5) << i;
+            EXPECT_NEAR(item->transform().position().y, y0 - 1.1F, 1e-5) << i;
+            EXPECT_TRUE(item->GetComponent<CarController>()->isMove);
+        }
+    }
+    EXPECT_GT(flycams, 0);
+    EXPECT_GT(cars, 0);
+}
+
+TEST_F(LevelScene, TheMapPlacesGateAndRoadEndBehindTheLastLandingAndTheMarkerCountsTheStars) {
+    Load("1#2.5#4");  // landings 2, 3 and 5 s; 4 units a second
+    MapController& map = MapController::Instance();
+    EXPECT_EQ(Runner().countJump, 3);
+    EXPECT_NEAR(map.percentOneBeat, 100.0F / 3, 1e-4);
+    EXPECT_NEAR(map.finishGate()->transform().position().z, 5 * 4 + 10, 1e-4);
+    EXPECT_NEAR(map.crossEndRoad.Get()->transform().position().z, 5 * 4 + 3, 1e-4);
+    const float progressY = CanvasController::Instance().posProgress.y;
+    for (const auto* effect : {&map.perfectEffect, &map.goodEffect}) {
+        ASSERT_NE(effect->Get(), nullptr);
+        EXPECT_FALSE(effect->Get()->activeSelf());
+        EXPECT_NEAR(effect->Get()->transform().position().y, progressY - 0.05F, 1e-4);
+    }
+    engine::GameObject& marker = *map.nextDestinationEffect.Get();
+    const auto markerOn = [&](int star) {
+        const engine::Vector3 at = marker.transform().position();
+        const engine::Vector3 want = map.listPositionStar[static_cast<std::size_t>(star)];
+        return std::fabs(at.x - want.x) < 1e-5F && std::fabs(at.y - want.y) < 1e-5F && std::fabs(at.z - want.z) < 1e-5F;
+    };
+    EXPECT_TRUE(markerOn(0));
+    EXPECT_TRUE(marker.transform().GetChild(0)->gameObject().activeSelf()) << "star look";
+    EXPECT_FALSE(marker.transform().GetChild(1)->gameObject().activeSelf());
+    Runner().transform().SetPosition({0, 0, map.listPositionStar[0].z - 0.01F});
+    Tick();
+    EXPECT_EQ(map.indexStar, 0) << "not yet at the star's depth";
+    Runner().transform().SetPosition({0, 0, map.listPositionStar[0].z});
+    Tick();
+    EXPECT_EQ(map.indexStar, 1);
+    EXPECT_NEAR(map.percentGame, 100.0F / 3, 1e-4);
+    EXPECT_TRUE(markerOn(1));
+    Runner().transform().SetPosition({0, 0, map.listPositionStar[2].z + 1});
+    Tick(2);
+    EXPECT_EQ(map.indexStar, 2);
+    EXPECT_FALSE(marker.activeSelf()) << "passing the last star hides the marker";
+    EXPECT_EQ(map.percentGame, 100);
+    EXPECT_FALSE(map.checkSpawnNextDestinationEffect);
+}
+
 TEST_F(LevelScene, MilestonesTurnStarsIntoDiamondsAndBendTheWorld) {
     std::string beats;
     for (int i = 1; i <= 40; ++i) beats += (i > 1 ? "#" : "") + std::to_string(i);
@@ -319,6 +534,10 @@ TEST_F(LevelScene, MilestonesTurnStarsIntoDiamondsAndBendTheWorld) {
     EXPECT_EQ(map.demdiamond, 3) << "20 beats: the fourth star brings the spawned percent to 20";
     EXPECT_EQ(map.starObject.Get()->tag(), "Diamond");
     EXPECT_EQ(map.displayPercentObject.Get()->sprite, "percent_20.png");
+    const engine::Vector3 sign = map.displayPercentObject.Get()->transform().position();
+    const engine::Vector3 star = map.listPositionStar[3];
+    EXPECT_NEAR(sign.y, star.y - 0.7F + 1, 1e-4) << "the sign stands 1 above the star as it was spawned";
+    EXPECT_NEAR(sign.z, star.z, 1e-4);
     Seconds(2);
     EXPECT_NEAR(map.curvedControl.Get()->GetComponent<CurvedWorldController>()->verticalBend, 5.0F, 1e-3);
     map.SetPossitionNextDestinationEffect(3);
@@ -360,6 +579,53 @@ TEST_F(LevelScene, SecondThemeRecordsItsStarsSoTheLevelCanBeFinished) {
         pieces += piece != nullptr && piece->activeSelf() ? 1 : 0;
     }
     EXPECT_EQ(pieces, 2) << "two obstacle pieces a beat";
+}
+
+TEST_F(LevelScene, SecondThemePiecesComeFromTheSidesTheDrawnPlacementNames) {
+    Load("1#2.5#4#5.5#7#8.5#10#11.5#13#14.5", 0.5F, "Theme2");
+    MapController& map = MapController::Instance();
+    PoolerManager& pools = PoolerManager::Instance();
+    const float side = map.posXSpawnObstacles;
+    const float space = map.spaceStarObstacles;
+    std::set<TypeSpawnObjectItem> seen;
+    for (std::uint64_t seed = 1; map.indexCreateObject < map.countBeat; ++seed) {
+        for (const auto& handle : pools.listObstaclesPooler) {
+            if (engine::GameObject* item = handle.Get()) item->SetActive(false);
+        }
+        engine::Random::InitState(seed);
+        const auto type = static_cast<TypeSpawnObjectItem>(engine::Random::RangeInclusive(0, 2));
+        seen.insert(type);
+        const float depth = map.listBeatPosition[static_cast<std::size_t>(map.indexCreateObject)].z;
+        engine::Random::InitState(seed);
+        map.SpawnNextMapObjectItem();
+        ASSERT_EQ(map.typeSpawnObject, type);
+        int left = 0;
+        int right = 0;
+        for (const auto& handle : pools.listObstaclesPooler) {
+            const engine::GameObject* piece = handle.Get();
+            if (piece == nullptr || !piece->activeSelf()) continue;
+            const engine::Vector3 at = piece->transform().position();
+            const engine::Vector3 target = piece->GetComponent<MoveToward>()->posMoveToward;
+            EXPECT_NEAR(at.z, depth, 1e-4);
+            EXPECT_NEAR(target.z, depth, 1e-4);
+            EXPECT_NEAR(target.y, at.y, 1e-5);
+            if (at.x < 0) {
+                ++left;
+                EXPECT_NEAR(at.x, -side, 1e-5);
+                EXPECT_NEAR(target.x, -space, 1e-5);
+            } else {
+                ++right;
+                EXPECT_NEAR(at.x, side, 1e-5);
+                EXPECT_NEAR(target.x, space, 1e-5);
+                EXPECT_NEAR(piece->transform().localEulerAngles().y, 180, 1e-3) << "a right piece faces the other way";
+            }
+        }
+        const std::pair<int, int> expected = type == TypeSpawnObjectItem::Center ? std::pair{1, 1}
+                                             : type == TypeSpawnObjectItem::Left  ? std::pair{0, 2}
+                                                                                  : std::pair{2, 0};
+        EXPECT_EQ((std::pair{left, right}), expected) << static_cast<int>(type);
+    }
+    EXPECT_EQ(seen.size(), 3U) << "every placement came up";
 }
 
 TEST_F(LevelScene, TheBotFinishesASecondThemeLevel) {

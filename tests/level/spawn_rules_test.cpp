@@ -77,5 +77,15 @@ TEST(FlycamStart, NeverBeyondTheRoadNorCloserThanPointFourToTheStar) {
     }
 }
 
+TEST(FlycamStart, DrawsTheDistanceBeforeTheSign) {
+    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+        engine::Random::InitState(seed);
+        const float r = engine::Random::Range(0.4F, 0.7F);
+        const float s = StarPath::random[static_cast<std::size_t>(engine::Random::RangeInclusive(0, 1))];
+        engine::Random::InitState(seed);
+        EXPECT_FLOAT_EQ(FlycamStartX(0), r * s) << seed;
+    }
+}
+
 }  // namespace
 }  // namespace starhop

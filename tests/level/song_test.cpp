@@ -1,0 +1,37 @@
+#include "level/song.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/json_reader.h"
+
+namespace starhop {
+namespace {
+
+TEST(SongCatalogue, ReadsEveryKindByItsExactName) {
+    const DataSong data = ReadDataSong(
+        R"({"songs": [{"id": 0, "s_Name": "A", "typeSong": "Default", "s_TimeBeat": "1#2", "distanceBeat": 0.5},
+                      {"id": 1, "s_Name": "B", "typeSong": "Ad"},
+                      {"id": 2, "s_Name": "C", "typeSong": "Currency_Soft", "audio": "songs/c.ogg"}]})",
+        "catalogue.json");
+    ASSERT_EQ(data.songs.size(), 3U);
+    EXPECT_EQ(data.songs[0].typeSong, TypeSong::Default);
+    EXPECT_EQ(data.songs[0].s_TimeBeat, "1#2");
+    EXPECT_FLOAT_EQ(data.songs[0].distanceBeat, 0.5F);
+    EXPECT_EQ(data.songs[1].typeSong, TypeSong::Ad);
+    EXPECT_EQ(data.songs[2].typeSong, TypeSong::Currency_Soft);
+    EXPECT_EQ(data.songs[2].audio, "songs/c.ogg");
+}
+
+TEST(SongCatalogue, AnUnknownKindNamesTheSourceAndTheKind) {
+    try {
+        (void)ReadDataSong(R"({"songs": [{"id": 0, "s_Name": "A", "typeSong": "ad"}]})", "catalogue.json");
+        FAIL() << "a kind in the wrong case is not a kind";
+    } catch (const engine::JsonError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("catalogue.json"), std::string::npos) << what;
+        EXPECT_NE(what.find("typeSong \"ad\""), std::string::npos) << what;
+    }
+}
+
+}  // namespace
+}  // namespace starhop
