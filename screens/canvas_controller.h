@@ -5,6 +5,7 @@
 // The continue is paid for by a rewarded video. Whoever can show one fills
 // `requestRewardedVideoForContinue`; without it the offer is declined (the video "fails"),
 // unless `grantContinueWithoutVideo` is set (headless runs that exercise the continue).
+#include <array>
 #include <functional>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "engine/ui_image.h"
 #include "engine/ui_rect_transform.h"
 #include "engine/ui_text.h"
+#include "screens/item_song.h"
 #include "services/singletons.h"
 
 namespace starhop {
@@ -43,10 +45,19 @@ public:
     engine::Handle<engine::GameObject> panelContinue;
     engine::Handle<engine::GameObject> btnNothank;
     engine::Handle<engine::Button> continuesButton;
+    std::array<engine::Handle<ItemSong>, 2> itemNewSong;
+    std::array<engine::Handle<engine::GameObject>, 2> obItemNewSong;
+    std::string spBtnPlay;
+    std::string spBtnRewars;
+    std::string spCDOpen;
+    std::string spCDLock;
     bool viewVideoUnlockSong = false;
     bool viewVideoContineu = false;
     engine::RoutineHandle countdownRoutine;
     bool hasCountdown = false;
+    int idSongNew = 0;
+    engine::Handle<ItemSong> itemSong;
+    int count = 0;
 
     VideoRequest requestRewardedVideoForContinue;
     bool grantContinueWithoutVideo = false;
@@ -71,6 +82,17 @@ public:
     void onCompleteFailed();
     void GameContinue();
     void GameOver();
+    void PreGameOver();
+    void GameStar();
+    void btnPlayNewSongClick();
+    void btnViewNewSongClick();
+    void btnPlayClick(engine::GameObject& slotObject);
+    void btnPlayMusicClick(engine::GameObject& slotObject);
+
+    // The suggestion draw: two different songs, neither the one being played, into the slots.
+    void loadSongReward();
+    void LoadItemNewSong(int slot, int idsong);
+    void LoadSong(ItemSong& slot);
 
 private:
     engine::Routine CountdownRevive();
