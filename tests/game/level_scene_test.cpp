@@ -340,6 +340,32 @@ TEST_F(LevelScene, ResultPanelShowsTheCompletionStarsAndSuggestionsThenGoesHome)
     EXPECT_EQ(LastParams("button_click"), (nlohmann::json{{"back scenes home", "success"}}));
 }
 
+TEST_F(LevelScene, NoThanksShowsTheResultWithFreshSuggestionsAndTheCountdownChangesNothing) {
+    Load("1#2.5#4#5.5", 0.5F, "Theme1", 6);
+    Tap();
+    Seconds(0.5);
+    Runner().OnItemContact(Item("Flycam2", TypeMapObjectItem::Obstacles, {0, 1.4F, 2}));
+    CanvasController& hud = CanvasController::Instance();
+    Seconds(6);
+    ASSERT_TRUE(hud.btnNothank.Get()->activeSelf());
+    hud.btnNothank.Get()->GetComponent<engine::Button>()->Click();
+    EXPECT_TRUE(hud.endgamePanel.Get()->activeSelf());
+    EXPECT_FALSE(hud.panelContinue.Get()->activeSelf());
+    for (const auto& slot : hud.itemNewSong) {
+        EXPECT_NE(slot.Get()->idsong, 0);
+        EXPECT_EQ(slot.Get()->txtName.Get()->text, "Other " + std::to_string(slot.Get()->idsong));
+    }
+    EXPECT_EQ(LastParams("button_click"), (nlohmann::json{{"btnNothanks", "success"}}));
+    const std::string name = hud.txtNameSong.Get()->text;
+    const std::string score = hud.txtScore.Get()->text;
+    engine::LogCapture log;
+    Seconds(2.5);
+    EXPECT_EQ(log.Count("GameOver"), 1) << "the countdown ends with the result panel once more";
+    EXPECT_TRUE(hud.endgamePanel.Get()->activeSelf());
+    EXPECT_EQ(hud.txtNameSong.Get()->text, name);
+    EXPECT_EQ(hud.txtScore.Get()->text, score);
+}
+
 TEST_F(LevelScene, MilestonesTurnStarsIntoDiamondsAndBendTheWorld) {
     std::string beats;
     for (int i = 1; i <= 40; ++i) beats += (i > 1 ? "#" : "") + std::to_string(i);
