@@ -1,10 +1,13 @@
 #pragma once
-// The level's screen layer as far as the run needs it: the tap-to-start panel, the score, the
-// continue offer after the first death with its countdown, and the result panel request.
+// The level's screen layer: the tap-to-start panel, the score, the continue offer after the
+// first death with its countdown, and the result panel with two suggested songs (preview, play,
+// or unlock through a rewarded video) and its Home and Replay buttons. Every press is reported
+// as a "button_click" event.
 //
-// The continue is paid for by a rewarded video. Whoever can show one fills
-// `requestRewardedVideoForContinue`; without it the offer is declined (the video "fails"),
-// unless `grantContinueWithoutVideo` is set (headless runs that exercise the continue).
+// Rewarded videos (the continue and a suggestion's unlock) come through
+// `requestRewardedVideoForContinue`, which whoever can show one fills; without it the video
+// "fails" a frame later, unless `grantContinueWithoutVideo` is set (headless runs that exercise
+// the continue).
 #include <array>
 #include <functional>
 #include <string>
