@@ -151,8 +151,10 @@ bool SettingsStore::OpenFile(std::string* error, bool* unreadable) {
         return false;
     }
 
-    if (!LoadAll(error)) {
-        *unreadable = true;
+    int loadCode = SQLITE_OK;
+    if (!LoadAll(error, &loadCode)) {
+        // Only damaged content moves the file aside; a passing lock or lack of memory does not.
+        *unreadable = IsUnreadableContent(loadCode);
         return false;
     }
 
@@ -170,10 +172,11 @@ bool SettingsStore::OpenFile(std::string* error, bool* unreadable) {
     return true;
 }
 
-bool SettingsStore::LoadAll(std::string* error) {
+bool SettingsStore::LoadAll(std::string* error, int* failureCode) {
     sqlite3_stmt* statement = nullptr;
     int code = sqlite3_prepare_v2(db_, "SELECT key, value FROM settings", -1, &statement, nullptr);
     if (code != SQLITE_OK) {
+        *failureCode = code;
         *error = SqlError("cannot read");
         return false;
     }
@@ -195,6 +198,7 @@ bool SettingsStore::LoadAll(std::string* error) {
     sqlite3_finalize(statement);
     if (code != SQLITE_DONE) {
         values_.clear();
+        *failureCode = code;
         *error = SqlError("cannot read");
         return false;
     }

@@ -56,7 +56,7 @@ private:
     };
 
     bool OpenFile(std::string* error, bool* unreadable);
-    bool LoadAll(std::string* error);
+    bool LoadAll(std::string* error, int* failureCode);
     bool Write(std::string_view key, const Value& value);
     [[nodiscard]] bool RequireOpen(std::string_view key) const;
     // Steps a prepared change and readies it for the next use; logs `what` on failure.
