@@ -1,11 +1,13 @@
 #include "screens/canvas_controller.h"
 
 #include "engine/log.h"
+#include "level/sound_manager.h"
 #include "engine/scene_manager.h"
 #include "level/game_manager.h"
 #include "level/player_controller.h"
 #include "engine/camera.h"
 #include "screens/player_progress_controller.h"
+#include "screens/song_slots.h"
 #include "services/send_event_firebase.h"
 
 namespace starhop {
@@ -15,6 +17,7 @@ void SetActive(const engine::Handle<engine::GameObject>& object, bool active) {
     if (engine::GameObject* o = object.Get()) o->SetActive(active);
 }
 void ButtonEvent(std::string_view value) { SendEventFirebase::sendEvent1Param("button_click", value, std::string("success")); }
+
 }  // namespace
 
 void CanvasController::Start() {
@@ -34,6 +37,7 @@ void CanvasController::Start() {
         if (auto* b = o->GetComponent<engine::Button>()) b->onClick.AddListener([this] { btnNothankClick(); });
     }
     if (engine::Button* b = continuesButton.Get()) b->onClick.AddListener([this] { btnContinueClick(); });
+    loadSongReward();
     if (engine::Text* t = txtNameSong.Get()) t->text = SelectedSongName();
 }
 
@@ -99,6 +103,7 @@ void CanvasController::RequestVideo() {
 void CanvasController::OnCompleteVideoAds() {
     if (viewVideoUnlockSong) {
         viewVideoUnlockSong = false;
+        PlayerProgressController::setTypeMusic(idSongNew, TypeSong::Default);
         return;
     }
     if (viewVideoContineu) {
@@ -128,6 +133,7 @@ void CanvasController::GameContinue() {
 
 void CanvasController::btnNothankClick() {
     ButtonEvent("btnNothanks");
+    loadSongReward();
     GameOver();
 }
 
@@ -165,6 +171,91 @@ void CanvasController::btnHomeClick() {
 void CanvasController::btnShareClick() {
     ButtonEvent("button share");
     engine::LogInfo("btnShareClick");
+}
+
+void CanvasController::PreGameOver() {
+    StopMenuMusic();
+    ShowReviveGamePanel();
+}
+
+void CanvasController::GameStar() { PlaySong(PlayerProgressController::MusicPlay(), false); }
+
+void CanvasController::btnPlayNewSongClick() {
+    const TypeSong kind = PlayerProgressController::getTypeMusic(idSongNew);
+    engine::LogInfo("btnPlayNewSongClick =>" + std::string(TypeSongName(kind)));
+    ButtonEvent("btnPlayMusicClick_idsong_" + std::to_string(idSongNew));
+    if (kind != TypeSong::Default) {
+        viewVideoUnlockSong = true;
+        RequestVideo();
+        PlayerProgressController::setTypeMusic(idSongNew, TypeSong::Default);
+        return;
+    }
+    PlayerProgressController::SetMusicPlay(idSongNew);
+    engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().buildIndex);
+}
+
+void CanvasController::btnViewNewSongClick() {
+    engine::LogInfo("btnViewNewSongClick");
+    PlaySong(idSongNew, true);
+}
+
+void CanvasController::loadSongReward() {
+    const SuggestionDraw draw = DrawForSlots(obItemNewSong);
+    count = 0;
+    if (draw.count > 0) LoadItemNewSong(0, draw.first);
+    if (draw.count > 1) LoadItemNewSong(1, draw.second);
+}
+
+void CanvasController::LoadItemNewSong(int slot, int idsong) {
+    ItemSong* item = itemNewSong[static_cast<std::size_t>(slot)].Get();
+    if (item == nullptr) return;
+    itemSong = engine::Handle<ItemSong>(item);
+    item->index = slot;
+    item->idsong = idsong;
+    count = 1;  // past the first fill of this draw
+    LoadSong(*item);
+}
+
+void CanvasController::LoadSong(ItemSong& slot) {
+    RenderSlotLook(slot, {spBtnPlay, spBtnRewars, spCDOpen, spCDLock}, true);
+    const engine::Handle<engine::GameObject> object = obItemNewSong[slot.index == 0 ? 0 : 1];
+    auto onSlot = [this, object](void (CanvasController::*handler)(engine::GameObject&)) {
+        return [this, object, handler] {
+            if (engine::GameObject* o = object.Get()) (this->*handler)(*o);
+        };
+    };
+    BindSlotButton(slot.btnPlayMusic, onSlot(&CanvasController::btnPlayMusicClick));
+    BindSlotButton(slot.btnBgSong, onSlot(&CanvasController::btnPlayClick));
+    BindSlotButton(slot.btnPlayGame, onSlot(&CanvasController::btnPlayClick));
+}
+
+void CanvasController::btnPlayClick(engine::GameObject& slotObject) {
+    ItemSong* slot = slotObject.GetComponent<ItemSong>();
+    if (slot == nullptr) return;
+    itemSong = engine::Handle<ItemSong>(slot);
+    if (PlayerProgressController::getTypeMusic(slot->idsong) == TypeSong::Default) {
+        PlayerProgressController::SetMusicPlay(slot->idsong);
+        engine::SceneManager::LoadScene("MainGameTheme1");
+        StopMenuMusic();
+    } else {
+        idSongNew = slot->idsong;
+        PlayerProgressController::setTypeMusic(slot->idsong, TypeSong::Default);
+        LoadSong(*slot);
+        btnPlayMusicClick(slotObject);
+        // The outcome changes nothing: the song is already unlocked.
+        RequestVideo();
+    }
+    ButtonEvent("btnPlayClick");
+}
+
+void CanvasController::btnPlayMusicClick(engine::GameObject& slotObject) {
+    ItemSong* slot = slotObject.GetComponent<ItemSong>();
+    if (slot == nullptr) return;
+    itemSong = engine::Handle<ItemSong>(slot);
+    ButtonEvent("btnPlayMusicClick_idsong_" + std::to_string(slot->idsong));
+    if (PlayerProgressController::getTypeMusic(slot->idsong) != TypeSong::Default) return;
+    const std::size_t other = slot->index == 0 ? 1 : 0;
+    PreviewSlot(*slot, itemNewSong[other].Get());
 }
 
 void CanvasController::ReplayButton() { engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().name); }

@@ -1,10 +1,14 @@
 #pragma once
-// The level's screen layer as far as the run needs it: the tap-to-start panel, the score, the
-// continue offer after the first death with its countdown, and the result panel request.
+// The level's screen layer: the tap-to-start panel, the score, the continue offer after the
+// first death with its countdown, and the result panel with two suggested songs (preview, play,
+// or unlock through a rewarded video) and its Home and Replay buttons. Every press is reported
+// as a "button_click" event.
 //
-// The continue is paid for by a rewarded video. Whoever can show one fills
-// `requestRewardedVideoForContinue`; without it the offer is declined (the video "fails"),
-// unless `grantContinueWithoutVideo` is set (headless runs that exercise the continue).
+// Rewarded videos (the continue and a suggestion's unlock) come through
+// `requestRewardedVideoForContinue`, which whoever can show one fills; without it the video
+// "fails" a frame later, unless `grantContinueWithoutVideo` is set (headless runs that exercise
+// the continue).
+#include <array>
 #include <functional>
 #include <string>
 
@@ -17,6 +21,7 @@
 #include "engine/ui_image.h"
 #include "engine/ui_rect_transform.h"
 #include "engine/ui_text.h"
+#include "screens/item_song.h"
 #include "services/singletons.h"
 
 namespace starhop {
@@ -43,10 +48,19 @@ public:
     engine::Handle<engine::GameObject> panelContinue;
     engine::Handle<engine::GameObject> btnNothank;
     engine::Handle<engine::Button> continuesButton;
+    std::array<engine::Handle<ItemSong>, 2> itemNewSong;
+    std::array<engine::Handle<engine::GameObject>, 2> obItemNewSong;
+    std::string spBtnPlay;
+    std::string spBtnRewars;
+    std::string spCDOpen;
+    std::string spCDLock;
     bool viewVideoUnlockSong = false;
     bool viewVideoContineu = false;
     engine::RoutineHandle countdownRoutine;
     bool hasCountdown = false;
+    int idSongNew = 0;
+    engine::Handle<ItemSong> itemSong;
+    int count = 0;
 
     VideoRequest requestRewardedVideoForContinue;
     bool grantContinueWithoutVideo = false;
@@ -71,6 +85,17 @@ public:
     void onCompleteFailed();
     void GameContinue();
     void GameOver();
+    void PreGameOver();
+    void GameStar();
+    void btnPlayNewSongClick();
+    void btnViewNewSongClick();
+    void btnPlayClick(engine::GameObject& slotObject);
+    void btnPlayMusicClick(engine::GameObject& slotObject);
+
+    // The suggestion draw: two different songs, neither the one being played, into the slots.
+    void loadSongReward();
+    void LoadItemNewSong(int slot, int idsong);
+    void LoadSong(ItemSong& slot);
 
 private:
     engine::Routine CountdownRevive();

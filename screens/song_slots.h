@@ -1,0 +1,49 @@
+#pragma once
+// What the result screens share about their two song suggestions: the draw, the look of a slot
+// by its unlock kind, the preview that spins one slot's disc and stops the other's, and the
+// catalogue and menu music reached through the SoundManager (absent in bare scenes: then no-ops).
+#include <array>
+#include <functional>
+#include <string>
+
+#include "engine/handle.h"
+#include "engine/ui_button.h"
+#include "level/song.h"
+#include "screens/item_song.h"
+
+namespace starhop {
+
+struct SlotPictures {
+    std::string spBtnPlay;    // play button of an unlocked song
+    std::string spBtnRewars;  // play button of a locked song
+    std::string spCDOpen;     // disc of an unlocked song
+    std::string spCDLock;     // disc of a locked song
+};
+
+// `count` songs drawn (2, or fewer when the catalogue cannot offer two songs other than `current`).
+struct SuggestionDraw {
+    int first = 0;
+    int second = 0;
+    int count = 0;
+};
+
+[[nodiscard]] const DataSong* Catalogue();
+[[nodiscard]] std::string SongName(int index);
+void StopMenuMusic();
+void PlaySong(int index, bool loop);
+
+// Two different songs, neither `current`, drawn with the engine's random generator.
+[[nodiscard]] SuggestionDraw DrawSuggestions(int catalogueSize, int current);
+// The draw for the catalogue and the selected song; shows the slot objects it fills and hides
+// the others (logged: the catalogue is too small). The songs come in `first`, `second` order.
+[[nodiscard]] SuggestionDraw DrawForSlots(const std::array<engine::Handle<engine::GameObject>, 2>& slotObjects);
+// Pictures, star group, video label, caption ("Play" only when `captionWhenUnlocked`, "Ad" for a
+// locked song), name, best score and rank stars of `slot`'s song.
+void RenderSlotLook(ItemSong& slot, const SlotPictures& pictures, bool captionWhenUnlocked);
+// Replaces whatever the button called before.
+void BindSlotButton(const engine::Handle<engine::Button>& button, std::function<void()> handler);
+// Spins `pressed`'s disc and pulses its play button, stops `other`'s and turns them back to no
+// rotation, then plays `pressed`'s song in a loop.
+void PreviewSlot(ItemSong& pressed, ItemSong* other);
+
+}  // namespace starhop
