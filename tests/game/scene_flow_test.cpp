@@ -12,7 +12,10 @@
 #include "engine/scene_manager.h"
 #include "engine/time.h"
 #include "engine/ui_rect_transform.h"
+#include "engine/application.h"
+#include "engine/files.h"
 #include "game/level_scene.h"
+#include "game/list_song_scene.h"
 #include "level/game_manager.h"
 #include "level/sound_manager.h"
 #include "screens/list_song_controller.h"
@@ -135,6 +138,20 @@ TEST_F(SceneFlow, ALockedSongPlaysOnceItsRewardedVideoWasWatched) {
     Seconds(1.1);
     EXPECT_EQ(Active(), kLevelScene);
     EXPECT_EQ(PlayerProgressController::MusicPlay(), 1);
+}
+
+TEST_F(SceneFlow, AnUnusableListLookFileIsNamedAndTheBuiltInLookServes) {
+    engine::testing::TempFolder assets;
+    ASSERT_TRUE(engine::CreateDirectories(assets / "screens"));
+    ASSERT_TRUE(engine::WriteFileAtomic(assets / "screens" / "list_song.json", "{\"policyURL\": 7}"));
+    engine::Application::SetAssetsRootOverride(assets.path());
+    engine::LogCapture log;
+    const ListSongLook look = LoadListSongLook();
+    engine::Application::SetAssetsRootOverride({});
+    EXPECT_EQ(look.policyURL, ListSongLook{}.policyURL);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Texts()[0].find("screens/list_song.json"), std::string::npos) << log.Texts()[0];
+    EXPECT_NE(log.Texts()[0].find("policyURL"), std::string::npos) << log.Texts()[0];
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ protected:
         ScreensTest::TearDown();
     }
 
-    ListSongController& Open(int songs, std::vector<int> locked = {}) {
+    ListSongController& Open(int songs, std::vector<int> locked = {}, bool storeKinds = true) {
         auto data = std::make_shared<DataSong>();
         for (int i = 0; i < songs; ++i) {
             Song song;
@@ -50,8 +50,10 @@ protected:
             data->songs.push_back(song);
         }
         Catalogue(0).dataSong = data;
-        for (int i = 0; i < songs; ++i) PlayerProgressController::setTypeMusic(i, data->songs[i].typeSong);
-        PlayerProgressController::setFirtApp(1);
+        if (storeKinds) {
+            for (int i = 0; i < songs; ++i) PlayerProgressController::setTypeMusic(i, data->songs[i].typeSong);
+            PlayerProgressController::setFirtApp(1);
+        }
         engine::SceneManager::LoadScene("ListSong");
         Frames(2);  // built at the end of the first frame, started in the second
         return *list_.Get();
@@ -212,6 +214,26 @@ TEST_F(ListSongTest, PlayOpensTheLevelOneSecondAfterTheLoadingOverlay) {
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "ListSong");
     Seconds(0.1);
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "MainGameTheme1");
+}
+
+TEST_F(ListSongTest, TheHeaderPlayButtonPlaysTheSelectedSongNotThePreviewedOne) {
+    PlayerProgressController::SetMusicPlay(1);
+    ListSongController& list = Open(4);
+    list.btnPlayMusicClick(Entry(3));
+    list.btnCenterClick();
+    EXPECT_EQ(ButtonClicks().back(), "btnCenterClick");
+    EXPECT_TRUE(list.panelLoadding.Get()->activeSelf());
+    Seconds(1.05);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "MainGameTheme1");
+    EXPECT_EQ(PlayerProgressController::MusicPlay(), 1);
+}
+
+TEST_F(ListSongTest, OpenedBeforeTheKindsWereStoredTheListStoresThemFirst) {
+    ListSongController& list = Open(3, {2}, false);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("firtApp"), 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetString("typeSong2"), "Ad");
+    EXPECT_EQ(Entry(2).PlayCaption()->text, "Ad");
+    EXPECT_EQ(list.idSongPlay, 0);
 }
 
 TEST_F(ListSongTest, ALockedSongUnlocksOnlyWhenTheVideoIsWatched) {
