@@ -32,9 +32,11 @@ void ListSongController::Start() {
     if (engine::Text* header = txtShowNameSong.Get()) header->text = SongName(PlayerProgressController::MusicPlay());
     StartRoutine(PreviewSelectedLater());
     engine::Handle<ListSongController> self(this);
-    BindSlotButton(privacyPolicyButton, [self] {
-        if (ListSongController* list = self.Get()) list->PrivacyPolicyButton();
-    });
+    if (engine::Button* policy = privacyPolicyButton.Get()) {
+        policy->onClick.AddListener([self] {
+            if (ListSongController* list = self.Get()) list->PrivacyPolicyButton();
+        });
+    }
 }
 
 void ListSongController::Update() {
