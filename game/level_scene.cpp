@@ -13,6 +13,7 @@
 #include "engine/log.h"
 #include "engine/scene_manager.h"
 #include "engine/text_assets.h"
+#include "game/level_hud.h"
 #include "game/level_templates.h"
 #include "game/run_end_ad_offer.h"
 #include "level/beat_map.h"
@@ -265,6 +266,7 @@ void BuildLevelScene(const GameContent& content) {
     canvas.homeButton = HandleOf(Widget<engine::Button>("HomeButton", endgame));
     canvas.txtNameSong = HandleOf(Widget<engine::Text>("TxtNameSong", endgame));
     canvas.txtScore = HandleOf(Widget<engine::Text>("TxtScore", endgame));
+    BuildResultPanel(canvas, endgame);
     engine::GameObject& continuePanel = Child("PanelContinue", canvasObject, false);
     canvas.panelContinue = engine::Handle<engine::GameObject>(&continuePanel);
     canvas.btnNothank = engine::Handle<engine::GameObject>(&Widget<engine::Button>("BtnNothank", continuePanel).gameObject());

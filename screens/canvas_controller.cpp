@@ -200,20 +200,10 @@ void CanvasController::btnViewNewSongClick() {
 }
 
 void CanvasController::loadSongReward() {
-    const DataSong* data = Catalogue();
-    const int n = data != nullptr ? static_cast<int>(data->songs.size()) : 0;
-    const SuggestionDraw draw = DrawSuggestions(n, PlayerProgressController::MusicPlay());
-    if (draw.count < 2) {
-        engine::LogWarning("suggestions need three songs, the catalogue has " + std::to_string(n));
-    }
+    const SuggestionDraw draw = DrawForSlots(obItemNewSong);
     count = 0;
-    const std::array<int, 2> songs{draw.first, draw.second};
-    for (int k = 0; k < 2; ++k) {
-        engine::GameObject* object = obItemNewSong[static_cast<std::size_t>(k)].Get();
-        // A slot without a song to offer is hidden rather than showing the current song again.
-        if (object != nullptr) object->SetActive(k < draw.count);
-        if (k < draw.count) LoadItemNewSong(k, songs[static_cast<std::size_t>(k)]);
-    }
+    if (draw.count > 0) LoadItemNewSong(0, draw.first);
+    if (draw.count > 1) LoadItemNewSong(1, draw.second);
 }
 
 void CanvasController::LoadItemNewSong(int slot, int idsong) {

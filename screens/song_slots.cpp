@@ -1,6 +1,7 @@
 #include "screens/song_slots.h"
 
 #include "engine/animator.h"
+#include "engine/log.h"
 #include "engine/random.h"
 #include "engine/transform.h"
 #include "engine/ui_image.h"
@@ -58,6 +59,18 @@ SuggestionDraw DrawSuggestions(int catalogueSize, int current) {
         if (r2 == current) r2 = r1;
     }
     return {r1, r2, 2};
+}
+
+SuggestionDraw DrawForSlots(const std::array<engine::Handle<engine::GameObject>, 2>& slotObjects) {
+    const DataSong* data = Catalogue();
+    const int n = data != nullptr ? static_cast<int>(data->songs.size()) : 0;
+    const SuggestionDraw draw = DrawSuggestions(n, PlayerProgressController::MusicPlay());
+    if (draw.count < 2) engine::LogWarning("suggestions need three songs, the catalogue has " + std::to_string(n));
+    for (std::size_t k = 0; k < slotObjects.size(); ++k) {
+        // A slot without a song to offer is hidden rather than showing the current song again.
+        if (engine::GameObject* o = slotObjects[k].Get()) o->SetActive(static_cast<int>(k) < draw.count);
+    }
+    return draw;
 }
 
 void PreviewSlot(ItemSong& pressed, ItemSong* other) {

@@ -2,6 +2,7 @@
 // What the result screens share about their two song suggestions: the draw, the look of a slot
 // by its unlock kind, the preview that spins one slot's disc and stops the other's, and the
 // catalogue and menu music reached through the SoundManager (absent in bare scenes: then no-ops).
+#include <array>
 #include <functional>
 #include <string>
 
@@ -33,6 +34,9 @@ void PlaySong(int index, bool loop);
 
 // Two different songs, neither `current`, drawn with the engine's random generator.
 [[nodiscard]] SuggestionDraw DrawSuggestions(int catalogueSize, int current);
+// The draw for the catalogue and the selected song; shows the slot objects it fills and hides
+// the others (logged: the catalogue is too small). The songs come in `first`, `second` order.
+[[nodiscard]] SuggestionDraw DrawForSlots(const std::array<engine::Handle<engine::GameObject>, 2>& slotObjects);
 // Pictures, star group, video label, caption ("Play" only when `captionWhenUnlocked`, "Ad" for a
 // locked song), name, best score and rank stars of `slot`'s song.
 void RenderSlotLook(ItemSong& slot, const SlotPictures& pictures, bool captionWhenUnlocked);

@@ -25,6 +25,8 @@
 #include "level/pooler_manager.h"
 #include "level/star_controller.h"
 #include "screens/canvas_controller.h"
+#include "screens/load_persent.h"
+#include "screens/star_fx_controller.h"
 #include "screens/player_progress_controller.h"
 #include "services/standin/engine_analytics.h"
 #include "tests/engine/temp_folder.h"
@@ -52,11 +54,14 @@ protected:
 
     // Loads the level with one song of these beats. The runner does not steer here, so the
     // hazards spawned with the first beats are cleared away; tests place their own.
-    void Load(const std::string& beats, float distanceBeat = 0.5F, const std::string& theme = "Theme1") {
+    void Load(const std::string& beats, float distanceBeat = 0.5F, const std::string& theme = "Theme1", int songs = 1) {
         auto content = std::make_shared<GameContent>();
         content->tuning.theme = theme;
         auto catalogue = std::make_shared<DataSong>();
         catalogue->songs.push_back({0, "Test Song", "test.bin", TypeSong::Ad, beats, distanceBeat, "", nullptr});
+        for (int i = 1; i < songs; ++i) {
+            catalogue->songs.push_back({i, "Other " + std::to_string(i), "", TypeSong::Default, beats, distanceBeat, "", nullptr});
+        }
         GiveSongsClips(*catalogue, 0);
         content->catalogue = catalogue;
         content_ = content;
@@ -307,6 +312,58 @@ TEST_F(LevelScene, CompletionHopsStopsStrikesThePoseAndAsksForTheResult) {
     EXPECT_EQ(GameManager::Instance().outcome, "complete");
     EXPECT_EQ(MapController::Instance().percentGame, 100);
     EXPECT_EQ(PlayerProgressController::getRankMusic(0), 3);
+}
+
+TEST_F(LevelScene, ResultPanelShowsTheCompletionStarsAndSuggestionsThenGoesHome) {
+    Load("1", 0.5F, "Theme1", 3);
+    CanvasController& hud = CanvasController::Instance();
+    for (const auto& slot : hud.itemNewSong) {
+        EXPECT_NE(slot.Get()->idsong, 0);
+        EXPECT_EQ(slot.Get()->txtName.Get()->text.rfind("Other ", 0), 0u);
+    }
+    EXPECT_NE(hud.itemNewSong[0].Get()->idsong, hud.itemNewSong[1].Get()->idsong);
+    Tap();
+    Seconds(9.0);  // completion, the closing sequence and the result panel's delay
+    ASSERT_TRUE(hud.endgamePanel.Get()->activeSelf());
+    auto* display = hud.endgamePanel.Get()->GetComponentInChildren<LoadPersent>();
+    ASSERT_NE(display, nullptr);
+    Seconds(2.0);  // the bar fills in a second, then three stars 0.3 s apart
+    EXPECT_EQ(display->txtPersent.Get()->text, "100% COMPLETED");
+    auto* stars = display->starEff.Get()->GetComponent<starFxController>();
+    EXPECT_EQ(stars->ea, 3);
+    EXPECT_TRUE(stars->isEnd);
+    for (const auto& star : stars->starFX) EXPECT_TRUE(star.Get()->activeSelf());
+
+    hud.homeButton.Get()->Click();
+    Tick();
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, kListSongScene);
+    EXPECT_EQ(LastParams("button_click"), (nlohmann::json{{"back scenes home", "success"}}));
+}
+
+TEST_F(LevelScene, NoThanksShowsTheResultWithFreshSuggestionsAndTheCountdownChangesNothing) {
+    Load("1#2.5#4#5.5", 0.5F, "Theme1", 6);
+    Tap();
+    Seconds(0.5);
+    Runner().OnItemContact(Item("Flycam2", TypeMapObjectItem::Obstacles, {0, 1.4F, 2}));
+    CanvasController& hud = CanvasController::Instance();
+    Seconds(6);
+    ASSERT_TRUE(hud.btnNothank.Get()->activeSelf());
+    hud.btnNothank.Get()->GetComponent<engine::Button>()->Click();
+    EXPECT_TRUE(hud.endgamePanel.Get()->activeSelf());
+    EXPECT_FALSE(hud.panelContinue.Get()->activeSelf());
+    for (const auto& slot : hud.itemNewSong) {
+        EXPECT_NE(slot.Get()->idsong, 0);
+        EXPECT_EQ(slot.Get()->txtName.Get()->text, "Other " + std::to_string(slot.Get()->idsong));
+    }
+    EXPECT_EQ(LastParams("button_click"), (nlohmann::json{{"btnNothanks", "success"}}));
+    const std::string name = hud.txtNameSong.Get()->text;
+    const std::string score = hud.txtScore.Get()->text;
+    engine::LogCapture log;
+    Seconds(2.5);
+    EXPECT_EQ(log.Count("GameOver"), 1) << "the countdown ends with the result panel once more";
+    EXPECT_TRUE(hud.endgamePanel.Get()->activeSelf());
+    EXPECT_EQ(hud.txtNameSong.Get()->text, name);
+    EXPECT_EQ(hud.txtScore.Get()->text, score);
 }
 
 TEST_F(LevelScene, MilestonesTurnStarsIntoDiamondsAndBendTheWorld) {

@@ -8,6 +8,7 @@
 #include "engine/random.h"
 #include "engine/transform.h"
 #include "engine/ui_image.h"
+#include "engine/ui_rect_transform.h"
 #include "level/auto_round.h"
 #include "level/game_manager.h"
 #include "screens/player_progress_controller.h"
@@ -56,6 +57,12 @@ protected:
             canvas.itemNewSong[k] = engine::Handle<ItemSong>(&item);
             canvas.obItemNewSong[k] = engine::Handle<engine::GameObject>(&item.gameObject());
         }
+        engine::GameObject& text = engine::GameObject::Create("ScoreText", &root.transform());
+        text.AddComponent<engine::RectTransform>();
+        canvas.scoreText = engine::Handle<engine::Text>(&text.AddComponent<engine::Text>());
+        engine::GameObject& icon = engine::GameObject::Create("ScoreIcon", &root.transform());
+        icon.AddComponent<engine::RectTransform>().SetAnchoredPosition({300, 300});
+        canvas.scoreIcon = engine::Handle<engine::Image>(&icon.AddComponent<engine::Image>());
         canvas.spBtnPlay = "play";
         canvas.spBtnRewars = "rewards";
         canvas.spCDOpen = "cd_open";
@@ -231,6 +238,21 @@ TEST_F(SuggestionSlots, ResultButtonsReportAndChangeScene) {
     Frames(1);
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "ListSong");
     EXPECT_EQ(ButtonClicks(), (std::vector<std::string>{"button share", "btnNothanks", "back scenes home"}));
+}
+
+TEST_F(SuggestionSlots, ScoreIconSitsLeftOfTheScoreByHalfItsWidthAndSixtyUnits) {
+    CanvasController& canvas = Load(3, 1);
+    canvas.scoreTextRect.Get()->SetAnchoredPosition({0, 40});
+    auto iconX = [&] { return canvas.scoreIcon.Get()->GetComponent<engine::RectTransform>()->anchoredPosition(); };
+    canvas.SetScoreText(7);
+    EXPECT_EQ(canvas.scoreText.Get()->text, "7");
+    const float narrow = canvas.scoreText.Get()->preferredWidth();
+    EXPECT_FLOAT_EQ(iconX().x, -0.5F * narrow - 60);
+    EXPECT_FLOAT_EQ(iconX().y, 40);
+    canvas.SetScoreText(123456);
+    const float wide = canvas.scoreText.Get()->preferredWidth();
+    ASSERT_GT(wide, narrow) << "the default font measures the text";
+    EXPECT_FLOAT_EQ(iconX().x, -0.5F * narrow - 60 - 0.5F * (wide - narrow));
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+#include "game/level_hud.h"
+
+#include <string>
+
+#include "engine/transform.h"
+#include "engine/ui_button.h"
+#include "engine/ui_image.h"
+#include "engine/ui_rect_transform.h"
+#include "engine/ui_text.h"
+#include "screens/btn_click_play_sound.h"
+#include "screens/item_song.h"
+#include "screens/load_persent.h"
+#include "screens/star_fx_controller.h"
+
+namespace starhop {
+
+namespace {
+constexpr float kStarRevealDelay = 0.3F;
+
+engine::GameObject& Node(const char* name, engine::GameObject& parent) {
+    engine::GameObject& object = engine::GameObject::Create(name, &parent.transform());
+    object.AddComponent<engine::RectTransform>();
+    return object;
+}
+
+void AddPressFeedback(const engine::Button* button) {
+    if (button != nullptr) button->gameObject().AddComponent<BtnClickPlaySound>();
+}
+}  // namespace
+
+void BuildResultPanel(CanvasController& canvas, engine::GameObject& endgame) {
+    canvas.spBtnPlay = "btn_play.png";
+    canvas.spBtnRewars = "btn_rewards.png";
+    canvas.spCDOpen = "cd_open.png";
+    canvas.spCDLock = "cd_lock.png";
+    for (std::size_t k = 0; k < canvas.itemNewSong.size(); ++k) {
+        ItemSong& item = ItemSong::Create("ItemNewSong" + std::to_string(k), &endgame.transform());
+        canvas.itemNewSong[k] = engine::Handle<ItemSong>(&item);
+        canvas.obItemNewSong[k] = engine::Handle<engine::GameObject>(&item.gameObject());
+        AddPressFeedback(item.btnPlayGame.Get());
+        AddPressFeedback(item.btnPlayMusic.Get());
+    }
+
+    engine::GameObject& completion = Node("LoadPersent", endgame);
+    auto& display = completion.AddComponent<LoadPersent>();
+    auto& bar = Node("ImgLoad", completion).AddComponent<engine::Image>();
+    bar.SetFillAmount(0);
+    display.imgLoad = engine::Handle<engine::Image>(&bar);
+    display.txtPersent = engine::Handle<engine::Text>(&Node("TxtPersent", completion).AddComponent<engine::Text>());
+    engine::GameObject& effect = Node("StarEff", completion);
+    effect.SetActive(false);
+    auto& stars = effect.AddComponent<starFxController>();
+    stars.delay = kStarRevealDelay;
+    for (std::size_t k = 0; k < stars.starFX.size(); ++k) {
+        engine::GameObject& star = Node("Star", effect);
+        star.AddComponent<engine::Image>();
+        stars.starFX[k] = engine::Handle<engine::GameObject>(&star);
+    }
+    display.starEff = engine::Handle<engine::GameObject>(&effect);
+    display.checkPanelReplay = true;
+
+    AddPressFeedback(canvas.replayButton.Get());
+    AddPressFeedback(canvas.homeButton.Get());
+}
+
+}  // namespace starhop

@@ -1,0 +1,32 @@
+#include "screens/fps_display.h"
+
+#include <cstdio>
+
+#include "engine/input.h"
+#include "engine/time.h"
+
+namespace starhop {
+
+FPSDisplay::FPSDisplay() { label_.text.reserve(48); }
+
+void FPSDisplay::Update() {
+    deltaTime += (engine::Time::unscaledDeltaTime() - deltaTime) * 0.1F;
+    static_cast<void>(OnGUI());
+}
+
+const FPSDisplay::Label& FPSDisplay::OnGUI() {
+    const int h = engine::Screen::height() * 2 / 100;
+    label_.x = 0;
+    label_.y = 0;
+    label_.width = engine::Screen::width();
+    label_.height = h;
+    label_.fontSize = h;
+    const double ms = static_cast<double>(deltaTime) * 1000.0;
+    const double fps = deltaTime > 0 ? 1.0 / static_cast<double>(deltaTime) : 0.0;
+    char buffer[48];
+    const int n = std::snprintf(buffer, sizeof buffer, "%.1f ms (%.0f fps)", ms, fps);
+    label_.text.assign(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+    return label_;
+}
+
+}  // namespace starhop

@@ -1,0 +1,34 @@
+#pragma once
+// Frame time and rate in the top-left corner, smoothed over recent frames. Headless nothing is
+// drawn: `label()` is what a renderer's immediate-mode pass draws, refreshed every frame.
+#include <string>
+
+#include "engine/component.h"
+
+namespace starhop {
+
+class FPSDisplay : public engine::Component {
+public:
+    // What to draw: rectangle (x, y, width, height) in pixels, font size, white, upper left.
+    struct Label {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        int fontSize = 0;
+        std::string text;
+    };
+
+    float deltaTime = 0;  // smoothed unscaled frame time, seconds
+
+    FPSDisplay();
+    void Update() override;
+    // The label for the current screen and `deltaTime`; allocation-free after the first frames.
+    [[nodiscard]] const Label& OnGUI();
+    [[nodiscard]] const Label& label() const { return label_; }
+
+private:
+    Label label_;
+};
+
+}  // namespace starhop
