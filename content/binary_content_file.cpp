@@ -59,8 +59,9 @@ private:
 
 class TrackParser {
 public:
-    TrackParser(std::span<const std::uint8_t> chunk, std::size_t trackIndex, BinaryContentTrack& track)
-        : data_(chunk), trackIndex_(trackIndex), track_(track), programs_(StartList(track.programs)),
+    TrackParser(std::span<const std::uint8_t> chunk, std::size_t trackIndex, BinaryContentTrack& track,
+                std::vector<std::uint8_t>& kept)
+        : data_(chunk), trackIndex_(trackIndex), track_(track), kept_(kept), programs_(StartList(track.programs)),
           drumPrograms_(StartList(track.drumPrograms)) {}
 
     void Parse() {
@@ -160,10 +161,15 @@ private:
         return next;
     }
 
-    // Records where the stored data lies; BinaryContentEvent::Parameters reads it from there.
+    // Copies the stored data to the file's own bytes; BinaryContentEvent::Parameters reads it
+    // from there. Those bytes were reserved at the size of the whole file, which the stored data,
+    // disjoint pieces of it, never exceeds: they do not move, and only the pages written count.
     void Keep(BinaryContentEvent& event, std::size_t position, std::size_t count) const {
-        event.metaData = Bytes(position, count).data();
+        const std::span<const std::uint8_t> data = Bytes(position, count);
+        if (count > kept_.capacity() - kept_.size()) Fail("Event data overlaps", TrackPlace(trackIndex_, position));
+        event.metaData = kept_.data() + kept_.size();
         event.metaDataSize = static_cast<std::uint8_t>(count);
+        kept_.insert(kept_.end(), data.begin(), data.end());
     }
 
     [[nodiscard]] std::string_view KeepText(BinaryContentEvent& event, std::size_t position, std::size_t count) const {
@@ -237,6 +243,7 @@ private:
     std::span<const std::uint8_t> data_;
     std::size_t trackIndex_;
     BinaryContentTrack& track_;
+    std::vector<std::uint8_t>& kept_;
     ProgramList programs_;
     ProgramList drumPrograms_;
     std::uint64_t ticks_ = 0;
@@ -268,9 +275,9 @@ void BinaryContentHeader::setMidiFormat(std::int32_t format) {
     if (format >= 0 && format <= 2) midiFormat = static_cast<MidiFormat>(format);
 }
 
-BinaryContentFile::BinaryContentFile(std::span<const std::uint8_t> byteArray)
-    : bytes_(byteArray.begin(), byteArray.end()) {
-    const ByteReader reader(bytes_);
+BinaryContentFile::BinaryContentFile(std::span<const std::uint8_t> byteArray) {
+    bytes_.reserve(byteArray.size());
+    const ByteReader reader(byteArray);
     std::int32_t trackCount = 0;
     ParseHeader(reader, mheader, trackCount);
     // Slots grow as chunks are read: a count field alone allocates nothing.
@@ -293,7 +300,7 @@ BinaryContentFile::BinaryContentFile(std::span<const std::uint8_t> byteArray)
                  place);
         }
         BinaryContentTrack& track = tracks.emplace_back();
-        TrackParser(reader.Slice(position, size), index, track).Parse();
+        TrackParser(reader.Slice(position, size), index, track, bytes_).Parse();
         position += size;
     }
 }

@@ -53,7 +53,7 @@ public:
     std::optional<BinaryContentCombinedTrack> combinedTrack;
 
 private:
-    std::vector<std::uint8_t> bytes_;  // the texts and byte arrays of events view these bytes
+    std::vector<std::uint8_t> bytes_;  // the data of meta events, which their texts and byte arrays view
     bool combined_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace starhop {
@@ -21,6 +22,9 @@ class ContentKeyError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The setting's name inside the assets folder.
+inline constexpr std::string_view kContentKeyFileName = "content_key.json";
 
 [[nodiscard]] ContentKey DefaultContentKey();
 

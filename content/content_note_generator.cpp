@@ -57,7 +57,12 @@ void ContentNoteGenerator::GenerateNotes(std::span<const std::uint8_t> source, D
 
     // Per note number, the note-ons still waiting for their note-off, most recent last.
     std::array<std::vector<const BinaryContentEvent*>, 256> pending;
+    // Every note pops a note-on, and note-ons are among the 0x90 events a track counts: an
+    // upper bound from the bytes read, so the list is written once instead of regrown.
+    std::size_t noteOns = 0;
+    for (const BinaryContentTrack& track : file.tracks) noteOns += track.notesPlayed;
     std::vector<NoteData> notes;
+    notes.reserve(noteOns);
     ForEachEventInOrder(file, [&](const BinaryContentEvent& event) {
         if (event.midiChannelEvent == MidiChannelEvent::Note_On) {
             pending[event.parameter1].push_back(&event);

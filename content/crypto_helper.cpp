@@ -108,24 +108,33 @@ ContentCipherKey CryptoHelper::DeriveKey(std::span<const std::uint8_t> passwordB
     return derived;
 }
 
+namespace {
+void CheckCipherText(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) throw ContentDecryptError("content file is empty");
+    if (bytes.size() % 16 != 0) {
+        throw ContentDecryptError("content file of " + std::to_string(bytes.size()) +
+                                  " bytes is not a whole number of 16-byte blocks");
+    }
+}
+}  // namespace
+
+// Pass phrase and salt are read together, so a key changed meanwhile never pairs one's phrase
+// with the other's salt.
 std::vector<std::uint8_t> CryptoHelper::DeCryptContentFile(std::span<const std::uint8_t> bytesToBeDecrypted) {
-    const std::string passPhrase = GlobalKey::GetMidiKey();
-    return AES_Decrypt(bytesToBeDecrypted, PasswordBytes(passPhrase));
+    CheckCipherText(bytesToBeDecrypted);
+    const ContentKey key = GlobalKey::Current();
+    return RunCipher(bytesToBeDecrypted, DeriveKey(PasswordBytes(key.passPhrase), key.salt), false);
 }
 
 std::vector<std::uint8_t> CryptoHelper::AES_Decrypt(std::span<const std::uint8_t> bytesToBeDecrypted,
                                                     std::span<const std::uint8_t> passwordBytes) {
-    if (bytesToBeDecrypted.empty()) throw ContentDecryptError("content file is empty");
-    if (bytesToBeDecrypted.size() % 16 != 0) {
-        throw ContentDecryptError("content file of " + std::to_string(bytesToBeDecrypted.size()) +
-                                  " bytes is not a whole number of 16-byte blocks");
-    }
+    CheckCipherText(bytesToBeDecrypted);
     return RunCipher(bytesToBeDecrypted, CurrentKey(passwordBytes), false);
 }
 
 std::vector<std::uint8_t> CryptoHelper::EnCryptContentFile(std::span<const std::uint8_t> plain) {
-    const std::string passPhrase = GlobalKey::GetMidiKey();
-    return AES_Encrypt(plain, PasswordBytes(passPhrase));
+    const ContentKey key = GlobalKey::Current();
+    return RunCipher(plain, DeriveKey(PasswordBytes(key.passPhrase), key.salt), true);
 }
 
 std::vector<std::uint8_t> CryptoHelper::AES_Encrypt(std::span<const std::uint8_t> plain,

@@ -5,11 +5,13 @@
 #include <iterator>
 
 #include "content/beat_time_text.h"
+#include "content/content_key.h"
 #include "content/crypto_helper.h"
 #include "content/midi_load_error.h"
 #include "content/note_generation.h"
 #include "engine/application.h"
 #include "engine/log.h"
+#include "engine/paths.h"
 #include "engine/web_request.h"
 #include "services/development.h"
 
@@ -30,7 +32,20 @@ std::optional<std::vector<std::uint8_t>> SampleReadContents::LoadFile(const std:
 void SampleReadContents::Load() {
     const std::string path = ContentPath(engine::Application::streamingAssetsPath());
     Development::Log("Load Content In:" + path, 3);
+    if (!UseContentKeySetting()) return;
     StartRoutine(ReadRoutine(path));
+}
+
+bool SampleReadContents::UseContentKeySetting() {
+    const std::filesystem::path root = engine::AssetsRoot();
+    if (root.empty()) return true;  // the built-in key applies
+    try {
+        GlobalKey::Use(ReadContentKeyFile(root / kContentKeyFileName));
+        return true;
+    } catch (const ContentKeyError& error) {
+        engine::LogError(std::string("Error:") + error.what());
+        return false;
+    }
 }
 
 engine::Routine SampleReadContents::ReadRoutine(std::string path) {

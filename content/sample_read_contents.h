@@ -17,7 +17,8 @@ namespace starhop {
 
 class SampleReadContents : public engine::Component {
 public:
-    // Logs "Load Content In:" + the path and starts the routine that reads and charts it.
+    // Logs "Load Content In:" + the path, takes the content key setting of the assets folder
+    // and starts the routine that reads and charts the file.
     void Load();
 
     static constexpr std::string_view kFileName = "Content_Sample.bin";
@@ -31,6 +32,10 @@ public:
     // logged as an error here, so no failure leaves the loader.
     static void ReadContents(std::span<const std::uint8_t> bytes);
     static void LogNotes(const std::vector<NoteData>& notes);
+
+    // <assets>/content_key.json when there is one, else the built-in key. False, with an error
+    // line naming the file, for a malformed setting.
+    static bool UseContentKeySetting();
 
 private:
     engine::Routine ReadRoutine(std::string path);

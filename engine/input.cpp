@@ -22,6 +22,7 @@ void ScriptedInput::Poll(std::int64_t frame, InputFrame& out) {
             case Action::Key: out.keysDown[static_cast<std::size_t>(step.key)] = true; break;
         }
     }
+    out.keysHeld = out.keysDown;  // a scripted key is pressed and released within its frame
     out.pointerHeld = held_;
     out.pointerPosition = position_;
 }

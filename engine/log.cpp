@@ -92,6 +92,15 @@ bool SetLogFile(const std::filesystem::path& path) {
     std::string error;
     bool opened = false;
     {
+        // Opening closes the current file first: try the new one on its own, so that a path that
+        // cannot be opened leaves the current log file in use.
+        AsyncLineWriter probe;
+        if (!probe.Open(path, &error)) {
+            LogError("log file: " + error);
+            return false;
+        }
+    }
+    {
         std::lock_guard lock(State().mutex);
         opened = State().file.Open(path, &error);
     }

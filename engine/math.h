@@ -70,7 +70,13 @@ struct Quaternion {
     [[nodiscard]] static Quaternion Euler(float x, float y, float z) { return Euler({x, y, z}); }
     [[nodiscard]] Vector3 EulerAngles() const;  // each in [0, 360)
     [[nodiscard]] Quaternion Inverse() const { return {-x, -y, -z, w}; }
-    [[nodiscard]] Quaternion Normalized() const;
+    // Inline: transforms normalize on every rotation change.
+    [[nodiscard]] Quaternion Normalized() const {
+        const float m = std::sqrt(x * x + y * y + z * z + w * w);
+        if (m < 1e-8f) return identity();
+        const float inverse = 1.0f / m;  // one division instead of four
+        return {x * inverse, y * inverse, z * inverse, w * inverse};
+    }
 
     [[nodiscard]] constexpr Quaternion operator*(Quaternion o) const {
         return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
@@ -100,5 +106,30 @@ inline constexpr float Rad2Deg = 180.0f / PI;
     return current + (target > current ? maxDelta : -maxDelta);
 }
 }  // namespace mathf
+
+// Inline with Normalized: rotating transforms call it every frame.
+inline Quaternion Quaternion::Euler(Vector3 d) {
+    // Rotation about z first, then x, then y: q = qy * qx * qz, multiplied out.
+    const float hx = d.x * mathf::Deg2Rad * 0.5f;
+    const float hy = d.y * mathf::Deg2Rad * 0.5f;
+    const float hz = d.z * mathf::Deg2Rad * 0.5f;
+    // Most rotations turn about one axis: skip the sine and cosine of the zero angles (sin(±0) is ±0).
+    const auto sinCos = [](float h, float& sine, float& cosine) {
+        if (h == 0) {
+            sine = h;
+            cosine = 1;
+        } else {
+            sine = std::sin(h);
+            cosine = std::cos(h);
+        }
+    };
+    float sx, cx, sy, cy, sz, cz;
+    sinCos(hx, sx, cx);
+    sinCos(hy, sy, cy);
+    sinCos(hz, sz, cz);
+    // A product of unit quaternions is a unit quaternion: its length is 1 up to float rounding,
+    // so no normalization is needed.
+    return Quaternion{cy * sx * cz + sy * cx * sz, sy * cx * cz - cy * sx * sz, cy * cx * sz - sy * sx * cz, cy * cx * cz + sy * sx * sz};
+}
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <limits>
 
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -50,7 +51,9 @@ bool UserPropertiesTracker::SetProperty(std::string_view key, std::string_view v
 }
 
 void UserPropertiesTracker::Count(std::string_view key) {
-    const int n = engine::PlayerPrefs::GetInt(key, 0) + 1;
+    // The stored value comes from the settings file: a counter at the largest value stays there.
+    const int stored = engine::PlayerPrefs::GetInt(key, 0);
+    const int n = stored < std::numeric_limits<int>::max() ? stored + 1 : stored;
     SetProperty(key, std::to_string(n));
     engine::PlayerPrefs::SetInt(key, n);
 }

@@ -1,6 +1,8 @@
 // Chart loading speed: parse and generate from plain MIDI, and the whole path from a content
 // file with the key derivation cached.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/resource.h>
 
 #include "content/content_key.h"
 #include "content/content_note_generator.h"
@@ -31,15 +33,24 @@ Bytes DenseChart(std::size_t targetSize) {
     return writer.Bytes();
 }
 
+// Fresh pages the process took so far: each costs a fault, which a first parse pays in full.
+double MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_minflt);
+}
+
 void BM_ParseAndGenerate(benchmark::State& state) {
     const Bytes midi = DenseChart(static_cast<std::size_t>(state.range(0)));
     std::size_t notes = 0;
+    const double faultsBefore = MinorFaults();
     for (auto _ : state) {
         starhop::ContentNoteGenerator().GenerateNotes(
             midi, starhop::Difficulty::Easy, nullptr, [&](const auto& list) { notes = list.size(); }, nullptr);
         benchmark::DoNotOptimize(notes);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * midi.size()));
+    state.counters["faults_per_parse"] = (MinorFaults() - faultsBefore) / static_cast<double>(state.iterations());
     state.counters["notes"] = static_cast<double>(notes);
     state.counters["file_bytes"] = static_cast<double>(midi.size());
 }
@@ -68,6 +79,16 @@ void BM_KeyDerivationUncached(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_KeyDerivationUncached)->Unit(benchmark::kMicrosecond);
+
+// The same work into memory the process already holds (a game that has loaded a chart before):
+// malloc is told to keep freed memory, so what remains is the parser's own cost, not the
+// kernel's for fresh pages. Runs last, as the setting stays for the rest of the process.
+void BM_ParseAndGenerateRecycledMemory(benchmark::State& state) {
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    BM_ParseAndGenerate(state);
+}
+BENCHMARK(BM_ParseAndGenerateRecycledMemory)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

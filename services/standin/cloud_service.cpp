@@ -42,15 +42,20 @@ std::string DefaultText(const DefaultValue& value) {
         value);
 }
 
+// The whole authority must be a loopback host with an optional port: "http://127.0.0.1:1@host/"
+// names `host`, so user information is refused outright.
 bool IsLoopbackHttp(std::string_view url) {
     constexpr std::string_view scheme = "http://";
     if (url.substr(0, scheme.size()) != scheme) return false;
     url.remove_prefix(scheme.size());
+    const std::string_view authority = url.substr(0, url.find_first_of("/?#"));
     for (const std::string_view host : {"127.0.0.1", "localhost", "[::1]"}) {
-        if (url.substr(0, host.size()) == host &&
-            (url.size() == host.size() || url[host.size()] == ':' || url[host.size()] == '/')) {
-            return true;
-        }
+        if (authority.substr(0, host.size()) != host) continue;
+        const std::string_view rest = authority.substr(host.size());
+        if (rest.empty()) return true;
+        const std::string_view port = rest.substr(1);
+        return rest[0] == ':' && !port.empty() && port.size() <= 5 &&
+               port.find_first_not_of("0123456789") == std::string_view::npos;
     }
     return false;
 }

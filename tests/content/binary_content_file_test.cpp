@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "content_fixture.h"
 
 namespace starhop {
@@ -119,6 +121,20 @@ TEST(BinaryContentFileTest, MetaEventsStoreTheirData) {
     EXPECT_EQ(e[7].midiMetaEvent, MidiMetaEvent::End_of_Track);
     EXPECT_EQ(e[8].midiMetaEvent, MidiMetaEvent::None);
     EXPECT_FALSE(e[7].isChannelEvent());
+}
+
+TEST(BinaryContentFileTest, EventDataOutlivesTheBytesItWasReadFrom) {
+    auto input = std::make_unique<Bytes>(OneTrackFile({0x00, 0xFF, 0x03, 0x02, 'h', 'i',  0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,
+                                                       0x00, 0xFF, 0x7F, 0x02, 9, 8,     0x00, 0xFF, 0x2F, 0x00}));
+    BinaryContentFile read(*input);
+    std::fill(input->begin(), input->end(), 0);
+    input.reset();
+    BinaryContentFile file = std::move(read);
+    const auto& e = file.tracks[0].midiEvents;
+    EXPECT_EQ(std::get<std::string_view>(e[0].Parameters()[1]), "hi");
+    EXPECT_EQ(std::get<std::uint32_t>(e[1].Parameters()[0]), 500000u);
+    const auto bytes = std::get<std::span<const std::uint8_t>>(e[2].Parameters()[0]);
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), (Bytes{9, 8}));
 }
 
 TEST(BinaryContentFileTest, HeaderFieldsAndTempoDefaults) {

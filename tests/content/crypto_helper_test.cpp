@@ -124,6 +124,17 @@ TEST_F(CryptoHelperTest, LoadFileContentLeavesFailuresToTheCaller) {
     EXPECT_EQ(callbacks, 0);
 }
 
+TEST_F(CryptoHelperTest, EmptyPlainContentReachesTheErrorCallback) {
+    const Bytes content = CryptoHelper::EnCryptContentFile({});
+    ASSERT_EQ(content.size(), 16u);  // one block of padding only
+    std::vector<std::string> errors;
+    int charts = 0;
+    NoteGeneration::LoadFileContent(
+        content, Difficulty::Easy, [&](const auto&) { ++charts; }, [&](const std::string& text) { errors.push_back(text); });
+    EXPECT_EQ(errors, (std::vector<std::string>{"MIDI file is empty"}));
+    EXPECT_EQ(charts, 0);
+}
+
 class ContentKeyTest : public ::testing::Test {};
 
 TEST_F(ContentKeyTest, TheShippedSettingHoldsTheBuiltInKey) {

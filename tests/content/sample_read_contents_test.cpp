@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "content/beat_time_text.h"
+#include "content/content_key.h"
+#include "content/crypto_helper.h"
+#include "content/midi_writer.h"
 #include "content_fixture.h"
 #include "engine/application.h"
 #include "engine/frame_loop.h"
@@ -50,6 +53,42 @@ TEST(SampleReadContentsTest, LoadReadsTheStreamingAssetsFileOnALaterFrame) {
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_TRUE(lines[1].text.starts_with("Size Of File:"));
     EXPECT_TRUE(lines[4].text.starts_with("ID\tIndex\t TimeAppear:\n"));
+    engine::Application::SetAssetsRootOverride({});
+    engine::FrameLoop::Reset();
+}
+
+bool HasLineWith(const engine::LogCapture& log, const std::string& text) {
+    const auto lines = log.Lines();
+    return std::any_of(lines.begin(), lines.end(), [&](const auto& line) { return line.text.find(text) != std::string::npos; });
+}
+
+TEST(SampleReadContentsTest, LoadUsesTheKeySettingOfTheAssetsFolder) {
+    const std::filesystem::path assets = test::TempDir() / "keyed_assets";
+    std::filesystem::create_directories(assets / "StreamingAssets");
+    const std::string setting = R"({"pass_phrase": "another phrase", "salt": "0102030405060708"})";
+    test::WriteTemp("keyed_assets/content_key.json", test::Bytes(setting.begin(), setting.end()));
+    GlobalKey::Use({"another phrase", {1, 2, 3, 4, 5, 6, 7, 8}});
+    test::WriteTemp("keyed_assets/StreamingAssets/Content_Sample.bin", CryptoHelper::EnCryptContentFile(WriteSampleMidi()));
+    GlobalKey::Use(DefaultContentKey());
+
+    engine::FrameLoop::Reset();
+    engine::Application::SetAssetsRootOverride(assets);
+    auto& loader = engine::GameObject::Create("loader").AddComponent<SampleReadContents>();
+    engine::LogCapture log;
+    loader.Load();
+    engine::FrameLoop::RunFrames(2);
+    EXPECT_FALSE(HasLineWith(log, "Error:"));
+    EXPECT_TRUE(HasLineWith(log, "ID\tIndex\t TimeAppear:\n0\t0\t0.5\n"));
+
+    // A malformed setting is named and nothing is read.
+    test::WriteTemp("keyed_assets/content_key.json", test::Bytes{'[', ']'});
+    engine::LogCapture broken;
+    loader.Load();
+    engine::FrameLoop::RunFrames(2);
+    EXPECT_TRUE(broken.Contains("Error:" + (assets / "content_key.json").string() + ": not a JSON object"));
+    EXPECT_FALSE(HasLineWith(broken, "Size Of File:"));
+
+    GlobalKey::Use(DefaultContentKey());
     engine::Application::SetAssetsRootOverride({});
     engine::FrameLoop::Reset();
 }

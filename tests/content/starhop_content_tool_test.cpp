@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "content/content_note_generator.h"
+#include "content/crypto_helper.h"
 #include "content/midi_writer.h"
 #include "content_fixture.h"
 
@@ -44,6 +45,18 @@ TEST_F(StarhopContentToolTest, InfoTellsFormatTracksTicksTempoAndCounts) {
     }
 }
 
+TEST_F(StarhopContentToolTest, InfoSaysWhyAFileWithoutTicksHasNoCharts) {
+    MidiWriter writer(0, 0);
+    writer.AddTrack().NoteOn(0, 0, 70).NoteOff(100, 0, 70).EndOfTrack();
+    const auto midi = test::WriteTemp("no_ticks.mid", writer.Bytes());
+    const auto info = test::Run(Tool("info " + midi.string()));
+    EXPECT_EQ(info.status, 0) << info.output;
+    EXPECT_NE(info.output.find("charts: none, the file has 0 ticks per quarter note\n"), std::string::npos) << info.output;
+    const auto notes = test::Run(Tool("notes --difficulty Easy " + midi.string()));
+    EXPECT_NE(notes.status, 0);
+    EXPECT_NE(notes.output.find(midi.string() + ": MIDI file has 0 ticks per quarter note"), std::string::npos) << notes.output;
+}
+
 TEST_F(StarhopContentToolTest, NotesAreJsonLinesAndBeatsAreTheLevelText) {
     const auto notes = test::Run(Tool("notes --difficulty advanced " + sample.string()));
     ASSERT_EQ(notes.status, 0) << notes.output;
@@ -79,15 +92,21 @@ TEST_F(StarhopContentToolTest, ErrorsNameTheFileAndFail) {
     }());
     const auto notMidi = test::WriteTemp("not_midi.txt", {'h', 'e', 'l', 'l', 'o'});
     const auto badKey = test::WriteTemp("bad_key.json", {'{', '}', ']'});
+    const auto notMidiContent = test::WriteTemp("not_midi.bin", CryptoHelper::EnCryptContentFile(test::Bytes{'h', 'i'}));
     struct Case {
         std::string arguments;
         std::string message;
     };
     const std::vector<Case> cases = {
         {"info " + missing.string(), missing.string() + ": no such file"},
+        {"info " + test::TempDir().string(), test::TempDir().string() + ": is a folder, not a file"},
+        {"decrypt " + sample.string() + " " + test::TempDir().string(), test::TempDir().string() + ": is a folder, not a file"},
+        {"decrypt " + sample.string() + " " + (missing / "x.mid").string(), (missing / "x.mid").string() + ": cannot be written"},
         {"info " + truncated.string(), truncated.string() + ": content file of"},
         {"encrypt " + notMidi.string() + " " + (test::TempDir() / "x.bin").string(),
          notMidi.string() + ": Midi Failed to Load!: Not a valid midi file!"},
+        {"decrypt " + notMidiContent.string() + " " + (test::TempDir() / "x.mid").string(),
+         notMidiContent.string() + ": decrypts to something that is not a MIDI file"},
         {"beats --difficulty Hard " + sample.string(), "unknown difficulty \"Hard\""},
         {"--key-file " + badKey.string() + " info " + sample.string(), badKey.string() + ": not a JSON object"},
         {"", "A subcommand is required"},
@@ -98,6 +117,27 @@ TEST_F(StarhopContentToolTest, ErrorsNameTheFileAndFail) {
         EXPECT_NE(result.output.find(c.message), std::string::npos) << c.arguments << "\n" << result.output;
     }
     EXPECT_FALSE(std::filesystem::exists(test::TempDir() / "x.bin"));
+    EXPECT_FALSE(std::filesystem::exists(test::TempDir() / "x.mid"));
+    EXPECT_TRUE(std::filesystem::is_directory(test::TempDir()));
+}
+
+TEST_F(StarhopContentToolTest, WritingThroughALinkKeepsTheLink) {
+    const auto target = test::WriteTemp("link_target.mid", {1, 2, 3});
+    const auto link = test::TempDir() / "link.mid";
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(target, link);
+    const auto result = test::Run(Tool("decrypt " + sample.string() + " " + link.string()));
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(test::ReadFile(target), WriteSampleMidi());
+}
+
+TEST_F(StarhopContentToolTest, AFullStandardOutputFailsWithAMessage) {
+    if (!std::filesystem::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    // Standard output is the device; the message goes to standard error.
+    const auto result = test::Run("(" + Tool("info " + sample.string()) + " >/dev/full)");
+    EXPECT_NE(result.status, 0);
+    EXPECT_NE(result.output.find("standard output: cannot be written"), std::string::npos) << result.output;
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -5,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/prefab.h"
 #include "engine/scene_manager.h"
+#include "engine/time.h"
 #include "engine_fixture.h"
 
 namespace {
@@ -24,6 +26,8 @@ public:
     void LateUpdate() override { events.push_back(label_ + ".LateUpdate"); }
     void OnDisable() override { events.push_back(label_ + ".OnDisable"); }
     void OnDestroy() override { events.push_back(label_ + ".OnDestroy"); }
+    void OnApplicationPause(bool paused) override { events.push_back(label_ + (paused ? ".Pause" : ".Resume")); }
+    void OnApplicationQuit() override { events.push_back(label_ + ".Quit"); }
 
 private:
     std::string label_;
@@ -61,6 +65,35 @@ TEST_F(LifecycleTest, CreationEnableStartBeforeFirstUpdateThenDisableAndDestroyA
     EXPECT_FALSE(handle);
     EXPECT_FALSE(probe);
     EXPECT_EQ(events, (std::vector<std::string>{"p.Update", "p.LateUpdate", "p.OnDisable", "p.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, SuspensionPausesTheGameAndShutdownSendsQuitBeforeDestruction) {
+    GameObject::Create("a").AddComponent<Probe>("a");
+    GameObject& hidden = GameObject::Create("hidden");
+    hidden.AddComponent<Probe>("hidden");
+    hidden.SetActive(false);
+    FrameLoop::Tick();
+    const float gameTime = engine::Time::time();
+    events.clear();
+
+    FrameLoop::SetSuspended(true);
+    FrameLoop::SetSuspended(true);
+    FrameLoop::RunFrames(3);
+    EXPECT_EQ(events, (std::vector<std::string>{"a.Pause"})) << "once, to active objects only, and no updates";
+    EXPECT_EQ(engine::Time::time(), gameTime) << "game time stops while suspended";
+    events.clear();
+    FrameLoop::SetSuspended(false);
+    FrameLoop::Tick();
+    EXPECT_EQ(events, (std::vector<std::string>{"a.Resume", "a.Update", "a.LateUpdate"}));
+    EXPECT_GT(engine::Time::time(), gameTime);
+
+    events.clear();
+    FrameLoop::Shutdown();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), "a.Quit");
+    EXPECT_EQ(std::count(events.begin(), events.end(), "a.Quit"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "a.OnDestroy"), 1);
+    EXPECT_TRUE(engine::World::Objects().empty());
 }
 
 TEST_F(LifecycleTest, InactiveObjectWakesOnlyWhenActivatedAndDisabledComponentStartsWhenEnabled) {

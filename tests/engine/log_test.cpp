@@ -32,6 +32,36 @@ TEST(Log, CaptureSeesLinesWithTheirSeverity) {
     EXPECT_EQ(lines[2].severity, engine::LogSeverity::Error);
 }
 
+TEST(Log, LinesGoToStandardErrorAndTheLogFileWithTheirSeverity) {
+    const auto path = std::filesystem::temp_directory_path() / "starhop_log_file_test.txt";
+    std::filesystem::remove(path);
+    ASSERT_TRUE(engine::SetLogFile(path));
+    ::testing::internal::CaptureStderr();
+    engine::LogInfo("file one");
+    engine::LogWarning("file two");
+    engine::SetLogToStderr(false);
+    engine::LogError("file three");
+    engine::SetLogToStderr(true);
+    const std::string stderrText = ::testing::internal::GetCapturedStderr();
+    engine::FlushLog();
+    EXPECT_EQ(stderrText, "[info] file one\n[warning] file two\n") << "switched off, standard error gets nothing";
+    EXPECT_EQ(ReadAll(path), "[info] file one\n[warning] file two\n[error] file three\n");
+}
+
+TEST(Log, ALogFileThatCannotBeOpenedIsAnErrorAndTheCurrentFileStaysInUse) {
+    const auto path = std::filesystem::temp_directory_path() / "starhop_log_file_kept_test.txt";
+    std::filesystem::remove(path);
+    ASSERT_TRUE(engine::SetLogFile(path));
+    engine::LogCapture capture;
+    EXPECT_FALSE(engine::SetLogFile("/proc/starhop-no-such-folder/log.txt"));
+    ASSERT_EQ(capture.Lines().size(), 1u);
+    EXPECT_EQ(capture.Lines()[0].severity, engine::LogSeverity::Error);
+    EXPECT_NE(capture.Lines()[0].text.find("/proc/starhop-no-such-folder/log.txt"), std::string::npos);
+    engine::LogInfo("still here");
+    engine::FlushLog();
+    EXPECT_NE(ReadAll(path).find("[info] still here\n"), std::string::npos);
+}
+
 TEST(AsyncLineWriter, EveryLineFromManyThreadsReachesTheFileBeforeClose) {
     const auto path = std::filesystem::temp_directory_path() / "starhop_async_writer_test.txt";
     std::filesystem::remove(path);

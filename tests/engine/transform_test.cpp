@@ -57,6 +57,25 @@ TEST(Rotation, EulerRoundTripsAndRotatesVectors) {
     ExpectNear(Quaternion::Euler(90, 0, 0) * Vector3{0, 0, 1}, {0, -1, 0});
 }
 
+TEST(Rotation, EulerIsTheUnitProductOfTheAxisTurnsZThenXThenY) {
+    for (Vector3 e : {Vector3{0, 1.5f, 0}, Vector3{30, 45, 60}, Vector3{-170, 720.5f, 33}, Vector3{89.9f, 0, -0.001f}}) {
+        const Quaternion q = Quaternion::Euler(e);
+        const Quaternion expected = Quaternion::AngleAxis(e.y, {0, 1, 0}) * Quaternion::AngleAxis(e.x, {1, 0, 0}) *
+                                    Quaternion::AngleAxis(e.z, {0, 0, 1});
+        const float dot = q.x * expected.x + q.y * expected.y + q.z * expected.z + q.w * expected.w;
+        EXPECT_NEAR(std::fabs(dot), 1.0f, 1e-6f) << e.x << " " << e.y << " " << e.z;
+        EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.0f, 1e-6f);
+    }
+}
+
+TEST_F(TransformTest, ManySmallTurnsStayARotation) {
+    GameObject& o = GameObject::Create("o");
+    for (int i = 0; i < 3600; ++i) o.transform().Rotate({0, 1.5f, 0});  // fifteen whole turns
+    const Quaternion q = o.transform().localRotation();
+    EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.0f, 1e-6f);
+    ExpectNear(o.transform().forward(), {0, 0, 1}, 1e-3f);
+}
+
 TEST_F(TransformTest, RotateInOwnAxesAndTranslate) {
     GameObject& o = GameObject::Create("o");
     o.transform().SetLocalEulerAngles({0, 90, 0});
@@ -107,7 +126,7 @@ TEST_F(TransformTest, ScriptedInputGivesDownHeldUpAndKeys) {
     script.Key(5, engine::KeyCode::Escape);
     engine::Input::SetSource(&script);
     struct Seen {
-        bool down, held, up, back;
+        bool down, held, up, back, backHeld;
         float x;
     };
     std::vector<Seen> seen;
@@ -115,15 +134,42 @@ TEST_F(TransformTest, ScriptedInputGivesDownHeldUpAndKeys) {
         engine::FrameLoop::Tick();
         seen.push_back({engine::Input::GetMouseButtonDown(0), engine::Input::GetMouseButton(0),
                         engine::Input::GetMouseButtonUp(0), engine::Input::GetKeyDown(engine::KeyCode::Escape),
-                        engine::Input::mousePosition().x});
+                        engine::Input::GetKey(engine::KeyCode::Escape), engine::Input::mousePosition().x});
     }
     EXPECT_FALSE(seen[0].down || seen[0].held);
     EXPECT_TRUE(seen[1].down && seen[1].held);
     EXPECT_TRUE(!seen[2].down && seen[2].held);
     EXPECT_EQ(seen[2].x, 150.0f);
-    EXPECT_TRUE(seen[4].up && !seen[4].held && seen[4].back);
-    EXPECT_FALSE(seen[5].up || seen[5].back);
+    EXPECT_TRUE(seen[4].up && !seen[4].held && seen[4].back && seen[4].backHeld);
+    EXPECT_FALSE(seen[5].up || seen[5].back || seen[5].backHeld);
     engine::Input::SetSource(nullptr);
+}
+
+TEST_F(TransformTest, TouchCountFollowsTheMultiTouchSwitchAndTheDownArrowIsAKey) {
+    struct TwoFingers final : engine::InputSource {
+        void Poll(std::int64_t frame, engine::InputFrame& out) override {
+            out.pointerHeld = frame >= 2;
+            out.pointerDown = frame == 2;
+            out.extraTouches = frame >= 2 ? 1 : 0;
+            out.keysDown.fill(false);
+            out.keysDown[static_cast<std::size_t>(engine::KeyCode::DownArrow)] = frame == 3;
+        }
+    } fingers;
+    engine::Input::SetSource(&fingers);
+    EXPECT_TRUE(engine::Input::multiTouchEnabled()) << "on by default";
+    engine::FrameLoop::Tick();
+    EXPECT_EQ(engine::Input::touchCount(), 0);
+    engine::FrameLoop::Tick();
+    EXPECT_EQ(engine::Input::touchCount(), 2);
+    EXPECT_FALSE(engine::Input::GetKeyDown(engine::KeyCode::DownArrow));
+    engine::Input::SetMultiTouchEnabled(false);
+    engine::FrameLoop::Tick();
+    EXPECT_EQ(engine::Input::touchCount(), 1) << "only the primary touch while multi-touch is off";
+    EXPECT_TRUE(engine::Input::GetKeyDown(engine::KeyCode::DownArrow));
+    EXPECT_FALSE(engine::Input::GetKeyDown(engine::KeyCode::Escape));
+    engine::Input::SetSource(nullptr);
+    engine::FrameLoop::Reset();
+    EXPECT_TRUE(engine::Input::multiTouchEnabled()) << "a reset engine starts with multi-touch on";
 }
 
 }  // namespace

@@ -258,9 +258,17 @@ TEST_F(FirebaseManagerTest, RemoteValuesFromALoopbackAddress) {
     EXPECT_EQ(firebase.GetStringValueRemoteConfig("greeting"), "from http");
     EXPECT_EQ(firebase.GetIntValueRemoteConfig("count"), 5);
 
-    for (const std::string& url : {"http://127.0.0.1:" + std::to_string(port) + "/broken",
-                                  "http://127.0.0.1:" + std::to_string(port) + "/missing",
-                                  std::string("http://192.0.2.1/values"), std::string("file:///etc/passwd")}) {
+    const std::string local = "http://127.0.0.1:" + std::to_string(port);
+    const std::pair<std::string, bool> urls[] = {  // address, refused without asking
+        {local + "/broken", false},
+        {local + "/missing", false},
+        {"http://192.0.2.1/values", true},
+        {"file:///etc/passwd", true},
+        {local + "@192.0.2.1/values", true},  // user information: the host is 192.0.2.1
+        {"http://127.0.0.1:@192.0.2.1/values", true},
+        {"http://localhost.example/values", true},
+    };
+    for (const auto& [url, refused] : urls) {
         SCOPED_TRACE(url);
         engine::FrameLoop::Reset();
         FirebaseManager::onRemoteConfigFetchComplete.Clear();
@@ -271,7 +279,8 @@ TEST_F(FirebaseManagerTest, RemoteValuesFromALoopbackAddress) {
         const auto done = Calls(CloudRecord(), "fetch_completed");  // the record file grows across runs
         ASSERT_FALSE(done.empty());
         EXPECT_EQ(done.back()["outcome"], "faulted");
-        EXPECT_FALSE(done.back()["error"].get<std::string>().empty());
+        const std::string error = done.back()["error"];
+        EXPECT_EQ(error.find("refused") != std::string::npos, refused) << error;
     }
     server.stop();
     serving.join();

@@ -159,7 +159,9 @@ TEST_F(GameInitialManagerTest, APartialRecordKeepsTheDefaults) {
 TEST_F(GameInitialManagerTest, LogSwitchedOffByTheSettingsSilencesLaterLines) {
     engine::LogCapture capture;
     BuildScene(R"({"enable_log_analytics": false})");
-    ASSERT_TRUE(RunUntil([&] { return !Development::isActiveLog; }));
+    // The service's own start line goes to the engine log whenever its worker gets to it.
+    ASSERT_TRUE(RunUntil(
+        [&] { return !Development::isActiveLog && FirebaseManager::Instance().IsFirebaseAnalyticInitSuccess(); }));
     EXPECT_TRUE(Warnings(capture).empty()) << Warnings(capture).front();
     // The service's own start-up line is an engine log line, not a development one; it may come
     // after the switch when the worker thread is slow, so wait for it before listening.

@@ -52,9 +52,12 @@ TEST_F(SingletonTest, ComponentSingletonHolderNameAndValidity) {
 }
 
 TEST(PlainSingleton, IsCreatedOnceAndShared) {
+    ResourceLoaderManager& first = starhop::Singleton<ResourceLoaderManager>::Instance();
+    const int before = first.uses;  // the object lives as long as the process, across repeats
     starhop::Singleton<ResourceLoaderManager>::Instance().uses++;
     starhop::Singleton<ResourceLoaderManager>::Instance().uses++;
-    EXPECT_EQ(starhop::Singleton<ResourceLoaderManager>::Instance().uses, 2);
+    EXPECT_EQ(&starhop::Singleton<ResourceLoaderManager>::Instance(), &first);
+    EXPECT_EQ(first.uses, before + 2);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/frame_loop.h"
 #include "engine/game_object.h"
 #include "services/user_properties_tracker.h"
@@ -61,6 +63,13 @@ TEST_F(UserPropertiesTrackerTest, EveryCounterAdvancesItsOwnKey) {
         EXPECT_EQ(Reported().back(), (std::pair<std::string, std::string>{key, std::to_string(expected)}));
         EXPECT_EQ(engine::PlayerPrefs::GetInt(key), expected) << key;
     }
+}
+
+TEST_F(UserPropertiesTrackerTest, ACounterAtTheLargestValueStaysThere) {
+    engine::PlayerPrefs::SetInt("session", std::numeric_limits<int>::max());
+    NewTracker().AddSessionCount();
+    EXPECT_EQ(Reported().back().second, std::to_string(std::numeric_limits<int>::max()));
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("session"), std::numeric_limits<int>::max());
 }
 
 TEST_F(UserPropertiesTrackerTest, ValuesAreReportedButNotStored) {

@@ -20,28 +20,46 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes ReadBytes(const std::filesystem::path& path) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) throw ToolError(path.string() + ": no such file");
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status)) throw ToolError(path.string() + ": no such file");
+    if (std::filesystem::is_directory(status)) throw ToolError(path.string() + ": is a folder, not a file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ToolError(path.string() + ": cannot be read");
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) throw ToolError(path.string() + ": cannot be read");
+    return bytes;
 }
 
-// Writes beside the target and renames, so a failed write never leaves half a file behind.
+[[nodiscard]] bool WriteWhole(const std::filesystem::path& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+// Writes beside the target and renames, so a failed write never leaves half a file behind. A
+// link is followed to the file it names, and a device or pipe (/dev/stdout) is written in place:
+// renaming over either would replace it instead of writing to it.
 void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
-    std::filesystem::path temporary = path;
-    temporary += ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            throw ToolError(path.string() + ": cannot be written");
-        }
-    }
     std::error_code error;
-    std::filesystem::rename(temporary, path, error);
+    std::filesystem::path target = path;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) {
+        target = std::filesystem::weakly_canonical(path, error);
+        if (error) throw ToolError(path.string() + ": cannot be written");
+    }
+    const std::filesystem::file_status status = std::filesystem::status(target, error);
+    if (std::filesystem::is_directory(status)) throw ToolError(path.string() + ": is a folder, not a file");
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        if (!WriteWhole(target, bytes)) throw ToolError(path.string() + ": cannot be written");
+        return;
+    }
+    std::filesystem::path temporary = target;
+    temporary += ".part";
+    if (!WriteWhole(temporary, bytes)) {
+        std::filesystem::remove(temporary, error);
+        throw ToolError(path.string() + ": cannot be written");
+    }
+    std::filesystem::rename(temporary, target, error);
     if (error) {
         std::filesystem::remove(temporary, error);
         throw ToolError(path.string() + ": cannot be written");
@@ -93,7 +111,7 @@ void UseContentKey(const std::optional<std::filesystem::path>& keyFile) {
     std::optional<std::filesystem::path> path = keyFile;
     if (!path) {
         if (const char* assets = std::getenv("STARHOP_ASSETS"); assets != nullptr && *assets != '\0') {
-            path = std::filesystem::path(assets) / "content_key.json";
+            path = std::filesystem::path(assets) / kContentKeyFileName;
         }
     }
     if (!path) return;
@@ -115,7 +133,12 @@ void EncryptCommand(const std::filesystem::path& midiFile, const std::filesystem
 }
 
 void DecryptCommand(const std::filesystem::path& contentFile, const std::filesystem::path& midiFile) {
-    WriteBytes(midiFile, Decrypt(contentFile, ReadBytes(contentFile)));
+    const Bytes midi = Decrypt(contentFile, ReadBytes(contentFile));
+    // A wrong key passes the padding check about once in 256 files; what it yields is no MIDI file.
+    if (!IsPlainMidi(midi)) {
+        throw ToolError(contentFile.string() + ": decrypts to something that is not a MIDI file (wrong key or corrupt file)");
+    }
+    WriteBytes(midiFile, midi);
 }
 
 void SampleCommand(const std::filesystem::path& midiFile) { WriteBytes(midiFile, WriteSampleMidi()); }
@@ -144,7 +167,10 @@ void InfoCommand(const std::filesystem::path& file, std::ostream& out) {
         out << "track " << i + 1 << ": \"" << track.trackName << "\", " << track.midiEvents.size() << " events, "
             << track.notesPlayed << " notes played, " << track.totalTime << " ticks\n";
     }
-    if (content.MidiHeader().deltaTicksPerQuarterNote == 0) return;
+    if (content.MidiHeader().deltaTicksPerQuarterNote == 0) {
+        out << "charts: none, the file has 0 ticks per quarter note\n";
+        return;
+    }
     for (int d = 0; d < static_cast<int>(Difficulty::NUM_TYPE); ++d) {
         const auto difficulty = static_cast<Difficulty>(d);
         out << "chart " << DifficultyName(difficulty) << ": " << Chart(file, midi, difficulty).size() << " notes\n";

@@ -62,7 +62,14 @@ int main(int argc, char** argv) {
     } catch (const starhop::tools::ToolError& error) {
         std::cerr << "starhop-content: " << error.what() << '\n';
         return 1;
+    } catch (const std::exception& error) {  // out of memory and the like: still a clean failure
+        std::cerr << "starhop-content: " << (input.empty() ? output : input).string() << ": " << error.what() << '\n';
+        return 1;
     }
     std::cout.flush();
-    return std::cout ? 0 : 1;
+    if (!std::cout) {
+        std::cerr << "starhop-content: standard output: cannot be written\n";
+        return 1;
+    }
+    return 0;
 }
