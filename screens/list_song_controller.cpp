@@ -40,9 +40,7 @@ void ListSongController::Start() {
 }
 
 void ListSongController::Update() {
-    if (engine::Input::GetKey(engine::KeyCode::Escape) || engine::Input::GetKeyDown(engine::KeyCode::Escape)) {
-        engine::Application::Quit();
-    }
+    if (engine::Input::GetKey(engine::KeyCode::Escape)) engine::Application::Quit();
 }
 
 void ListSongController::LoadListSong() {
