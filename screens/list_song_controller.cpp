@@ -141,7 +141,12 @@ void ListSongController::btnPlayClick(ItemSong& entry) {
         const std::int32_t song = idSongPlay;
         engine::Handle<ListSongController> self(this);
         auto watched = [self, song] {
-            if (ListSongController* list = self.Get()) list->OnCompleteVideoAds(song);
+            if (ListSongController* list = self.Get()) {
+                list->OnCompleteVideoAds(song);
+            } else {
+                // The list closed before the answer came: the player still earned the song.
+                PlayerProgressController::setTypeMusic(song, TypeSong::Default);
+            }
         };
         auto failed = [self] {
             if (ListSongController* list = self.Get()) list->onCompleteFailed();

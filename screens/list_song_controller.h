@@ -9,7 +9,8 @@
 // `privacyPolicyButton` after them.
 //
 // Rewarded videos come through `requestRewardedVideo`, filled by whoever can show them; without
-// it a request fails at once.
+// it a request fails at once. A watched video unlocks the song it was asked for, even when
+// another entry was pressed, or the list closed, before the answer came.
 #include <cstdint>
 #include <functional>
 #include <string>

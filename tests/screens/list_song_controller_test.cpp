@@ -273,14 +273,14 @@ TEST_F(ListSongTest, TheVideoUnlocksTheSongItWasAskedForEvenAfterAnotherPress) {
     EXPECT_EQ(PlayerProgressController::getTypeMusic(3), TypeSong::Ad);
 }
 
-TEST_F(ListSongTest, AnAnswerAfterTheListClosedChangesNothingOnScreen) {
+TEST_F(ListSongTest, AVideoWatchedAfterTheListClosedStillUnlocksTheSong) {
     Open(4, {1});
     Entry(1).btnPlayGame.Get()->Click();
     engine::SceneManager::LoadScene("MainGameTheme1");
     Frames(1);
     ASSERT_FALSE(list_);
-    onWatched_();  // stored still, the list is gone
-    EXPECT_EQ(PlayerProgressController::getTypeMusic(1), TypeSong::Ad);
+    onWatched_();
+    EXPECT_EQ(PlayerProgressController::getTypeMusic(1), TypeSong::Default);
 }
 
 TEST_F(ListSongTest, LikeTogglesTheStoredFlagAndShowsThePictureOfTheFormerValue) {
