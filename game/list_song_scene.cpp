@@ -1,12 +1,10 @@
 #include "game/list_song_scene.h"
 
-#include <optional>
 #include <vector>
 
 #include "ads/ad_requests.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
-#include "engine/text_assets.h"
 #include "engine/ui_button.h"
 #include "engine/ui_image.h"
 #include "engine/ui_rect_transform.h"
@@ -75,21 +73,6 @@ ItemSong& BuildEntry(engine::Transform* parent, const engine::Handle<ListSongCon
     return entry;
 }
 }  // namespace
-
-ListSongLook LoadListSongLook() {
-    std::string error;
-    std::optional<engine::TextAsset> text = engine::LoadTextAsset(kListSongLookAsset, &error);
-    if (!text) {
-        engine::LogError("song list: " + error + "; the built-in look is used");
-        return {};
-    }
-    try {
-        return engine::ReadJsonRecord<ListSongLook>(text->text, kListSongLookAsset);
-    } catch (const engine::JsonError& e) {
-        engine::LogError(std::string("song list: ") + e.what() + "; the built-in look is used");
-        return {};
-    }
-}
 
 void BuildListSongScene(const GameContent& content) {
     EnsureSoundManager(content.catalogue);
