@@ -1,4 +1,6 @@
 #include "game/level_scene.h"
+#include "game/list_song_scene.h"
+#include "game/loading_scene.h"
 #include "game/startup_objects.h"
 
 #include "ads/ad_requests.h"
@@ -139,15 +141,8 @@ void EnsureSoundManager(const std::shared_ptr<const DataSong>& catalogue) {
 void RegisterScenes(std::shared_ptr<const GameContent> content) {
     RegisterAdStartupHooks();
     RegisterConsoleStartupHooks();
-    engine::SceneManager::Register(kLoadingScene, 0, [content] {
-        EnsureStartupServices();
-        EnsureSoundManager(content->catalogue);
-        EnsureAdObjects();
-    });
-    engine::SceneManager::Register(kListSongScene, 1, [content] {
-        EnsureSoundManager(content->catalogue);
-        OnSongListOpened();
-    });
+    engine::SceneManager::Register(kLoadingScene, kLoadingBuildIndex, [content] { BuildLoadingScene(*content); });
+    engine::SceneManager::Register(kListSongScene, kListSongBuildIndex, [content] { BuildListSongScene(*content); });
     engine::SceneManager::Register(kLevelScene, 2, [content] { BuildLevelScene(*content); });
 }
 

@@ -7,6 +7,7 @@
 
 #include "game/level_tuning.h"
 #include "level/song.h"
+#include "screens/scene_flow.h"
 
 namespace starhop {
 
@@ -15,9 +16,6 @@ struct GameContent {
     std::shared_ptr<const DataSong> catalogue;
 };
 
-inline constexpr const char* kLoadingScene = "Loading";
-inline constexpr const char* kListSongScene = "ListSong";
-inline constexpr const char* kLevelScene = "MainGameTheme1";
 
 // Reads assets/level/tuning.json and assets/songs/catalogue.json, and gives every song a clip
 // (GiveSongsClips). nullopt with `error`

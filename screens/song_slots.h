@@ -40,6 +40,8 @@ void PlaySong(int index, bool loop);
 // Pictures, star group, video label, caption ("Play" only when `captionWhenUnlocked`, "Ad" for a
 // locked song), name, best score and rank stars of `slot`'s song.
 void RenderSlotLook(ItemSong& slot, const SlotPictures& pictures, bool captionWhenUnlocked);
+// Sets the picture of the button's image (none: nothing).
+void SetSprite(const engine::Handle<engine::Button>& button, const std::string& sprite);
 // Replaces whatever the button called before.
 void BindSlotButton(const engine::Handle<engine::Button>& button, std::function<void()> handler);
 // Spins `pressed`'s disc and pulses its play button, stops `other`'s and turns them back to no

@@ -1,0 +1,27 @@
+#include "game/loading_scene.h"
+
+#include "ads/ad_requests.h"
+#include "engine/game_object.h"
+#include "engine/ui_image.h"
+#include "engine/ui_rect_transform.h"
+#include "game/startup_objects.h"
+#include "screens/loadding.h"
+
+namespace starhop {
+
+void BuildLoadingScene(const GameContent& content) {
+    EnsureStartupServices();
+    EnsureSoundManager(content.catalogue);
+    EnsureAdObjects();
+
+    engine::World::BuildScope scope;
+    engine::GameObject& screen = engine::GameObject::Create("Loadding");
+    auto& rect = screen.AddComponent<engine::RectTransform>();
+    rect.anchorMin = {0, 0};
+    rect.anchorMax = {1, 1};
+    rect.sizeDelta = {0, 0};
+    screen.AddComponent<engine::Image>().sprite = "loading.png";
+    screen.AddComponent<Loadding>();
+}
+
+}  // namespace starhop

@@ -1,0 +1,10 @@
+#pragma once
+// The first scene: the start-up services, the sound holder with the catalogue, the ad objects
+// and the loading screen that opens the next scene.
+#include "game/level_scene.h"
+
+namespace starhop {
+
+void BuildLoadingScene(const GameContent& content);
+
+}  // namespace starhop

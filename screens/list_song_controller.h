@@ -1,0 +1,80 @@
+#pragma once
+// The song list, the game's home screen: one entry per catalogue song under `content`, a preview
+// on a disc press (the disc spins, the song loops, the header shows its name and rank), a level
+// on a play press of an unlocked song, and for a locked song (kind Ad) an unlock once a rewarded
+// video has been watched. Liked flags toggle per song; the back key quits.
+//
+// `content` keeps a first child that is not an entry (position 0); the child at position 1 is
+// removed when the list is built, and entries follow from position 1 in catalogue order with
+// `privacyPolicyButton` after them.
+//
+// Rewarded videos come through `requestRewardedVideo`, filled by whoever can show them; without
+// it a request fails at once. A watched video unlocks the song it was asked for, even when
+// another entry was pressed, or the list closed, before the answer came.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/game_object.h"
+#include "engine/handle.h"
+#include "engine/prefab.h"
+#include "engine/routine.h"
+#include "engine/ui_button.h"
+#include "engine/ui_text.h"
+#include "screens/item_song.h"
+
+namespace starhop {
+
+class ListSongController : public engine::Component {
+public:
+    using VideoRequest = std::function<void(std::function<void()> onWatched, std::function<void()> onFailed)>;
+
+    static constexpr float kContentWidth = 1136;
+    static constexpr float kEntryHeight = 265;
+    static constexpr float kContentExtraHeight = 862;
+    static constexpr float kPreviewDelaySeconds = 0.3F;
+    static constexpr float kLevelDelaySeconds = 1;
+
+    engine::Handle<engine::Button> privacyPolicyButton;
+    std::string policyURL;
+    engine::Handle<engine::GameObject> content;
+    engine::Prefab itemSong;  // builds an entry carrying an ItemSong
+    engine::Handle<engine::Text> txtShowNameSong;
+    engine::Handle<engine::GameObject> panelLoadding;
+    std::vector<engine::Handle<engine::GameObject>> startHeader;
+    std::string spBtnPlay, spBtnRewars;
+    std::string spCD, spCdRewars;
+    std::string spHeartLike, spHeartNolike;
+    std::string spBgSongChose, spBgSongVideo;
+    std::int32_t indexOldRound = 0;
+    std::int32_t idSongPlay = 0;
+
+    VideoRequest requestRewardedVideo;
+
+    void Start() override;
+    void Update() override;
+
+    void btnPlayMusicClick(ItemSong& entry);
+    void btnPlayClick(ItemSong& entry);
+    void btnLikeClick(ItemSong& entry);
+    void btnCenterClick();
+    void PrivacyPolicyButton();
+    // The unlock of `song`, for which the video was asked.
+    void OnCompleteVideoAds(std::int32_t song);
+    void onCompleteFailed();
+
+    // The entry at `position` of `content`, or null when that child is not a song entry.
+    [[nodiscard]] ItemSong* EntryAt(int position) const;
+
+private:
+    void LoadListSong();
+    void setInfoItemSong(ItemSong& entry);
+    void playGame();
+    void ShowHeaderRank(int song);
+    engine::Routine PreviewSelectedLater();
+    engine::Routine OpenLevelLater();
+};
+
+}  // namespace starhop

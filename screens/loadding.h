@@ -1,0 +1,20 @@
+#pragma once
+// The loading screen of the first scene: 3 s after it opens it resets the stored unlock kinds
+// from the catalogue and opens the song list, or on the very first launch the first song's level
+// (marked by the stored entry "landau").
+#include "engine/component.h"
+#include "engine/routine.h"
+
+namespace starhop {
+
+class Loadding : public engine::Component {
+public:
+    static constexpr float kWaitSeconds = 3;
+
+    void Start() override;
+
+private:
+    engine::Routine LoadScene();
+};
+
+}  // namespace starhop

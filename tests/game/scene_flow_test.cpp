@@ -1,0 +1,158 @@
+// The game from launch: the loading scene, then the first song's level on the very first launch
+// or the song list afterwards, where a tap on a play button opens that song's level and a locked
+// song is unlocked by a rewarded video from the stand-in network.
+#include <gtest/gtest.h>
+
+#include "ads/ads_iron_source.h"
+#include "engine/frame_loop.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/paths.h"
+#include "engine/player_prefs.h"
+#include "engine/scene_manager.h"
+#include "engine/time.h"
+#include "engine/ui_rect_transform.h"
+#include "engine/application.h"
+#include "engine/files.h"
+#include "game/level_scene.h"
+#include "game/list_song_scene.h"
+#include "level/game_manager.h"
+#include "level/sound_manager.h"
+#include "screens/list_song_controller.h"
+#include "screens/player_progress_controller.h"
+#include "services/standin/engine_analytics.h"
+#include "tests/engine/temp_folder.h"
+#include "tests/services/service_fixture.h"
+
+namespace starhop {
+namespace {
+
+class SceneFlow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::FrameLoop::Reset();
+        engine::SetLogToStderr(false);
+        ASSERT_TRUE(engine::PlayerPrefs::Bind(folder_ / "prefs.db"));
+        engine::SetDataDirOverride(folder_.path());
+        standin::EngineAnalytics::Instance().Configure({});
+        standin::AdNetworkConfig network;
+        network.rewardedVideo.availability = {{0.0, true}};
+        network.rewardedVideo.openLatency = 0.5;
+        network.rewardedVideo.showLength = 2.0;
+        AdsIronSource::SetStandInConfigOverride(network);
+        auto content = std::make_shared<GameContent>();
+        auto catalogue = std::make_shared<DataSong>();
+        catalogue->songs.push_back({0, "First Song", "first.bin", TypeSong::Default, "1#2.5#4#5.5", 0.5F, "", nullptr});
+        catalogue->songs.push_back({1, "Locked Song", "locked.bin", TypeSong::Ad, "1#2#3#4", 0.5F, "", nullptr});
+        catalogue->songs.push_back({2, "Third Song", "third.bin", TypeSong::Default, "1#2#3", 0.5F, "", nullptr});
+        GiveSongsClips(*catalogue, 0);
+        content->catalogue = catalogue;
+        RegisterScenes(content);
+        engine::Input::SetSource(&input_);
+    }
+    void TearDown() override {
+        engine::Input::SetSource(nullptr);
+        engine::SetDataDirOverride({});
+        engine::FrameLoop::Reset();
+        engine::PlayerPrefs::Reset();
+        AdsIronSource::SetStandInConfigOverride(std::nullopt);
+        engine::SetLogToStderr(true);
+    }
+    static void Seconds(double s) {
+        for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) engine::FrameLoop::Tick();
+    }
+    static std::string Active() { return engine::SceneManager::GetActiveScene().name; }
+    static ItemSong& Entry(int song) {
+        ListSongController* list = engine::FindFirstObjectByType<ListSongController>();
+        EXPECT_NE(list, nullptr);
+        return *list->EntryAt(song + 1);
+    }
+    // A tap in the middle of `button` on the screen, pressed next frame and released after it.
+    void TapOn(const engine::Handle<engine::Button>& button) {
+        const engine::Rect rect = button.Get()->GetComponent<engine::RectTransform>()->ScreenRect();
+        input_.Tap(engine::Time::frameCount() + 1, rect.center());
+        Seconds(3.0 / 60);
+    }
+    static std::vector<std::string> ButtonClicks() {
+        std::vector<std::string> values;
+        for (const auto& e : testing::Calls(standin::EngineAnalytics::Instance().record(), "custom_event")) {
+            if (e["name"] != "button_click") continue;
+            for (const auto& [key, value] : e["params"].items()) values.push_back(key);
+        }
+        return values;
+    }
+
+    engine::testing::TempFolder folder_;
+    engine::ScriptedInput input_;
+};
+
+TEST_F(SceneFlow, TheFirstLaunchGoesStraightToTheFirstSongsLevel) {
+    ASSERT_TRUE(engine::FrameLoop::Boot());
+    EXPECT_EQ(Active(), kLoadingScene);
+    Seconds(3.1);
+    EXPECT_EQ(Active(), kLevelScene);
+    EXPECT_EQ(PlayerProgressController::MusicPlay(), 0);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("landau"), 1);
+    ASSERT_NE(engine::FindFirstObjectByType<GameManager>(), nullptr);
+}
+
+TEST_F(SceneFlow, LaterLaunchesOpenTheSongListWhereATapOnPlayOpensThatSongsLevel) {
+    engine::PlayerPrefs::SetInt("landau", 1);
+    PlayerProgressController::SetMusicPlay(2);
+    ASSERT_TRUE(engine::FrameLoop::Boot());
+    Seconds(3.1);
+    ASSERT_EQ(Active(), kListSongScene);
+    Seconds(0.4);
+    EXPECT_EQ(SoundManager::Instance()->idOldPlaying, 2) << "the last selected song is previewed";
+
+    TapOn(Entry(0).btnPlayGame);
+    EXPECT_EQ(ButtonClicks().back(), "btnPlayClick");
+    EXPECT_EQ(PlayerProgressController::MusicPlay(), 0);
+    Seconds(0.9);
+    EXPECT_EQ(Active(), kListSongScene) << "the loading overlay shows for a second";
+    Seconds(0.2);
+    EXPECT_EQ(Active(), kLevelScene);
+    ASSERT_NE(engine::FindFirstObjectByType<GameManager>(), nullptr);
+    EXPECT_EQ(GameManager::Instance().SongForAnalytics().s_Name, "First Song");
+}
+
+TEST_F(SceneFlow, ALockedSongPlaysOnceItsRewardedVideoWasWatched) {
+    engine::PlayerPrefs::SetInt("landau", 1);
+    ASSERT_TRUE(engine::FrameLoop::Boot());
+    Seconds(3.5);
+    ASSERT_EQ(Active(), kListSongScene);
+    ASSERT_EQ(Entry(1).PlayCaption()->text, "Ad");
+
+    TapOn(Entry(1).btnPlayGame);
+    Seconds(1);
+    EXPECT_TRUE(engine::FrameLoop::IsSuspended()) << "the video covers the list";
+    EXPECT_EQ(PlayerProgressController::getTypeMusic(1), TypeSong::Ad);
+    Seconds(2);
+    ASSERT_FALSE(engine::FrameLoop::IsSuspended());
+    Seconds(0.1);
+    EXPECT_EQ(PlayerProgressController::getTypeMusic(1), TypeSong::Default);
+    EXPECT_EQ(Entry(1).PlayCaption()->text, "Play");
+    EXPECT_EQ(Active(), kListSongScene);
+
+    TapOn(Entry(1).btnPlayGame);
+    Seconds(1.1);
+    EXPECT_EQ(Active(), kLevelScene);
+    EXPECT_EQ(PlayerProgressController::MusicPlay(), 1);
+}
+
+TEST_F(SceneFlow, AnUnusableListLookFileIsNamedAndTheBuiltInLookServes) {
+    engine::testing::TempFolder assets;
+    ASSERT_TRUE(engine::CreateDirectories(assets / "screens"));
+    ASSERT_TRUE(engine::WriteFileAtomic(assets / "screens" / "list_song.json", "{\"policyURL\": 7}"));
+    engine::Application::SetAssetsRootOverride(assets.path());
+    engine::LogCapture log;
+    const ListSongLook look = LoadListSongLook();
+    engine::Application::SetAssetsRootOverride({});
+    EXPECT_EQ(look.policyURL, ListSongLook{}.policyURL);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Texts()[0].find("screens/list_song.json"), std::string::npos) << log.Texts()[0];
+    EXPECT_NE(log.Texts()[0].find("policyURL"), std::string::npos) << log.Texts()[0];
+}
+
+}  // namespace
+}  // namespace starhop

@@ -1,0 +1,77 @@
+#include "screens/loadding.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/player_prefs.h"
+#include "screens/player_progress_controller.h"
+#include "tests/screens/screens_fixture.h"
+
+namespace starhop {
+namespace {
+
+// The first scene with the loading screen, the song list (1) and the level (2) as empty scenes,
+// and a catalogue of three songs, the middle one unlocked by a video, numbered wrongly.
+class LoaddingTest : public testing::ScreensTest {
+protected:
+    void SetUp() override {
+        ScreensTest::SetUp();
+        engine::SceneManager::Register("Loading", 0, [] { engine::GameObject::Create("Loadding").AddComponent<Loadding>(); });
+        engine::SceneManager::Register("ListSong", 1, [] {});
+        engine::SceneManager::Register("MainGameTheme1", 2, [] {});
+        auto data = std::make_shared<DataSong>();
+        for (const TypeSong kind : {TypeSong::Default, TypeSong::Ad, TypeSong::Default}) {
+            Song song;
+            song.id = 7;
+            song.typeSong = kind;
+            data->songs.push_back(song);
+        }
+        Catalogue(0).dataSong = data;
+    }
+    static std::string Active() { return engine::SceneManager::GetActiveScene().name; }
+    static void Boot() {
+        engine::SceneManager::LoadScene(0);
+        Frames(1);
+    }
+};
+
+TEST_F(LoaddingTest, FreshInstallOpensTheFirstSongsLevelAfterThreeSeconds) {
+    Boot();
+    Seconds(2.9);
+    EXPECT_EQ(Active(), "Loading");
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("typeSong1")) << "nothing is reset before the wait ends";
+    Seconds(0.2);
+    EXPECT_EQ(Active(), "MainGameTheme1");
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("musicplay", -1), 0);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("firtApp"), 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("landau"), 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetString("typeSong0"), "Default");
+    EXPECT_EQ(engine::PlayerPrefs::GetString("typeSong1"), "Ad");
+    EXPECT_EQ(engine::PlayerPrefs::GetString("typeSong2"), "Default");
+    const DataSong& songs = *SoundManager::Instance()->dataSong;
+    for (std::size_t i = 0; i < songs.songs.size(); ++i) EXPECT_EQ(songs.songs[i].id, static_cast<int>(i));
+}
+
+TEST_F(LoaddingTest, LaterStartLocksEarlierUnlocksAgainAndOpensTheSongList) {
+    engine::PlayerPrefs::SetInt("landau", 1);
+    engine::PlayerPrefs::SetInt("firtApp", 1);
+    PlayerProgressController::SetMusicPlay(2);
+    PlayerProgressController::setTypeMusic(1, TypeSong::Default);  // unlocked by a video last time
+    Boot();
+    Seconds(3.1);
+    EXPECT_EQ(Active(), "ListSong");
+    EXPECT_EQ(PlayerProgressController::getTypeMusic(1), TypeSong::Ad);
+    EXPECT_EQ(PlayerProgressController::MusicPlay(), 2) << "the selected song is kept";
+}
+
+TEST_F(LoaddingTest, WithoutACatalogueTheNextSceneStillOpens) {
+    engine::PlayerPrefs::SetInt("landau", 1);
+    engine::Destroy(SoundManager::Instance()->gameObject());
+    engine::LogCapture log;
+    Boot();
+    Seconds(3.1);
+    EXPECT_EQ(Active(), "ListSong");
+    EXPECT_TRUE(log.Contains("unlock kinds: no song catalogue to reset them from"));
+}
+
+}  // namespace
+}  // namespace starhop
