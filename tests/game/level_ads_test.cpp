@@ -2,6 +2,8 @@
 // the stand-in network, the game waits behind the video, and the ad steps reach the analytics.
 #include <gtest/gtest.h>
 
+#include "tests/game/game_fixture.h"
+
 #include "ads/ad_helper.h"
 #include "ads/ads_iron_source.h"
 #include "ads/ads_setting_manager.h"
@@ -26,27 +28,16 @@
 namespace starhop {
 namespace {
 
-class LevelWithAds : public ::testing::Test {
+class LevelWithAds : public testing::GameWorldTest {
 protected:
     void SetUp() override {
-        engine::FrameLoop::Reset();
-        engine::SetLogToStderr(false);
-        ASSERT_TRUE(engine::PlayerPrefs::Bind(folder_ / "prefs.db"));
-        engine::SetDataDirOverride(folder_.path());
-        standin::EngineAnalytics::Instance().Configure({});
+        GameWorldTest::SetUp();
+        if (HasFatalFailure()) return;
         standin::AdNetworkConfig network;
         network.rewardedVideo.availability = {{0.0, true}};
         network.rewardedVideo.openLatency = 0.5;
         network.rewardedVideo.showLength = 4.0;
         AdsIronSource::SetStandInConfigOverride(network);
-    }
-    void TearDown() override {
-        engine::Input::SetSource(nullptr);
-        engine::SetDataDirOverride({});
-        engine::FrameLoop::Reset();
-        engine::PlayerPrefs::Reset();
-        AdsIronSource::SetStandInConfigOverride(std::nullopt);
-        engine::SetLogToStderr(true);
     }
     void Seconds(double s) {
         for (std::int64_t i = 0; i < static_cast<std::int64_t>(s * 60 + 0.5); ++i) engine::FrameLoop::Tick();
@@ -60,7 +51,6 @@ protected:
         return n;
     }
 
-    engine::testing::TempFolder folder_;
     engine::ScriptedInput input_;
 };
 

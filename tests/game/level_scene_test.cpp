@@ -2,6 +2,8 @@
 // the continue, completion, the HUD's countdown and the events sent on the way.
 #include <gtest/gtest.h>
 
+#include "tests/game/game_fixture.h"
+
 #include <cmath>
 #include <set>
 
@@ -38,21 +40,11 @@
 namespace starhop {
 namespace {
 
-class LevelScene : public ::testing::Test {
+class LevelScene : public testing::GameWorldTest {
 protected:
     void SetUp() override {
-        engine::FrameLoop::Reset();
-        engine::SetLogToStderr(false);
-        ASSERT_TRUE(engine::PlayerPrefs::Bind(folder_ / "prefs.db"));
-        engine::SetDataDirOverride(folder_.path());
-        standin::EngineAnalytics::Instance().Configure({});
-    }
-    void TearDown() override {
-        engine::Input::SetSource(nullptr);
-        engine::SetDataDirOverride({});
-        engine::FrameLoop::Reset();
-        engine::PlayerPrefs::Reset();
-        engine::SetLogToStderr(true);
+        GameWorldTest::SetUp();
+        if (HasFatalFailure()) return;
     }
 
     // Loads the level with one song of these beats. The runner does not steer here, so the
@@ -124,7 +116,6 @@ protected:
         return *item;
     }
 
-    engine::testing::TempFolder folder_;
     std::shared_ptr<const GameContent> content_;
     engine::ScriptedInput input_;
 };

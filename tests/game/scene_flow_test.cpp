@@ -3,6 +3,8 @@
 // song is unlocked by a rewarded video from the stand-in network.
 #include <gtest/gtest.h>
 
+#include "tests/game/game_fixture.h"
+
 #include "ads/ads_iron_source.h"
 #include "engine/frame_loop.h"
 #include "engine/input.h"
@@ -27,14 +29,11 @@
 namespace starhop {
 namespace {
 
-class SceneFlow : public ::testing::Test {
+class SceneFlow : public testing::GameWorldTest {
 protected:
     void SetUp() override {
-        engine::FrameLoop::Reset();
-        engine::SetLogToStderr(false);
-        ASSERT_TRUE(engine::PlayerPrefs::Bind(folder_ / "prefs.db"));
-        engine::SetDataDirOverride(folder_.path());
-        standin::EngineAnalytics::Instance().Configure({});
+        GameWorldTest::SetUp();
+        if (HasFatalFailure()) return;
         standin::AdNetworkConfig network;
         network.rewardedVideo.availability = {{0.0, true}};
         network.rewardedVideo.openLatency = 0.5;
@@ -49,14 +48,6 @@ protected:
         content->catalogue = catalogue;
         RegisterScenes(content);
         engine::Input::SetSource(&input_);
-    }
-    void TearDown() override {
-        engine::Input::SetSource(nullptr);
-        engine::SetDataDirOverride({});
-        engine::FrameLoop::Reset();
-        engine::PlayerPrefs::Reset();
-        AdsIronSource::SetStandInConfigOverride(std::nullopt);
-        engine::SetLogToStderr(true);
     }
     static void Seconds(double s) {
         for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) engine::FrameLoop::Tick();
@@ -82,7 +73,6 @@ protected:
         return values;
     }
 
-    engine::testing::TempFolder folder_;
     engine::ScriptedInput input_;
 };
 

@@ -3,6 +3,8 @@
 // services still answer after the song list has replaced the start-up scene.
 #include <gtest/gtest.h>
 
+#include "tests/game/game_fixture.h"
+
 #include "ads/ad_helper.h"
 #include "console/developer_console.h"
 #include "engine/frame_loop.h"
@@ -20,22 +22,12 @@
 namespace starhop {
 namespace {
 
-class StartupScene : public ::testing::Test {
+class StartupScene : public testing::GameWorldTest {
 protected:
     void SetUp() override {
-        engine::FrameLoop::Reset();
-        engine::SetLogToStderr(false);
-        ASSERT_TRUE(engine::PlayerPrefs::Bind(folder_ / "prefs.db"));
-        engine::SetDataDirOverride(folder_.path());
-        standin::EngineAnalytics::Instance().Configure({});
+        GameWorldTest::SetUp();
+        if (HasFatalFailure()) return;
     }
-    void TearDown() override {
-        engine::FrameLoop::Reset();
-        engine::SetDataDirOverride({});
-        engine::PlayerPrefs::Reset();
-        engine::SetLogToStderr(true);
-    }
-    engine::testing::TempFolder folder_;
 };
 
 TEST_F(StartupScene, ServicesStartFromTheBuildSettingsAndOutliveTheStartupScene) {
