@@ -42,11 +42,6 @@ namespace {
 
 class LevelScene : public testing::GameWorldTest {
 protected:
-    void SetUp() override {
-        GameWorldTest::SetUp();
-        if (HasFatalFailure()) return;
-    }
-
     // Loads the level with one song of these beats. The runner does not steer here, so the
     // hazards spawned with the first beats are cleared away; tests place their own.
     void Load(const std::string& beats, float distanceBeat = 0.5F, const std::string& theme = "Theme1", int songs = 1) {

@@ -22,13 +22,7 @@
 namespace starhop {
 namespace {
 
-class StartupScene : public testing::GameWorldTest {
-protected:
-    void SetUp() override {
-        GameWorldTest::SetUp();
-        if (HasFatalFailure()) return;
-    }
-};
+class StartupScene : public testing::GameWorldTest {};
 
 TEST_F(StartupScene, ServicesStartFromTheBuildSettingsAndOutliveTheStartupScene) {
     auto content = std::make_shared<GameContent>();
