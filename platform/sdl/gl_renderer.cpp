@@ -19,6 +19,7 @@
 #include "engine/ui_rect_transform.h"
 #include "engine/ui_text.h"
 #include "level/player_controller.h"
+#include "level/scroll_road_controller.h"
 
 namespace platform::sdl {
 
@@ -59,8 +60,15 @@ unsigned Compile(GLenum type, const char* source, std::string* error) {
     return shader;
 }
 
-engine::Color ColorFor(const engine::GameObject& object) {
-    if (object.GetComponent<starhop::PlayerController>() != nullptr) return {0.2f, 0.45f, 1.0f, 1};
+[[nodiscard]] bool IsRunnerPart(const engine::GameObject& object) {
+    for (const engine::Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
+        if (t->gameObject().GetComponent<starhop::PlayerController>() != nullptr) return true;
+    }
+    return false;
+}
+
+engine::Color ColorFor(const engine::GameObject& object, bool runner) {
+    if (runner) return {0.2f, 0.45f, 1.0f, 1};
     if (object.CompareTag("Star")) return {1.0f, 0.8f, 0.15f, 1};
     if (object.CompareTag("Diamond")) return {0.2f, 0.95f, 1.0f, 1};
     if (object.CompareTag("Obstacles")) return {0.9f, 0.15f, 0.15f, 1};
@@ -100,6 +108,8 @@ void CameraMatrix(const engine::Camera& camera, float* m) {
         m[c * 4 + 3] = view[2][c];
     }
 }
+
+constexpr float kRoadHalfWidth = 3.0f;
 
 }  // namespace
 
@@ -187,8 +197,20 @@ void GlRenderer::BuildWorld() {
     world_.clear();
     for (const auto& object : engine::World::Objects()) {
         if (!object->activeInHierarchy() || object->IsPendingDestroy()) continue;
+        if (object->transform().parent() != nullptr) {
+            if (const auto* road = object->transform().parent()->gameObject().GetComponent<starhop::ScrollRoadController>();
+                road != nullptr) {
+                AppendRoadSegment(*object, road->maxLenghtRoad);
+                continue;
+            }
+        }
         const auto* box = object->GetComponent<engine::BoxCollider>();
-        if (box == nullptr || !box->enabled()) continue;
+        if (box == nullptr) continue;
+        // The runner's body box is switched on only while it may collide; it is always its shape.
+        const bool runner = IsRunnerPart(*object);
+        if (!runner && !box->enabled()) continue;
+        // Untagged triggers are bookkeeping volumes, not things on the road.
+        if (!runner && box->isTrigger && object->CompareTag("Untagged")) continue;
         const engine::Transform& t = object->transform();
         const engine::Quaternion r = t.rotation();
         const engine::Vector3 scale = t.lossyScale();
@@ -197,8 +219,19 @@ void GlRenderer::BuildWorld() {
         shape.halfSize = {std::fabs(box->size.x * scale.x) * 0.5f, std::fabs(box->size.y * scale.y) * 0.5f,
                           std::fabs(box->size.z * scale.z) * 0.5f};
         shape.axes = {r * engine::Vector3{1, 0, 0}, r * engine::Vector3{0, 1, 0}, r * engine::Vector3{0, 0, 1}};
-        AppendBox(world_, shape, ColorFor(*object));
+        AppendBox(world_, shape, ColorFor(*object, runner));
     }
+}
+
+void GlRenderer::AppendRoadSegment(const engine::GameObject& segment, float length) {
+    // A segment starts at its origin and runs `length` along its forward axis.
+    const engine::Transform& t = segment.transform();
+    const engine::Quaternion r = t.rotation();
+    OrientedBox slab;
+    slab.axes = {r * engine::Vector3{1, 0, 0}, r * engine::Vector3{0, 1, 0}, r * engine::Vector3{0, 0, 1}};
+    slab.halfSize = {kRoadHalfWidth, 0.05f, length * 0.5f};
+    slab.center = t.position() + slab.axes[2] * (length * 0.5f) - slab.axes[1] * 0.6f;
+    AppendBox(world_, slab, {0.25f, 0.26f, 0.3f, 1});
 }
 
 void GlRenderer::BuildUi() {

@@ -7,6 +7,10 @@
 
 #include "platform/sdl/render_geometry.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace platform::sdl {
 
 class GlRenderer {
@@ -22,6 +26,7 @@ public:
 
 private:
     void BuildWorld();
+    void AppendRoadSegment(const engine::GameObject& segment, float length);
     void BuildUi();
     void Upload(const std::vector<Vertex>& vertices, const float* matrix);
 
