@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/application.h"
@@ -15,9 +16,17 @@
 namespace platform::sdl {
 
 bool DisplayAvailable(std::string* error) {
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
-    if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
-    if (error != nullptr) *error = SDL_GetError();
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_Init(SDL_INIT_VIDEO) != 0) {
+        if (error != nullptr) *error = SDL_GetError();
+        return false;
+    }
+    // SDL falls back to drivers that show nothing (offscreen, dummy) when there is no display;
+    // only a real window system counts.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver != nullptr ? driver : "";
+    if (name == "x11" || name == "wayland" || name == "cocoa" || name == "windows") return true;
+    if (error != nullptr) *error = "no window system (video driver \"" + name + "\")";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
 }
 
