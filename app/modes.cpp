@@ -4,6 +4,7 @@
 
 namespace starhop {
 [[nodiscard]] std::unique_ptr<AppMode> CreateConsoleMode();
+[[nodiscard]] std::unique_ptr<AppMode> CreateDesktopMode();
 }
 
 namespace starhop {
@@ -12,6 +13,7 @@ std::vector<std::unique_ptr<AppMode>> CreateModes() {
     std::vector<std::unique_ptr<AppMode>> modes;
     modes.push_back(CreateConsoleMode());
     modes.push_back(CreateBeatmapMode());
+    modes.push_back(CreateDesktopMode());
     modes.push_back(CreateLevelMode());
     modes.push_back(CreateDemoMode());
     return modes;

@@ -1,0 +1,124 @@
+#include "platform/sdl/desktop_window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/application.h"
+#include "engine/frame_loop.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/time.h"
+
+namespace platform::sdl {
+
+bool DisplayAvailable(std::string* error) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_Init(SDL_INIT_VIDEO) != 0) {
+        if (error != nullptr) *error = SDL_GetError();
+        return false;
+    }
+    // SDL falls back to drivers that show nothing (offscreen, dummy) when there is no display;
+    // only a real window system counts.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver != nullptr ? driver : "";
+    if (name == "x11" || name == "wayland" || name == "cocoa" || name == "windows") return true;
+    if (error != nullptr) *error = "no window system (video driver \"" + name + "\")";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+}
+
+std::unique_ptr<DesktopWindow> DesktopWindow::Open(const WindowOptions& options, std::string* error) {
+    if (!DisplayAvailable(error)) return nullptr;
+    std::unique_ptr<DesktopWindow> window(new DesktopWindow());
+    window->options_ = options;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    window->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                       options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window->window_ == nullptr) {
+        if (error != nullptr) *error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    window->context_ = SDL_GL_CreateContext(window->window_);
+    if (window->context_ == nullptr) {
+        if (error != nullptr) *error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        return nullptr;
+    }
+    window->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+    if (!window->renderer_->Init(error)) return nullptr;
+    return window;
+}
+
+DesktopWindow::~DesktopWindow() {
+    if (renderSystem_ != 0 && engine::FrameLoop::HasSystem(renderSystem_)) engine::FrameLoop::RemoveSystem(renderSystem_);
+    if (engine::Input::Source() == &input_) engine::Input::SetSource(nullptr);
+    if (context_ != nullptr) {
+        renderer_.reset();  // its GL objects go before their context
+        SDL_GL_DeleteContext(context_);
+    }
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void DesktopWindow::UpdateSizes() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
+    engine::Screen::SetSize(drawableWidth_, drawableHeight_);
+    input_.SetSizes(w, h, drawableWidth_, drawableHeight_);
+}
+
+void DesktopWindow::Install() {
+    UpdateSizes();
+    engine::FrameLoop::SetClock(std::make_unique<engine::SteadyClock>());
+    engine::Input::SetSource(&input_);
+    renderSystem_ = engine::FrameLoop::AddSystem(
+        engine::FramePhase::Render, [this] { renderer_->Draw(drawableWidth_, drawableHeight_); }, true);
+}
+
+void DesktopWindow::WriteScreenshot(int width, int height) const {
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    stbi_flip_vertically_on_write(1);
+    if (stbi_write_png(options_.screenshotPath.c_str(), width, height, 3, pixels.data(), width * 3) == 0) {
+        engine::LogWarning("desktop: cannot write the screenshot " + options_.screenshotPath);
+    } else {
+        engine::LogInfo("desktop: screenshot written to " + options_.screenshotPath);
+    }
+}
+
+void DesktopWindow::Run() {
+    long frame = 0;
+    while (!engine::Application::IsQuitRequested()) {
+        const Uint64 started = SDL_GetPerformanceCounter();
+        SDL_Event event;
+        bool closed = false;
+        while (SDL_PollEvent(&event) != 0) {
+            if (event.type == SDL_QUIT) closed = true;
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSizes();
+            input_.Handle(event);
+        }
+        if (closed) break;
+        engine::FrameLoop::Tick();
+        if (!options_.screenshotPath.empty() && frame == options_.screenshotFrame) WriteScreenshot(drawableWidth_, drawableHeight_);
+        SDL_GL_SwapWindow(window_);
+        ++frame;
+        // Without vsync, hold the game's target frame rate (60 when it sets none).
+        const int target = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 60;
+        if (!vsync_) {
+            const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - started) /
+                                   static_cast<double>(SDL_GetPerformanceFrequency());
+            const double wait = 1.0 / target - elapsed;
+            if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000));
+        }
+    }
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,53 @@
+#pragma once
+// A window with a GL 3.3 core context, the SDL input source and the renderer; Run drives the
+// engine's frame loop on the steady clock until the window closes or the game quits.
+#include <memory>
+#include <string>
+
+#include "platform/sdl/gl_renderer.h"
+#include "platform/sdl/sdl_input.h"
+
+struct SDL_Window;
+
+namespace platform::sdl {
+
+// Whether a display can be opened (initialises SDL video; `error` says why not).
+[[nodiscard]] bool DisplayAvailable(std::string* error);
+
+struct WindowOptions {
+    int width = 540;
+    int height = 960;
+    std::string title = "Starhop";
+    std::string screenshotPath;  // when set, the frame at screenshotFrame is written there as PNG
+    long screenshotFrame = 120;
+};
+
+class DesktopWindow {
+public:
+    [[nodiscard]] static std::unique_ptr<DesktopWindow> Open(const WindowOptions& options, std::string* error);
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    // Installs input, screen size, the steady clock and the render system. Call after
+    // FrameLoop::Reset and before scenes load.
+    void Install();
+    // Runs frames until the window closes or the application asks to quit.
+    void Run();
+
+private:
+    DesktopWindow() = default;
+    void UpdateSizes();
+    void WriteScreenshot(int width, int height) const;
+
+    WindowOptions options_;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool vsync_ = false;
+    int drawableWidth_ = 0, drawableHeight_ = 0;
+    SdlInput input_;
+    std::unique_ptr<GlRenderer> renderer_ = std::make_unique<GlRenderer>();
+    int renderSystem_ = 0;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,113 @@
+#include "platform/sdl/sdl_input.h"
+
+#include <algorithm>
+
+namespace platform::sdl {
+
+engine::KeyCode MapKey(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return engine::KeyCode::Escape;
+        case SDLK_DOWN: return engine::KeyCode::DownArrow;
+        case SDLK_UP: return engine::KeyCode::UpArrow;
+        case SDLK_LEFT: return engine::KeyCode::LeftArrow;
+        case SDLK_RIGHT: return engine::KeyCode::RightArrow;
+        case SDLK_SPACE: return engine::KeyCode::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return engine::KeyCode::Return;
+        case SDLK_BACKQUOTE: return engine::KeyCode::BackQuote;
+        case SDLK_F1: return engine::KeyCode::F1;
+        default: return engine::KeyCode::None;
+    }
+}
+
+void SdlInput::SetSizes(int windowWidth, int windowHeight, int screenWidth, int screenHeight) {
+    windowWidth_ = static_cast<float>(std::max(windowWidth, 1));
+    windowHeight_ = static_cast<float>(std::max(windowHeight, 1));
+    screenWidth_ = static_cast<float>(std::max(screenWidth, 1));
+    screenHeight_ = static_cast<float>(std::max(screenHeight, 1));
+}
+
+engine::Vector2 SdlInput::FromWindow(float x, float y) const {
+    // Window y runs down from the top; the engine's runs up from the bottom.
+    return {x / windowWidth_ * screenWidth_, (windowHeight_ - y) / windowHeight_ * screenHeight_};
+}
+
+engine::Vector2 SdlInput::FromNormalized(float x, float y) const { return {x * screenWidth_, (1 - y) * screenHeight_}; }
+
+void SdlInput::PointerDown(engine::Vector2 position) {
+    frame_.pointerPosition = position;
+    if (!frame_.pointerHeld) frame_.pointerDown = true;
+    frame_.pointerHeld = true;
+}
+
+void SdlInput::PointerUp(engine::Vector2 position) {
+    frame_.pointerPosition = position;
+    if (frame_.pointerHeld) frame_.pointerUp = true;
+    frame_.pointerHeld = false;
+}
+
+void SdlInput::Handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT && !fingerIsPrimary_) {
+                PointerDown(FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT && !fingerIsPrimary_) {
+                PointerUp(FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID && !fingerIsPrimary_) {
+                frame_.pointerPosition = FromWindow(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+            }
+            break;
+        case SDL_FINGERDOWN:
+            ++fingers_;
+            if (!fingerIsPrimary_ && !frame_.pointerHeld) {
+                fingerIsPrimary_ = true;
+                primaryFinger_ = event.tfinger.fingerId;
+                PointerDown(FromNormalized(event.tfinger.x, event.tfinger.y));
+            }
+            break;
+        case SDL_FINGERUP:
+            fingers_ = std::max(fingers_ - 1, 0);
+            if (fingerIsPrimary_ && event.tfinger.fingerId == primaryFinger_) {
+                fingerIsPrimary_ = false;
+                PointerUp(FromNormalized(event.tfinger.x, event.tfinger.y));
+            }
+            break;
+        case SDL_FINGERMOTION:
+            if (fingerIsPrimary_ && event.tfinger.fingerId == primaryFinger_) {
+                frame_.pointerPosition = FromNormalized(event.tfinger.x, event.tfinger.y);
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const engine::KeyCode key = MapKey(event.key.keysym.sym);
+            if (key == engine::KeyCode::None) break;
+            const auto index = static_cast<std::size_t>(key);
+            if (event.type == SDL_KEYDOWN) {
+                if (event.key.repeat == 0) frame_.keysDown[index] = true;
+                frame_.keysHeld[index] = true;
+            } else {
+                frame_.keysHeld[index] = false;
+            }
+            break;
+        }
+        default: break;
+    }
+    const int primary = frame_.pointerHeld && fingerIsPrimary_ ? 1 : 0;
+    frame_.extraTouches = std::max(fingers_ - primary, 0);
+}
+
+void SdlInput::Poll(std::int64_t /*frame*/, engine::InputFrame& out) {
+    out = frame_;
+    frame_.pointerDown = false;
+    frame_.pointerUp = false;
+    frame_.keysDown.fill(false);
+}
+
+}  // namespace platform::sdl

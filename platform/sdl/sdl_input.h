@@ -1,0 +1,38 @@
+#pragma once
+// Window events turned into the engine's per-frame input: the mouse or the first finger is the
+// primary pointer, later fingers count as extra touches, and a few keys map to engine keys.
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "engine/input.h"
+
+namespace platform::sdl {
+
+[[nodiscard]] engine::KeyCode MapKey(SDL_Keycode key);
+
+class SdlInput final : public engine::InputSource {
+public:
+    // `windowWidth`/`windowHeight` are the window's size in the units of mouse events;
+    // `screenWidth`/`screenHeight` the engine's screen in pixels (the drawable may be larger).
+    void SetSizes(int windowWidth, int windowHeight, int screenWidth, int screenHeight);
+    // Folds one event into the frame being gathered.
+    void Handle(const SDL_Event& event);
+    // Hands over the gathered frame and starts the next one (held state carries on).
+    void Poll(std::int64_t frame, engine::InputFrame& out) override;
+
+private:
+    [[nodiscard]] engine::Vector2 FromWindow(float x, float y) const;
+    [[nodiscard]] engine::Vector2 FromNormalized(float x, float y) const;
+    void PointerDown(engine::Vector2 position);
+    void PointerUp(engine::Vector2 position);
+
+    engine::InputFrame frame_;
+    SDL_FingerID primaryFinger_ = 0;
+    bool fingerIsPrimary_ = false;
+    int fingers_ = 0;
+    float windowWidth_ = 1080, windowHeight_ = 1920;
+    float screenWidth_ = 1080, screenHeight_ = 1920;
+};
+
+}  // namespace platform::sdl
