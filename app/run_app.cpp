@@ -10,7 +10,7 @@ namespace starhop {
 namespace {
 
 constexpr const char* kUsageHint =
-    "starhop: no desktop backend in this build; running the headless demo.\n"
+    "starhop: no window; running the headless demo.\n"
     "         `starhop --help` lists every flag, e.g. `starhop --headless --frames 600 --seed 1`.\n";
 
 }  // namespace

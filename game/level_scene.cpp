@@ -185,6 +185,7 @@ void BuildLevelScene(const GameContent& content) {
     engine::GameObject& cameraObject = engine::GameObject::Create("Main Camera");
     cameraObject.SetTag("MainCamera");
     cameraObject.transform().SetPosition(tuning.camera.position.v());
+    cameraObject.transform().SetEulerAngles(tuning.camera.rotation.v());
     cameraObject.AddComponent<engine::Camera>();
     auto& camera = cameraObject.AddComponent<CameraController>();
     camera.isFollow = true;

@@ -62,11 +62,12 @@ STARHOP_JSON_RECORD(PoolTuning, items, effects, effectCounts)
 
 struct CameraTuning {
     Vec3Value position{0, 2.5F, -3};
+    Vec3Value rotation{20, 0, 0};  // degrees; looks down at the runner
     float duration = 0.3F;
     float maxStrength = 0.15F;
     float remainingShakeTime = 0;
 };
-STARHOP_JSON_RECORD(CameraTuning, position, duration, maxStrength, remainingShakeTime)
+STARHOP_JSON_RECORD(CameraTuning, position, rotation, duration, maxStrength, remainingShakeTime)
 
 struct RoadTuning {
     int countSpawnRoad = 3;
