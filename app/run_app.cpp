@@ -19,7 +19,7 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     CLI::App app{"Starhop: a rhythm runner. Without a window it runs headless on a fixed 1/60 s clock."};
     app.name(args.empty() ? "starhop" : std::filesystem::path(args.front()).filename().string());
     CommonOptions common;
-    app.add_flag("--headless", common.headless, "Run without a window (the only backend so far)");
+    app.add_flag("--headless", common.headless, "Run without a window, on the fixed 1/60 s clock");
     // Written out: the stock range check prints the type's whole range, and unsigned values
     // would otherwise take "-3" as a huge number.
     const CLI::Validator nonNegative(
