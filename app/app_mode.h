@@ -17,7 +17,7 @@ namespace starhop {
 
 // Flags every mode shares.
 struct CommonOptions {
-    bool headless = false;  // no window; the only backend so far
+    bool headless = false;  // no window, even when a display is there
     std::int64_t frames = 600;
     std::optional<std::uint64_t> seed;
     std::string dataDir;    // overrides the writable data folder
