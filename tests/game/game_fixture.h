@@ -1,6 +1,7 @@
 #pragma once
-// A blank engine with a temporary settings store and data folder, quiet logs and a fresh
-// engine-analytics stand-in: the common ground of the tests that run the game's scenes.
+// The screens' test ground (a blank engine, a temporary settings store and data folder, quiet
+// logs, a fresh engine-analytics stand-in) plus what the game's scenes add: scripted input and
+// the stand-in ad network.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -12,29 +13,27 @@
 #include "engine/paths.h"
 #include "engine/player_prefs.h"
 #include "services/standin/engine_analytics.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/screens/screens_fixture.h"
 
 namespace starhop::testing {
 
-class GameWorldTest : public ::testing::Test {
+class GameWorldTest : public ScreensTest {
 protected:
-    void SetUp() override {
-        engine::FrameLoop::Reset();
-        engine::SetLogToStderr(false);
-        ASSERT_TRUE(engine::PlayerPrefs::Bind(folder_ / "prefs.db"));
-        engine::SetDataDirOverride(folder_.path());
-        standin::EngineAnalytics::Instance().Configure({});
-    }
     void TearDown() override {
         engine::Input::SetSource(nullptr);
-        engine::SetDataDirOverride({});
-        engine::FrameLoop::Reset();
-        engine::PlayerPrefs::Reset();
         AdsIronSource::SetStandInConfigOverride(std::nullopt);
-        engine::SetLogToStderr(true);
+        ScreensTest::TearDown();
     }
 
-    engine::testing::TempFolder folder_;
+    // A stand-in ad network whose rewarded video is available at once, opens after
+    // `openLatency` and plays for `showLength` seconds.
+    static void UseRewardedVideoNetwork(double openLatency, double showLength) {
+        standin::AdNetworkConfig network;
+        network.rewardedVideo.availability = {{0.0, true}};
+        network.rewardedVideo.openLatency = openLatency;
+        network.rewardedVideo.showLength = showLength;
+        AdsIronSource::SetStandInConfigOverride(network);
+    }
 };
 
 }  // namespace starhop::testing

@@ -33,11 +33,7 @@ protected:
     void SetUp() override {
         GameWorldTest::SetUp();
         if (HasFatalFailure()) return;
-        standin::AdNetworkConfig network;
-        network.rewardedVideo.availability = {{0.0, true}};
-        network.rewardedVideo.openLatency = 0.5;
-        network.rewardedVideo.showLength = 4.0;
-        AdsIronSource::SetStandInConfigOverride(network);
+        UseRewardedVideoNetwork(0.5, 4.0);
     }
     void Seconds(double s) {
         for (std::int64_t i = 0; i < static_cast<std::int64_t>(s * 60 + 0.5); ++i) engine::FrameLoop::Tick();

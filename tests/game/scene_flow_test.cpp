@@ -34,11 +34,7 @@ protected:
     void SetUp() override {
         GameWorldTest::SetUp();
         if (HasFatalFailure()) return;
-        standin::AdNetworkConfig network;
-        network.rewardedVideo.availability = {{0.0, true}};
-        network.rewardedVideo.openLatency = 0.5;
-        network.rewardedVideo.showLength = 2.0;
-        AdsIronSource::SetStandInConfigOverride(network);
+        UseRewardedVideoNetwork(0.5, 2.0);
         auto content = std::make_shared<GameContent>();
         auto catalogue = std::make_shared<DataSong>();
         catalogue->songs.push_back({0, "First Song", "first.bin", TypeSong::Default, "1#2.5#4#5.5", 0.5F, "", nullptr});
