@@ -26,40 +26,13 @@ void SetAudioBackend(std::unique_ptr<AudioBackend> backend) {
     Installed() = backend ? std::move(backend) : std::make_unique<HeadlessAudioBackend>();
 }
 
-AudioVoiceId HeadlessAudioBackend::CreateVoice() {
-    std::uint32_t index = 0;
-    if (!free_.empty()) {
-        index = free_.back();
-        free_.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(voices_.size());
-        voices_.emplace_back();
-    }
-    Voice& voice = voices_[index];
-    const std::uint32_t generation = voice.generation;
-    voice = Voice{};
-    voice.generation = generation;
-    voice.alive = true;
-    return {index, generation};
-}
+AudioVoiceId HeadlessAudioBackend::CreateVoice() { return voices_.Acquire(); }
 
 void HeadlessAudioBackend::DestroyVoice(AudioVoiceId id) {
     Voice* voice = Find(id);
     if (voice == nullptr) return;
-    voice->alive = false;
     voice->clip.reset();
-    ++voice->generation;  // older ids now miss
-    free_.push_back(id.index);
-}
-
-HeadlessAudioBackend::Voice* HeadlessAudioBackend::Find(AudioVoiceId id) {
-    return const_cast<Voice*>(std::as_const(*this).Find(id));
-}
-
-const HeadlessAudioBackend::Voice* HeadlessAudioBackend::Find(AudioVoiceId id) const {
-    if (id.index >= voices_.size()) return nullptr;
-    const Voice& voice = voices_[id.index];
-    return voice.alive && voice.generation == id.generation ? &voice : nullptr;
+    voices_.Release(id);
 }
 
 void HeadlessAudioBackend::SetClip(AudioVoiceId id, std::shared_ptr<const AudioClip> clip) {
@@ -133,7 +106,7 @@ float HeadlessAudioBackend::Volume(AudioVoiceId id) const {
 
 void HeadlessAudioBackend::Advance(double seconds) {
     if (!(seconds > 0)) return;
-    for (Voice& voice : voices_) {
+    for (Voice& voice : voices_.All()) {
         if (!voice.alive || voice.state != State::Playing) continue;
         const double length = ClipLength(voice.clip);
         voice.position += seconds;
@@ -150,7 +123,7 @@ void HeadlessAudioBackend::Advance(double seconds) {
 }
 
 int HeadlessAudioBackend::LiveVoiceCount() const {
-    return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.alive; }));
+    return static_cast<int>(std::count_if(voices_.All().begin(), voices_.All().end(), [](const Voice& v) { return v.alive; }));
 }
 
 }  // namespace engine

@@ -21,7 +21,7 @@ std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::Open(std::string* error)
 }
 
 OpenAlAudioBackend::~OpenAlAudioBackend() {
-    for (Voice& voice : voices_) {
+    for (Voice& voice : voices_.All()) {
         if (!voice.alive) continue;
         alSourceStop(voice.source);
         alSourcei(voice.source, AL_BUFFER, 0);
@@ -35,36 +35,15 @@ OpenAlAudioBackend::~OpenAlAudioBackend() {
     if (device_ != nullptr) alcCloseDevice(device_);
 }
 
-OpenAlAudioBackend::Voice* OpenAlAudioBackend::Find(engine::AudioVoiceId id) {
-    if (!id.valid() || id.index >= voices_.size()) return nullptr;
-    Voice& voice = voices_[id.index];
-    return voice.alive && voice.generation == id.generation ? &voice : nullptr;
-}
-
-const OpenAlAudioBackend::Voice* OpenAlAudioBackend::Find(engine::AudioVoiceId id) const {
-    return const_cast<OpenAlAudioBackend*>(this)->Find(id);
-}
-
 engine::AudioVoiceId OpenAlAudioBackend::CreateVoice() {
     ALuint source = 0;
     alGetError();
     alGenSources(1, &source);
     if (alGetError() != AL_NO_ERROR) return {};
-    std::uint32_t index = 0;
-    if (!free_.empty()) {
-        index = free_.back();
-        free_.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(voices_.size());
-        voices_.emplace_back();
-    }
-    Voice& voice = voices_[index];
-    const std::uint32_t generation = voice.generation;
-    voice = Voice{};
-    voice.generation = generation;
-    voice.alive = true;
+    const engine::AudioVoiceId id = voices_.Acquire();
+    Voice& voice = *voices_.Find(id);
     voice.source = source;
-    return {index, generation};
+    return id;
 }
 
 void OpenAlAudioBackend::ReleaseBuffer(Voice& voice) {
@@ -79,10 +58,8 @@ void OpenAlAudioBackend::DestroyVoice(engine::AudioVoiceId id) {
     if (voice == nullptr) return;
     ReleaseBuffer(*voice);
     alDeleteSources(1, &voice->source);
-    voice->alive = false;
     voice->clip.reset();
-    ++voice->generation;
-    free_.push_back(id.index);
+    voices_.Release(id);
 }
 
 void OpenAlAudioBackend::SetClip(engine::AudioVoiceId id, std::shared_ptr<const engine::AudioClip> clip) {
@@ -213,7 +190,7 @@ float OpenAlAudioBackend::Volume(engine::AudioVoiceId id) const {
 }
 
 void OpenAlAudioBackend::Advance(double /*seconds*/) {
-    for (Voice& voice : voices_) {
+    for (Voice& voice : voices_.All()) {
         if (!voice.alive || voice.state != State::Playing || voice.buffer == 0) continue;
         ALint state = 0;
         alGetSourcei(voice.source, AL_SOURCE_STATE, &state);

@@ -50,14 +50,13 @@ private:
         bool loop = false;
         float volume = 1.0F;
     };
-    [[nodiscard]] Voice* Find(engine::AudioVoiceId voice);
-    [[nodiscard]] const Voice* Find(engine::AudioVoiceId voice) const;
+    [[nodiscard]] Voice* Find(engine::AudioVoiceId voice) { return voices_.Find(voice); }
+    [[nodiscard]] const Voice* Find(engine::AudioVoiceId voice) const { return voices_.Find(voice); }
     void ReleaseBuffer(Voice& voice);
 
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
-    std::vector<Voice> voices_;
-    std::vector<std::uint32_t> free_;
+    engine::VoiceSlots<Voice> voices_;
     std::vector<std::int16_t> scratch_;
 };
 
