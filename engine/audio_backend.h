@@ -99,6 +99,15 @@ public:
     [[nodiscard]] virtual bool IsLooping(AudioVoiceId voice) const = 0;
     [[nodiscard]] virtual float Volume(AudioVoiceId voice) const = 0;
 
+    // What the listener hears now: the voice's position in its clip to the sample, and how long
+    // the device still needs to play out what it has already taken. A song clock subtracts the
+    // latency; backends without a device report none.
+    struct PlaybackPoint {
+        double seconds = 0;
+        double latency = 0;
+    };
+    [[nodiscard]] virtual PlaybackPoint PlaybackPosition(AudioVoiceId voice) const { return {Position(voice), 0.0}; }
+
     // Moves playing voices on by `seconds` of game time. Device backends follow their device's
     // clock instead and may ignore it.
     virtual void Advance(double seconds) = 0;
