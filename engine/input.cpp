@@ -6,6 +6,7 @@ void ScriptedInput::Poll(std::int64_t frame, InputFrame& out) {
     out.pointerDown = false;
     out.pointerUp = false;
     out.keysDown.fill(false);
+    out.wheel = 0;
     while (next_ < steps_.size() && steps_[next_].frame <= frame) {
         const Step& step = steps_[next_++];
         switch (step.action) {
@@ -20,6 +21,7 @@ void ScriptedInput::Poll(std::int64_t frame, InputFrame& out) {
                 held_ = false;
                 break;
             case Action::Key: out.keysDown[static_cast<std::size_t>(step.key)] = true; break;
+            case Action::Wheel: out.wheel += step.position.x; break;
         }
     }
     out.keysHeld = out.keysDown;  // a scripted key is pressed and released within its frame

@@ -108,7 +108,7 @@ TEST_F(HeadlessPlatformTest, AnUnreadableReplayLeavesTheEngineAsItWas) {
     WriteFile(folder / "bad.jsonl", "{\"frame\":1,\"action\":\"press\",\"x\":1,\"y\":2}\n{\"frame\":2,\"action\":\"jump\"}\n");
     const std::pair<std::filesystem::path, std::string> cases[] = {
         {folder / "missing.jsonl", (folder / "missing.jsonl").string() + ": cannot be read"},
-        {folder / "bad.jsonl", (folder / "bad.jsonl").string() + ":2: unknown action \"jump\" (press, move, release or key)"},
+        {folder / "bad.jsonl", (folder / "bad.jsonl").string() + ":2: unknown action \"jump\" (press, move, release, key or wheel)"},
     };
     for (const auto& [file, message] : cases) {
         std::string error;
