@@ -51,10 +51,10 @@ constexpr std::array<std::pair<std::string_view, TextAnchor>, 9> kAlignments{{
     {"lowerRight", TextAnchor::LowerRight},
 }};
 
-constexpr std::array<std::string_view, 24> kNodeKeys{
+constexpr std::array<std::string_view, 25> kNodeKeys{
     "name",   "anchor", "anchorMin", "anchorMax", "pivot",    "size",      "offset",       "scale",
     "active", "picture", "color",    "fill",      "raycast",  "text",      "fontSize",     "textColor",
-    "align",  "outline", "outlineColor", "button", "default", "children", "comment", "pictureNote"};
+    "align",  "outline", "outlineColor", "button", "default", "children", "comment", "pictureNote", "behind"};
 
 class NodeReader {
 public:
@@ -101,6 +101,7 @@ public:
         }
         reader_.Field("button", node.button);
         reader_.Field("default", node.isDefault);
+        reader_.Field("behind", node.behind);
         if (value.contains("children")) {
             const nlohmann::json& children = value["children"];
             if (!children.is_array()) Child("children").Fail("expected an array, found " + std::string(children.type_name()));
@@ -278,7 +279,11 @@ void ApplyLayout(GameObject& object, const LayoutNode& node) {
         auto& image = Ensure<Image>(object);
         if (node.picture) image.sprite = *node.picture;
         if (node.color) image.color = *node.color;
-        if (node.fill) image.SetFillAmount(*node.fill);
+        if (node.fill) {
+            image.SetFillAmount(*node.fill);
+            // A bar only shows; a press on it belongs to what lies under it.
+            if (!node.raycast) image.raycastTarget = false;
+        }
     }
     if (node.text || node.fontSize || node.textColor || node.align || node.outline) {
         auto& text = Ensure<Text>(object);
@@ -308,7 +313,10 @@ void ApplyLayout(GameObject& object, const LayoutNode& node) {
                 break;
             }
         }
-        if (match == nullptr) match = &GameObject::Create(childNode.name, &object.transform());
+        if (match == nullptr) {
+            match = &GameObject::Create(childNode.name, &object.transform());
+            if (childNode.behind) match->transform().SetAsFirstSibling();
+        }
         ApplyLayout(*match, childNode);
     }
     if (node.active) object.SetActive(*node.active);

@@ -8,7 +8,8 @@
 //
 // Node keys: name (required), anchor (a preset name or [minX, minY, maxX, maxY]), anchorMin,
 // anchorMax, pivot, size, offset, scale, active, picture, color, fill, raycast, text, fontSize,
-// textColor, align, outline, outlineColor, button, default, children. Anchor presets:
+// textColor, align, outline, outlineColor, button, default, behind (a created node goes first
+// among its siblings, so it is drawn under them), children. Anchor presets:
 // center, top, bottom, left, right, topLeft, topRight, bottomLeft, bottomRight, stretch,
 // stretchTop, stretchBottom, stretchMiddle, stretchLeft, stretchRight.
 //
@@ -47,6 +48,7 @@ struct LayoutNode {
     std::optional<Color> outlineColor;
     bool button = false;
     bool isDefault = false;  // the button Enter and Space press
+    bool behind = false;
     std::vector<LayoutNode> children;
 };
 

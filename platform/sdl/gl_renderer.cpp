@@ -15,9 +15,6 @@
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/transform.h"
-#include "engine/ui_image.h"
-#include "engine/ui_rect_transform.h"
-#include "engine/ui_text.h"
 #include "level/player_controller.h"
 #include "level/scroll_road_controller.h"
 
@@ -189,8 +186,7 @@ bool GlRenderer::Init(std::string* error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     world_.reserve(36 * 256);
-    ui_.reserve(6 * 1024);
-    return true;
+    return ui_.Init(error);
 }
 
 void GlRenderer::BuildWorld() {
@@ -234,27 +230,6 @@ void GlRenderer::AppendRoadSegment(const engine::GameObject& segment, float leng
     AppendBox(world_, slab, {0.25f, 0.26f, 0.3f, 1});
 }
 
-void GlRenderer::BuildUi() {
-    ui_.clear();
-    for (const auto& object : engine::World::Objects()) {
-        if (!object->activeInHierarchy() || object->IsPendingDestroy()) continue;
-        const auto* rect = object->GetComponent<engine::RectTransform>();
-        if (rect == nullptr) continue;
-        const engine::Rect area = rect->ScreenRect();
-        if (const auto* image = object->GetComponent<engine::Image>(); image != nullptr && image->enabled()) {
-            const float fill = std::clamp(image->fillAmount(), 0.0f, 1.0f);
-            if (fill > 0 && image->color.a > 0) {
-                AppendQuad(ui_, area.x, area.y, area.x + area.width * fill, area.y + area.height, kSolidU, kSolidV, kSolidU,
-                           kSolidV, image->color);
-            }
-        }
-        if (const auto* text = object->GetComponent<engine::Text>(); text != nullptr && text->enabled() && !text->text.empty()) {
-            const engine::Vector2 c = area.center();
-            (void)AppendText(ui_, atlas_, text->text, text->fontSize, c.x, c.y, text->color);
-        }
-    }
-}
-
 void GlRenderer::Upload(const std::vector<Vertex>& vertices, const float* matrix) {
     if (vertices.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -286,12 +261,7 @@ void GlRenderer::Draw(int drawableWidth, int drawableHeight) {
         Upload(world_, viewProjection_);
     }
 
-    BuildUi();
-    glDisable(GL_DEPTH_TEST);
-    const float w = static_cast<float>(std::max(engine::Screen::width(), 1));
-    const float h = static_cast<float>(std::max(engine::Screen::height(), 1));
-    const float ortho[16] = {2 / w, 0, 0, 0, 0, 2 / h, 0, 0, 0, 0, 1, 0, -1, -1, 0, 1};
-    Upload(ui_, ortho);
+    ui_.Draw(drawableWidth, drawableHeight);
 }
 
 }  // namespace platform::sdl

@@ -1,11 +1,11 @@
 #pragma once
 // Draws the scene through the main camera (every active box collider as a shaded box) and then
-// the UI (images as flat rectangles, texts from a baked glyph atlas), with one shader program
-// and one vertex buffer reused every frame.
+// the interface over it (UiRenderer).
 #include <string>
 #include <vector>
 
 #include "platform/sdl/render_geometry.h"
+#include "platform/sdl/ui_renderer.h"
 
 namespace engine {
 class GameObject;
@@ -27,7 +27,6 @@ public:
 private:
     void BuildWorld();
     void AppendRoadSegment(const engine::GameObject& segment, float length);
-    void BuildUi();
     void Upload(const std::vector<Vertex>& vertices, const float* matrix);
 
     unsigned program_ = 0, vao_ = 0, vbo_ = 0, texture_ = 0;
@@ -35,7 +34,7 @@ private:
     std::size_t capacity_ = 0;
     GlyphAtlas atlas_;
     std::vector<Vertex> world_;
-    std::vector<Vertex> ui_;
+    UiRenderer ui_;
     float viewProjection_[16]{};
 };
 
