@@ -36,7 +36,7 @@
 #include "screens/star_fx_controller.h"
 #include "screens/player_progress_controller.h"
 #include "services/standin/engine_analytics.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/services/service_fixture.h"
 
 namespace starhop {
@@ -63,7 +63,7 @@ protected:
         engine::Input::SetSource(&input_);
         engine::Random::InitState(3);
         engine::SceneManager::LoadScene(kLevelScene);
-        Tick(2);  // built at the end of the first frame, started in the second
+        Frames(2);  // built at the end of the first frame, started in the second
         PoolerManager& pools = PoolerManager::Instance();
         for (auto* list : {&pools.listObstaclesPooler, &pools.listCarPooler}) {
             for (const auto& handle : *list) {
@@ -71,17 +71,11 @@ protected:
             }
         }
     }
-    void Tick(std::int64_t n = 1) {
-        for (std::int64_t i = 0; i < n; ++i) {
-            engine::FrameLoop::Tick();
-        }
-    }
-    void Seconds(double s) { Tick(static_cast<std::int64_t>(std::lround(s * 60))); }
     // A tap in the next frame.
     void Tap() {
         const std::int64_t next = engine::Time::frameCount() + 1;
         input_.Tap(next, {540, 500});
-        Tick();
+        Frames(1);
     }
     static PlayerController& Runner() { return *PlayerController::ins.Get(); }
     static engine::Animator& Body() { return *Runner().playerChildObject.Get()->GetComponent<engine::Animator>(); }
@@ -140,7 +134,7 @@ TEST_F(LevelScene, HopsPeakOnTheBeatsAndLandMirrored) {
     EXPECT_EQ(LastParams("song_start"), SongParams());
     EXPECT_EQ(LastParams("tutorial_finish"), (nlohmann::json{{"start music", "success"}}));
     EXPECT_TRUE(MusicManager::Instance().audioSource.Get()->isPlaying());
-    Tick(2);  // the first hop begins a frame after the tap; the body takes its trigger a frame later
+    Frames(2);  // the first hop begins a frame after the tap; the body takes its trigger a frame later
     EXPECT_NEAR(Runner().timeJump, 2.0F, 0.05F);
     EXPECT_EQ(Body().currentStateName(), "JumpingLong");
     EXPECT_NEAR(Runner().timeRivive, 2.0F, 0.02F) << "mirrored around the beat from the actual take-off";
@@ -178,13 +172,13 @@ TEST_F(LevelScene, SteeringFollowsTheDragFromWhereTheFingerWentDown) {
     input_.Press(f + 4, {900, 500});
     input_.Move(f + 6, {954, 500});
     input_.Move(f + 7, {100, 500});
-    Tick(2);
+    Frames(2);
     EXPECT_NEAR(runner.transform().position().x, 0.5F, 1e-4) << "a quarter of the width";
-    Tick(3);
+    Frames(3);
     EXPECT_NEAR(runner.transform().position().x, 0.5F, 1e-4) << "touching elsewhere does not move the runner";
-    Tick(2);
+    Frames(2);
     EXPECT_NEAR(runner.transform().position().x, 0.6F, 1e-4) << "relative to the runner at the new pointer-down";
-    Tick();
+    Frames(1);
     EXPECT_NEAR(runner.transform().position().x, -0.8F, 1e-4) << "kept on the road";
 }
 
@@ -261,7 +255,7 @@ TEST_F(LevelScene, LandingsRaiseSmokeAndTheFinishSetsOffTenFireworksAhead) {
     Load("1");
     Tap();
     Seconds(2.0);
-    Tick(2);  // landed: the final sequence has begun
+    Frames(2);  // landed: the final sequence has begun
     const std::vector<engine::GameObject*> smoke = ActiveEffects("SmokeTrigerRoad");
     ASSERT_EQ(smoke.size(), 1U);
     EXPECT_NEAR(smoke[0]->transform().position().y, 0, 1e-5);
@@ -282,7 +276,7 @@ TEST_F(LevelScene, LandingsRaiseSmokeAndTheFinishSetsOffTenFireworksAhead) {
             EXPECT_NEAR(at.z, Runner().transform().position().z + 3, 0.25F) << "3 ahead of the runner";
         }
         before = std::move(now);
-        Tick();
+        Frames(1);
     }
     EXPECT_EQ(shown, 10);
 }
@@ -339,7 +333,7 @@ TEST_F(LevelScene, ContinueResumesAtTheLandingPointWithTheMusicThere) {
     hud.grantContinueWithoutVideo = true;
     Seconds(2.1);
     hud.btnContinueClick();
-    Tick(2);
+    Frames(2);
     EXPECT_FALSE(hud.panelContinue.Get()->activeSelf());
     EXPECT_TRUE(hud.startPanel.Get()->activeSelf());
     EXPECT_FALSE(GameManager::Instance().isStartGame);
@@ -357,7 +351,7 @@ TEST_F(LevelScene, ContinueResumesAtTheLandingPointWithTheMusicThere) {
     EXPECT_TRUE(MusicManager::Instance().audioSource.Get()->isPlaying());
     EXPECT_NEAR(MusicManager::Instance().audioSource.Get()->time(), 3.0F, 0.05F)
         << "the music resumes from the landing point, not from the song's start";
-    Tick();
+    Frames(1);
     EXPECT_EQ(Runner().indexBeatJump, 3) << "the next hop goes to the beat after the interrupted one";
     EXPECT_NEAR(Runner().timeJump, 2 * (4.0F - 3.0F), 0.05F);
     EXPECT_GE(GameManager::Instance().score, scoreAtDeath) << "a continue keeps the score";
@@ -371,7 +365,7 @@ TEST_F(LevelScene, ADeathBeforeAWaitingHopBeginsKeepsTheBodyDown) {
     Load("1#2.5#4");
     Tap();  // the first hop waits for the next frame
     Runner().OnItemContact(Item("CarBlue", TypeMapObjectItem::Car, {0, 0.4F, 1}));
-    Tick(2);
+    Frames(2);
     EXPECT_EQ(Runner().indexBeatJump, 0);
     EXPECT_EQ(Body().currentStateName(), "Dead");
     EXPECT_NEAR(Runner().playerChildObject.Get()->transform().localPosition().y, 0, 1e-5);
@@ -386,7 +380,7 @@ TEST_F(LevelScene, AContinueWithoutAVideoIsDeclinedAndLeavesAWayOut) {
     CanvasController& hud = CanvasController::Instance();
     ASSERT_FALSE(hud.btnNothank.Get()->activeSelf());
     hud.btnContinueClick();
-    Tick();
+    Frames(1);
     EXPECT_FALSE(hud.viewVideoContineu);
     EXPECT_TRUE(hud.panelContinue.Get()->activeSelf());
     EXPECT_TRUE(hud.btnNothank.Get()->activeSelf()) << "the failed video leaves the No-thanks button";
@@ -401,7 +395,7 @@ TEST_F(LevelScene, CompletionHopsStopsStrikesThePoseAndAsksForTheResult) {
     Load("1");
     Tap();
     Seconds(2.0);  // lands at 2.0 s: the final sequence starts
-    Tick(2);
+    Frames(2);
     EXPECT_EQ(LastParams("song_end"), SongParams());
     EXPECT_EQ(Body().currentStateName(), "Arcobatic");
     EXPECT_GT(Runner().speedForward, 0);
@@ -502,15 +496,15 @@ TEST_F(LevelScene, TheMapPlacesGateAndRoadEndBehindTheLastLandingAndTheMarkerCou
     EXPECT_TRUE(marker.transform().GetChild(0)->gameObject().activeSelf()) << "star look";
     EXPECT_FALSE(marker.transform().GetChild(1)->gameObject().activeSelf());
     Runner().transform().SetPosition({0, 0, map.listPositionStar[0].z - 0.01F});
-    Tick();
+    Frames(1);
     EXPECT_EQ(map.indexStar, 0) << "not yet at the star's depth";
     Runner().transform().SetPosition({0, 0, map.listPositionStar[0].z});
-    Tick();
+    Frames(1);
     EXPECT_EQ(map.indexStar, 1);
     EXPECT_NEAR(map.percentGame, 100.0F / 3, 1e-4);
     EXPECT_TRUE(markerOn(1));
     Runner().transform().SetPosition({0, 0, map.listPositionStar[2].z + 1});
-    Tick(2);
+    Frames(2);
     EXPECT_EQ(map.indexStar, 2);
     EXPECT_FALSE(marker.activeSelf()) << "passing the last star hides the marker";
     EXPECT_EQ(map.percentGame, 100);
@@ -657,7 +651,7 @@ TEST_F(LevelScene, ResultPanelShowsTheCompletionStarsAndSuggestionsThenGoesHome)
     for (const auto& star : stars->starFX) EXPECT_TRUE(star.Get()->activeSelf());
 
     hud.homeButton.Get()->Click();
-    Tick();
+    Frames(1);
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name, kListSongScene);
     EXPECT_EQ(LastParams("button_click"), (nlohmann::json{{"back scenes home", "success"}}));
 }
