@@ -85,9 +85,9 @@ HeadlessRunResult RunHeadlessLevel(const std::shared_ptr<const GameContent>& con
         result.diamonds = runner->countDiamond;
         result.deaths = runner->countDeaths;
     }
-    if (!map.buildError.empty()) {
+    if (!map.buildError.empty() || !game.songError.empty()) {
         result.outcome = "error";
-        result.error = map.buildError;
+        result.error = !map.buildError.empty() ? map.buildError : game.songError;
     } else if (!CanvasController::Instance().resultRequested) {
         result.outcome = "timeout";
     } else {

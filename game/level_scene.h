@@ -22,8 +22,10 @@ struct GameContent {
 // naming the file, key or song when something cannot be used.
 [[nodiscard]] std::optional<GameContent> LoadGameContent(std::string* error);
 
-// Gives every song without a clip its music file under the assets, or when there is none a
-// silent stand-in as long as its map plus the closing tail.
+// Gives every song without a clip its music, streamed from the Ogg file its `audio` names under
+// the assets. A song whose file is missing or damaged gets no clip and an `audioError` naming the
+// song and the file (logged); a song that names no file gets a silent stand-in as long as its map
+// plus the closing tail.
 void GiveSongsClips(DataSong& catalogue, float timeCheck);
 
 // Checks every song's beat data; empty when all are playable, else one line per bad song.

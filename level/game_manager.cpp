@@ -43,6 +43,11 @@ void GameManager::Start() {
         engine::LogError("GameManager: song " + std::to_string(selected) + " is not in the catalogue");
         return;
     }
+    if (!song->audioClip) {
+        songError = !song->audioError.empty() ? song->audioError : "song \"" + song->s_Name + "\" has no music";
+        engine::LogError("GameManager: " + songError + "; the level waits");
+        CanvasController::Instance().ShowMessage("This song cannot be played: " + songError);
+    }
     MusicManager::Instance().SetSongClip(song->audioClip);
     MapController& map = MapController::Instance();
     map.gameSpeed = gameSpeed;
@@ -56,7 +61,7 @@ void GameManager::Update() {
     engine::GameObject* startPanel = canvas.startPanel.Get();
     if (startPanel == nullptr || !startPanel->activeInHierarchy()) return;
     // A map that could not be built has nothing to run on.
-    if (!MapController::Instance().buildError.empty()) return;
+    if (!MapController::Instance().buildError.empty() || !songError.empty()) return;
     const Song& song = SongForAnalytics();
     SendEventFirebase::song_start(song.s_Name, PlayerProgressController::MusicPlay(), song.typeSong);
     SendEventFirebase::sendEvent1Param("tutorial_finish", "start music", std::string("success"));

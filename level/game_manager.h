@@ -26,6 +26,9 @@ public:
 
     // Outcome of the run once it has ended: "complete" or "dead"; empty while it goes on.
     std::string outcome;
+    // Set when the song's music cannot be played: the level shows it and waits instead of
+    // starting a run in silence.
+    std::string songError;
     // Called once when the run has ended for good and its result is recorded.
     std::function<void(const std::string& outcome)> onRunEnded;
 

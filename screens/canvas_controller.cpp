@@ -46,6 +46,13 @@ std::string CanvasController::SelectedSongName() const { return GameManager::Ins
 void CanvasController::HideStartPanel() { SetActive(startPanel, false); }
 void CanvasController::ShowStartPanel() { SetActive(startPanel, true); }
 
+void CanvasController::ShowMessage(const std::string& text) {
+    engine::Text* label = txtMessage.Get();
+    if (label == nullptr) return;
+    label->text = text;
+    label->gameObject().SetActive(true);
+}
+
 void CanvasController::SetScoreText(int score) {
     if (engine::Animator* progress = progressObject.Get()) progress->Play("ScaleProgress");
     engine::Text* label = scoreText.Get();

@@ -44,6 +44,8 @@ public:
     engine::Handle<engine::Button> replayButton;
     engine::Handle<engine::Button> homeButton;
     engine::Handle<engine::Text> txtNameSong;
+    // A line on the start panel for what keeps the level from starting.
+    engine::Handle<engine::Text> txtMessage;
     engine::Handle<engine::Text> txtScore;
     engine::Handle<engine::GameObject> panelContinue;
     engine::Handle<engine::GameObject> btnNothank;
@@ -71,6 +73,7 @@ public:
 
     void HideStartPanel();
     void ShowStartPanel();
+    void ShowMessage(const std::string& text);
     void SetScoreText(int score);
     void ShowReviveGamePanel();
     void ShowEndgamePanel();
