@@ -198,15 +198,16 @@ def make_song(spec, build, out, work):
     return entry, report
 
 
-def check_only(out):
+def check_only(out, jobs):
     catalogue = json.loads((out / "catalogue.json").read_text())
-    with tempfile.TemporaryDirectory() as temp:
+
+    def check(song):
+        beats = [float(x) for x in song["s_TimeBeat"].split("#")]
+        return onset_report(song["s_Name"], onset_offsets(out.parent / song["audio"], beats, work))
+
+    with tempfile.TemporaryDirectory() as temp, concurrent.futures.ThreadPoolExecutor(jobs) as pool:
         work = pathlib.Path(temp)
-        reports = []
-        for song in catalogue["songs"]:
-            beats = [float(x) for x in song["s_TimeBeat"].split("#")]
-            reports.append(onset_report(song["s_Name"], onset_offsets(out.parent / song["audio"], beats, work)))
-    return reports
+        return list(pool.map(check, catalogue["songs"]))
 
 
 def print_table(reports):
@@ -220,13 +221,18 @@ def main():
     parser.add_argument("--build", type=pathlib.Path, default=ROOT / "build" / "release", help="build folder of the tools")
     parser.add_argument("--out", type=pathlib.Path, default=ROOT / "assets" / "songs", help="where the songs go")
     parser.add_argument("--check-only", action="store_true", help="only check the committed audio against its beats")
+    parser.add_argument("--skip-missing-tools", action="store_true",
+                        help="exit with 77 (skipped) when a tool of the check is not installed")
     parser.add_argument("--jobs", type=int, default=min(6, os.cpu_count() or 1))
     args = parser.parse_args()
     try:
+        if args.skip_missing_tools and (shutil.which("oggdec") is None or shutil.which("aubioonset") is None):
+            print("make_songs: oggdec or aubioonset missing; check skipped")
+            return 77
         need("oggdec", "vorbis-tools")
         need("aubioonset", "aubio-tools")
         if args.check_only:
-            reports = check_only(args.out)
+            reports = check_only(args.out, args.jobs)
         else:
             need("fluidsynth", "fluidsynth")
             need("oggenc", "vorbis-tools")
