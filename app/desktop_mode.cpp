@@ -15,6 +15,7 @@
 #include "engine/random.h"
 #include "engine/scene_manager.h"
 #include "game/level_scene.h"
+#include "game/loading_scene.h"
 #include "platform/sdl/desktop_window.h"
 #include "platform/sdl/openal_audio_backend.h"
 #include "screens/player_progress_controller.h"
@@ -82,7 +83,8 @@ public:
         if (common.seed) engine::Random::InitState(*common.seed);
         RegisterScenes(content);
         if (song_) {
-            EnsureSoundManager(content->catalogue);
+            // Straight into the level, with the same services the loading scene would start.
+            EnsureGameServices(*content);
             PlayerProgressController::SetMusicPlay(*song_);
             engine::SceneManager::LoadScene(kLevelScene);
         } else if (!engine::FrameLoop::Boot()) {
