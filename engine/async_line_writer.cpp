@@ -24,11 +24,6 @@ bool AsyncLineWriter::Open(const std::filesystem::path& path, std::string* error
     return true;
 }
 
-void AsyncLineWriter::MirrorTo(std::FILE* stream) {
-    std::lock_guard lock(mutex_);
-    mirror_ = stream;
-}
-
 bool AsyncLineWriter::IsOpen() const {
     std::lock_guard lock(mutex_);
     return file_ != nullptr;
@@ -38,13 +33,7 @@ void AsyncLineWriter::Write(std::string_view line) {
     bool wasEmpty = false;
     {
         std::lock_guard lock(mutex_);
-        if (file_ == nullptr) {
-            if (mirror_ != nullptr) {
-                std::fwrite(line.data(), 1, line.size(), mirror_);
-                std::fputc('\n', mirror_);
-            }
-            return;
-        }
+        if (file_ == nullptr) return;
         wasEmpty = pending_.empty();
         pending_.append(line);
         pending_.push_back('\n');
@@ -83,14 +72,9 @@ void AsyncLineWriter::Run() {
         writing_.swap(pending_);
         const std::uint64_t batch = queued_;
         std::FILE* file = file_;
-        std::FILE* mirror = mirror_;
         lock.unlock();
         std::fwrite(writing_.data(), 1, writing_.size(), file);
         std::fflush(file);
-        if (mirror != nullptr) {
-            std::fwrite(writing_.data(), 1, writing_.size(), mirror);
-            std::fflush(mirror);
-        }
         writing_.clear();
         lock.lock();
         written_ = batch;

@@ -21,8 +21,6 @@ public:
 
     // Opens (appending, creating parent folders) the file. Returns false with `error` set on failure.
     bool Open(const std::filesystem::path& path, std::string* error = nullptr);
-    // Also copies every line to this stream (for example stderr); nullptr for none.
-    void MirrorTo(std::FILE* stream);
     [[nodiscard]] bool IsOpen() const;
     [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
 
@@ -38,7 +36,6 @@ private:
 
     std::filesystem::path path_;
     std::FILE* file_ = nullptr;
-    std::FILE* mirror_ = nullptr;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable drained_;

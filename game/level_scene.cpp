@@ -1,22 +1,12 @@
 #include "game/level_scene.h"
-#include "game/list_song_scene.h"
-#include "game/loading_scene.h"
-#include "game/startup_objects.h"
 
 #include "ads/ad_requests.h"
-#include "ads/ad_services.h"
 #include "ads/ads_setting_manager.h"
-#include "console/developer_console.h"
 #include "engine/audio_source.h"
 #include "engine/game_object.h"
-#include "engine/json_reader.h"
-#include "engine/log.h"
-#include "engine/scene_manager.h"
-#include "engine/text_assets.h"
 #include "game/level_hud.h"
 #include "game/level_templates.h"
 #include "game/run_end_ad_offer.h"
-#include "level/beat_map.h"
 #include "level/box_check_behide_player.h"
 #include "level/camera_controller.h"
 #include "level/curved_world_controller.h"
@@ -32,7 +22,6 @@
 #include "engine/ui_image.h"
 #include "engine/ui_rect_transform.h"
 #include "engine/ui_text.h"
-#include "level/sound_manager.h"
 #include "level/sprite_renderer.h"
 #include "screens/canvas_controller.h"
 #include "screens/pause_controller.h"
@@ -40,17 +29,6 @@
 namespace starhop {
 
 namespace {
-constexpr float kTailSeconds = 8;  // music after the final landing: hop, fireworks, result panel
-
-std::shared_ptr<const engine::AudioClip> StandInClip(const Song& song, float seconds) {
-    auto clip = std::make_shared<engine::AudioClip>();
-    clip->name = song.audio.empty() ? song.s_Name : song.audio;
-    clip->channels = 2;
-    clip->frequency = 44100;
-    clip->frames = static_cast<int>(seconds * 44100.0F);
-    return clip;
-}
-
 template <class T>
 engine::Handle<T> HandleOf(T& component) {
     return engine::Handle<T>(&component);
@@ -113,86 +91,6 @@ void BuildPausePanel(engine::GameObject& canvasObject) {
     pause.txtCountIn = HandleOf(countIn);
 }
 }  // namespace
-
-namespace {
-// The song's music from its file under the assets, or nullptr when the file is not there (the
-// audio of a catalogue may ship separately) or cannot be used (logged).
-std::shared_ptr<const engine::AudioClip> LoadSongClip(const Song& song) {
-    if (song.audio.empty()) return nullptr;
-    std::string error;
-    std::optional<engine::TextAsset> bytes = engine::LoadTextAsset(song.audio, &error);
-    if (!bytes) {
-        if (error.find("no such file") == std::string::npos) engine::LogWarning("song \"" + song.s_Name + "\": " + error);
-        return nullptr;
-    }
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->text.data());
-    std::shared_ptr<engine::AudioClip> clip =
-        engine::AudioClip::DecodeOggVorbis(std::span<const std::uint8_t>(data, bytes->text.size()), song.audio, &error);
-    if (!clip) engine::LogWarning("song \"" + song.s_Name + "\": " + song.audio + ": " + error);
-    return clip;
-}
-}  // namespace
-
-void GiveSongsClips(DataSong& catalogue, float timeCheck) {
-    for (Song& song : catalogue.songs) {
-        if (!song.audioClip) song.audioClip = LoadSongClip(song);
-        if (song.audioClip) continue;
-        const BeatMapResult beats = ParseBeatMap(song.s_TimeBeat, song.distanceBeat, timeCheck);
-        const float length = beats.ok() ? beats.map.listTimeStopPoint.back() + kTailSeconds : kTailSeconds;
-        song.audioClip = StandInClip(song, length);
-    }
-}
-
-std::string CheckCatalogue(const DataSong& catalogue) {
-    std::string problems;
-    for (std::size_t i = 0; i < catalogue.songs.size(); ++i) {
-        const Song& song = catalogue.songs[i];
-        const BeatMapResult result = ParseBeatMap(song.s_TimeBeat, song.distanceBeat);
-        if (!result.ok()) {
-            problems += "song " + std::to_string(i) + " \"" + song.s_Name + "\": " + result.error + "\n";
-        }
-    }
-    return problems;
-}
-
-std::optional<GameContent> LoadGameContent(std::string* error) {
-    GameContent content;
-    std::optional<engine::TextAsset> tuningText = engine::LoadTextAsset("level/tuning.json", error);
-    if (!tuningText) return std::nullopt;
-    try {
-        content.tuning = ReadLevelTuning(tuningText->text, "level/tuning.json");
-    } catch (const engine::JsonError& e) {
-        if (error != nullptr) *error = e.what();
-        return std::nullopt;
-    }
-    std::optional<DataSong> catalogue = LoadDataSong("songs/catalogue.json", error);
-    if (!catalogue) return std::nullopt;
-    // Checked once here so a bad song is known before anyone picks it; its level says so too.
-    if (const std::string problems = CheckCatalogue(*catalogue); !problems.empty()) {
-        engine::LogError("songs/catalogue.json: songs that cannot be played:\n" + problems);
-    }
-    GiveSongsClips(*catalogue, content.tuning.timeCheck);
-    content.catalogue = std::make_shared<const DataSong>(std::move(*catalogue));
-    return content;
-}
-
-void EnsureSoundManager(const std::shared_ptr<const DataSong>& catalogue) {
-    if (SoundManager::Instance() != nullptr) return;
-    engine::World::BuildScope scope;
-    engine::GameObject& holder = engine::GameObject::Create("SoundManager");
-    holder.AddComponent<engine::AudioSource>();
-    auto& sound = holder.AddComponent<SoundManager>();
-    sound.dataSong = catalogue;
-    sound.music = engine::Handle<engine::AudioSource>(holder.GetComponent<engine::AudioSource>());
-}
-
-void RegisterScenes(std::shared_ptr<const GameContent> content) {
-    RegisterAdStartupHooks();
-    RegisterConsoleStartupHooks();
-    engine::SceneManager::Register(kLoadingScene, kLoadingBuildIndex, [content] { BuildLoadingScene(*content); });
-    engine::SceneManager::Register(kListSongScene, kListSongBuildIndex, [content] { BuildListSongScene(*content); });
-    engine::SceneManager::Register(kLevelScene, 2, [content] { BuildLevelScene(*content); });
-}
 
 void BuildLevelScene(const GameContent& content) {
     const LevelTuning& tuning = content.tuning;
@@ -367,7 +265,6 @@ void BuildLevelScene(const GameContent& content) {
     game.theme = theme;
     game.allSong = content.catalogue;
     game.gameSpeed = tuning.gameSpeed;
-
 }
 
 }  // namespace starhop

@@ -7,6 +7,7 @@
 #include "level/player_controller.h"
 #include "engine/camera.h"
 #include "screens/player_progress_controller.h"
+#include "screens/scene_flow.h"
 #include "screens/song_slots.h"
 #include "services/send_event_firebase.h"
 
@@ -191,7 +192,7 @@ void CanvasController::btnRePlayClick() {
 
 void CanvasController::btnHomeClick() {
     ButtonEvent("back scenes home");
-    engine::SceneManager::LoadScene("ListSong");
+    engine::SceneManager::LoadScene(kListSongScene);
 }
 
 void CanvasController::ShowLevelError(const std::string& message) {
@@ -268,7 +269,7 @@ void CanvasController::btnPlayClick(engine::GameObject& slotObject) {
     itemSong = engine::Handle<ItemSong>(slot);
     if (PlayerProgressController::getTypeMusic(slot->idsong) == TypeSong::Default) {
         PlayerProgressController::SetMusicPlay(slot->idsong);
-        engine::SceneManager::LoadScene("MainGameTheme1");
+        engine::SceneManager::LoadScene(kLevelScene);
         StopMenuMusic();
     } else {
         idSongNew = slot->idsong;

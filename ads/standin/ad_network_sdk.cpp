@@ -205,13 +205,15 @@ void AdNetworkSdk::BeginShow() {
 
 std::optional<AdNetworkError> AdNetworkSdk::ShowRefusal(bool loaded, const char* notLoaded, const AdKindConfig& kind) {
     if (!loaded) return AdNetworkError{509, notLoaded};
-    if (showing_) return AdNetworkError{520, "Another ad is showing"};
+    // An ad waiting to open counts as much as one on screen: two would overlap.
+    if (showsInProgress_ > 0) return AdNetworkError{520, "Another ad is showing"};
     if (Roll(kind.showFailRate)) return PickFailure(kind);
     return std::nullopt;
 }
 
 void AdNetworkSdk::EndShow() {
     showing_ = false;
+    --showsInProgress_;
     engine::FrameLoop::SetSuspended(false);
 }
 
@@ -226,6 +228,7 @@ void AdNetworkSdk::ShowInterstitial() {
         return;
     }
     interstitialReady_ = false;
+    ++showsInProgress_;
     After(kind.openLatency, [this] {
         BeginShow();
         RecordNotification("InterstitialAdOpened");
@@ -277,6 +280,7 @@ void AdNetworkSdk::ShowRewardedVideo() {
         return;
     }
     ChangeAvailability(false);
+    ++showsInProgress_;
     After(kind.openLatency, [this] {
         BeginShow();
         RecordNotification("RewardedVideoAdOpened");

@@ -4,6 +4,7 @@
 
 #include "engine/player_prefs.h"
 #include "screens/player_progress_controller.h"
+#include "screens/scene_flow.h"
 #include "tests/screens/screens_fixture.h"
 
 namespace starhop {
@@ -15,9 +16,9 @@ class LoaddingTest : public testing::ScreensTest {
 protected:
     void SetUp() override {
         ScreensTest::SetUp();
-        engine::SceneManager::Register("Loading", 0, [] { engine::GameObject::Create("Loadding").AddComponent<Loadding>(); });
-        engine::SceneManager::Register("ListSong", 1, [] {});
-        engine::SceneManager::Register("MainGameTheme1", 2, [] {});
+        engine::SceneManager::Register(kLoadingScene, 0, [] { engine::GameObject::Create("Loadding").AddComponent<Loadding>(); });
+        engine::SceneManager::Register(kListSongScene, 1, [] {});
+        engine::SceneManager::Register(kLevelScene, 2, [] {});
         auto data = std::make_shared<DataSong>();
         for (const TypeSong kind : {TypeSong::Default, TypeSong::Ad, TypeSong::Default}) {
             Song song;

@@ -1,4 +1,6 @@
-#include "game/headless_level_run.h"
+#include "game/headless/headless_level_run.h"
+#include "game/catalogue_check.h"
+#include "game/song_clips.h"
 
 #include <gtest/gtest.h>
 
