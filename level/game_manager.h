@@ -24,11 +24,10 @@ public:
     float gameSpeed = 0;
     bool isStartGame = false;
 
+    // Why the level cannot be played (no such song, bad beat data); empty when it can.
+    std::string levelError;
     // Outcome of the run once it has ended: "complete" or "dead"; empty while it goes on.
     std::string outcome;
-    // Set when the song's music cannot be played: the level shows it and waits instead of
-    // starting a run in silence.
-    std::string songError;
     // Called once when the run has ended for good and its result is recorded.
     std::function<void(const std::string& outcome)> onRunEnded;
 

@@ -7,7 +7,8 @@
 // Rewarded videos (the continue and a suggestion's unlock) come through
 // `requestRewardedVideoForContinue`, which whoever can show one fills; without it the video
 // "fails" a frame later, unless `grantContinueWithoutVideo` is set (headless runs that exercise
-// the continue).
+// the continue). The answers reach the controller through a handle: the ad objects outlive the
+// level, so a video can close after the controller is gone.
 #include <array>
 #include <functional>
 #include <string>
@@ -44,8 +45,6 @@ public:
     engine::Handle<engine::Button> replayButton;
     engine::Handle<engine::Button> homeButton;
     engine::Handle<engine::Text> txtNameSong;
-    // A line on the start panel for what keeps the level from starting.
-    engine::Handle<engine::Text> txtMessage;
     engine::Handle<engine::Text> txtScore;
     engine::Handle<engine::GameObject> panelContinue;
     engine::Handle<engine::GameObject> btnNothank;
@@ -65,15 +64,25 @@ public:
     int count = 0;
 
     VideoRequest requestRewardedVideoForContinue;
+    // Whether a rewarded video can be shown now; unset means the request itself answers.
+    std::function<bool()> rewardedVideoAvailable;
     bool grantContinueWithoutVideo = false;
     // Set once a result panel has been asked for (the run is over).
     bool resultRequested = false;
+    // Set once the player turned the continue down; a video that closes later changes nothing.
+    bool continueDeclined = false;
+
+    // The note on the continue offer that no video can be shown.
+    engine::Handle<engine::GameObject> noVideoNote;
+    // Shown on the start panel when the level cannot be played, with the way home.
+    engine::Handle<engine::GameObject> levelErrorPanel;
+    engine::Handle<engine::Text> txtLevelError;
+    engine::Handle<engine::Button> levelErrorHomeButton;
 
     void Start() override;
 
     void HideStartPanel();
     void ShowStartPanel();
-    void ShowMessage(const std::string& text);
     void SetScoreText(int score);
     void ShowReviveGamePanel();
     void ShowEndgamePanel();
@@ -95,6 +104,9 @@ public:
     void btnPlayClick(engine::GameObject& slotObject);
     void btnPlayMusicClick(engine::GameObject& slotObject);
 
+    // The level cannot be played: the start panel says why and offers Home instead of a tap.
+    void ShowLevelError(const std::string& message);
+
     // The suggestion draw: two different songs, neither the one being played, into the slots.
     void loadSongReward();
     void LoadItemNewSong(int slot, int idsong);
@@ -104,6 +116,7 @@ private:
     engine::Routine CountdownRevive();
     engine::Routine ShowEndgameLater();
     void RequestVideo();
+    void ShowNoVideo();
     [[nodiscard]] std::string SelectedSongName() const;
 };
 

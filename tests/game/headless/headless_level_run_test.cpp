@@ -96,10 +96,10 @@ TEST_F(HeadlessLevelRun, ALevelWhoseMusicIsMissingWaitsWithAMessage) {
     EXPECT_EQ(result.error, error);
     EXPECT_EQ(result.frames, 600) << "the level waits";
     EXPECT_FALSE(GameManager::Instance().isStartGame);
-    const engine::Text* message = CanvasController::Instance().txtMessage.Get();
+    const engine::Text* message = CanvasController::Instance().txtLevelError.Get();
     ASSERT_NE(message, nullptr);
     EXPECT_TRUE(message->gameObject().activeInHierarchy());
-    EXPECT_EQ(message->text, "This song cannot be played: " + error);
+    EXPECT_EQ(message->text, error);
 }
 
 TEST_F(HeadlessLevelRun, TheBotCompletesEverySong) {
