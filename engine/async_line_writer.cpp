@@ -45,11 +45,6 @@ std::FILE* AsyncLineWriter::Rotate(std::FILE* file, LineRotation rotation) const
     return std::fopen(path_.c_str(), "ab");
 }
 
-void AsyncLineWriter::MirrorTo(std::FILE* stream) {
-    std::lock_guard lock(mutex_);
-    mirror_ = stream;
-}
-
 bool AsyncLineWriter::IsOpen() const {
     std::lock_guard lock(mutex_);
     return file_ != nullptr;
@@ -59,13 +54,7 @@ void AsyncLineWriter::Write(std::string_view line) {
     bool wasEmpty = false;
     {
         std::lock_guard lock(mutex_);
-        if (file_ == nullptr) {
-            if (mirror_ != nullptr) {
-                std::fwrite(line.data(), 1, line.size(), mirror_);
-                std::fputc('\n', mirror_);
-            }
-            return;
-        }
+        if (file_ == nullptr) return;
         wasEmpty = pending_.empty();
         pending_.append(line);
         pending_.push_back('\n');
@@ -104,7 +93,6 @@ void AsyncLineWriter::Run() {
         writing_.swap(pending_);
         const std::uint64_t batch = queued_;
         std::FILE* file = file_;
-        std::FILE* mirror = mirror_;
         const LineRotation rotation = rotation_;
         lock.unlock();
         if (rotation.maxBytes > 0 && size_ > 0 && size_ + writing_.size() > rotation.maxBytes) {
@@ -118,10 +106,6 @@ void AsyncLineWriter::Run() {
             std::fwrite(writing_.data(), 1, writing_.size(), file);
             std::fflush(file);
             size_ += writing_.size();
-        }
-        if (mirror != nullptr) {
-            std::fwrite(writing_.data(), 1, writing_.size(), mirror);
-            std::fflush(mirror);
         }
         writing_.clear();
         lock.lock();

@@ -34,8 +34,6 @@ public:
     bool Open(const std::filesystem::path& path, std::string* error = nullptr);
     // Applies from the next line on.
     void SetRotation(LineRotation rotation);
-    // Also copies every line to this stream (for example stderr); nullptr for none.
-    void MirrorTo(std::FILE* stream);
     [[nodiscard]] bool IsOpen() const;
     [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
 
@@ -53,7 +51,6 @@ private:
 
     std::filesystem::path path_;
     std::FILE* file_ = nullptr;
-    std::FILE* mirror_ = nullptr;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable drained_;

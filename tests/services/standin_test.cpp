@@ -84,6 +84,22 @@ TEST(JsonLine, EscapesTextsAndKeepsKinds) {
     EXPECT_EQ(parsed["arr"], nlohmann::json::parse(R"([1, {"x": null}, true])"));
 }
 
+TEST(JsonLine, NestingPastTheDepthLimitThrowsInsteadOfWritingMalformedJson) {
+    standin::JsonLine line;
+    const auto openFifteenLevels = [&] {
+        line.Begin().Key("k");
+        for (int level = 1; level < 15; ++level) line.BeginArray();
+        line.BeginObject();
+    };
+    openFifteenLevels();
+    line.EndObject();
+    for (int level = 1; level < 15; ++level) line.EndArray();
+    EXPECT_TRUE(nlohmann::json::accept(line.End().text()));
+
+    openFifteenLevels();
+    EXPECT_THROW(line.Key("deeper").BeginArray(), std::length_error);
+}
+
 using StandinRecordTest = testing::ServiceTest;
 
 TEST_F(StandinRecordTest, EverythingHandedOverBeforeAQuitIsOnDisk) {
