@@ -14,6 +14,7 @@
 #include "engine/random.h"
 #include "engine/scene_manager.h"
 #include "game/headless/autoplay_bot.h"
+#include "game/loading_scene.h"
 #include "game/scene_registration.h"
 #include "game/startup_objects.h"
 #include "platform/sdl/desktop_window.h"
@@ -103,7 +104,8 @@ public:
         if (common.seed) engine::Random::InitState(*common.seed);
         RegisterScenes(content);
         if (song_) {
-            EnsureSoundManager(content->catalogue);
+            // Straight into the level, with the same services the loading scene would start.
+            EnsureGameServices(*content);
             PlayerProgressController::SetMusicPlay(*song_);
             engine::SceneManager::LoadScene(kLevelScene);
         } else if (!engine::FrameLoop::Boot()) {

@@ -22,6 +22,9 @@ struct InputFrame {
     int extraTouches = 0;  // touches beyond the primary one (ignored while multi-touch is off)
     std::array<bool, static_cast<std::size_t>(KeyCode::Count)> keysDown{};
     std::array<bool, static_cast<std::size_t>(KeyCode::Count)> keysHeld{};
+    // The game has the input focus and is on screen (false while another window has the focus
+    // or the game is minimised).
+    bool focused = true;
 };
 
 class InputSource {
@@ -68,6 +71,7 @@ public:
     [[nodiscard]] static int touchCount();
     [[nodiscard]] static bool GetKeyDown(KeyCode key) { return frame_.keysDown[static_cast<std::size_t>(key)]; }
     [[nodiscard]] static bool GetKey(KeyCode key) { return frame_.keysHeld[static_cast<std::size_t>(key)]; }
+    [[nodiscard]] static bool isFocused() { return frame_.focused; }
     [[nodiscard]] static bool multiTouchEnabled() { return multiTouch_; }
     static void SetMultiTouchEnabled(bool enabled) { multiTouch_ = enabled; }
 

@@ -1,7 +1,9 @@
 #include "game/game_content.h"
 
 #include "engine/json_reader.h"
+#include "engine/log.h"
 #include "engine/text_assets.h"
+#include "game/catalogue_check.h"
 #include "game/song_clips.h"
 
 namespace starhop {
@@ -18,6 +20,10 @@ std::optional<GameContent> LoadGameContent(std::string* error) {
     }
     std::optional<DataSong> catalogue = LoadDataSong("songs/catalogue.json", error);
     if (!catalogue) return std::nullopt;
+    // Checked once here so a bad song is known before anyone picks it; its level says so too.
+    if (const std::string problems = CheckCatalogue(*catalogue); !problems.empty()) {
+        engine::LogError("songs/catalogue.json: songs that cannot be played:\n" + problems);
+    }
     GiveSongsClips(*catalogue, content.tuning.timeCheck);
     content.catalogue = std::make_shared<const DataSong>(std::move(*catalogue));
     return content;

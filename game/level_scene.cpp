@@ -24,6 +24,7 @@
 #include "engine/ui_text.h"
 #include "level/sprite_renderer.h"
 #include "screens/canvas_controller.h"
+#include "screens/pause_controller.h"
 
 namespace starhop {
 
@@ -45,6 +46,49 @@ T& Widget(const char* name, engine::GameObject& parent) {
     engine::GameObject& object = Child(name, parent);
     object.AddComponent<engine::RectTransform>();
     return object.AddComponent<T>();
+}
+
+// A widget placed at `at` (pixels from the centre of its parent) with a size.
+template <class T>
+T& PlacedWidget(const char* name, engine::GameObject& parent, engine::Vector2 at, engine::Vector2 size) {
+    T& widget = Widget<T>(name, parent);
+    auto* rect = widget.gameObject().template GetComponent<engine::RectTransform>();
+    rect->sizeDelta = size;
+    rect->SetAnchoredPosition(at);
+    return widget;
+}
+
+engine::Text& Caption(const char* name, engine::GameObject& parent, const char* text, engine::Vector2 at) {
+    auto& label = PlacedWidget<engine::Text>(name, parent, at, {900, 120});
+    label.text = text;
+    return label;
+}
+
+// A button with its caption on a child.
+engine::Button& CaptionedButton(const char* name, engine::GameObject& parent, const char* caption, engine::Vector2 at) {
+    auto& button = PlacedWidget<engine::Button>(name, parent, at, {520, 140});
+    button.gameObject().AddComponent<engine::Image>().color = {0.2F, 0.45F, 0.85F, 1};
+    Caption("Caption", button.gameObject(), caption, {0, 0});
+    return button;
+}
+
+// The pause panel over the whole screen and the count-in shown after Resume.
+void BuildPausePanel(engine::GameObject& canvasObject) {
+    auto& pause = canvasObject.AddComponent<PauseController>();
+    engine::GameObject& panel = Child("PausePanel", canvasObject, false);
+    auto& rect = panel.AddComponent<engine::RectTransform>();
+    rect.anchorMin = {0, 0};
+    rect.anchorMax = {1, 1};
+    rect.sizeDelta = {0, 0};
+    panel.AddComponent<engine::Image>().color = {0, 0, 0, 0.6F};
+    pause.pausePanel = engine::Handle<engine::GameObject>(&panel);
+    Caption("TxtPaused", panel, "Paused", {0, 300});
+    pause.resumeButton = HandleOf(CaptionedButton("PauseResumeButton", panel, "Resume", {0, 50}));
+    pause.homeButton = HandleOf(CaptionedButton("PauseHomeButton", panel, "Home", {0, -150}));
+    auto& countIn = PlacedWidget<engine::Text>("TxtCountIn", canvasObject, {0, 200}, {300, 300});
+    countIn.fontSize = 160;
+    countIn.gameObject().SetActive(false);
+    pause.txtCountIn = HandleOf(countIn);
 }
 }  // namespace
 
@@ -149,12 +193,22 @@ void BuildLevelScene(const GameContent& content) {
     // The continue is paid by a rewarded video when the game runs with its ads (not in bare runs).
     if (AdsSettingManager::Instance() != nullptr) {
         canvas.requestRewardedVideoForContinue = RewardedVideoThroughPacing();
+        canvas.rewardedVideoAvailable = [] { return RewardedVideoCanBeShown(); };
         auto& offer = canvasObject.AddComponent<RunEndAdOffer>();
         offer.hud = engine::Handle<CanvasController>(&canvas);
         offer.runner = HandleOf(runner);
     }
     canvas.player = HandleOf(runner);
-    canvas.startPanel = engine::Handle<engine::GameObject>(&Child("StartPanel", canvasObject));
+    engine::GameObject& startPanel = Child("StartPanel", canvasObject);
+    canvas.startPanel = engine::Handle<engine::GameObject>(&startPanel);
+    engine::GameObject& levelError = Child("LevelErrorPanel", startPanel, false);
+    levelError.AddComponent<engine::RectTransform>().sizeDelta = {1000, 700};
+    levelError.AddComponent<engine::Image>().color = {0.1F, 0.1F, 0.12F, 0.85F};
+    canvas.levelErrorPanel = engine::Handle<engine::GameObject>(&levelError);
+    auto& errorText = Caption("TxtLevelError", levelError, "", {0, 120});
+    errorText.fontSize = 36;
+    canvas.txtLevelError = HandleOf(errorText);
+    canvas.levelErrorHomeButton = HandleOf(CaptionedButton("LevelErrorHomeButton", levelError, "Home", {0, -150}));
     engine::GameObject& gamePlay = Child("GamePlayPanel", canvasObject);
     canvas.gamePlayPanel = engine::Handle<engine::GameObject>(&gamePlay);
     canvas.scoreIcon = HandleOf(Widget<engine::Image>("ScoreIcon", gamePlay));
@@ -174,6 +228,11 @@ void BuildLevelScene(const GameContent& content) {
     canvas.panelContinue = engine::Handle<engine::GameObject>(&continuePanel);
     canvas.btnNothank = engine::Handle<engine::GameObject>(&Widget<engine::Button>("BtnNothank", continuePanel).gameObject());
     canvas.continuesButton = HandleOf(Widget<engine::Button>("ContinuesButton", continuePanel));
+    auto& noVideo = Caption("NoVideoNote", continuePanel, "No video available right now", {0, -400});
+    noVideo.fontSize = 40;
+    noVideo.gameObject().SetActive(false);
+    canvas.noVideoNote = engine::Handle<engine::GameObject>(&noVideo.gameObject());
+    BuildPausePanel(canvasObject);
     auto& labelImage = Widget<engine::Image>("ImgPerfect", canvasObject);
     labelImage.gameObject().SetActive(false);
 

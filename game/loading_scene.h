@@ -5,6 +5,10 @@
 
 namespace starhop {
 
+// What every way into the game needs before a scene opens: the start-up services, the sound
+// holder and the ad objects (each unless alive already).
+void EnsureGameServices(const GameContent& content);
+
 void BuildLoadingScene(const GameContent& content);
 
 }  // namespace starhop

@@ -76,7 +76,6 @@ HeadlessRunResult RunHeadlessLevel(const std::shared_ptr<const GameContent>& con
         engine::FrameLoop::Tick();
         ++frames;
     }
-    const MapController& map = MapController::Instance();
     const GameManager& game = GameManager::Instance();
     const PlayerController* runner = PlayerController::ins.Get();
     result.frames = frames;
@@ -88,9 +87,9 @@ HeadlessRunResult RunHeadlessLevel(const std::shared_ptr<const GameContent>& con
         result.diamonds = runner->countDiamond;
         result.deaths = runner->countDeaths;
     }
-    if (!map.buildError.empty()) {
+    if (!game.levelError.empty()) {
         result.outcome = "error";
-        result.error = map.buildError;
+        result.error = game.levelError;
     } else if (!CanvasController::Instance().resultRequested) {
         result.outcome = "timeout";
     } else {

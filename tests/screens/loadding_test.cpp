@@ -64,6 +64,20 @@ TEST_F(LoaddingTest, LaterStartLocksEarlierUnlocksAgainAndOpensTheSongList) {
     EXPECT_EQ(PlayerProgressController::MusicPlay(), 2) << "the selected song is kept";
 }
 
+TEST_F(LoaddingTest, AStoredSongOutsideTheCatalogueGoesBackToTheFirstSong) {
+    engine::PlayerPrefs::SetInt("landau", 1);
+    for (const int stored : {7, 3, -1}) {
+        PlayerProgressController::SetMusicPlay(stored);
+        engine::LogCapture log;
+        Boot();
+        Seconds(3.1);
+        EXPECT_EQ(PlayerProgressController::MusicPlay(), 0) << stored;
+        EXPECT_TRUE(log.Contains("stored song " + std::to_string(stored) +
+                                 " is not in the catalogue (3 songs); song 0 is selected"))
+            << stored;
+    }
+}
+
 TEST_F(LoaddingTest, WithoutACatalogueTheNextSceneStillOpens) {
     engine::PlayerPrefs::SetInt("landau", 1);
     engine::Destroy(SoundManager::Instance()->gameObject());
