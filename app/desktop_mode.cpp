@@ -13,8 +13,10 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/scene_manager.h"
-#include "game/autoplay_bot.h"
-#include "game/level_scene.h"
+#include "game/headless/autoplay_bot.h"
+#include "game/loading_scene.h"
+#include "game/scene_registration.h"
+#include "game/startup_objects.h"
 #include "platform/sdl/desktop_window.h"
 #include "platform/sdl/openal_audio_backend.h"
 #include "screens/player_progress_controller.h"
@@ -102,7 +104,8 @@ public:
         if (common.seed) engine::Random::InitState(*common.seed);
         RegisterScenes(content);
         if (song_) {
-            EnsureSoundManager(content->catalogue);
+            // Straight into the level, with the same services the loading scene would start.
+            EnsureGameServices(*content);
             PlayerProgressController::SetMusicPlay(*song_);
             engine::SceneManager::LoadScene(kLevelScene);
         } else if (!engine::FrameLoop::Boot()) {

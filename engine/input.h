@@ -23,6 +23,9 @@ struct InputFrame {
     float wheel = 0;       // mouse wheel notches turned during the frame (positive: away from the user)
     std::array<bool, static_cast<std::size_t>(KeyCode::Count)> keysDown{};
     std::array<bool, static_cast<std::size_t>(KeyCode::Count)> keysHeld{};
+    // The game has the input focus and is on screen (false while another window has the focus
+    // or the game is minimised).
+    bool focused = true;
 };
 
 class InputSource {
@@ -71,6 +74,7 @@ public:
     [[nodiscard]] static int touchCount();
     [[nodiscard]] static bool GetKeyDown(KeyCode key) { return frame_.keysDown[static_cast<std::size_t>(key)]; }
     [[nodiscard]] static bool GetKey(KeyCode key) { return frame_.keysHeld[static_cast<std::size_t>(key)]; }
+    [[nodiscard]] static bool isFocused() { return frame_.focused; }
     [[nodiscard]] static bool multiTouchEnabled() { return multiTouch_; }
     static void SetMultiTouchEnabled(bool enabled) { multiTouch_ = enabled; }
 
