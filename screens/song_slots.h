@@ -29,6 +29,8 @@ struct SuggestionDraw {
 
 [[nodiscard]] const DataSong* Catalogue();
 [[nodiscard]] std::string SongName(int index);
+// "2:31  •  120 BPM  •  Hard": what the catalogue says of the song's length, tempo and chart.
+[[nodiscard]] std::string SongFacts(int index);
 void StopMenuMusic();
 void PlaySong(int index, bool loop);
 

@@ -104,14 +104,14 @@ void main() {
         fragColor = vec4(vColor.rgb, vColor.a * alpha);
         return;
     }
-    vec2 half = vShape.yz;
-    float unit = min(half.x, half.y);
+    vec2 halfSize = vShape.yz;
+    float unit = min(halfSize.x, halfSize.y);
     vec2 p = vLocal / unit;           // shorter half side = 1
-    vec2 b = half / unit;
+    vec2 b = halfSize / unit;
     float d;
     vec3 color = vColor.rgb;
     if (kind == 0) {
-        d = box(vLocal, half, min(vShape.w, unit)) / unit;
+        d = box(vLocal, halfSize, min(vShape.w, unit)) / unit;
     } else if (kind == 1) {
         d = length(p) - 1.0;
     } else if (kind == 2) {
