@@ -1,5 +1,6 @@
 #include "level/player_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/input.h"
@@ -54,7 +55,12 @@ void PlayerController::OnTriggerEnter(engine::Collider& other) { OnItemContact(o
 
 void PlayerController::Update() {
     const float dt = engine::Time::deltaTime();
-    if (plusCurrentTime) currentTime += dt;
+    if (plusCurrentTime && engine::Time::frameCount() > startFrame_) {
+        // Summed in double: float steps drift by tens of milliseconds over a song at 144 Hz. The
+        // frame of the starting tap does not count: the music starts with the next one.
+        runClock_ += engine::Time::deltaTimeAsDouble();
+        currentTime = static_cast<float>(runClock_);
+    }
     engine::Transform& root = transform();
     engine::Vector3 at = root.position();
     at.z += speedForward * dt;
@@ -91,7 +97,10 @@ void PlayerController::SettingForStartGame() {
     isJump = true;
     isSwipeMove = true;
     plusCurrentTime = true;
+    startFrame_ = engine::Time::frameCount();
     speedForward = speedMoveForward;
+    // The first hop takes off at the moment the music starts (from 0, or the continue's point).
+    chainedTakeOff_ = currentTime;
     Jump();
 }
 
@@ -122,10 +131,15 @@ engine::Routine PlayerController::JumpRoutine(float wait) {
     // A death while this hop waited to begin ends the chain; the dead body must not hop.
     if (!isJump || indexBeatJump >= static_cast<int>(listTimeForPlayer.size())) co_return;
     const float t = listTimeForPlayer[static_cast<std::size_t>(indexBeatJump)];
-    timeJump = (t - currentTime) * 2;
+    // A hop chained on a landing takes off at that landing's time, not at the frame that noticed
+    // it, so the hops keep to the beats at any frame rate.
+    const float takeOff = chainedTakeOff_.value_or(currentTime);
+    chainedTakeOff_.reset();
+    timeJump = (t - takeOff) * 2;
     timeRivive = t + timeJump * 0.5F;
     if (engine::GameObject* body = playerChildObject.Get()) {
-        engine::Tweens::LocalJump(body->transform(), {0, 0, 0}, kHopHeight, 1, timeJump)
+        const float left = std::max(timeRivive - currentTime, 0.0F);
+        engine::Tweens::LocalJump(body->transform(), {0, 0, 0}, kHopHeight, 1, left)
             .SetEase(engine::Ease::Linear)
             .OnComplete([this] { Landing(); });
     }
@@ -139,6 +153,8 @@ engine::Routine PlayerController::JumpRoutine(float wait) {
 void PlayerController::Landing() {
     const engine::Vector3 at = transform().position();
     GetEffect("SmokeTrigerRoad", {at.x, 0, at.z + 0.2F});
+    ++countLandings;
+    chainedTakeOff_ = timeRivive;
     Jump();
 }
 
@@ -230,6 +246,8 @@ void PlayerController::PlayerDead() {
 
 void PlayerController::SettingRevive() {
     currentTime = timeRivive;
+    runClock_ = timeRivive;
+    chainedTakeOff_.reset();
     MusicManager::Instance().SettimeAudio(currentTime);
     transform().SetPosition({0, 0, timeRivive * speedMoveForward});
     if (engine::Animator* anim = animator.Get()) anim->Play("Idle");

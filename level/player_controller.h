@@ -4,6 +4,8 @@
 // take-off. Stars and diamonds score, obstacles and cars kill; the first death offers one
 // continue at the landing point of the hop it died in; after the last beat it makes a final
 // hop, fireworks go off and it strikes its victory pose.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,7 @@ public:
     int countGood = 0;
     int countDiamond = 0;
     int countDeaths = 0;
+    int countLandings = 0;
 
     static constexpr float kRoadHalfWidth = 0.8F;
     static constexpr float kPerfectOffset = 0.05F;
@@ -84,6 +87,10 @@ public:
     [[nodiscard]] static bool IsPerfect(float runnerX, float starX);
 
 private:
+    double runClock_ = 0;
+    std::int64_t startFrame_ = 0;
+    std::optional<float> chainedTakeOff_;
+
     void Steer();
     void Jump();
     void Landing();

@@ -1,6 +1,9 @@
 #include "platform/sdl/openal_audio_backend.h"
 
+#include <AL/alext.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace platform::sdl {
@@ -16,6 +19,9 @@ std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::Open(std::string* error)
     if (backend->context_ == nullptr || alcMakeContextCurrent(backend->context_) == ALC_FALSE) {
         if (error != nullptr) *error = "the audio device gives no context";
         return nullptr;
+    }
+    if (alIsExtensionPresent("AL_SOFT_source_latency") == AL_TRUE) {
+        backend->getSourcedv_ = reinterpret_cast<void (*)(ALuint, ALenum, ALdouble*)>(alGetProcAddress("alGetSourcedvSOFT"));
     }
     return backend;
 }
@@ -177,6 +183,15 @@ double OpenAlAudioBackend::Position(engine::AudioVoiceId id) const {
     ALfloat offset = 0;
     alGetSourcef(voice->source, AL_SEC_OFFSET, &offset);
     return offset;
+}
+
+engine::AudioBackend::PlaybackPoint OpenAlAudioBackend::PlaybackPosition(engine::AudioVoiceId id) const {
+    const Voice* voice = Find(id);
+    if (voice == nullptr || voice->state == State::Stopped || getSourcedv_ == nullptr) return {Position(id), 0.0};
+    // Offset and latency read together, so the pair describes one instant of the mixer.
+    std::array<ALdouble, 2> values{};
+    getSourcedv_(voice->source, AL_SEC_OFFSET_LATENCY_SOFT, values.data());
+    return {values[0], values[1]};
 }
 
 bool OpenAlAudioBackend::IsLooping(engine::AudioVoiceId id) const {

@@ -32,6 +32,7 @@ public:
     [[nodiscard]] bool IsPlaying(engine::AudioVoiceId voice) const override;
     [[nodiscard]] bool IsPaused(engine::AudioVoiceId voice) const override;
     [[nodiscard]] double Position(engine::AudioVoiceId voice) const override;
+    [[nodiscard]] PlaybackPoint PlaybackPosition(engine::AudioVoiceId voice) const override;
     [[nodiscard]] bool IsLooping(engine::AudioVoiceId voice) const override;
     [[nodiscard]] float Volume(engine::AudioVoiceId voice) const override;
     void Advance(double seconds) override;
@@ -58,6 +59,7 @@ private:
     ALCcontext* context_ = nullptr;
     engine::VoiceSlots<Voice> voices_;
     std::vector<std::int16_t> scratch_;
+    void (*getSourcedv_)(ALuint, ALenum, ALdouble*) = nullptr;  // AL_SOFT_source_latency
 };
 
 }  // namespace platform::sdl
