@@ -7,7 +7,14 @@
 #include "app/app_mode.h"
 
 #ifdef STARHOP_DESKTOP_BACKEND
+#include <cstdio>
 #include <cstdlib>
+
+#include "app/timing_log.h"
+#include "engine/input.h"
+#include "engine/music_clock.h"
+#include "game/autoplay_bot.h"
+#include "screens/timing_settings.h"
 
 #include "engine/audio_backend.h"
 #include "engine/frame_loop.h"
@@ -26,7 +33,13 @@ namespace {
 
 class DesktopMode final : public AppMode {
 public:
-    void AddOptions(CLI::App& /*app*/) override {}
+    void AddOptions(CLI::App& app) override {
+        app.add_flag("--bot", bot_, "In the window, let the bot play the --song");
+        app.add_option("--frame-cap", frameCap_, "Frames a second at most in the window: 30, 60, 120 or 0 (unlimited)")
+            ->check(CLI::IsMember({30, 60, 120, 0}));
+        app.add_flag("--no-vsync", noVsync_, "Do not wait for the display's refresh");
+        app.add_option("--quit-after", quitAfter_, "Close the window after this many seconds")->check(CLI::NonNegativeNumber);
+    }
 
     [[nodiscard]] bool IsRequested(const CLI::App& app) const override {
 #ifdef STARHOP_DESKTOP_BACKEND
@@ -68,6 +81,20 @@ public:
         platform::sdl::WindowOptions options;
         if (const char* shot = std::getenv("STARHOP_SCREENSHOT"); shot != nullptr) options.screenshotPath = shot;
         engine::FrameLoop::Reset();
+        const TimingSettings timing = TimingSettings::Load();
+        options.vsync = timing.vsync && !noVsync_;
+        options.frameRateCap = frameCap_.value_or(timing.frameRateCap);
+        options.quitAfterSeconds = quitAfter_;
+        // Timing checks: "EVERY:MS", a hitch of MS milliseconds every EVERY seconds.
+        if (const char* hitch = std::getenv("STARHOP_HITCH"); hitch != nullptr) {
+            double every = 0, ms = 0;
+            if (std::sscanf(hitch, "%lf:%lf", &every, &ms) == 2 && every > 0 && ms > 0) {
+                options.hitchEverySeconds = every;
+                options.hitchSeconds = ms / 1000.0;
+            } else {
+                err << "starhop: STARHOP_HITCH \"" << hitch << "\" is not EVERY_SECONDS:MILLISECONDS; no hitches\n";
+            }
+        }
         auto window = platform::sdl::DesktopWindow::Open(options, &error);
         if (window == nullptr) {
             err << "starhop: " << error << '\n';
@@ -75,12 +102,25 @@ public:
         }
         if (auto audio = platform::sdl::OpenAlAudioBackend::Open(&error); audio != nullptr) {
             engine::SetAudioBackend(std::move(audio));
+            engine::MusicClock::SetDeviceLed(true);
         } else {
             err << "starhop: " << error << "; playing without sound\n";
         }
         window->Install();
+        TimingSettings::ApplyAudioOffset();
+        AutoplayBot bot;
+        if (bot_) engine::Input::SetSource(&bot);
+        TimingLog timingLog;
+        if (const char* logPath = std::getenv("STARHOP_TIMING_LOG"); logPath != nullptr && !timingLog.Start(logPath, &error)) {
+            err << "starhop: timing log: " << error << '\n';
+            return 1;
+        }
         if (common.seed) engine::Random::InitState(*common.seed);
         RegisterScenes(content);
+        if (bot_ && !song_) {
+            err << "starhop: --bot needs --song\n";
+            return 2;
+        }
         if (song_) {
             EnsureSoundManager(content->catalogue);
             PlayerProgressController::SetMusicPlay(*song_);
@@ -109,6 +149,10 @@ private:
         return option != nullptr && option->count() > 0;
     }
     mutable std::optional<int> song_;
+    bool bot_ = false;
+    std::optional<int> frameCap_;
+    bool noVsync_ = false;
+    double quitAfter_ = 0;
 };
 
 }  // namespace
