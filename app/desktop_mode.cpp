@@ -38,6 +38,8 @@ public:
         app.add_option("--frame-cap", frameCap_, "Frames a second at most in the window: 30, 60, 120 or 0 (unlimited)")
             ->check(CLI::IsMember({30, 60, 120, 0}));
         app.add_flag("--no-vsync", noVsync_, "Do not wait for the display's refresh");
+        app.add_option("--audio-offset-ms", audioOffsetMs_, "Audio offset for this run in place of the stored one (ms)")
+            ->check(CLI::Range(-TimingSettings::kMaxAudioOffsetMs, TimingSettings::kMaxAudioOffsetMs));
         app.add_option("--quit-after", quitAfter_, "Close the window after this many seconds")->check(CLI::NonNegativeNumber);
     }
 
@@ -108,6 +110,7 @@ public:
         }
         window->Install();
         TimingSettings::ApplyAudioOffset();
+        if (audioOffsetMs_) engine::MusicClock::SetOffsetSeconds(*audioOffsetMs_ / 1000.0);
         AutoplayBot bot;
         if (bot_) engine::Input::SetSource(&bot);
         TimingLog timingLog;
@@ -152,6 +155,7 @@ private:
     bool bot_ = false;
     std::optional<int> frameCap_;
     bool noVsync_ = false;
+    std::optional<int> audioOffsetMs_;
     double quitAfter_ = 0;
 };
 
