@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "engine/input.h"
+#include "engine/music_clock.h"
 #include "engine/random.h"
 #include "engine/time.h"
 #include "engine/tween.h"
@@ -73,14 +75,30 @@ void PlayerController::Update() {
 }
 
 void PlayerController::Steer() {
-    const engine::Vector2 pointer = engine::Input::mousePosition();
-    const engine::Vector3 pointer3{pointer.x, pointer.y, 0};
-    if (engine::Input::GetMouseButtonDown(0)) {
-        startMousePos = pointer3;
-        preMousePos = pointer3;
+    const std::span<const engine::PointerEvent> events = engine::Input::PointerEvents();
+    if (events.empty()) {
+        const engine::Vector2 pointer = engine::Input::mousePosition();
+        SteerStep(engine::Input::GetMouseButtonDown(0), engine::Input::GetMouseButton(0), {pointer.x, pointer.y, 0});
+        steerTrack_.Add(engine::MusicClock::SongTime(), Lateral());
+        return;
+    }
+    // Each stamped change in turn, so the track knows where the finger had the runner when.
+    for (const engine::PointerEvent& event : events) {
+        const bool down = event.kind == engine::PointerEvent::Kind::Down;
+        if (down) steerHeld_ = true;
+        SteerStep(down, steerHeld_ && event.kind == engine::PointerEvent::Kind::Move, {event.position.x, event.position.y, 0});
+        if (event.kind == engine::PointerEvent::Kind::Up) steerHeld_ = false;
+        steerTrack_.Add(engine::MusicClock::SongTimeAt(event.secondsBeforeFrame), Lateral());
+    }
+}
+
+void PlayerController::SteerStep(bool down, bool held, engine::Vector3 pointer) {
+    if (down) {
+        startMousePos = pointer;
+        preMousePos = pointer;
         startPlayerPos = transform().position();
-    } else if (engine::Input::GetMouseButton(0)) {
-        currentMousePos = pointer3;
+    } else if (held) {
+        currentMousePos = pointer;
         if (currentMousePos.x != preMousePos.x) {
             if (isSwipeMove) {
                 engine::Vector3 at = transform().position();
@@ -90,6 +108,16 @@ void PlayerController::Steer() {
             preMousePos = currentMousePos;
         }
     }
+}
+
+float PlayerController::Lateral() const { return std::clamp(transform().position().x, -kRoadHalfWidth, kRoadHalfWidth); }
+
+float PlayerController::LateralAtBeatOf(const engine::GameObject& star) const {
+    const float now = Lateral();
+    if (speedMoveForward <= 0) return now;
+    // Noticed after its beat (a slow frame): judged where the finger had the runner at the beat.
+    const double beat = star.transform().position().z / speedMoveForward;
+    return beat < engine::MusicClock::SongTime() ? steerTrack_.LateralAt(beat, now) : now;
 }
 
 void PlayerController::SettingForStartGame() {
@@ -174,7 +202,7 @@ void PlayerController::OnItemContact(engine::GameObject& item) {
     if (item.CompareTag("Star")) {
         item.SetActive(false);
         Haptics::MediumImpact();
-        const bool perfect = IsPerfect(transform().position().x, at.x);
+        const bool perfect = IsPerfect(LateralAtBeatOf(item), at.x);
         ++(perfect ? countPerfect : countGood);
         GetEffect(perfect ? "TrigerStarPerfect" : "TrigerStar", {at.x, at.y + 0.2F, at.z});
         MapController::Instance().RandomGoodOrPerfectEffect(perfect ? 0 : 1);
@@ -248,6 +276,7 @@ void PlayerController::SettingRevive() {
     currentTime = timeRivive;
     runClock_ = timeRivive;
     chainedTakeOff_.reset();
+    steerTrack_.Clear();
     MusicManager::Instance().SettimeAudio(currentTime);
     transform().SetPosition({0, 0, timeRivive * speedMoveForward});
     if (engine::Animator* anim = animator.Get()) anim->Play("Idle");

@@ -16,6 +16,7 @@
 #include "engine/routine.h"
 #include "engine/animator.h"
 #include "engine/physics.h"
+#include "level/steer_track.h"
 
 namespace starhop {
 
@@ -90,8 +91,13 @@ private:
     double runClock_ = 0;
     std::int64_t startFrame_ = 0;
     std::optional<float> chainedTakeOff_;
+    SteerTrack steerTrack_;
+    bool steerHeld_ = false;
 
     void Steer();
+    void SteerStep(bool down, bool held, engine::Vector3 pointer);
+    [[nodiscard]] float Lateral() const;
+    [[nodiscard]] float LateralAtBeatOf(const engine::GameObject& star) const;
     void Jump();
     void Landing();
     void Die();
