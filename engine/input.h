@@ -40,6 +40,9 @@ struct InputFrame {
     // A full list keeps its presses and releases: a move replaces the last move.
     void AddPointerEvent(const PointerEvent& event);
     [[nodiscard]] std::span<const PointerEvent> PointerEvents() const { return {pointerEvents.data(), pointerEventCount}; }
+    // The game has the input focus and is on screen (false while another window has the focus
+    // or the game is minimised).
+    bool focused = true;
 };
 
 class InputSource {
@@ -93,6 +96,7 @@ public:
     [[nodiscard]] static int touchCount();
     [[nodiscard]] static bool GetKeyDown(KeyCode key) { return frame_.keysDown[static_cast<std::size_t>(key)]; }
     [[nodiscard]] static bool GetKey(KeyCode key) { return frame_.keysHeld[static_cast<std::size_t>(key)]; }
+    [[nodiscard]] static bool isFocused() { return frame_.focused; }
     [[nodiscard]] static bool multiTouchEnabled() { return multiTouch_; }
     static void SetMultiTouchEnabled(bool enabled) { multiTouch_ = enabled; }
 

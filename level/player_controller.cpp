@@ -27,6 +27,16 @@ constexpr float kHopHeight = 0.8F;
 constexpr float kArcobaticFrom = 1.2F;
 constexpr float kJumpingLongFrom = 1.5F;
 constexpr int kFireworks = 10;
+// A paid continue must be survivable: hazards the runner would meet within this time of the
+// resume tap (or that overlap the continue point) are taken off the road.
+constexpr float kContinueClearSeconds = 1.0F;
+// How far a hazard reaches past its own depth (the longest vehicle, a fly-cam's approach).
+constexpr float kHazardReach = 1.5F;
+
+void TakeOffRoad(engine::GameObject& item) {
+    if (auto* car = item.GetComponent<CarController>()) car->isMove = false;
+    item.SetActive(false);
+}
 }  // namespace
 
 const char* PlayerController::JumpTriggerFor(float jumpSeconds) {
@@ -285,9 +295,26 @@ void PlayerController::SettingRevive() {
         body->transform().SetLocalPosition({0, 0, 0});
     }
     if (engine::GameObject* car = obTemp.Get()) {
-        if (auto* controller = car->GetComponent<CarController>()) controller->isMove = false;
-        car->SetActive(false);
+        TakeOffRoad(*car);
         obTemp = {};
+    }
+    ClearHazardsAtContinue(transform().position().z);
+}
+
+void PlayerController::ClearHazardsAtContinue(float depth) {
+    const float ahead = speedMoveForward * kContinueClearSeconds + kHazardReach;
+    // A driving car closes in at its own speed too.
+    const float carAhead = ahead + CarController::kDriveSpeed * kContinueClearSeconds;
+    PoolerManager& pools = PoolerManager::Instance();
+    for (const auto* list : {&pools.listObstaclesPooler, &pools.listCarPooler}) {
+        for (const auto& handle : *list) {
+            engine::GameObject* item = handle.Get();
+            if (item == nullptr || !item->activeSelf()) continue;
+            const auto* car = item->GetComponent<CarController>();
+            const float reach = car != nullptr && car->isMove ? carAhead : ahead;
+            const float z = item->transform().position().z;
+            if (z >= depth - kHazardReach && z <= depth + reach) TakeOffRoad(*item);
+        }
     }
 }
 

@@ -74,6 +74,8 @@ public:
     void SetingStartValue(float gameSpeed) { speedMoveForward = gameSpeed; }
     void SettingForStartGame();
     void SettingRevive();
+    // Takes the hazards at and just ahead of the continue point at `depth` off the road.
+    void ClearHazardsAtContinue(float depth);
     void PlayerDead();
     void Complete();
     [[nodiscard]] float GetCurrentTimePlayer() const { return currentTime; }

@@ -145,7 +145,7 @@ def play(starhop, assets, work, name, run, seconds, offset_ms):
         env = dict(os.environ, DISPLAY=f":{display}", ALSOFT_CONF=conf, ALSOFT_DRIVERS="wave",
                    LIBGL_ALWAYS_SOFTWARE="1", STARHOP_TIMING_LOG=os.path.join(folder, "timing.log"), **run["env"])
         env.pop("XDG_CONFIG_HOME", None)
-        command = [starhop, "--song", "0", "--bot", "--quit-after", str(seconds), "--assets", assets,
+        command = [starhop, "--song", "0", "--autoplay", "--quit-after", str(seconds), "--assets", assets,
                    "--data-dir", os.path.join(folder, "data"), "--audio-offset-ms", str(offset_ms), *run["args"]]
         with open(os.path.join(folder, "game.log"), "w") as log:
             subprocess.run(command, env=env, stdout=log, stderr=subprocess.STDOUT, check=True, timeout=seconds + 60)

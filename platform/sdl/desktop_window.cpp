@@ -58,7 +58,9 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const WindowOptions& options,
 
 DesktopWindow::~DesktopWindow() {
     if (renderSystem_ != 0 && engine::FrameLoop::HasSystem(renderSystem_)) engine::FrameLoop::RemoveSystem(renderSystem_);
-    if (engine::Input::Source() == &input_) engine::Input::SetSource(nullptr);
+    if (engine::Input::Source() == &input_ || (botInput_ != nullptr && engine::Input::Source() == botInput_.get())) {
+        engine::Input::SetSource(nullptr);
+    }
     if (context_ != nullptr) {
         renderer_.reset();  // its GL objects go before their context
         SDL_GL_DeleteContext(context_);
@@ -75,24 +77,39 @@ void DesktopWindow::UpdateSizes() {
     input_.SetSizes(w, h, drawableWidth_, drawableHeight_);
 }
 
-void DesktopWindow::Install() {
+void DesktopWindow::PointerFrom::Poll(std::int64_t frame, engine::InputFrame& out) {
+    keys_.Poll(frame, out);
+    const auto keysDown = out.keysDown;
+    const auto keysHeld = out.keysHeld;
+    pointer_.Poll(frame, out);
+    out.keysDown = keysDown;
+    out.keysHeld = keysHeld;
+}
+
+void DesktopWindow::Install(engine::InputSource* pointer) {
     UpdateSizes();
     engine::FrameLoop::SetClock(std::make_unique<engine::SteadyClock>());
-    engine::Input::SetSource(&input_);
+    if (pointer != nullptr) {
+        botInput_ = std::make_unique<PointerFrom>(input_, *pointer);
+        engine::Input::SetSource(botInput_.get());
+    } else {
+        engine::Input::SetSource(&input_);
+    }
     renderSystem_ = engine::FrameLoop::AddSystem(
         engine::FramePhase::Render, [this] { renderer_->Draw(drawableWidth_, drawableHeight_); }, true);
 }
 
-void DesktopWindow::WriteScreenshot(int width, int height) const {
+bool DesktopWindow::WriteScreenshot(int width, int height) const {
     std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     stbi_flip_vertically_on_write(1);
     if (stbi_write_png(options_.screenshotPath.c_str(), width, height, 3, pixels.data(), width * 3) == 0) {
         engine::LogWarning("desktop: cannot write the screenshot " + options_.screenshotPath);
-    } else {
-        engine::LogInfo("desktop: screenshot written to " + options_.screenshotPath);
+        return false;
     }
+    engine::LogInfo("desktop: screenshot written to " + options_.screenshotPath);
+    return true;
 }
 
 namespace {
@@ -111,8 +128,8 @@ void DesktopWindow::Pace(std::uint64_t started) {
     }
 }
 
-void DesktopWindow::Run() {
-    long frame = 0;
+bool DesktopWindow::Run() {
+    const bool wantsShot = !options_.screenshotPath.empty();
     const Uint64 opened = SDL_GetPerformanceCounter();
     double nextHitch = options_.hitchEverySeconds;
     while (!engine::Application::IsQuitRequested()) {
@@ -132,11 +149,14 @@ void DesktopWindow::Run() {
         }
         if (closed) break;
         engine::FrameLoop::Tick();
-        if (!options_.screenshotPath.empty() && frame == options_.screenshotFrame) WriteScreenshot(drawableWidth_, drawableHeight_);
+        // Read back before the swap: the back buffer holds the frame just drawn.
+        if (wantsShot && engine::Time::realtimeAsDouble() >= options_.screenshotSeconds) {
+            return WriteScreenshot(drawableWidth_, drawableHeight_);
+        }
         SDL_GL_SwapWindow(window_);
-        ++frame;
         Pace(started);
     }
+    return false;
 }
 
 }  // namespace platform::sdl

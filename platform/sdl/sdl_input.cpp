@@ -120,6 +120,14 @@ void SdlInput::Handle(const SDL_Event& event) {
             }
             break;
         }
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                event.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                frame_.focused = false;
+            } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                frame_.focused = true;
+            }
+            break;
         default: break;
     }
     const int primary = frame_.pointerHeld && fingerIsPrimary_ ? 1 : 0;

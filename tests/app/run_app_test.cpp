@@ -78,6 +78,7 @@ TEST(StarhopApp, BadCommandLinesAreRefusedNamingTheFlag) {
         {{"--seed", "-3"}, "--seed"},
         {{"--assets", "/no/such/folder"}, "--assets"},
         {{"--bogus"}, "--bogus"},
+        {{"--screenshot", "shot.png", "--at", "-2"}, "--at"},
     };
     for (const auto& [args, flag] : cases) {
         const Result result = RunStarhop(args);

@@ -17,8 +17,10 @@
 #include "engine/scene_manager.h"
 #include "engine/time.h"
 #include "engine/ui_button.h"
-#include "game/headless_level_run.h"
-#include "game/level_scene.h"
+#include "game/headless/headless_level_run.h"
+#include "game/scene_registration.h"
+#include "game/song_clips.h"
+#include "game/startup_objects.h"
 #include "level/car_controller.h"
 #include "level/curved_world_controller.h"
 #include "level/game_manager.h"
@@ -31,6 +33,7 @@
 #include "level/star_controller.h"
 #include "screens/canvas_controller.h"
 #include "screens/load_persent.h"
+#include "screens/pause_controller.h"
 #include "screens/star_fx_controller.h"
 #include "screens/player_progress_controller.h"
 #include "services/standin/engine_analytics.h"
@@ -546,15 +549,167 @@ TEST_F(LevelScene, FewBeatsStepOverTheMilestoneWindows) {
     EXPECT_EQ(map.dem, 0);
 }
 
-TEST_F(LevelScene, BadSongDataIsReportedAndTheLevelWaits) {
-    engine::LogCapture log;
-    Load("1#2.5#");
-    MapController& map = MapController::Instance();
-    EXPECT_EQ(map.buildError, "song 0 \"Test Song\": beat piece 3 is empty (trailing \"#\")");
+TEST_F(LevelScene, ALevelThatCannotBeBuiltSaysWhyAndOffersTheWayHome) {
+    struct Case {
+        const char* beats;
+        int selected;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"1#2.5#", 0, "song 0 \"Test Song\": beat piece 3 is empty (trailing \"#\")"},
+        {"1#2.5#4", 7, "song 7 is not in the catalogue (3 songs)"},
+    };
+    for (const Case& c : cases) {
+        engine::LogCapture log;
+        Load(c.beats, 0.5F, "Theme1", 3);
+        if (c.selected != 0) {
+            PlayerProgressController::SetMusicPlay(c.selected);
+            engine::SceneManager::LoadScene(kLevelScene);
+            Tick(2);
+        }
+        CanvasController& hud = CanvasController::Instance();
+        EXPECT_EQ(GameManager::Instance().levelError, c.error);
+        EXPECT_TRUE(log.Contains(std::string("level: ") + c.error)) << c.error;
+        ASSERT_TRUE(hud.levelErrorPanel.Get()->activeInHierarchy()) << c.error;
+        EXPECT_EQ(hud.txtLevelError.Get()->text, c.error);
+        Tap();
+        Seconds(3);
+        EXPECT_FALSE(GameManager::Instance().isStartGame) << c.error;
+        EXPECT_EQ(CountEvents("song_start"), 0) << c.error;
+        EXPECT_EQ(CountEvents("song_end"), 0) << c.error << ": nothing is reported as completed";
+        EXPECT_EQ(GameManager::Instance().outcome, "") << c.error;
+        hud.levelErrorHomeButton.Get()->Click();
+        Tick();
+        EXPECT_EQ(engine::SceneManager::GetActiveScene().name, kListSongScene) << c.error;
+        engine::FrameLoop::Reset();
+        standin::EngineAnalytics::Instance().Configure({});
+    }
+}
+
+TEST_F(LevelScene, APaidContinueClearsTheHazardsAtAndJustAheadOfTheContinuePoint) {
+    Load("1#2.5#4#5.5#7#8.5");
     Tap();
+    Seconds(2.2);  // in the hop to beat 1 (2.5 s), which lands at 3.0 s: the continue is at depth 12
+    engine::GameObject& killer = Item("TruckBlue", TypeMapObjectItem::Car, {0, 0.4F, 9});
+    engine::GameObject& standing = Item("CarBlue", TypeMapObjectItem::Car, {0, 0.4F, 12});
+    engine::GameObject& behind = Item("CarYellow", TypeMapObjectItem::Car, {0, 0.4F, 11});
+    engine::GameObject& ahead = Item("Flycam2", TypeMapObjectItem::Obstacles, {0, 1.4F, 15});
+    engine::GameObject& driving = Item("BusBlue", TypeMapObjectItem::Car, {0, 0.4F, 20});
+    driving.GetComponent<CarController>()->isMove = true;
+    engine::GameObject& far = Item("BusYellow", TypeMapObjectItem::Car, {0, 0.4F, 30});
+    Runner().OnItemContact(killer);
+    CanvasController& hud = CanvasController::Instance();
+    hud.grantContinueWithoutVideo = true;
+    Seconds(2.1);
+    hud.btnContinueClick();
+    Tick(2);
+    ASSERT_TRUE(hud.startPanel.Get()->activeSelf());
+    EXPECT_FALSE(killer.activeSelf());
+    EXPECT_FALSE(standing.activeSelf()) << "a car standing on the continue point";
+    EXPECT_FALSE(behind.activeSelf()) << "a car overlapping the runner from behind";
+    EXPECT_FALSE(ahead.activeSelf()) << "a fly-cam met within a second of the tap";
+    EXPECT_FALSE(driving.activeSelf()) << "a car driving towards the runner within that second";
+    EXPECT_TRUE(far.activeSelf()) << "hazards further ahead stay for the player to avoid";
+    Tap();
+    Seconds(1.0);
+    EXPECT_EQ(Runner().countDeaths, 1) << "the resumed run survives its first second";
+    EXPECT_FALSE(hud.resultRequested);
+}
+
+// Reports the focus the test gives it, and the script's pointer and keys.
+class FocusInput final : public engine::InputSource {
+public:
+    explicit FocusInput(engine::ScriptedInput& script) : script_(script) {}
+    void Poll(std::int64_t frame, engine::InputFrame& out) override {
+        script_.Poll(frame, out);
+        out.focused = focused;
+    }
+    bool focused = true;
+
+private:
+    engine::ScriptedInput& script_;
+};
+
+TEST_F(LevelScene, TheBackKeyPausesTheRunAndResumeCountsBackIn) {
+    Load("1#2.5#4#5.5#7");
+    Tap();
+    Seconds(1.5);
+    PauseController& pause = *CanvasController::Instance().gameObject().GetComponent<PauseController>();
+    engine::AudioSource& music = *MusicManager::Instance().audioSource.Get();
+    input_.Key(engine::Time::frameCount() + 1, engine::KeyCode::Escape);
+    Tick();
+    ASSERT_TRUE(pause.IsPaused());
+    EXPECT_TRUE(pause.pausePanel.Get()->activeSelf());
+    EXPECT_FALSE(music.isPlaying());
+    const float clock = Runner().currentTime;
+    const float depth = Runner().transform().position().z;
+    const float songAt = music.time();
+    Seconds(3);
+    EXPECT_EQ(Runner().currentTime, clock) << "the level's clock stands still";
+    EXPECT_EQ(Runner().transform().position().z, depth);
+    EXPECT_NEAR(music.time(), songAt, 1e-4);
+    EXPECT_FALSE(CanvasController::Instance().panelContinue.Get()->activeSelf());
+
+    pause.resumeButton.Get()->Click();
+    EXPECT_FALSE(pause.pausePanel.Get()->activeSelf());
+    ASSERT_TRUE(pause.txtCountIn.Get()->gameObject().activeSelf());
+    std::vector<std::string> shown;
+    int frames = 0;
+    while (pause.IsCountingIn() && frames < 600) {
+        const std::string text = pause.txtCountIn.Get()->text;
+        if (shown.empty() || shown.back() != text) shown.push_back(text);
+        EXPECT_EQ(Runner().currentTime, clock) << "nothing moves during the count-in";
+        Tick();
+        ++frames;
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1"}));
+    EXPECT_NEAR(frames, 90, 1) << "a count-in of 1.5 s";
+    EXPECT_FALSE(pause.IsPaused());
+    EXPECT_FALSE(pause.txtCountIn.Get()->gameObject().activeSelf());
+    EXPECT_TRUE(music.isPlaying());
+    Seconds(0.5);
+    EXPECT_NEAR(Runner().currentTime, clock + 0.5F, 0.05F);
+    EXPECT_NEAR(music.time(), songAt + 0.5F, 0.05F);
+}
+
+TEST_F(LevelScene, LosingTheFocusPausesAndHomeLeavesOnTheNormalClock) {
+    FocusInput focus(input_);
+    Load("1#2.5#4#5.5#7");
+    engine::Input::SetSource(&focus);
+    Tap();
+    Seconds(1.0);
+    PauseController& pause = *CanvasController::Instance().gameObject().GetComponent<PauseController>();
+    focus.focused = false;
+    Tick();
+    ASSERT_TRUE(pause.IsPaused());
+    EXPECT_FALSE(MusicManager::Instance().audioSource.Get()->isPlaying());
+    focus.focused = true;
     Seconds(1);
-    EXPECT_FALSE(GameManager::Instance().isStartGame);
-    EXPECT_EQ(CountEvents("song_start"), 0);
+    EXPECT_TRUE(pause.pausePanel.Get()->activeSelf()) << "coming back waits for the player";
+    pause.resumeButton.Get()->Click();
+    Seconds(0.6);
+    focus.focused = false;
+    Tick();
+    EXPECT_TRUE(pause.pausePanel.Get()->activeSelf()) << "leaving during the count-in pauses again";
+    focus.focused = true;
+    pause.homeButton.Get()->Click();
+    Tick();
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, kListSongScene);
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+}
+
+TEST_F(LevelScene, NothingPausesBeforeTheRunOrAfterTheDeath) {
+    Load("1#2.5#4");
+    PauseController& pause = *CanvasController::Instance().gameObject().GetComponent<PauseController>();
+    input_.Key(engine::Time::frameCount() + 1, engine::KeyCode::Escape);
+    Tick();
+    EXPECT_FALSE(pause.IsPaused()) << "waiting for the first tap";
+    Tap();
+    Seconds(0.5);
+    Runner().OnItemContact(Item("CarBlue", TypeMapObjectItem::Car, {0, 0.4F, 3}));
+    input_.Key(engine::Time::frameCount() + 1, engine::KeyCode::Escape);
+    Tick();
+    EXPECT_FALSE(pause.IsPaused()) << "the continue offer keeps its countdown";
 }
 
 TEST_F(LevelScene, SecondThemeRecordsItsStarsSoTheLevelCanBeFinished) {

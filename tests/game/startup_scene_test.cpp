@@ -12,7 +12,7 @@
 #include "engine/paths.h"
 #include "engine/player_prefs.h"
 #include "engine/scene_manager.h"
-#include "game/level_scene.h"
+#include "game/scene_registration.h"
 #include "services/analytic_service.h"
 #include "services/firebase_manager.h"
 #include "services/game_initial_manager.h"
