@@ -1,13 +1,11 @@
 #include "game/song_clips.h"
 
-#include <cstdint>
+#include <filesystem>
 #include <memory>
-#include <optional>
-#include <span>
 #include <string>
 
 #include "engine/log.h"
-#include "engine/text_assets.h"
+#include "engine/paths.h"
 #include "level/beat_map.h"
 
 namespace starhop {
@@ -17,35 +15,43 @@ constexpr float kTailSeconds = 8;  // music after the final landing: hop, firewo
 
 std::shared_ptr<const engine::AudioClip> StandInClip(const Song& song, float seconds) {
     auto clip = std::make_shared<engine::AudioClip>();
-    clip->name = song.audio.empty() ? song.s_Name : song.audio;
+    clip->name = song.s_Name;
     clip->channels = 2;
     clip->frequency = 44100;
     clip->frames = static_cast<int>(seconds * 44100.0F);
     return clip;
 }
 
-// The song's music from its file under the assets, or nullptr when the file is not there (the
-// audio of a catalogue may ship separately) or cannot be used (logged).
-std::shared_ptr<const engine::AudioClip> LoadSongClip(const Song& song) {
-    if (song.audio.empty()) return nullptr;
-    std::string error;
-    std::optional<engine::TextAsset> bytes = engine::LoadTextAsset(song.audio, &error);
-    if (!bytes) {
-        if (error.find("no such file") == std::string::npos) engine::LogWarning("song \"" + song.s_Name + "\": " + error);
+// The song's music, streamed from its Ogg file under the assets. Nullptr with `error` set when the
+// file is missing, outside the assets or not playable.
+std::shared_ptr<const engine::AudioClip> OpenSongClip(const Song& song, std::string& error) {
+    const std::filesystem::path relative = std::filesystem::path(song.audio).lexically_normal();
+    if (relative.is_absolute() || (relative.begin() != relative.end() && *relative.begin() == "..")) {
+        error = song.audio + ": not a path inside the assets";
         return nullptr;
     }
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->text.data());
-    std::shared_ptr<engine::AudioClip> clip =
-        engine::AudioClip::DecodeOggVorbis(std::span<const std::uint8_t>(data, bytes->text.size()), song.audio, &error);
-    if (!clip) engine::LogWarning("song \"" + song.s_Name + "\": " + song.audio + ": " + error);
-    return clip;
+    const std::filesystem::path root = engine::AssetsRoot();
+    if (root.empty()) {
+        error = song.audio + ": no assets folder";
+        return nullptr;
+    }
+    return engine::AudioClip::OpenOggStream(root / relative, song.audio, &error);
 }
 }  // namespace
 
 void GiveSongsClips(DataSong& catalogue, float timeCheck) {
     for (Song& song : catalogue.songs) {
-        if (!song.audioClip) song.audioClip = LoadSongClip(song);
         if (song.audioClip) continue;
+        if (!song.audio.empty()) {
+            std::string error;
+            song.audioClip = OpenSongClip(song, error);
+            if (!song.audioClip) {
+                song.audioError = "song \"" + song.s_Name + "\": " + error;
+                engine::LogError(song.audioError);
+            }
+            continue;
+        }
+        // A catalogue without music files (tests, tools) plays silence as long as its beats.
         const BeatMapResult beats = ParseBeatMap(song.s_TimeBeat, song.distanceBeat, timeCheck);
         const float length = beats.ok() ? beats.map.listTimeStopPoint.back() + kTailSeconds : kTailSeconds;
         song.audioClip = StandInClip(song, length);

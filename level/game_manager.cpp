@@ -45,6 +45,12 @@ void GameManager::Start() {
         CanvasController::Instance().ShowLevelError(levelError);
         return;
     }
+    // Without its music a run would go on in silence: the level says why and waits.
+    if (!song->audioClip) {
+        levelError = !song->audioError.empty() ? song->audioError : "song \"" + song->s_Name + "\" has no music";
+        CanvasController::Instance().ShowLevelError(levelError);
+        return;
+    }
     MusicManager::Instance().SetSongClip(song->audioClip);
     MapController& map = MapController::Instance();
     map.gameSpeed = gameSpeed;

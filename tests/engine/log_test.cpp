@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include "engine/async_line_writer.h"
 #include "engine/log.h"
+#include "tests/engine/temp_folder.h"
 
 namespace {
 
@@ -92,6 +94,32 @@ TEST(AsyncLineWriter, FlushMakesLinesVisibleWhileOpen) {
     EXPECT_EQ(ReadAll(path), "{\"a\":1}\n");
     writer.Close();
     std::filesystem::remove(path);
+}
+
+TEST(AsyncLineWriter, RotatesAtTheSizeLimitKeepingTheLastFiles) {
+    const engine::testing::TempFolder folder;
+    const auto path = folder.path() / "record.jsonl";
+    engine::AsyncLineWriter writer;
+    ASSERT_TRUE(writer.Open(path));
+    writer.SetRotation({100, 2});
+    for (int i = 0; i < 40; ++i) {  // 10 bytes a line: 10 lines a file
+        char line[16];
+        std::snprintf(line, sizeof line, "line %04d", i);
+        writer.Write(line);
+        writer.Flush();
+    }
+    writer.Close();
+    auto numbered = [&](int n) { return std::filesystem::path(path.string() + "." + std::to_string(n)); };
+    EXPECT_FALSE(std::filesystem::exists(numbered(3)));
+    const std::string kept = ReadAll(numbered(2)) + ReadAll(numbered(1)) + ReadAll(path);
+    std::string expected;
+    for (int i = 10; i < 40; ++i) {
+        char line[16];
+        std::snprintf(line, sizeof line, "line %04d\n", i);
+        expected += line;
+    }
+    EXPECT_EQ(kept, expected) << "the newest lines, in order, with no file over the limit";
+    for (const auto& file : {path, numbered(1), numbered(2)}) EXPECT_LE(std::filesystem::file_size(file), 100U);
 }
 
 TEST(AsyncLineWriter, OpenFailureIsReported) {
