@@ -38,7 +38,7 @@
 #include "screens/star_fx_controller.h"
 #include "screens/player_progress_controller.h"
 #include "services/standin/engine_analytics.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/services/service_fixture.h"
 
 namespace starhop {
@@ -65,7 +65,7 @@ protected:
         engine::Input::SetSource(&input_);
         engine::Random::InitState(3);
         engine::SceneManager::LoadScene(kLevelScene);
-        Tick(2);  // built at the end of the first frame, started in the second
+        Frames(2);  // built at the end of the first frame, started in the second
         PoolerManager& pools = PoolerManager::Instance();
         for (auto* list : {&pools.listObstaclesPooler, &pools.listCarPooler}) {
             for (const auto& handle : *list) {
@@ -73,17 +73,11 @@ protected:
             }
         }
     }
-    void Tick(std::int64_t n = 1) {
-        for (std::int64_t i = 0; i < n; ++i) {
-            engine::FrameLoop::Tick();
-        }
-    }
-    void Seconds(double s) { Tick(static_cast<std::int64_t>(std::lround(s * 60))); }
     // A tap in the next frame.
     void Tap() {
         const std::int64_t next = engine::Time::frameCount() + 1;
         input_.Tap(next, {540, 500});
-        Tick();
+        Frames(1);
     }
     static PlayerController& Runner() { return *PlayerController::ins.Get(); }
     static engine::Animator& Body() { return *Runner().playerChildObject.Get()->GetComponent<engine::Animator>(); }
@@ -142,7 +136,7 @@ TEST_F(LevelScene, HopsPeakOnTheBeatsAndLandMirrored) {
     EXPECT_EQ(LastParams("song_start"), SongParams());
     EXPECT_EQ(LastParams("tutorial_finish"), (nlohmann::json{{"start music", "success"}}));
     EXPECT_TRUE(MusicManager::Instance().audioSource.Get()->isPlaying());
-    Tick(2);  // the first hop begins a frame after the tap; the body takes its trigger a frame later
+    Frames(2);  // the first hop begins a frame after the tap; the body takes its trigger a frame later
     EXPECT_NEAR(Runner().timeJump, 2.0F, 0.05F);
     EXPECT_EQ(Body().currentStateName(), "JumpingLong");
     EXPECT_NEAR(Runner().timeRivive, 2.0F, 0.02F) << "mirrored around the beat from the actual take-off";
@@ -180,13 +174,13 @@ TEST_F(LevelScene, SteeringFollowsTheDragFromWhereTheFingerWentDown) {
     input_.Press(f + 4, {900, 500});
     input_.Move(f + 6, {954, 500});
     input_.Move(f + 7, {100, 500});
-    Tick(2);
+    Frames(2);
     EXPECT_NEAR(runner.transform().position().x, 0.5F, 1e-4) << "a quarter of the width";
-    Tick(3);
+    Frames(3);
     EXPECT_NEAR(runner.transform().position().x, 0.5F, 1e-4) << "touching elsewhere does not move the runner";
-    Tick(2);
+    Frames(2);
     EXPECT_NEAR(runner.transform().position().x, 0.6F, 1e-4) << "relative to the runner at the new pointer-down";
-    Tick();
+    Frames(1);
     EXPECT_NEAR(runner.transform().position().x, -0.8F, 1e-4) << "kept on the road";
 }
 
@@ -263,7 +257,7 @@ TEST_F(LevelScene, LandingsRaiseSmokeAndTheFinishSetsOffTenFireworksAhead) {
     Load("1");
     Tap();
     Seconds(2.0);
-    Tick(2);  // landed: the final sequence has begun
+    Frames(2);  // landed: the final sequence has begun
     const std::vector<engine::GameObject*> smoke = ActiveEffects("SmokeTrigerRoad");
     ASSERT_EQ(smoke.size(), 1U);
     EXPECT_NEAR(smoke[0]->transform().position().y, 0, 1e-5);
@@ -284,7 +278,7 @@ TEST_F(LevelScene, LandingsRaiseSmokeAndTheFinishSetsOffTenFireworksAhead) {
             EXPECT_NEAR(at.z, Runner().transform().position().z + 3, 0.25F) << "3 ahead of the runner";
         }
         before = std::move(now);
-        Tick();
+        Frames(1);
     }
     EXPECT_EQ(shown, 10);
 }
@@ -394,7 +388,7 @@ TEST_F(LevelScene, ContinueResumesAtTheLandingPointWithTheMusicThere) {
     hud.grantContinueWithoutVideo = true;
     Seconds(2.1);
     hud.btnContinueClick();
-    Tick(2);
+    Frames(2);
     EXPECT_FALSE(hud.panelContinue.Get()->activeSelf());
     EXPECT_TRUE(hud.startPanel.Get()->activeSelf());
     EXPECT_FALSE(GameManager::Instance().isStartGame);
@@ -412,7 +406,7 @@ TEST_F(LevelScene, ContinueResumesAtTheLandingPointWithTheMusicThere) {
     EXPECT_TRUE(MusicManager::Instance().audioSource.Get()->isPlaying());
     EXPECT_NEAR(MusicManager::Instance().audioSource.Get()->time(), 3.0F, 0.05F)
         << "the music resumes from the landing point, not from the song's start";
-    Tick();
+    Frames(1);
     EXPECT_EQ(Runner().indexBeatJump, 3) << "the next hop goes to the beat after the interrupted one";
     EXPECT_NEAR(Runner().timeJump, 2 * (4.0F - 3.0F), 0.05F);
     EXPECT_GE(GameManager::Instance().score, scoreAtDeath) << "a continue keeps the score";
@@ -426,7 +420,7 @@ TEST_F(LevelScene, ADeathBeforeAWaitingHopBeginsKeepsTheBodyDown) {
     Load("1#2.5#4");
     Tap();  // the first hop waits for the next frame
     Runner().OnItemContact(Item("CarBlue", TypeMapObjectItem::Car, {0, 0.4F, 1}));
-    Tick(2);
+    Frames(2);
     EXPECT_EQ(Runner().indexBeatJump, 0);
     EXPECT_EQ(Body().currentStateName(), "Dead");
     EXPECT_NEAR(Runner().playerChildObject.Get()->transform().localPosition().y, 0, 1e-5);
@@ -441,7 +435,7 @@ TEST_F(LevelScene, AContinueWithoutAVideoIsDeclinedAndLeavesAWayOut) {
     CanvasController& hud = CanvasController::Instance();
     ASSERT_FALSE(hud.btnNothank.Get()->activeSelf());
     hud.btnContinueClick();
-    Tick();
+    Frames(1);
     EXPECT_FALSE(hud.viewVideoContineu);
     EXPECT_TRUE(hud.panelContinue.Get()->activeSelf());
     EXPECT_TRUE(hud.btnNothank.Get()->activeSelf()) << "the failed video leaves the No-thanks button";
@@ -489,7 +483,7 @@ TEST_F(LevelScene, CompletionHopsStopsStrikesThePoseAndAsksForTheResult) {
     Load("1");
     Tap();
     Seconds(2.0);  // lands at 2.0 s: the final sequence starts
-    Tick(2);
+    Frames(2);
     EXPECT_EQ(LastParams("song_end"), SongParams());
     EXPECT_EQ(Body().currentStateName(), "Arcobatic");
     EXPECT_GT(Runner().speedForward, 0);
@@ -590,15 +584,15 @@ TEST_F(LevelScene, TheMapPlacesGateAndRoadEndBehindTheLastLandingAndTheMarkerCou
     EXPECT_TRUE(marker.transform().GetChild(0)->gameObject().activeSelf()) << "star look";
     EXPECT_FALSE(marker.transform().GetChild(1)->gameObject().activeSelf());
     Runner().transform().SetPosition({0, 0, map.listPositionStar[0].z - 0.01F});
-    Tick();
+    Frames(1);
     EXPECT_EQ(map.indexStar, 0) << "not yet at the star's depth";
     Runner().transform().SetPosition({0, 0, map.listPositionStar[0].z});
-    Tick();
+    Frames(1);
     EXPECT_EQ(map.indexStar, 1);
     EXPECT_NEAR(map.percentGame, 100.0F / 3, 1e-4);
     EXPECT_TRUE(markerOn(1));
     Runner().transform().SetPosition({0, 0, map.listPositionStar[2].z + 1});
-    Tick(2);
+    Frames(2);
     EXPECT_EQ(map.indexStar, 2);
     EXPECT_FALSE(marker.activeSelf()) << "passing the last star hides the marker";
     EXPECT_EQ(map.percentGame, 100);
@@ -702,7 +696,7 @@ TEST_F(LevelScene, ALevelThatCannotBeBuiltSaysWhyAndOffersTheWayHome) {
         if (c.selected != 0) {
             PlayerProgressController::SetMusicPlay(c.selected);
             engine::SceneManager::LoadScene(kLevelScene);
-            Tick(2);
+            Frames(2);
         }
         CanvasController& hud = CanvasController::Instance();
         EXPECT_EQ(GameManager::Instance().levelError, c.error);
@@ -716,7 +710,7 @@ TEST_F(LevelScene, ALevelThatCannotBeBuiltSaysWhyAndOffersTheWayHome) {
         EXPECT_EQ(CountEvents("song_end"), 0) << c.error << ": nothing is reported as completed";
         EXPECT_EQ(GameManager::Instance().outcome, "") << c.error;
         hud.levelErrorHomeButton.Get()->Click();
-        Tick();
+        Frames(1);
         EXPECT_EQ(engine::SceneManager::GetActiveScene().name, kListSongScene) << c.error;
         engine::FrameLoop::Reset();
         standin::EngineAnalytics::Instance().Configure({});
@@ -739,7 +733,7 @@ TEST_F(LevelScene, APaidContinueClearsTheHazardsAtAndJustAheadOfTheContinuePoint
     hud.grantContinueWithoutVideo = true;
     Seconds(2.1);
     hud.btnContinueClick();
-    Tick(2);
+    Frames(2);
     ASSERT_TRUE(hud.startPanel.Get()->activeSelf());
     EXPECT_FALSE(killer.activeSelf());
     EXPECT_FALSE(standing.activeSelf()) << "a car standing on the continue point";
@@ -774,7 +768,7 @@ TEST_F(LevelScene, TheBackKeyPausesTheRunAndResumeCountsBackIn) {
     PauseController& pause = *CanvasController::Instance().gameObject().GetComponent<PauseController>();
     engine::AudioSource& music = *MusicManager::Instance().audioSource.Get();
     input_.Key(engine::Time::frameCount() + 1, engine::KeyCode::Escape);
-    Tick();
+    Frames(1);
     ASSERT_TRUE(pause.IsPaused());
     EXPECT_TRUE(pause.pausePanel.Get()->activeSelf());
     EXPECT_FALSE(music.isPlaying());
@@ -796,7 +790,7 @@ TEST_F(LevelScene, TheBackKeyPausesTheRunAndResumeCountsBackIn) {
         const std::string text = pause.txtCountIn.Get()->text;
         if (shown.empty() || shown.back() != text) shown.push_back(text);
         EXPECT_EQ(Runner().currentTime, clock) << "nothing moves during the count-in";
-        Tick();
+        Frames(1);
         ++frames;
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1"}));
@@ -817,7 +811,7 @@ TEST_F(LevelScene, LosingTheFocusPausesAndHomeLeavesOnTheNormalClock) {
     Seconds(1.0);
     PauseController& pause = *CanvasController::Instance().gameObject().GetComponent<PauseController>();
     focus.focused = false;
-    Tick();
+    Frames(1);
     ASSERT_TRUE(pause.IsPaused());
     EXPECT_FALSE(MusicManager::Instance().audioSource.Get()->isPlaying());
     focus.focused = true;
@@ -826,11 +820,11 @@ TEST_F(LevelScene, LosingTheFocusPausesAndHomeLeavesOnTheNormalClock) {
     pause.resumeButton.Get()->Click();
     Seconds(0.6);
     focus.focused = false;
-    Tick();
+    Frames(1);
     EXPECT_TRUE(pause.pausePanel.Get()->activeSelf()) << "leaving during the count-in pauses again";
     focus.focused = true;
     pause.homeButton.Get()->Click();
-    Tick();
+    Frames(1);
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name, kListSongScene);
     EXPECT_EQ(engine::Time::timeScale(), 1);
 }
@@ -839,13 +833,13 @@ TEST_F(LevelScene, NothingPausesBeforeTheRunOrAfterTheDeath) {
     Load("1#2.5#4");
     PauseController& pause = *CanvasController::Instance().gameObject().GetComponent<PauseController>();
     input_.Key(engine::Time::frameCount() + 1, engine::KeyCode::Escape);
-    Tick();
+    Frames(1);
     EXPECT_FALSE(pause.IsPaused()) << "waiting for the first tap";
     Tap();
     Seconds(0.5);
     Runner().OnItemContact(Item("CarBlue", TypeMapObjectItem::Car, {0, 0.4F, 3}));
     input_.Key(engine::Time::frameCount() + 1, engine::KeyCode::Escape);
-    Tick();
+    Frames(1);
     EXPECT_FALSE(pause.IsPaused()) << "the continue offer keeps its countdown";
 }
 
@@ -947,7 +941,7 @@ TEST_F(LevelScene, ResultPanelShowsTheCompletionStarsAndSuggestionsThenGoesHome)
     for (const auto& star : stars->starFX) EXPECT_TRUE(star.Get()->activeSelf());
 
     hud.homeButton.Get()->Click();
-    Tick();
+    Frames(1);
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name, kListSongScene);
     EXPECT_EQ(LastParams("button_click"), (nlohmann::json{{"back scenes home", "success"}}));
 }
