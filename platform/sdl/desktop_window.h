@@ -50,6 +50,8 @@ public:
 private:
     DesktopWindow() = default;
     void UpdateSizes();
+    // Sizes and places the window inside the display's usable area.
+    void FitIntoDisplay();
     [[nodiscard]] bool WriteScreenshot(int width, int height) const;
     // Waits out the rest of the frame that began at `started` (performance counter).
     void Pace(std::uint64_t started);
