@@ -29,6 +29,7 @@
 #include "level/music_manager.h"
 #include "level/player_controller.h"
 #include "level/pooler_manager.h"
+#include "level/rotate.h"
 #include "level/spawn_rules.h"
 #include "level/star_controller.h"
 #include "screens/canvas_controller.h"
@@ -321,6 +322,59 @@ TEST_F(LevelScene, DeathOffersTheContinueOnTheHudsClock) {
     EXPECT_EQ(GameManager::Instance().outcome, "dead");
 }
 
+TEST_F(LevelScene, EachDeathReportsTheRunsScoreSoFar) {
+    Load("1#2.5#4#5.5");
+    Tap();
+    Seconds(0.5);
+    GameManager::Instance().PlusScore(7);
+    Runner().OnItemContact(Item("CarBlue", TypeMapObjectItem::Car, {0, 0.4F, 3}));
+    EXPECT_EQ(LastParams("song_fail")["score"], 7);
+    CanvasController& hud = CanvasController::Instance();
+    hud.grantContinueWithoutVideo = true;
+    Seconds(2.1);
+    hud.btnContinueClick();
+    Tick(2);
+    Tap();
+    Seconds(0.2);
+    GameManager::Instance().PlusScore(5);
+    Runner().OnItemContact(Item("CarYellow", TypeMapObjectItem::Car, {0, 0.4F, Runner().transform().position().z}));
+    EXPECT_EQ(CountEvents("song_fail"), 2);
+    EXPECT_EQ(LastParams("song_fail")["score"], 12) << "the score carried over the continue";
+}
+
+TEST_F(LevelScene, TheBestScoreAndRankNeverGoDown) {
+    Load("1#2.5#4#5.5");
+    struct Case {
+        int storedScore;
+        int storedRank;
+        int runScore;
+        float percent;
+        int bestScore;
+        int bestRank;
+    };
+    const Case cases[] = {
+        {10, 3, 4, 35, 10, 3},  // a worse run keeps both
+        {4, 1, 10, 95, 10, 3},  // a better run raises both
+        {7, 2, 7, 55, 7, 2},    // an equal run changes nothing
+        {0, 0, 0, 0, 0, 0},     // a first run at nothing stores nothing above 0
+        {3, 2, 9, 10, 9, 2},    // a higher score with a lower rank raises only the score
+    };
+    GameManager& game = GameManager::Instance();
+    for (const Case& c : cases) {
+        PlayerProgressController::setHigScoreMusic(0, c.storedScore);
+        PlayerProgressController::setRankMusic(0, c.storedRank);
+        game.outcome.clear();
+        game.score = c.runScore;
+        MapController::Instance().percentGame = c.percent;
+        game.RecordResult("dead");
+        EXPECT_EQ(PlayerProgressController::getHigScoreMusic(0), c.bestScore) << c.storedScore << " vs " << c.runScore;
+        EXPECT_EQ(PlayerProgressController::getRankMusic(0), c.bestRank) << c.storedRank << " at " << c.percent << "%";
+        game.score = c.runScore + 100;
+        game.RecordResult("complete");
+        EXPECT_EQ(PlayerProgressController::getHigScoreMusic(0), c.bestScore) << "only the first end of a run counts";
+    }
+}
+
 TEST_F(LevelScene, ContinueResumesAtTheLandingPointWithTheMusicThere) {
     Load("1#2.5#4#5.5");
     Tap();
@@ -390,6 +444,39 @@ TEST_F(LevelScene, AContinueWithoutAVideoIsDeclinedAndLeavesAWayOut) {
     hud.btnNothank.Get()->GetComponent<engine::Button>()->Click();
     EXPECT_TRUE(hud.resultRequested);
     EXPECT_TRUE(hud.endgamePanel.Get()->activeSelf());
+}
+
+TEST_F(LevelScene, TheFinalHopTakesOneSecondAndEndsHalfAUnitAhead) {
+    Load("1");
+    Tap();
+    Seconds(2.0);  // the landing after the last beat
+    Tick(2);
+    ASSERT_EQ(CountEvents("song_end"), 1);
+    const engine::Transform& body = Runner().playerChildObject.Get()->transform();
+    float highest = 0;
+    int airborne = 0;
+    for (int frame = 0; frame < 75; ++frame) {
+        Tick();
+        highest = std::max(highest, body.localPosition().y);
+        if (body.localPosition().y > 1e-3F) ++airborne;
+    }
+    EXPECT_NEAR(airborne, 58, 2) << "in the air for one second";
+    EXPECT_NEAR(highest, 1.0F, 0.02F) << "a hop one unit high";
+    EXPECT_NEAR(body.localPosition().z, 0.5F, 1e-4) << "lands half a unit ahead of the runner's origin";
+    EXPECT_NEAR(body.localPosition().x, 0, 1e-4);
+}
+
+TEST_F(LevelScene, TheJudgementLabelStaysHalfASecond) {
+    Load("1#2.5");
+    Tap();
+    engine::Image& label = *MapController::Instance().imgPerfect.Get();
+    Runner().OnItemContact(Item("Star", TypeMapObjectItem::Star, {0, 1.5F, 1}));
+    int shown = 0;
+    while (label.gameObject().activeSelf() && shown < 120) {
+        Tick();
+        ++shown;
+    }
+    EXPECT_NEAR(shown, 30, 1) << "frames at 60 per second";
 }
 
 TEST_F(LevelScene, CompletionHopsStopsStrikesThePoseAndAsksForTheResult) {
@@ -517,21 +604,71 @@ TEST_F(LevelScene, MilestonesTurnStarsIntoDiamondsAndBendTheWorld) {
     for (int i = 1; i <= 40; ++i) beats += (i > 1 ? "#" : "") + std::to_string(i);
     Load(beats, 0.5F);
     MapController& map = MapController::Instance();
-    while (map.dem < 20 && map.indexCreateObject < map.countBeat) map.SpawnNextMapObjectItem();
-    ASSERT_EQ(map.dem, 20);
-    EXPECT_EQ(map.demdiamond, 3) << "20 beats: the fourth star brings the spawned percent to 20";
-    EXPECT_EQ(map.starObject.Get()->tag(), "Diamond");
-    EXPECT_EQ(map.displayPercentObject.Get()->sprite, "percent_20.png");
-    const engine::Vector3 sign = map.displayPercentObject.Get()->transform().position();
-    const engine::Vector3 star = map.listPositionStar[3];
-    EXPECT_NEAR(sign.y, star.y - 0.7F + 1, 1e-4) << "the sign stands 1 above the star as it was spawned";
-    EXPECT_NEAR(sign.z, star.z, 1e-4);
-    Seconds(2);
-    EXPECT_NEAR(map.curvedControl.Get()->GetComponent<CurvedWorldController>()->verticalBend, 5.0F, 1e-3);
-    map.SetPossitionNextDestinationEffect(3);
-    engine::GameObject& marker = *map.nextDestinationEffect.Get();
-    EXPECT_TRUE(marker.transform().GetChild(1)->gameObject().activeSelf());
-    EXPECT_FALSE(marker.transform().GetChild(0)->gameObject().activeSelf());
+    CurvedWorldController& bend = *map.curvedControl.Get()->GetComponent<CurvedWorldController>();
+    struct Milestone {
+        int percent;
+        const char* sign;
+        float bendAfter;
+    };
+    const Milestone milestones[] = {
+        {20, "percent_20.png", 5}, {40, "percent_40.png", -5}, {60, "percent_60.png", 5}, {80, "percent_80.png", 0}};
+    for (const Milestone& m : milestones) {
+        // The first milestone may come with the beats spawned at load.
+        while (map.dem < m.percent && map.indexCreateObject < map.countBeat) {
+            map.SpawnNextMapObjectItem();
+            if (map.dem < m.percent) {
+                EXPECT_EQ(map.starObject.Get()->tag(), "Star") << "a star between the milestones, before " << m.percent;
+            }
+        }
+        ASSERT_EQ(map.dem, m.percent);
+        const int spawned = static_cast<int>(map.percentBeatSpawn);
+        EXPECT_GE(spawned, m.percent);
+        EXPECT_LE(spawned, m.percent + 4);
+        EXPECT_EQ(map.demdiamond, map.indexCreateObject - 1) << "the star just spawned";
+        EXPECT_EQ(map.starObject.Get()->tag(), "Diamond") << m.percent;
+        EXPECT_EQ(map.displayPercentObject.Get()->sprite, m.sign);
+        const engine::Vector3 sign = map.displayPercentObject.Get()->transform().position();
+        const engine::Vector3 star = map.listPositionStar[static_cast<std::size_t>(map.demdiamond)];
+        EXPECT_NEAR(sign.y, star.y - 0.7F + 1, 1e-4) << "the sign stands 1 above the star as it was spawned";
+        EXPECT_NEAR(sign.z, star.z, 1e-4);
+        Seconds(4);  // the longest bend: 200 steps, one a frame
+        EXPECT_NEAR(bend.verticalBend, m.bendAfter, 1e-3) << m.percent;
+        map.SetPossitionNextDestinationEffect(map.demdiamond);
+        engine::GameObject& marker = *map.nextDestinationEffect.Get();
+        EXPECT_TRUE(marker.transform().GetChild(1)->gameObject().activeSelf()) << "the marker's diamond look";
+        EXPECT_FALSE(marker.transform().GetChild(0)->gameObject().activeSelf());
+    }
+    while (map.indexCreateObject < map.countBeat) {
+        map.SpawnNextMapObjectItem();
+        EXPECT_EQ(map.starObject.Get()->tag(), "Star") << "no milestone after 80";
+    }
+    Seconds(4);
+    EXPECT_EQ(map.dem, 80);
+    EXPECT_NEAR(bend.verticalBend, 0, 1e-3);
+}
+
+TEST_F(LevelScene, AStarThatWasADiamondComesBackFromThePoolAsAStar) {
+    std::string beats;
+    for (int i = 1; i <= 40; ++i) beats += (i > 1 ? "#" : "") + std::to_string(i);
+    Load(beats, 0.5F);
+    MapController& map = MapController::Instance();
+    while (map.dem == 0 && map.indexCreateObject < map.countBeat) map.SpawnNextMapObjectItem();
+    engine::GameObject& diamond = *map.starObject.Get();
+    ASSERT_EQ(diamond.tag(), "Diamond");
+    // Passed and recycled: it is the first free star of the pool, so the next spawn takes it.
+    diamond.SetActive(false);
+    map.SpawnNextMapObjectItem();
+    ASSERT_TRUE(diamond.activeSelf()) << "the former diamond was handed out again";
+    ASSERT_NE(map.demdiamond, map.indexCreateObject - 1) << "the reuse is no milestone of its own";
+    EXPECT_EQ(diamond.tag(), "Star");
+    engine::Transform& looks = *diamond.transform().GetChild(0);
+    EXPECT_TRUE(looks.GetChild(0)->gameObject().activeSelf()) << "the star look";
+    EXPECT_FALSE(looks.GetChild(1)->gameObject().activeSelf()) << "not the diamond look";
+    EXPECT_TRUE(looks.gameObject().GetComponent<Rotate>()->enabled()) << "it spins again";
+    Runner().transform().SetPosition({diamond.transform().position().x, 0, diamond.transform().position().z});
+    const int score = GameManager::Instance().score;
+    Runner().OnItemContact(diamond);
+    EXPECT_EQ(GameManager::Instance().score, score + 2) << "scores as a Perfect star, not as a diamond";
 }
 
 TEST_F(LevelScene, FewBeatsStepOverTheMilestoneWindows) {
@@ -817,6 +954,11 @@ TEST_F(LevelScene, NoThanksShowsTheResultWithFreshSuggestionsAndTheCountdownChan
     CanvasController& hud = CanvasController::Instance();
     Seconds(6);
     ASSERT_TRUE(hud.btnNothank.Get()->activeSelf());
+    // What the level drew at its start is marked stale: only a fresh draw replaces it.
+    for (const auto& slot : hud.itemNewSong) {
+        slot.Get()->idsong = 0;
+        slot.Get()->txtName.Get()->text = "stale";
+    }
     hud.btnNothank.Get()->GetComponent<engine::Button>()->Click();
     EXPECT_TRUE(hud.endgamePanel.Get()->activeSelf());
     EXPECT_FALSE(hud.panelContinue.Get()->activeSelf());
@@ -824,6 +966,7 @@ TEST_F(LevelScene, NoThanksShowsTheResultWithFreshSuggestionsAndTheCountdownChan
         EXPECT_NE(slot.Get()->idsong, 0);
         EXPECT_EQ(slot.Get()->txtName.Get()->text, "Other " + std::to_string(slot.Get()->idsong));
     }
+    EXPECT_NE(hud.itemNewSong[0].Get()->idsong, hud.itemNewSong[1].Get()->idsong);
     EXPECT_EQ(LastParams("button_click"), (nlohmann::json{{"btnNothanks", "success"}}));
     const std::string name = hud.txtNameSong.Get()->text;
     const std::string score = hud.txtScore.Get()->text;
