@@ -333,7 +333,7 @@ TEST_F(LevelScene, EachDeathReportsTheRunsScoreSoFar) {
     hud.grantContinueWithoutVideo = true;
     Seconds(2.1);
     hud.btnContinueClick();
-    Tick(2);
+    Frames(2);
     Tap();
     Seconds(0.2);
     GameManager::Instance().PlusScore(5);
@@ -450,13 +450,13 @@ TEST_F(LevelScene, TheFinalHopTakesOneSecondAndEndsHalfAUnitAhead) {
     Load("1");
     Tap();
     Seconds(2.0);  // the landing after the last beat
-    Tick(2);
+    Frames(2);
     ASSERT_EQ(CountEvents("song_end"), 1);
     const engine::Transform& body = Runner().playerChildObject.Get()->transform();
     float highest = 0;
     int airborne = 0;
     for (int frame = 0; frame < 75; ++frame) {
-        Tick();
+        Frames(1);
         highest = std::max(highest, body.localPosition().y);
         if (body.localPosition().y > 1e-3F) ++airborne;
     }
@@ -473,7 +473,7 @@ TEST_F(LevelScene, TheJudgementLabelStaysHalfASecond) {
     Runner().OnItemContact(Item("Star", TypeMapObjectItem::Star, {0, 1.5F, 1}));
     int shown = 0;
     while (label.gameObject().activeSelf() && shown < 120) {
-        Tick();
+        Frames(1);
         ++shown;
     }
     EXPECT_NEAR(shown, 30, 1) << "frames at 60 per second";
