@@ -1,11 +1,24 @@
 #include "level/music_manager.h"
 
+#include "engine/game_object.h"
+#include "level/sound_manager.h"
+
 namespace starhop {
 
 void MusicManager::Awake() { audioSource = engine::Handle<engine::AudioSource>(GetComponent<engine::AudioSource>()); }
 
 void MusicManager::SetSongClip(std::shared_ptr<const engine::AudioClip> songClip) {
-    if (engine::AudioSource* source = audioSource.Get()) source->SetClip(std::move(songClip));
+    if (engine::AudioSource* source = audioSource.Get()) {
+        source->SetClip(std::move(songClip));
+        source->SetVolume(SoundManager::MusicVolume());
+    }
+}
+
+void MusicManager::ApplyVolume() {
+    // Looked up, not Instance(): setting a volume outside a level must not create a player.
+    MusicManager* live = engine::FindFirstObjectByType<MusicManager>();
+    if (live == nullptr) return;
+    if (engine::AudioSource* source = live->audioSource.Get()) source->SetVolume(SoundManager::MusicVolume());
 }
 void MusicManager::SettimeAudio(float time) {
     if (engine::AudioSource* source = audioSource.Get()) source->SetTime(time);

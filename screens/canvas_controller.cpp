@@ -153,6 +153,7 @@ void CanvasController::GameContinue() {
     SetActive(gamePlayPanel, true);
     SetActive(startPanel, true);
     GameManager::Instance().isStartGame = false;
+    SoundManager::PlayEffect(SoundEffect::Continue);
     if (PlayerController* runner = player.Get()) runner->SettingRevive();
 }
 
