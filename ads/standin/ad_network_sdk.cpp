@@ -40,6 +40,7 @@ AdNetworkSdk::AdNetworkSdk(AdNetworkConfig config, std::filesystem::path recordP
     if (!recordPath.empty() && !record_.Open(recordPath, &error)) {
         engine::LogError("Ad network stand-in: cannot record calls: " + error);
     }
+    record_.SetRotation(engine::kRecordRotation);
     // The frame system outlives the SDK until the frame loop is reset, so it holds a weak way back.
     std::weak_ptr<AdNetworkSdk*> weak = self_;
     engine::FrameLoop::AddSystem(

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/time.h"
+#include "platform/sdl/window_placement.h"
 
 namespace platform::sdl {
 
@@ -45,6 +47,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const WindowOptions& options,
         if (error != nullptr) *error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
+    window->FitIntoDisplay();
     window->context_ = SDL_GL_CreateContext(window->window_);
     if (window->context_ == nullptr) {
         if (error != nullptr) *error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
@@ -53,6 +56,26 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const WindowOptions& options,
     window->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
     if (!window->renderer_->Init(error)) return nullptr;
     return window;
+}
+
+void DesktopWindow::FitIntoDisplay() {
+    const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+        engine::LogWarning(std::string("desktop: no usable display area (") + SDL_GetError() + "); the window stays as opened");
+        return;
+    }
+    WindowFrame frame;
+    // Known once the window manager framed the window; without one there is no frame.
+    if (SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) frame = {};
+    const ScreenArea placed =
+        PlaceWindow(options_.width, options_.height, {usable.x, usable.y, usable.w, usable.h}, frame);
+    SDL_SetWindowSize(window_, placed.width, placed.height);
+    SDL_SetWindowPosition(window_, placed.x, placed.y);
+    if (placed.width != options_.width || placed.height != options_.height) {
+        engine::LogInfo("desktop: window " + std::to_string(placed.width) + "x" + std::to_string(placed.height) +
+                        " to fit the display's usable " + std::to_string(usable.w) + "x" + std::to_string(usable.h));
+    }
 }
 
 DesktopWindow::~DesktopWindow() {

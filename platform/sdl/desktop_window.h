@@ -41,6 +41,8 @@ public:
 private:
     DesktopWindow() = default;
     void UpdateSizes();
+    // Sizes and places the window inside the display's usable area.
+    void FitIntoDisplay();
     [[nodiscard]] bool WriteScreenshot(int width, int height) const;
 
     // The window's keys with another source's pointer.
