@@ -4,9 +4,7 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/transform.h"
-#include "engine/audio_clip.h"
 #include "engine/ui_image.h"
-#include "engine/ui_layout.h"
 #include "level/auto_round.h"
 #include "level/sound_manager.h"
 #include "screens/player_progress_controller.h"
@@ -34,23 +32,7 @@ std::string SongName(int index) {
 std::string SongFacts(int index) {
     const DataSong* data = Catalogue();
     if (data == nullptr || index < 0 || static_cast<std::size_t>(index) >= data->songs.size()) return {};
-    const Song& song = data->songs[static_cast<std::size_t>(index)];
-    float seconds = song.seconds;
-    if (seconds <= 0 && song.audioClip != nullptr) seconds = song.audioClip->length();
-    std::string facts;
-    if (seconds > 0) {
-        const int whole = static_cast<int>(seconds + 0.5F);
-        const int rest = whole % 60;
-        facts = std::to_string(whole / 60) + (rest < 10 ? ":0" : ":") + std::to_string(rest);
-    }
-    const auto add = [&facts](const std::string& part) {
-        if (part.empty()) return;
-        if (!facts.empty()) facts += "  \u2022  ";
-        facts += part;
-    };
-    if (song.bpm > 0) add(std::to_string(static_cast<int>(song.bpm + 0.5F)) + " BPM");
-    add(song.difficulty);
-    return facts;
+    return SongFactsText(data->songs[static_cast<std::size_t>(index)]);
 }
 
 void SetSprite(const engine::Handle<engine::Button>& button, const std::string& sprite) {
@@ -132,10 +114,7 @@ void RenderSlotLook(ItemSong& slot, const SlotPictures& pictures, bool captionWh
         if (engine::Text* caption = slot.PlayCaption()) caption->text = unlocked ? "Play" : "Ad";
     }
     if (engine::Text* t = slot.txtName.Get()) t->text = SongName(slot.idsong);
-    // Length, tempo and difficulty, on entries whose layout has room for them.
-    if (engine::GameObject* facts = engine::FindWidget(slot.gameObject(), "Info/Facts")) {
-        if (auto* t = facts->GetComponent<engine::Text>()) t->text = SongFacts(slot.idsong);
-    }
+    if (engine::Text* t = slot.txtFacts.Get()) t->text = SongFacts(slot.idsong);
     if (engine::Text* t = slot.txtScore.Get()) t->text = std::to_string(PlayerProgressController::getHigScoreMusic(slot.idsong));
     slot.ShowRank(PlayerProgressController::getRankMusic(slot.idsong));
 }

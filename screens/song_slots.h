@@ -29,7 +29,7 @@ struct SuggestionDraw {
 
 [[nodiscard]] const DataSong* Catalogue();
 [[nodiscard]] std::string SongName(int index);
-// "2:31  •  120 BPM  •  Hard": what the catalogue says of the song's length, tempo and chart.
+// Length, tempo and difficulty of catalogue song `index`; empty when unknown.
 [[nodiscard]] std::string SongFacts(int index);
 void StopMenuMusic();
 void PlaySong(int index, bool loop);
