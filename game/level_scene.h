@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "game/level_look.h"
 #include "game/level_tuning.h"
 #include "level/song.h"
 #include "screens/scene_flow.h"
@@ -13,6 +14,8 @@ namespace starhop {
 
 struct GameContent {
     LevelTuning tuning;
+    // The level's look (assets/level/look.json); without it the level is built bare.
+    std::optional<LevelLook> look;
     std::shared_ptr<const DataSong> catalogue;
 };
 
