@@ -64,7 +64,7 @@ void ParticleSystem::Play() {
         particles_.reserve(static_cast<std::size_t>(maxParticles));
     }
     time_ = 0;
-    rateCarry_ = 0;
+    rateEmitted_ = 0;
     nextBurst_ = 0;
     emitted_ = 0;
     playing_ = true;
@@ -99,7 +99,6 @@ void ParticleSystem::Simulate(float seconds) {
     }
     if (!playing_) return;
 
-    const float from = time_;
     time_ += seconds;
     const float until = std::min(time_, duration);
     int due = 0;
@@ -107,15 +106,17 @@ void ParticleSystem::Simulate(float seconds) {
         due += ScaledCount(bursts[nextBurst_].count);
         ++nextBurst_;
     }
-    rateCarry_ += rateOverTime * countScale_ * (until - from > 0 ? until - from : 0);
-    const int fromRate = static_cast<int>(rateCarry_);
-    rateCarry_ -= static_cast<float>(fromRate);
+    // Counted from the cycle's start rather than summed per frame, so rounding never drops one.
+    const int rateTotal = static_cast<int>(std::floor(rateOverTime * countScale_ * until + 1e-3f));
+    const int fromRate = std::max(rateTotal - rateEmitted_, 0);
+    rateEmitted_ += fromRate;
     Emit(due + fromRate);
 
     if (time_ >= duration) {
         if (loop) {
             time_ -= duration;
             nextBurst_ = 0;
+            rateEmitted_ = 0;
         } else {
             playing_ = false;
         }

@@ -89,7 +89,7 @@ private:
 
     std::vector<Particle> particles_;
     float time_ = 0;
-    float rateCarry_ = 0;
+    int rateEmitted_ = 0;  // by the rate, this cycle
     std::size_t nextBurst_ = 0;
     bool playing_ = false;
     int emitted_ = 0;

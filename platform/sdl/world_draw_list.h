@@ -66,6 +66,8 @@ public:
 private:
     MeshBatch& BatchFor(const engine::Mesh& mesh, const engine::Material& material);
     void GatherEnvironment();
+    void AddGlow(const engine::Mesh& mesh, const InstanceData& rows, engine::Color emission);
+    static constexpr float kMaxGlowRadius = 0.6f;
 
     std::vector<MeshBatch> opaque_, transparent_;
     std::vector<Billboard> additive_, blended_;
