@@ -4,14 +4,14 @@
 
 #include "engine/frame_loop.h"
 #include "engine/game_object.h"
-#include "engine_fixture.h"
+#include "tests/support/engine_test.h"
 
 namespace {
 
 using engine::GameObject;
 using engine::ParticleSystem;
 
-class ParticleSystemTest : public EngineTest {
+class ParticleSystemTest : public engine::testing::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
