@@ -64,7 +64,8 @@ TEST_F(WorldDrawListTest, ShadowsAndGlowsFollowTheQualityLevel) {
     auto glowing = std::make_shared<engine::Material>();
     glowing->emission = {0.8F, 0.6F, 0, 1};
     Drawn(box_, shadow, {});
-    Drawn(box_, glowing, {});
+    Drawn(box_, glowing, {}).transform().SetLocalScale({0.5F, 0.5F, 0.5F});
+    Drawn(box_, glowing, {}).transform().SetLocalScale({4, 0.1F, 0.1F});  // a long strip: no halo
     platform::sdl::WorldDrawList list;
     list.Gather(platform::sdl::QualityFor(0));
     EXPECT_TRUE(list.transparent().empty() || list.transparent()[0].instances.empty());
