@@ -7,12 +7,13 @@
 
 #include "engine/log.h"
 #include "engine/ui_immediate.h"
+#include "platform/sdl/gl_program.h"
 
 namespace platform::sdl {
 
 namespace {
 
-constexpr const char* kVertexShader = R"(#version 330 core
+constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aLocal;
 layout(location = 2) in vec4 aColor;
@@ -33,7 +34,7 @@ void main() {
 
 // Shapes are signed distances in units of the shorter half side (negative inside), turned into
 // pixels for a one-pixel smooth edge at any size.
-constexpr const char* kFragmentShader = R"(#version 330 core
+constexpr const char* kFragmentShader = R"(
 in vec2 vLocal;
 in vec4 vColor;
 flat in vec4 vShape;
@@ -148,22 +149,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* source, std::string* error) {
-    const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok == 0) {
-        std::string log(2048, '\0');
-        glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-        if (error != nullptr) *error = "interface shader does not compile: " + std::string(log.c_str());
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 void Attribute(GLuint index, GLint count, std::size_t offset) {
     glEnableVertexAttribArray(index);
     glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(sizeof(UiVertex)),
@@ -180,24 +165,8 @@ UiRenderer::~UiRenderer() {
 }
 
 bool UiRenderer::Init(std::string* error) {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
-    const GLuint fs = vs != 0 ? Compile(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
-    if (fs == 0) {
-        if (vs != 0) glDeleteShader(vs);
-        return false;
-    }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-    if (linked == 0) {
-        if (error != nullptr) *error = "interface shader program does not link";
-        return false;
-    }
+    program_ = LinkProgram({kVertexShader}, {kFragmentShader}, error);
+    if (program_ == 0) return false;
     screenLocation_ = glGetUniformLocation(program_, "uScreen");
 
     glGenVertexArrays(1, &vao_);
