@@ -53,7 +53,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const WindowOptions& options,
         if (error != nullptr) *error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
         return nullptr;
     }
-    window->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+    window->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!options.vsync) SDL_GL_SetSwapInterval(0);
     if (!window->renderer_->Init(error)) return nullptr;
     return window;
 }
@@ -134,10 +135,34 @@ bool DesktopWindow::WriteScreenshot(int width, int height) const {
     return true;
 }
 
+namespace {
+double Seconds(Uint64 ticks) { return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency()); }
+}  // namespace
+
+void DesktopWindow::Pace(std::uint64_t started) {
+    // The cap holds with VSync too (30 on a 60 Hz display); without either, the game's target rate.
+    int rate = options_.frameRateCap;
+    if (rate <= 0 && !vsync_) rate = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 60;
+    if (rate <= 0) return;
+    const double until = Seconds(started) + 1.0 / rate;
+    // Sleep in whole milliseconds, then spin the last one: SDL_Delay oversleeps by up to one.
+    for (double now = Seconds(SDL_GetPerformanceCounter()); now < until; now = Seconds(SDL_GetPerformanceCounter())) {
+        if (until - now > 0.002) SDL_Delay(static_cast<Uint32>((until - now) * 1000) - 1);
+    }
+}
+
 bool DesktopWindow::Run() {
     const bool wantsShot = !options_.screenshotPath.empty();
+    const Uint64 opened = SDL_GetPerformanceCounter();
+    double nextHitch = options_.hitchEverySeconds;
     while (!engine::Application::IsQuitRequested()) {
         const Uint64 started = SDL_GetPerformanceCounter();
+        const double elapsed = Seconds(started - opened);
+        if (options_.quitAfterSeconds > 0 && elapsed >= options_.quitAfterSeconds) break;
+        if (options_.hitchEverySeconds > 0 && elapsed >= nextHitch) {
+            nextHitch += options_.hitchEverySeconds;
+            SDL_Delay(static_cast<Uint32>(options_.hitchSeconds * 1000));
+        }
         SDL_Event event;
         bool closed = false;
         while (SDL_PollEvent(&event) != 0) {
@@ -152,14 +177,7 @@ bool DesktopWindow::Run() {
             return WriteScreenshot(drawableWidth_, drawableHeight_);
         }
         SDL_GL_SwapWindow(window_);
-        // Without vsync, hold the game's target frame rate (60 when it sets none).
-        const int target = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 60;
-        if (!vsync_) {
-            const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - started) /
-                                   static_cast<double>(SDL_GetPerformanceFrequency());
-            const double wait = 1.0 / target - elapsed;
-            if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000));
-        }
+        Pace(started);
     }
     return false;
 }
