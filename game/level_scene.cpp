@@ -16,6 +16,7 @@
 #include "game/level_hud.h"
 #include "game/level_templates.h"
 #include "game/run_end_ad_offer.h"
+#include "import/user_songs.h"
 #include "level/beat_map.h"
 #include "level/box_check_behide_player.h"
 #include "level/camera_controller.h"
@@ -124,6 +125,7 @@ std::optional<GameContent> LoadGameContent(std::string* error) {
     std::optional<DataSong> catalogue = LoadDataSong("songs/catalogue.json", error);
     if (!catalogue) return std::nullopt;
     GiveSongsClips(*catalogue, content.tuning.timeCheck);
+    AppendUserSongs(*catalogue, UserLibrary());
     content.catalogue = std::make_shared<const DataSong>(std::move(*catalogue));
     return content;
 }

@@ -17,8 +17,8 @@ struct GameContent {
 };
 
 
-// Reads assets/level/tuning.json and assets/songs/catalogue.json, and gives every song a clip
-// (GiveSongsClips). nullopt with `error`
+// Reads assets/level/tuning.json and assets/songs/catalogue.json, gives every song a clip
+// (GiveSongsClips) and lists the player's imported songs after the built-in ones. nullopt with `error`
 // naming the file, key or song when something cannot be used.
 [[nodiscard]] std::optional<GameContent> LoadGameContent(std::string* error);
 

@@ -27,6 +27,9 @@ struct Song {
     // (a silent stand-in of the song's length when there is no file).
     std::string audio;
     std::shared_ptr<const engine::AudioClip> audioClip;
+    // The content id of a song the player imported; empty for the built-in songs. Its stored
+    // progress is kept under this id, so removing one song never moves another's score.
+    std::string importId = {};
 };
 
 struct DataSong {
