@@ -13,6 +13,17 @@ void Log(const std::string& text) { Development::Log(text, 3); }
 
 const char* BoolText(bool value) { return value ? "True" : "False"; }
 
+// A rewarded request may end in its video or in the interstitial shown in its place; whichever
+// closes first pays, the other finds the reward taken.
+AdEvent::Listener PayingOnce(AdEvent::Listener onWatched) {
+    if (!onWatched) return {};
+    return [paid = std::make_shared<bool>(false), onWatched = std::move(onWatched)] {
+        if (*paid) return;
+        *paid = true;
+        onWatched();
+    };
+}
+
 }  // namespace
 
 // --- lifecycle and queries ---
@@ -167,13 +178,14 @@ void AdHelper::ShowRewardVideo(RewardType type, AdEvent::Listener onWatched, AdE
     EventVideoAds_Enter();
     if (openingRewardVideo) return;
     onRewardVideoFailed.Set(AdEvent(std::move(onFailed)));
-    onRewardVideoWatched.Set(AdEvent(std::move(onWatched)));
+    onRewardVideoWatched.Set(AdEvent(PayingOnce(std::move(onWatched))));
     typeReward = type;
     if (rewardVideoProviders.empty()) {
         Log("Ads - There is no rewarded video provider");
         return;
     }
     openingRewardVideo = true;
+    rewardRequestLive = true;
     ShowVideoRewardAdsProgress();
     // A provider that failed inside the opening step has been handled by now.
     ++indexTimeout;
@@ -196,6 +208,8 @@ engine::Routine AdHelper::TimeOutVideoReward(std::int32_t countIndex) {
         BoolText(openingRewardVideo) + " callback " + onRewardVideoFailed.Describe());
     EventFullAds_Request_Fail("Time out");
     if (!openingRewardVideo) co_return;
+    // The request ends here: a video that still opens later belongs to nobody.
+    rewardRequestLive = false;
     if (onRewardVideoFailed.HasListeners()) {
         EventVideoAds_Fail_Load();
         RequestInterstitial(onRewardVideoWatched, onRewardVideoFailed, ClickShowAdsType::NoRewardCallIntertitial);
@@ -206,6 +220,7 @@ engine::Routine AdHelper::TimeOutVideoReward(std::int32_t countIndex) {
 void AdHelper::CheckShowIntertitial() {
     for (std::size_t i = 0; i < interstitialProviders.size(); ++i) {
         if (interstitialProviders[i]->IsInterstitialReady()) {
+            rewardRequestLive = false;  // the interstitial carries the request from here
             RequestInterstitial(onRewardVideoWatched, onRewardVideoFailed, ClickShowAdsType::NoRewardCallIntertitial);
         } else {
             StopRoutineIfAny(TimeLoadingRewardAdsRoutine);
@@ -217,7 +232,7 @@ void AdHelper::CheckShowIntertitial() {
 engine::Routine AdHelper::TimeLoadingRewardAds() {
     co_await engine::WaitForSeconds{10.0F};
     Log("Ads - Loading rewarded video time out 20 ");
-    if (!openingRewardVideo && !rewardVideoProviders.empty()) ShowVideoRewardAdsProgress();
+    if (rewardRequestLive && !openingRewardVideo && !rewardVideoProviders.empty()) ShowVideoRewardAdsProgress();
 }
 
 void AdHelper::ShowBannerAds(RewardType /*type*/, AdsBannerPosition position, AdEvent::Listener onWatched,
@@ -265,9 +280,9 @@ void AdHelper::OnInterstitialRequest() {
 
 void AdHelper::OnInterstitialFailed() {
     Log("Ads - Cannot open interstitial from ");
+    // Only the interstitial chain is concerned: a rewarded request waiting for its video keeps
+    // its own time-out, or it would wait for good.
     ++iInterstitalProvider;
-    indexTimeout = 0;
-    StopRoutineIfAny(TimeOutRewardAdsRoutine);
     const auto index = static_cast<std::size_t>(iInterstitalProvider);
     if (index < interstitialProviders.size()) {
         Log("Ads - Try to open interstitial from " + interstitialProviders[index]->Name());
@@ -311,6 +326,7 @@ void AdHelper::OnInterstitialClicked() { Log("Ads - OnInterstitialClicked"); }
 
 void AdHelper::OnRewardVideoOpened() {
     Log("Ads - OnRewardVideoOpened");
+    if (!rewardRequestLive) return;  // a late video of a request that timed out or ended
     openingRewardVideo = true;
     StopRoutineIfAny(TimeOutRewardAdsRoutine);
     EventVideoAds_Show(typeReward, clickShowAdsType);
@@ -318,9 +334,11 @@ void AdHelper::OnRewardVideoOpened() {
 
 void AdHelper::OnRewardVideoClosed() {
     Log("Ads - OnRewardVideoClosed");
+    if (!rewardRequestLive) return;
     StopRoutineIfAny(TimeOutRewardAdsRoutine);
     // Cleared before the callback so that a new request made from inside it is not refused.
     openingRewardVideo = false;
+    rewardRequestLive = false;
     if (onRewardVideoWatched.HasListeners()) onRewardVideoWatched.RaiseOnce();
 }
 
@@ -328,6 +346,7 @@ void AdHelper::OnRewardedVideoAvailabilityChanged() { Log("Ads - OnRewardedVideo
 
 void AdHelper::OnRewardedVideoAdStarted() {
     Log("Ads - OnRewardedVideoAdStarted");
+    if (!rewardRequestLive) return;
     EventVideoAds_Show(typeReward, clickShowAdsType);
 }
 
@@ -342,6 +361,7 @@ void AdHelper::OnRewardVideoWatched() {
     StopRoutineIfAny(TimeOutRewardAdsRoutine);
     if (!openingRewardVideo) return;
     openingRewardVideo = false;
+    rewardRequestLive = false;
     if (onRewardVideoWatched.HasListeners()) onRewardVideoWatched.RaiseOnce();
     EventVideoAds_Finish(typeReward, clickShowAdsType);
 }

@@ -138,6 +138,8 @@ private:
     std::int32_t iRewardVideoProvider = 0;
     RewardType typeReward = RewardType::Ruby;
     bool openingRewardVideo = false;
+    // A rewarded request has started and neither paid nor been handed to an interstitial yet.
+    bool rewardRequestLive = false;
     std::int32_t indexTimeout = 0;
     ClickShowAdsType clickShowAdsType = ClickShowAdsType::RewardVideoAds;
     AdEvent onBannerFailed;

@@ -29,6 +29,11 @@ RewardedVideoRequest RewardedVideoThroughPacing() {
     };
 }
 
+bool RewardedVideoCanBeShown() {
+    const AdHelper* ads = AdHelper::Instance();
+    return AdsSettingManager::Instance() != nullptr && ads != nullptr && ads->RewardVideoAvailable();
+}
+
 void OnSongListOpened() {
     if (AdsSettingManager* pacing = AdsSettingManager::Instance()) pacing->TimerShowFSBeforFirst();
 }

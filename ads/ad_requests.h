@@ -20,6 +20,10 @@ AdHelper& EnsureAdObjects();
 // Asks the pacing for a MultiplyRewards video; without pacing the request fails at once.
 [[nodiscard]] RewardedVideoRequest RewardedVideoThroughPacing();
 
+// Whether a rewarded video can be shown now: the pacing and the mediator are there, and one of
+// the mediator's rewarded providers has a video.
+[[nodiscard]] bool RewardedVideoCanBeShown();
+
 // The song list opened: starts the first-ad timer (only its first call counts).
 void OnSongListOpened();
 

@@ -7,17 +7,24 @@
 #include "app/app_mode.h"
 
 #ifdef STARHOP_DESKTOP_BACKEND
+#include <cstdio>
 #include <cstdlib>
 
+#include "app/timing_log.h"
 #include "engine/audio_backend.h"
 #include "engine/frame_loop.h"
 #include "engine/log.h"
+#include "engine/music_clock.h"
 #include "engine/random.h"
 #include "engine/scene_manager.h"
-#include "game/level_scene.h"
+#include "game/headless/autoplay_bot.h"
+#include "game/loading_scene.h"
+#include "game/scene_registration.h"
+#include "game/startup_objects.h"
 #include "platform/sdl/desktop_window.h"
 #include "platform/sdl/openal_audio_backend.h"
 #include "screens/player_progress_controller.h"
+#include "screens/timing_settings.h"
 #endif
 
 namespace starhop {
@@ -26,20 +33,36 @@ namespace {
 
 class DesktopMode final : public AppMode {
 public:
-    void AddOptions(CLI::App& /*app*/) override {}
+    void AddOptions(CLI::App& app) override {
+        app.add_option("--screenshot", screenshot_, "Write the window as PNG to FILE at --at seconds, then quit");
+        app.add_option("--at", at_, "Seconds after the start at which --screenshot is taken")
+            ->check(CLI::NonNegativeNumber)
+            ->capture_default_str();
+        app.add_option("--frame-cap", frameCap_, "Frames a second at most in the window: 30, 60, 120 or 0 (unlimited)")
+            ->check(CLI::IsMember({30, 60, 120, 0}));
+        app.add_flag("--no-vsync", noVsync_, "Do not wait for the display's refresh");
+        app.add_option("--audio-offset-ms", audioOffsetMs_, "Audio offset for this run in place of the stored one (ms)")
+            ->check(CLI::Range(-TimingSettings::kMaxAudioOffsetMs, TimingSettings::kMaxAudioOffsetMs));
+        app.add_option("--quit-after", quitAfter_, "Close the window after this many seconds")->check(CLI::NonNegativeNumber);
+    }
 
     [[nodiscard]] bool IsRequested(const CLI::App& app) const override {
 #ifdef STARHOP_DESKTOP_BACKEND
-        if (Given(app, "--headless") || Given(app, "--autoplay") || Given(app, "--replay") || Given(app, "--record")) {
-            return false;
-        }
+        if (Given(app, "--headless") || Given(app, "--replay") || Given(app, "--record")) return false;
         for (const CLI::App* sub : app.get_subcommands()) {
             if (sub->parsed()) return false;
         }
         const CLI::Option* song = app.get_option_no_throw("--song");
         song_ = song != nullptr && song->count() > 0 ? std::optional<int>(song->as<int>()) : std::nullopt;
+        autoplay_ = Given(app, "--autoplay");
         std::string error;
         if (!platform::sdl::DisplayAvailable(&error)) {
+            // A picture of the window cannot be taken without one; saying so beats a silent
+            // headless run that writes no file.
+            if (!screenshot_.empty()) {
+                noDisplay_ = error;
+                return true;
+            }
             std::cerr << "starhop: no display available (" << error << "); running headless.\n";
             return false;
         }
@@ -53,6 +76,14 @@ public:
     int Run(const CommonOptions& common, std::ostream& out, std::ostream& err) override {
 #ifdef STARHOP_DESKTOP_BACKEND
         (void)out;
+        if (!noDisplay_.empty()) {
+            err << "starhop: --screenshot needs a display (" << noDisplay_ << ")\n";
+            return 1;
+        }
+        if (autoplay_ && !song_) {
+            err << "starhop: --autoplay needs --song N\n";
+            return 2;
+        }
         std::string error;
         std::optional<GameContent> loaded = LoadGameContent(&error);
         if (!loaded) {
@@ -66,8 +97,23 @@ public:
             return 2;
         }
         platform::sdl::WindowOptions options;
-        if (const char* shot = std::getenv("STARHOP_SCREENSHOT"); shot != nullptr) options.screenshotPath = shot;
+        options.screenshotPath = screenshot_;
+        options.screenshotSeconds = at_;
         engine::FrameLoop::Reset();
+        const TimingSettings timing = TimingSettings::Load();
+        options.vsync = timing.vsync && !noVsync_;
+        options.frameRateCap = frameCap_.value_or(timing.frameRateCap);
+        options.quitAfterSeconds = quitAfter_;
+        // Timing checks: "EVERY:MS", a hitch of MS milliseconds every EVERY seconds.
+        if (const char* hitch = std::getenv("STARHOP_HITCH"); hitch != nullptr) {
+            double every = 0, ms = 0;
+            if (std::sscanf(hitch, "%lf:%lf", &every, &ms) == 2 && every > 0 && ms > 0) {
+                options.hitchEverySeconds = every;
+                options.hitchSeconds = ms / 1000.0;
+            } else {
+                err << "starhop: STARHOP_HITCH \"" << hitch << "\" is not EVERY_SECONDS:MILLISECONDS; no hitches\n";
+            }
+        }
         auto window = platform::sdl::DesktopWindow::Open(options, &error);
         if (window == nullptr) {
             err << "starhop: " << error << '\n';
@@ -75,25 +121,39 @@ public:
         }
         if (auto audio = platform::sdl::OpenAlAudioBackend::Open(&error); audio != nullptr) {
             engine::SetAudioBackend(std::move(audio));
+            engine::MusicClock::SetDeviceLed(true);
         } else {
             err << "starhop: " << error << "; playing without sound\n";
         }
-        window->Install();
+        AutoplayBot bot;
+        window->Install(autoplay_ ? &bot : nullptr);
+        TimingSettings::ApplyAudioOffset();
+        if (audioOffsetMs_) engine::MusicClock::SetOffsetSeconds(*audioOffsetMs_ / 1000.0);
+        TimingLog timingLog;
+        if (const char* logPath = std::getenv("STARHOP_TIMING_LOG"); logPath != nullptr && !timingLog.Start(logPath, &error)) {
+            err << "starhop: timing log: " << error << '\n';
+            return 1;
+        }
         if (common.seed) engine::Random::InitState(*common.seed);
         RegisterScenes(content);
         if (song_) {
-            EnsureSoundManager(content->catalogue);
+            // Straight into the level, with the same services the loading scene would start.
+            EnsureGameServices(*content);
             PlayerProgressController::SetMusicPlay(*song_);
             engine::SceneManager::LoadScene(kLevelScene);
         } else if (!engine::FrameLoop::Boot()) {
             err << "starhop: the loading scene does not open\n";
             return 1;
         }
-        window->Run();
+        const bool shot = window->Run();
         engine::FrameLoop::Shutdown();
         engine::FrameLoop::Reset();
         window.reset();
         engine::SetAudioBackend(std::make_unique<engine::HeadlessAudioBackend>());
+        if (!screenshot_.empty() && !shot) {
+            err << "starhop: the screenshot " << screenshot_ << " was not written\n";
+            return 1;
+        }
         return 0;
 #else
         (void)common;
@@ -109,6 +169,14 @@ private:
         return option != nullptr && option->count() > 0;
     }
     mutable std::optional<int> song_;
+    mutable bool autoplay_ = false;
+    mutable std::string noDisplay_;
+    std::string screenshot_;
+    double at_ = 3.0;
+    std::optional<int> frameCap_;
+    bool noVsync_ = false;
+    std::optional<int> audioOffsetMs_;
+    double quitAfter_ = 0;
 };
 
 }  // namespace

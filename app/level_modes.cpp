@@ -5,9 +5,9 @@
 
 #include "engine/frame_loop.h"
 #include "engine/log.h"
-#include "game/autoplay_bot.h"
-#include "game/beatmap_command.h"
-#include "game/headless_level_run.h"
+#include "game/headless/autoplay_bot.h"
+#include "game/headless/beatmap_command.h"
+#include "game/headless/headless_level_run.h"
 #include "platform/headless/headless_platform.h"
 
 namespace starhop {

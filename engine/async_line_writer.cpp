@@ -19,14 +19,30 @@ bool AsyncLineWriter::Open(const std::filesystem::path& path, std::string* error
     std::lock_guard lock(mutex_);
     path_ = path;
     file_ = file;
+    size_ = std::filesystem::file_size(path, ec);
+    if (ec) size_ = 0;
     stop_ = false;
     thread_ = std::thread([this] { Run(); });
     return true;
 }
 
-void AsyncLineWriter::MirrorTo(std::FILE* stream) {
+void AsyncLineWriter::SetRotation(LineRotation rotation) {
     std::lock_guard lock(mutex_);
-    mirror_ = stream;
+    rotation_ = rotation;
+}
+
+std::FILE* AsyncLineWriter::Rotate(std::FILE* file, LineRotation rotation) const {
+    std::fclose(file);
+    std::error_code ec;
+    const auto numbered = [this](int n) { return std::filesystem::path(path_.string() + "." + std::to_string(n)); };
+    if (rotation.keptFiles <= 0) {
+        std::filesystem::remove(path_, ec);
+    } else {
+        std::filesystem::remove(numbered(rotation.keptFiles), ec);
+        for (int n = rotation.keptFiles - 1; n >= 1; --n) std::filesystem::rename(numbered(n), numbered(n + 1), ec);
+        std::filesystem::rename(path_, numbered(1), ec);
+    }
+    return std::fopen(path_.c_str(), "ab");
 }
 
 bool AsyncLineWriter::IsOpen() const {
@@ -38,13 +54,7 @@ void AsyncLineWriter::Write(std::string_view line) {
     bool wasEmpty = false;
     {
         std::lock_guard lock(mutex_);
-        if (file_ == nullptr) {
-            if (mirror_ != nullptr) {
-                std::fwrite(line.data(), 1, line.size(), mirror_);
-                std::fputc('\n', mirror_);
-            }
-            return;
-        }
+        if (file_ == nullptr) return;
         wasEmpty = pending_.empty();
         pending_.append(line);
         pending_.push_back('\n');
@@ -83,13 +93,19 @@ void AsyncLineWriter::Run() {
         writing_.swap(pending_);
         const std::uint64_t batch = queued_;
         std::FILE* file = file_;
-        std::FILE* mirror = mirror_;
+        const LineRotation rotation = rotation_;
         lock.unlock();
-        std::fwrite(writing_.data(), 1, writing_.size(), file);
-        std::fflush(file);
-        if (mirror != nullptr) {
-            std::fwrite(writing_.data(), 1, writing_.size(), mirror);
-            std::fflush(mirror);
+        if (rotation.maxBytes > 0 && size_ > 0 && size_ + writing_.size() > rotation.maxBytes) {
+            file = Rotate(file, rotation);
+            size_ = 0;
+            lock.lock();
+            file_ = file;  // lines are dropped from here on if the new file could not be made
+            lock.unlock();
+        }
+        if (file != nullptr) {
+            std::fwrite(writing_.data(), 1, writing_.size(), file);
+            std::fflush(file);
+            size_ += writing_.size();
         }
         writing_.clear();
         lock.lock();

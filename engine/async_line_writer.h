@@ -2,6 +2,7 @@
 // Appends text lines to a file on a thread of its own, so callers on the frame never wait for
 // the disk. Lines handed over before Close() or destruction are all written.
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -12,6 +13,16 @@
 
 namespace engine {
 
+// When a file would grow past `maxBytes` it is renamed "<name>.1" (the older ones moving on to
+// "<name>.2" and so on, the oldest beyond `keptFiles` removed) and a new file begun.
+struct LineRotation {
+    std::uintmax_t maxBytes = 0;  // 0: never rotate
+    int keptFiles = 0;
+};
+
+// Records that a long session keeps writing: bounded on disk to (1 + kept) × 8 MiB.
+inline constexpr LineRotation kRecordRotation{std::uintmax_t{8} << 20U, 3};
+
 class AsyncLineWriter {
 public:
     AsyncLineWriter() = default;
@@ -21,8 +32,8 @@ public:
 
     // Opens (appending, creating parent folders) the file. Returns false with `error` set on failure.
     bool Open(const std::filesystem::path& path, std::string* error = nullptr);
-    // Also copies every line to this stream (for example stderr); nullptr for none.
-    void MirrorTo(std::FILE* stream);
+    // Applies from the next line on.
+    void SetRotation(LineRotation rotation);
     [[nodiscard]] bool IsOpen() const;
     [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
 
@@ -35,10 +46,11 @@ public:
 
 private:
     void Run();
+    // On the writer thread: closes, shifts the kept files and reopens; null when that failed.
+    [[nodiscard]] std::FILE* Rotate(std::FILE* file, LineRotation rotation) const;
 
     std::filesystem::path path_;
     std::FILE* file_ = nullptr;
-    std::FILE* mirror_ = nullptr;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable drained_;
@@ -47,6 +59,8 @@ private:
     std::uint64_t queued_ = 0;
     std::uint64_t written_ = 0;
     bool stop_ = false;
+    LineRotation rotation_;
+    std::uintmax_t size_ = 0;  // of the current file, kept by the writer thread
     std::thread thread_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include "engine/ogg_stream.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -92,6 +94,23 @@ std::shared_ptr<AudioClip> AudioClip::DecodeOggVorbis(std::span<const std::uint8
     if (clip->samples.size() >= kMaxSamples) return fail("longer than allowed");
     if (clip->samples.empty()) return fail(damaged ? "damaged stream" : "stream holds no audio");
     clip->frames = static_cast<int>(clip->samples.size() / static_cast<std::size_t>(clip->channels));
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::OpenOggStream(const std::filesystem::path& file, std::string name,
+                                                    std::string* error) {
+    const std::unique_ptr<OggStream> stream = OggStream::Open(file, error);
+    if (!stream) return nullptr;
+    if (stream->frames() > INT_MAX) {
+        if (error != nullptr) *error = file.string() + ": longer than allowed";
+        return nullptr;
+    }
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::move(name);
+    clip->channels = stream->channels();
+    clip->frequency = stream->frequency();
+    clip->frames = static_cast<int>(stream->frames());
+    clip->streamFile = file;
     return clip;
 }
 

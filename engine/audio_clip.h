@@ -1,6 +1,8 @@
 #pragma once
-// Decoded audio: interleaved float samples in [-1, 1].
+// Audio: decoded interleaved float samples in [-1, 1], or a song left in its Ogg file and
+// streamed from there by the backend (`streamFile` set, no samples).
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -14,17 +16,25 @@ struct AudioClip {
     int channels = 0;
     int frequency = 0;  // frames a second
     int frames = 0;     // kept when the sample data is unloaded
+    std::filesystem::path streamFile;  // set for a clip played from its file
+
+    [[nodiscard]] bool streamed() const { return !streamFile.empty(); }
 
     [[nodiscard]] float length() const {
         return frequency > 0 ? static_cast<float>(frames) / static_cast<float>(frequency) : 0.0F;
     }
-    [[nodiscard]] bool loaded() const { return !samples.empty() || frames == 0; }
+    [[nodiscard]] bool loaded() const { return !samples.empty() || frames == 0 || streamed(); }
     // Frees the samples; length, channels and frequency stay.
     void UnloadAudioData() { std::vector<float>().swap(samples); }
 
     // Ogg Vorbis bytes. Nullptr with `error` set when they are not a readable Ogg Vorbis stream.
     [[nodiscard]] static std::shared_ptr<AudioClip> DecodeOggVorbis(std::span<const std::uint8_t> bytes,
                                                                     std::string name, std::string* error = nullptr);
+    // A clip streamed from an Ogg Vorbis file: the file's header and first packets are checked
+    // and its decoded length read; nothing is decoded ahead. Nullptr with `error` set (naming the
+    // file) when it cannot be played.
+    [[nodiscard]] static std::shared_ptr<AudioClip> OpenOggStream(const std::filesystem::path& file, std::string name,
+                                                                  std::string* error = nullptr);
     // A clip of silence, for tests and stand-ins.
     [[nodiscard]] static std::shared_ptr<AudioClip> Silent(std::string name, float seconds, int frequency = 44100,
                                                            int channels = 2);

@@ -46,6 +46,9 @@ std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaul
 bool PlayerPrefs::HasKey(std::string_view key) { return Store().HasKey(key); }
 void PlayerPrefs::SetInt(std::string_view key, int value) { Store().SetInt(key, value); }
 void PlayerPrefs::SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
+void PlayerPrefs::SetIntBehind(std::string_view key, int value) { Store().SetIntBehind(key, value); }
+void PlayerPrefs::SetFloatBehind(std::string_view key, float value) { Store().SetFloatBehind(key, value); }
+void PlayerPrefs::Save() { Store().WaitForWritesBehind(); }
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
 void PlayerPrefs::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
 void PlayerPrefs::DeleteAll() { Store().DeleteAll(); }

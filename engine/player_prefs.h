@@ -20,8 +20,11 @@ public:
     static void SetString(std::string_view key, std::string_view value);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
-    // Every write is already on disk; kept so callers that flush still read naturally.
-    static void Save() {}
+    // Read at once, committed a moment later off the calling thread (see SettingsStore).
+    static void SetIntBehind(std::string_view key, int value);
+    static void SetFloatBehind(std::string_view key, float value);
+    // Every write, also those behind, is on disk when this returns.
+    static void Save();
 
     // Opens `path` now in place of the default file. False (logged) when it cannot.
     static bool Bind(const std::filesystem::path& path);

@@ -71,6 +71,7 @@ void SettingsStore::FinalizeStatements() {
 }
 
 void SettingsStore::Close() {
+    StopWriterBehind();
     FinalizeStatements();
     if (db_ != nullptr) {
         sqlite3_close_v2(db_);
@@ -245,8 +246,7 @@ bool SettingsStore::Run(sqlite3_stmt* statement, const std::string& what) {
     return false;
 }
 
-bool SettingsStore::Write(std::string_view key, const Value& value) {
-    if (!RequireOpen(key)) return false;
+bool SettingsStore::Upsert(std::string_view key, const Value& value) {
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     if (const auto* number = std::get_if<std::int64_t>(&value)) {
         sqlite3_bind_int64(upsert_, 2, *number);
@@ -256,7 +256,16 @@ bool SettingsStore::Write(std::string_view key, const Value& value) {
         const auto& text = std::get<std::string>(value);
         sqlite3_bind_text(upsert_, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
     }
-    if (!Run(upsert_, "cannot write \"" + std::string(key) + "\"")) return false;
+    return Run(upsert_, "cannot write \"" + std::string(key) + "\"");
+}
+
+bool SettingsStore::Write(std::string_view key, const Value& value) {
+    if (!RequireOpen(key)) return false;
+    WaitForWritesBehind();  // an older value handed over must not land after this one
+    {
+        std::lock_guard db(dbMutex_);
+        if (!Upsert(key, value)) return false;
+    }
     const auto found = values_.find(key);
     if (found != values_.end()) {
         found->second = value;
@@ -281,17 +290,102 @@ bool SettingsStore::SetString(std::string_view key, std::string_view value) {
     return Write(key, Value(std::string(value)));
 }
 
+bool SettingsStore::WriteBehind(std::string_view key, Value value) {
+    if (!RequireOpen(key)) return false;
+    const auto found = values_.find(key);
+    if (found != values_.end()) {
+        found->second = value;
+    } else {
+        values_.emplace(std::string(key), value);
+    }
+    bool wasIdle = false;
+    {
+        std::lock_guard lock(behindMutex_);
+        if (!behindThread_.joinable()) {
+            behindStop_ = false;
+            behindThread_ = std::thread([this] { RunWriterBehind(); });
+        }
+        wasIdle = behindQueue_.empty();
+        behindQueue_.emplace_back(std::string(key), std::move(value));
+        ++behindQueued_;
+    }
+    if (wasIdle) behindWake_.notify_one();
+    return true;
+}
+
+bool SettingsStore::SetIntBehind(std::string_view key, int value) { return WriteBehind(key, Value(std::int64_t{value})); }
+
+bool SettingsStore::SetFloatBehind(std::string_view key, float value) {
+    if (std::isnan(value)) {
+        LogError("settings store " + path_.string() + ": refusing NaN for \"" + std::string(key) + "\"");
+        return false;
+    }
+    return WriteBehind(key, Value(double{value}));
+}
+
+void SettingsStore::RunWriterBehind() {
+    std::vector<std::pair<std::string, Value>> batch;
+    std::unique_lock lock(behindMutex_);
+    for (;;) {
+        behindWake_.wait(lock, [this] { return behindStop_ || !behindQueue_.empty(); });
+        if (behindQueue_.empty()) return;
+        batch.swap(behindQueue_);
+        const std::uint64_t target = behindQueued_;
+        lock.unlock();
+        {
+            // One transaction a batch: one sync to disk however many steps came together.
+            std::lock_guard db(dbMutex_);
+            const bool inTransaction = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+            for (const auto& [key, value] : batch) (void)Upsert(key, value);
+            if (inTransaction && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+                LogError(SqlError("cannot commit settings written behind"));
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            }
+        }
+        batch.clear();
+        lock.lock();
+        behindWritten_ = target;
+        behindDone_.notify_all();
+    }
+}
+
+void SettingsStore::WaitForWritesBehind() {
+    std::unique_lock lock(behindMutex_);
+    const std::uint64_t target = behindQueued_;
+    behindDone_.wait(lock, [&] { return behindWritten_ >= target || !behindThread_.joinable(); });
+}
+
+void SettingsStore::StopWriterBehind() {
+    {
+        std::lock_guard lock(behindMutex_);
+        if (!behindThread_.joinable()) return;
+        behindStop_ = true;
+    }
+    behindWake_.notify_one();
+    behindThread_.join();  // the queue is written before the thread ends
+    behindDone_.notify_all();
+}
+
 bool SettingsStore::DeleteKey(std::string_view key) {
     if (!RequireOpen(key)) return false;
+    WaitForWritesBehind();
     sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (!Run(delete_, "cannot delete \"" + std::string(key) + "\"")) return false;
+    {
+        std::lock_guard db(dbMutex_);
+        if (!Run(delete_, "cannot delete \"" + std::string(key) + "\"")) return false;
+    }
     const auto found = values_.find(key);
     if (found != values_.end()) values_.erase(found);
     return true;
 }
 
 bool SettingsStore::DeleteAll() {
-    if (!RequireOpen("(all keys)") || !Run(deleteAll_, "cannot delete all keys")) return false;
+    if (!RequireOpen("(all keys)")) return false;
+    WaitForWritesBehind();
+    {
+        std::lock_guard db(dbMutex_);
+        if (!Run(deleteAll_, "cannot delete all keys")) return false;
+    }
     values_.clear();
     return true;
 }

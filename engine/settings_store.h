@@ -2,16 +2,22 @@
 // A persistent key-value settings store over SQLite. Every write is committed to disk (WAL,
 // synchronous FULL) before it returns, so a process killed at any moment keeps every write that
 // returned. Reads come from an in-memory copy loaded at Open(), so a read in a frame costs no I/O.
+// Writes "behind" change the copy at once and are committed by a thread of the store's own a
+// moment later (well within the next frame), so a frame never waits for the disk.
 //
 // Type rule: a key holds one value of one kind (integer, float or text). Setting a key replaces
 // its value whatever its kind was; reading a key as another kind than it holds returns the
 // default (GetInt of a key holding a float or a text gives the default, and so on).
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -46,6 +52,13 @@ public:
     bool DeleteKey(std::string_view key);
     bool DeleteAll();
 
+    // Set at once for reads, committed on the store's writer thread; false (logged) when no
+    // store is open or the value is refused. A write failure there is logged.
+    bool SetIntBehind(std::string_view key, int value);
+    bool SetFloatBehind(std::string_view key, float value);
+    // Blocks until every write handed over so far is committed.
+    void WaitForWritesBehind();
+
 private:
     using Value = std::variant<std::int64_t, double, std::string>;
     struct KeyHash {
@@ -58,6 +71,11 @@ private:
     bool OpenFile(std::string* error, bool* unreadable);
     bool LoadAll(std::string* error, int* failureCode);
     bool Write(std::string_view key, const Value& value);
+    bool WriteBehind(std::string_view key, Value value);
+    // Binds and runs the upsert; the caller holds dbMutex_.
+    bool Upsert(std::string_view key, const Value& value);
+    void RunWriterBehind();
+    void StopWriterBehind();
     [[nodiscard]] bool RequireOpen(std::string_view key) const;
     // Steps a prepared change and readies it for the next use; logs `what` on failure.
     bool Run(sqlite3_stmt* statement, const std::string& what);
@@ -71,6 +89,16 @@ private:
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
     std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> values_;
+
+    std::mutex dbMutex_;  // the connection and its statements, shared with the writer thread
+    std::mutex behindMutex_;
+    std::condition_variable behindWake_;
+    std::condition_variable behindDone_;
+    std::vector<std::pair<std::string, Value>> behindQueue_;
+    std::uint64_t behindQueued_ = 0;
+    std::uint64_t behindWritten_ = 0;
+    bool behindStop_ = false;
+    std::thread behindThread_;
 };
 
 }  // namespace engine

@@ -1,23 +1,12 @@
 #include "game/level_scene.h"
-#include "game/list_song_scene.h"
-#include "game/loading_scene.h"
-#include "game/startup_objects.h"
 
 #include "ads/ad_requests.h"
-#include "ads/ad_services.h"
 #include "ads/ads_setting_manager.h"
-#include "console/developer_console.h"
 #include "engine/audio_source.h"
 #include "engine/game_object.h"
-#include "engine/json_reader.h"
-#include "engine/log.h"
-#include "engine/scene_manager.h"
-#include "engine/text_assets.h"
 #include "game/level_hud.h"
 #include "game/level_templates.h"
 #include "game/run_end_ad_offer.h"
-#include "import/user_songs.h"
-#include "level/beat_map.h"
 #include "level/box_check_behide_player.h"
 #include "level/camera_controller.h"
 #include "level/curved_world_controller.h"
@@ -33,24 +22,13 @@
 #include "engine/ui_image.h"
 #include "engine/ui_rect_transform.h"
 #include "engine/ui_text.h"
-#include "level/sound_manager.h"
 #include "level/sprite_renderer.h"
 #include "screens/canvas_controller.h"
+#include "screens/pause_controller.h"
 
 namespace starhop {
 
 namespace {
-constexpr float kTailSeconds = 8;  // music after the final landing: hop, fireworks, result panel
-
-std::shared_ptr<const engine::AudioClip> StandInClip(const Song& song, float seconds) {
-    auto clip = std::make_shared<engine::AudioClip>();
-    clip->name = song.audio.empty() ? song.s_Name : song.audio;
-    clip->channels = 2;
-    clip->frequency = 44100;
-    clip->frames = static_cast<int>(seconds * 44100.0F);
-    return clip;
-}
-
 template <class T>
 engine::Handle<T> HandleOf(T& component) {
     return engine::Handle<T>(&component);
@@ -69,84 +47,50 @@ T& Widget(const char* name, engine::GameObject& parent) {
     object.AddComponent<engine::RectTransform>();
     return object.AddComponent<T>();
 }
-}  // namespace
 
-namespace {
-// The song's music from its file under the assets, or nullptr when the file is not there (the
-// audio of a catalogue may ship separately) or cannot be used (logged).
-std::shared_ptr<const engine::AudioClip> LoadSongClip(const Song& song) {
-    if (song.audio.empty()) return nullptr;
-    std::string error;
-    std::optional<engine::TextAsset> bytes = engine::LoadTextAsset(song.audio, &error);
-    if (!bytes) {
-        if (error.find("no such file") == std::string::npos) engine::LogWarning("song \"" + song.s_Name + "\": " + error);
-        return nullptr;
-    }
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->text.data());
-    std::shared_ptr<engine::AudioClip> clip =
-        engine::AudioClip::DecodeOggVorbis(std::span<const std::uint8_t>(data, bytes->text.size()), song.audio, &error);
-    if (!clip) engine::LogWarning("song \"" + song.s_Name + "\": " + song.audio + ": " + error);
-    return clip;
+// A widget placed at `at` (pixels from the centre of its parent) with a size.
+template <class T>
+T& PlacedWidget(const char* name, engine::GameObject& parent, engine::Vector2 at, engine::Vector2 size) {
+    T& widget = Widget<T>(name, parent);
+    auto* rect = widget.gameObject().template GetComponent<engine::RectTransform>();
+    rect->sizeDelta = size;
+    rect->SetAnchoredPosition(at);
+    return widget;
+}
+
+engine::Text& Caption(const char* name, engine::GameObject& parent, const char* text, engine::Vector2 at) {
+    auto& label = PlacedWidget<engine::Text>(name, parent, at, {900, 120});
+    label.text = text;
+    return label;
+}
+
+// A button with its caption on a child.
+engine::Button& CaptionedButton(const char* name, engine::GameObject& parent, const char* caption, engine::Vector2 at) {
+    auto& button = PlacedWidget<engine::Button>(name, parent, at, {520, 140});
+    button.gameObject().AddComponent<engine::Image>().color = {0.2F, 0.45F, 0.85F, 1};
+    Caption("Caption", button.gameObject(), caption, {0, 0});
+    return button;
+}
+
+// The pause panel over the whole screen and the count-in shown after Resume.
+void BuildPausePanel(engine::GameObject& canvasObject) {
+    auto& pause = canvasObject.AddComponent<PauseController>();
+    engine::GameObject& panel = Child("PausePanel", canvasObject, false);
+    auto& rect = panel.AddComponent<engine::RectTransform>();
+    rect.anchorMin = {0, 0};
+    rect.anchorMax = {1, 1};
+    rect.sizeDelta = {0, 0};
+    panel.AddComponent<engine::Image>().color = {0, 0, 0, 0.6F};
+    pause.pausePanel = engine::Handle<engine::GameObject>(&panel);
+    Caption("TxtPaused", panel, "Paused", {0, 300});
+    pause.resumeButton = HandleOf(CaptionedButton("PauseResumeButton", panel, "Resume", {0, 50}));
+    pause.homeButton = HandleOf(CaptionedButton("PauseHomeButton", panel, "Home", {0, -150}));
+    auto& countIn = PlacedWidget<engine::Text>("TxtCountIn", canvasObject, {0, 200}, {300, 300});
+    countIn.fontSize = 160;
+    countIn.gameObject().SetActive(false);
+    pause.txtCountIn = HandleOf(countIn);
 }
 }  // namespace
-
-void GiveSongsClips(DataSong& catalogue, float timeCheck) {
-    for (Song& song : catalogue.songs) {
-        if (!song.audioClip) song.audioClip = LoadSongClip(song);
-        if (song.audioClip) continue;
-        const BeatMapResult beats = ParseBeatMap(song.s_TimeBeat, song.distanceBeat, timeCheck);
-        const float length = beats.ok() ? beats.map.listTimeStopPoint.back() + kTailSeconds : kTailSeconds;
-        song.audioClip = StandInClip(song, length);
-    }
-}
-
-std::string CheckCatalogue(const DataSong& catalogue) {
-    std::string problems;
-    for (std::size_t i = 0; i < catalogue.songs.size(); ++i) {
-        const Song& song = catalogue.songs[i];
-        const BeatMapResult result = ParseBeatMap(song.s_TimeBeat, song.distanceBeat);
-        if (!result.ok()) {
-            problems += "song " + std::to_string(i) + " \"" + song.s_Name + "\": " + result.error + "\n";
-        }
-    }
-    return problems;
-}
-
-std::optional<GameContent> LoadGameContent(std::string* error) {
-    GameContent content;
-    std::optional<engine::TextAsset> tuningText = engine::LoadTextAsset("level/tuning.json", error);
-    if (!tuningText) return std::nullopt;
-    try {
-        content.tuning = ReadLevelTuning(tuningText->text, "level/tuning.json");
-    } catch (const engine::JsonError& e) {
-        if (error != nullptr) *error = e.what();
-        return std::nullopt;
-    }
-    std::optional<DataSong> catalogue = LoadDataSong("songs/catalogue.json", error);
-    if (!catalogue) return std::nullopt;
-    GiveSongsClips(*catalogue, content.tuning.timeCheck);
-    AppendUserSongs(*catalogue, UserLibrary());
-    content.catalogue = std::make_shared<const DataSong>(std::move(*catalogue));
-    return content;
-}
-
-void EnsureSoundManager(const std::shared_ptr<const DataSong>& catalogue) {
-    if (SoundManager::Instance() != nullptr) return;
-    engine::World::BuildScope scope;
-    engine::GameObject& holder = engine::GameObject::Create("SoundManager");
-    holder.AddComponent<engine::AudioSource>();
-    auto& sound = holder.AddComponent<SoundManager>();
-    sound.dataSong = catalogue;
-    sound.music = engine::Handle<engine::AudioSource>(holder.GetComponent<engine::AudioSource>());
-}
-
-void RegisterScenes(std::shared_ptr<const GameContent> content) {
-    RegisterAdStartupHooks();
-    RegisterConsoleStartupHooks();
-    engine::SceneManager::Register(kLoadingScene, kLoadingBuildIndex, [content] { BuildLoadingScene(*content); });
-    engine::SceneManager::Register(kListSongScene, kListSongBuildIndex, [content] { BuildListSongScene(*content); });
-    engine::SceneManager::Register(kLevelScene, 2, [content] { BuildLevelScene(*content); });
-}
 
 void BuildLevelScene(const GameContent& content) {
     const LevelTuning& tuning = content.tuning;
@@ -249,12 +193,22 @@ void BuildLevelScene(const GameContent& content) {
     // The continue is paid by a rewarded video when the game runs with its ads (not in bare runs).
     if (AdsSettingManager::Instance() != nullptr) {
         canvas.requestRewardedVideoForContinue = RewardedVideoThroughPacing();
+        canvas.rewardedVideoAvailable = [] { return RewardedVideoCanBeShown(); };
         auto& offer = canvasObject.AddComponent<RunEndAdOffer>();
         offer.hud = engine::Handle<CanvasController>(&canvas);
         offer.runner = HandleOf(runner);
     }
     canvas.player = HandleOf(runner);
-    canvas.startPanel = engine::Handle<engine::GameObject>(&Child("StartPanel", canvasObject));
+    engine::GameObject& startPanel = Child("StartPanel", canvasObject);
+    canvas.startPanel = engine::Handle<engine::GameObject>(&startPanel);
+    engine::GameObject& levelError = Child("LevelErrorPanel", startPanel, false);
+    levelError.AddComponent<engine::RectTransform>().sizeDelta = {1000, 700};
+    levelError.AddComponent<engine::Image>().color = {0.1F, 0.1F, 0.12F, 0.85F};
+    canvas.levelErrorPanel = engine::Handle<engine::GameObject>(&levelError);
+    auto& errorText = Caption("TxtLevelError", levelError, "", {0, 120});
+    errorText.fontSize = 36;
+    canvas.txtLevelError = HandleOf(errorText);
+    canvas.levelErrorHomeButton = HandleOf(CaptionedButton("LevelErrorHomeButton", levelError, "Home", {0, -150}));
     engine::GameObject& gamePlay = Child("GamePlayPanel", canvasObject);
     canvas.gamePlayPanel = engine::Handle<engine::GameObject>(&gamePlay);
     canvas.scoreIcon = HandleOf(Widget<engine::Image>("ScoreIcon", gamePlay));
@@ -274,6 +228,11 @@ void BuildLevelScene(const GameContent& content) {
     canvas.panelContinue = engine::Handle<engine::GameObject>(&continuePanel);
     canvas.btnNothank = engine::Handle<engine::GameObject>(&Widget<engine::Button>("BtnNothank", continuePanel).gameObject());
     canvas.continuesButton = HandleOf(Widget<engine::Button>("ContinuesButton", continuePanel));
+    auto& noVideo = Caption("NoVideoNote", continuePanel, "No video available right now", {0, -400});
+    noVideo.fontSize = 40;
+    noVideo.gameObject().SetActive(false);
+    canvas.noVideoNote = engine::Handle<engine::GameObject>(&noVideo.gameObject());
+    BuildPausePanel(canvasObject);
     auto& labelImage = Widget<engine::Image>("ImgPerfect", canvasObject);
     labelImage.gameObject().SetActive(false);
 
@@ -306,7 +265,6 @@ void BuildLevelScene(const GameContent& content) {
     game.theme = theme;
     game.allSong = content.catalogue;
     game.gameSpeed = tuning.gameSpeed;
-
 }
 
 }  // namespace starhop

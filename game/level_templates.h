@@ -30,8 +30,6 @@ public:
     [[nodiscard]] std::shared_ptr<const engine::AnimatorController> BodyController() const { return body_; }
     // Decorations that pulse at every hop.
     [[nodiscard]] std::shared_ptr<const engine::AnimatorController> HelixController() const { return helix_; }
-    // The obstacle's model, which plays its crash on "Collision".
-    [[nodiscard]] std::shared_ptr<const engine::AnimatorController> ObstacleController() const { return obstacle_; }
     // The score progress widget.
     [[nodiscard]] std::shared_ptr<const engine::AnimatorController> ProgressController() const { return progress_; }
 

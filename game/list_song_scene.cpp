@@ -9,6 +9,7 @@
 #include "engine/ui_image.h"
 #include "engine/ui_rect_transform.h"
 #include "engine/ui_text.h"
+#include "game/startup_objects.h"
 #include "screens/item_song.h"
 #include "screens/list_song_controller.h"
 #include "screens/vertical_list_layout.h"

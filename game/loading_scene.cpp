@@ -9,10 +9,15 @@
 
 namespace starhop {
 
-void BuildLoadingScene(const GameContent& content) {
+void EnsureGameServices(const GameContent& content) {
     EnsureStartupServices();
     EnsureSoundManager(content.catalogue);
+    engine::World::BuildScope scope;
     EnsureAdObjects();
+}
+
+void BuildLoadingScene(const GameContent& content) {
+    EnsureGameServices(content);
 
     engine::World::BuildScope scope;
     engine::GameObject& screen = engine::GameObject::Create("Loadding");

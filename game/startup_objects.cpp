@@ -3,9 +3,11 @@
 #include <string>
 
 #include "console/developer_console.h"
+#include "engine/audio_source.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/text_assets.h"
+#include "level/sound_manager.h"
 #include "services/analytic_service.h"
 #include "services/apps_flyer_service.h"
 #include "services/firebase_manager.h"
@@ -37,6 +39,16 @@ void EnsureStartupServices() {
     if (!startup.settingJson) engine::LogError("start-up: " + error);
     startup.gmCommand = console;
     engine::DontDestroyOnLoad(services);
+}
+
+void EnsureSoundManager(const std::shared_ptr<const DataSong>& catalogue) {
+    if (SoundManager::Instance() != nullptr) return;
+    engine::World::BuildScope scope;
+    engine::GameObject& holder = engine::GameObject::Create("SoundManager");
+    holder.AddComponent<engine::AudioSource>();
+    auto& sound = holder.AddComponent<SoundManager>();
+    sound.dataSong = catalogue;
+    sound.music = engine::Handle<engine::AudioSource>(holder.GetComponent<engine::AudioSource>());
 }
 
 }  // namespace starhop

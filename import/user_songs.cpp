@@ -24,11 +24,11 @@ std::optional<Song> UserSongEntry(const UserLibrary& library, const UserSong& en
     if (!beats.ok()) return fail(library.BeatTextPath(entry.id).string() + ": " + beats.error);
     const std::filesystem::path audio = library.AudioPath(entry.id);
     song.audio = audio.string();
-    std::string bytes;
-    if (!engine::ReadFile(audio, bytes, &error)) return fail(error);
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    song.audioClip = engine::AudioClip::DecodeOggVorbis(std::span<const std::uint8_t>(data, bytes.size()), song.audio, &error);
-    if (!song.audioClip) return fail(song.audio + ": " + error);
+    song.audioClip = engine::AudioClip::OpenOggStream(audio, song.audio, &error);
+    if (!song.audioClip) return fail(error);
+    song.bpm = entry.bpm;
+    song.seconds = song.audioClip->length();
+    song.difficulty = entry.difficulty;
     return song;
 }
 

@@ -40,7 +40,15 @@ void GameManager::Start() {
     const int selected = PlayerProgressController::MusicPlay();
     const Song* song = SongAt(allSong, selected);
     if (song == nullptr) {
-        engine::LogError("GameManager: song " + std::to_string(selected) + " is not in the catalogue");
+        const std::size_t songs = allSong ? allSong->songs.size() : 0;
+        levelError = "song " + std::to_string(selected) + " is not in the catalogue (" + std::to_string(songs) + " songs)";
+        CanvasController::Instance().ShowLevelError(levelError);
+        return;
+    }
+    // Without its music a run would go on in silence: the level says why and waits.
+    if (!song->audioClip) {
+        levelError = !song->audioError.empty() ? song->audioError : "song \"" + song->s_Name + "\" has no music";
+        CanvasController::Instance().ShowLevelError(levelError);
         return;
     }
     MusicManager::Instance().SetSongClip(song->audioClip);
@@ -48,6 +56,10 @@ void GameManager::Start() {
     map.gameSpeed = gameSpeed;
     map.dataTime = song->s_TimeBeat;
     map.GeneratorMap();
+    if (!map.buildError.empty()) {
+        levelError = map.buildError;
+        CanvasController::Instance().ShowLevelError(levelError);
+    }
 }
 
 void GameManager::Update() {
@@ -55,8 +67,8 @@ void GameManager::Update() {
     CanvasController& canvas = CanvasController::Instance();
     engine::GameObject* startPanel = canvas.startPanel.Get();
     if (startPanel == nullptr || !startPanel->activeInHierarchy()) return;
-    // A map that could not be built has nothing to run on.
-    if (!MapController::Instance().buildError.empty()) return;
+    // A level that could not be built has nothing to run on.
+    if (!levelError.empty()) return;
     const Song& song = SongForAnalytics();
     SendEventFirebase::song_start(song.s_Name, PlayerProgressController::MusicPlay(), song.typeSong);
     SendEventFirebase::sendEvent1Param("tutorial_finish", "start music", std::string("success"));

@@ -24,6 +24,8 @@ public:
     float gameSpeed = 0;
     bool isStartGame = false;
 
+    // Why the level cannot be played (no such song, bad beat data); empty when it can.
+    std::string levelError;
     // Outcome of the run once it has ended: "complete" or "dead"; empty while it goes on.
     std::string outcome;
     // Called once when the run has ended for good and its result is recorded.

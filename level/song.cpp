@@ -17,6 +17,9 @@ void ReadJsonFields(const engine::JsonReader& reader, Song& record) {
     reader.Field("s_TimeBeat", record.s_TimeBeat);
     reader.Field("distanceBeat", record.distanceBeat);
     reader.Field("audio", record.audio);
+    reader.Field("bpm", record.bpm);
+    reader.Field("seconds", record.seconds);
+    reader.Field("difficulty", record.difficulty);
 }
 
 void ReadJsonFields(const engine::JsonReader& reader, DataSong& record) { reader.Field("songs", record.songs); }

@@ -27,6 +27,13 @@ struct Song {
     // (a silent stand-in of the song's length when there is no file).
     std::string audio;
     std::shared_ptr<const engine::AudioClip> audioClip;
+    // Why the music file named by `audio` cannot be played (the song then has no clip).
+    std::string audioError{};
+    // Facts the song list and the HUD show: tempo, length of the music in seconds and the chart
+    // band the beats come from. 0 / empty when the catalogue does not say.
+    float bpm = 0;
+    float seconds = 0;
+    std::string difficulty{};
     // The content id of a song the player imported; empty for the built-in songs. Its stored
     // progress is kept under this id, so removing one song never moves another's score.
     std::string importId = {};

@@ -7,6 +7,7 @@
 #include "level/player_controller.h"
 #include "engine/camera.h"
 #include "screens/player_progress_controller.h"
+#include "screens/scene_flow.h"
 #include "screens/song_slots.h"
 #include "services/send_event_firebase.h"
 
@@ -37,6 +38,7 @@ void CanvasController::Start() {
         if (auto* b = o->GetComponent<engine::Button>()) b->onClick.AddListener([this] { btnNothankClick(); });
     }
     if (engine::Button* b = continuesButton.Get()) b->onClick.AddListener([this] { btnContinueClick(); });
+    if (engine::Button* b = levelErrorHomeButton.Get()) b->onClick.AddListener([this] { btnHomeClick(); });
     loadSongReward();
     if (engine::Text* t = txtNameSong.Get()) t->text = SelectedSongName();
 }
@@ -79,14 +81,36 @@ engine::Routine CanvasController::CountdownRevive() {
 void CanvasController::btnContinueClick() {
     ButtonEvent("btnContinue");
     engine::LogInfo("btnContinueClick");
-    RequestVideo();
+    if (resultRequested || continueDeclined) return;
+    if (rewardedVideoAvailable && !rewardedVideoAvailable()) {
+        // Waiting for a video that cannot come would leave the player nowhere; the countdown
+        // keeps running and No thanks is there at once.
+        engine::LogInfo("no rewarded video can be shown");
+        ShowNoVideo();
+        return;
+    }
+    // Set before the request: a failure may be answered while the request call still runs.
     viewVideoContineu = true;
     if (hasCountdown) StopRoutine(countdownRoutine);
+    RequestVideo();
+}
+
+void CanvasController::ShowNoVideo() {
+    if (engine::GameObject* panel = panelContinue.Get(); panel == nullptr || !panel->activeInHierarchy()) return;
+    SetActive(noVideoNote, true);
+    SetActive(btnNothank, true);
 }
 
 void CanvasController::RequestVideo() {
     if (requestRewardedVideoForContinue) {
-        requestRewardedVideoForContinue([this] { OnCompleteVideoAds(); }, [this] { onCompleteFailed(); });
+        const engine::Handle<CanvasController> self(this);
+        requestRewardedVideoForContinue(
+            [self] {
+                if (CanvasController* canvas = self.Get()) canvas->OnCompleteVideoAds();
+            },
+            [self] {
+                if (CanvasController* canvas = self.Get()) canvas->onCompleteFailed();
+            });
         return;
     }
     // Without an ad network the answer comes a frame later, as a closed video's would.
@@ -108,6 +132,8 @@ void CanvasController::OnCompleteVideoAds() {
     }
     if (viewVideoContineu) {
         viewVideoContineu = false;
+        // Declined or ended meanwhile: the result stands.
+        if (resultRequested || continueDeclined) return;
         GameContinue();
     }
 }
@@ -118,12 +144,11 @@ void CanvasController::onCompleteFailed() {
     viewVideoContineu = false;
     // The countdown was stopped by Continue; without the No-thanks button the offer would be a
     // dead end, so the player gets it now.
-    if (engine::GameObject* panel = panelContinue.Get(); panel != nullptr && panel->activeInHierarchy()) {
-        SetActive(btnNothank, true);
-    }
+    ShowNoVideo();
 }
 
 void CanvasController::GameContinue() {
+    SetActive(noVideoNote, false);
     SetActive(panelContinue, false);
     SetActive(gamePlayPanel, true);
     SetActive(startPanel, true);
@@ -133,6 +158,8 @@ void CanvasController::GameContinue() {
 
 void CanvasController::btnNothankClick() {
     ButtonEvent("btnNothanks");
+    continueDeclined = true;
+    viewVideoContineu = false;
     loadSongReward();
     GameOver();
 }
@@ -165,7 +192,14 @@ void CanvasController::btnRePlayClick() {
 
 void CanvasController::btnHomeClick() {
     ButtonEvent("back scenes home");
-    engine::SceneManager::LoadScene("ListSong");
+    engine::SceneManager::LoadScene(kListSongScene);
+}
+
+void CanvasController::ShowLevelError(const std::string& message) {
+    engine::LogError("level: " + message);
+    if (engine::Text* t = txtLevelError.Get()) t->text = message;
+    SetActive(startPanel, true);
+    SetActive(levelErrorPanel, true);
 }
 
 void CanvasController::btnShareClick() {
@@ -235,7 +269,7 @@ void CanvasController::btnPlayClick(engine::GameObject& slotObject) {
     itemSong = engine::Handle<ItemSong>(slot);
     if (PlayerProgressController::getTypeMusic(slot->idsong) == TypeSong::Default) {
         PlayerProgressController::SetMusicPlay(slot->idsong);
-        engine::SceneManager::LoadScene("MainGameTheme1");
+        engine::SceneManager::LoadScene(kLevelScene);
         StopMenuMusic();
     } else {
         idSongNew = slot->idsong;

@@ -7,7 +7,8 @@
 // Rewarded videos (the continue and a suggestion's unlock) come through
 // `requestRewardedVideoForContinue`, which whoever can show one fills; without it the video
 // "fails" a frame later, unless `grantContinueWithoutVideo` is set (headless runs that exercise
-// the continue).
+// the continue). The answers reach the controller through a handle: the ad objects outlive the
+// level, so a video can close after the controller is gone.
 #include <array>
 #include <functional>
 #include <string>
@@ -63,9 +64,20 @@ public:
     int count = 0;
 
     VideoRequest requestRewardedVideoForContinue;
+    // Whether a rewarded video can be shown now; unset means the request itself answers.
+    std::function<bool()> rewardedVideoAvailable;
     bool grantContinueWithoutVideo = false;
     // Set once a result panel has been asked for (the run is over).
     bool resultRequested = false;
+    // Set once the player turned the continue down; a video that closes later changes nothing.
+    bool continueDeclined = false;
+
+    // The note on the continue offer that no video can be shown.
+    engine::Handle<engine::GameObject> noVideoNote;
+    // Shown on the start panel when the level cannot be played, with the way home.
+    engine::Handle<engine::GameObject> levelErrorPanel;
+    engine::Handle<engine::Text> txtLevelError;
+    engine::Handle<engine::Button> levelErrorHomeButton;
 
     void Start() override;
 
@@ -92,6 +104,9 @@ public:
     void btnPlayClick(engine::GameObject& slotObject);
     void btnPlayMusicClick(engine::GameObject& slotObject);
 
+    // The level cannot be played: the start panel says why and offers Home instead of a tap.
+    void ShowLevelError(const std::string& message);
+
     // The suggestion draw: two different songs, neither the one being played, into the slots.
     void loadSongReward();
     void LoadItemNewSong(int slot, int idsong);
@@ -101,6 +116,7 @@ private:
     engine::Routine CountdownRevive();
     engine::Routine ShowEndgameLater();
     void RequestVideo();
+    void ShowNoVideo();
     [[nodiscard]] std::string SelectedSongName() const;
 };
 

@@ -1,6 +1,8 @@
 #include "screens/loadding.h"
 
+#include "engine/log.h"
 #include "engine/player_prefs.h"
+#include "level/sound_manager.h"
 #include "engine/scene_manager.h"
 #include "screens/player_progress_controller.h"
 #include "screens/scene_flow.h"
@@ -14,9 +16,22 @@ constexpr const char* kLaunchedBefore = "landau";
 
 void Loadding::Start() { StartRoutine(LoadScene()); }
 
+void Loadding::KeepSelectionInCatalogue() {
+    const SoundManager* holder = SoundManager::Instance();
+    if (holder == nullptr || !holder->dataSong) return;
+    const int selected = PlayerProgressController::MusicPlay();
+    const auto songs = holder->dataSong->songs.size();
+    if (selected >= 0 && static_cast<std::size_t>(selected) < songs) return;
+    // A catalogue that shrank since the last session: the stored song no longer exists.
+    engine::LogWarning("stored song " + std::to_string(selected) + " is not in the catalogue (" + std::to_string(songs) +
+                       " songs); song 0 is selected");
+    PlayerProgressController::SetMusicPlay(0);
+}
+
 engine::Routine Loadding::LoadScene() {
     co_await engine::WaitForSeconds{kWaitSeconds};
     ResetUnlockKindsFromCatalogue();
+    KeepSelectionInCatalogue();
     PlayerProgressController::setFirtApp(1);
     if (engine::PlayerPrefs::HasKey(kLaunchedBefore)) {
         engine::SceneManager::LoadScene(kListSongBuildIndex);

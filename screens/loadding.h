@@ -1,7 +1,7 @@
 #pragma once
 // The loading screen of the first scene: 3 s after it opens it resets the stored unlock kinds
 // from the catalogue and opens the song list, or on the very first launch the first song's level
-// (marked by the stored entry "landau").
+// (marked by the stored entry "landau"). The stored selection is brought into the catalogue first.
 #include "engine/component.h"
 #include "engine/routine.h"
 
@@ -12,6 +12,9 @@ public:
     static constexpr float kWaitSeconds = 3;
 
     void Start() override;
+
+    // A stored selection outside the catalogue goes back to song 0.
+    static void KeepSelectionInCatalogue();
 
 private:
     engine::Routine LoadScene();

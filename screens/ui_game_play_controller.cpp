@@ -3,6 +3,7 @@
 #include "engine/log.h"
 #include "engine/scene_manager.h"
 #include "screens/player_progress_controller.h"
+#include "screens/scene_flow.h"
 #include "screens/song_slots.h"
 
 namespace starhop {
@@ -86,7 +87,7 @@ void UIGamePlayController::btnPlayClick(engine::GameObject& slotObject) {
     itemSong = engine::Handle<ItemSong>(slot);
     if (PlayerProgressController::getTypeMusic(slot->idsong) == TypeSong::Default) {
         PlayerProgressController::SetMusicPlay(slot->idsong);
-        engine::SceneManager::LoadScene(2);
+        engine::SceneManager::LoadScene(kLevelBuildIndex);
     } else {
         idSongNew = slot->idsong;
     }
@@ -111,7 +112,7 @@ void UIGamePlayController::btnPlayNewSongClick() {
     engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().buildIndex);
 }
 
-void UIGamePlayController::btnHomeClick() { engine::SceneManager::LoadScene("ListSong"); }
+void UIGamePlayController::btnHomeClick() { engine::SceneManager::LoadScene(kListSongScene); }
 void UIGamePlayController::btnShareClick() { engine::LogInfo("btnShareClick"); }
 
 void UIGamePlayController::btnRePlayClick() {

@@ -37,7 +37,16 @@ void UserPropertiesTracker::Awake() {
     }
 }
 
-void UserPropertiesTracker::OnDestroy() { instance_.Release(*this); }
+void UserPropertiesTracker::OnDestroy() {
+    instance_.Release(*this);
+    if (wroteBehind_) engine::PlayerPrefs::Save();
+}
+
+void UserPropertiesTracker::Update() {
+    if (!wroteBehind_) return;
+    wroteBehind_ = false;
+    engine::PlayerPrefs::Save();
+}
 
 bool UserPropertiesTracker::SetProperty(std::string_view key, std::string_view value) {
     const auto found = keyMap.find(std::string(key));
@@ -55,13 +64,16 @@ void UserPropertiesTracker::Count(std::string_view key) {
     const int stored = engine::PlayerPrefs::GetInt(key, 0);
     const int n = stored < std::numeric_limits<int>::max() ? stored + 1 : stored;
     SetProperty(key, std::to_string(n));
-    engine::PlayerPrefs::SetInt(key, n);
+    // Behind: a step costs the frame no disk sync, and is committed well before the next frame.
+    engine::PlayerPrefs::SetIntBehind(key, n);
+    wroteBehind_ = true;
 }
 
 void UserPropertiesTracker::Accumulate(std::string_view key, float increment) {
     const float total = engine::PlayerPrefs::GetFloat(key, 0.0F) + increment;
     SetProperty(key, FloatText(total));
-    engine::PlayerPrefs::SetFloat(key, total);
+    engine::PlayerPrefs::SetFloatBehind(key, total);
+    wroteBehind_ = true;
 }
 
 void UserPropertiesTracker::AddSongStart() {
@@ -83,6 +95,11 @@ double UserPropertiesTracker::ElapsedSinceLastMark() {
     const double elapsed = now - *curTotalTime;
     curTotalTime = now;
     return elapsed;
+}
+
+void UserPropertiesTracker::OnApplicationQuit() {
+    UpdateTotalPlayTime();
+    engine::PlayerPrefs::Save();
 }
 
 void UserPropertiesTracker::OnApplicationPause(bool paused) {

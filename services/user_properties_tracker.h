@@ -49,9 +49,12 @@ public:
     [[nodiscard]] float PlayTimePassed() const { return playTimePassed; }
 
     void Awake() override;
+    // The steps of the last frame are on disk before this frame goes on (they normally are by
+    // then, so this rarely waits).
+    void Update() override;
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
-    void OnApplicationQuit() override { UpdateTotalPlayTime(); }
+    void OnApplicationQuit() override;
 
 private:
     void Count(std::string_view key);
@@ -62,6 +65,7 @@ private:
     std::unordered_map<std::string, std::string> keyMap;
     std::optional<double> curTotalTime;  // none: the zero date-time, nothing measured yet
     float playTimePassed = 0;
+    bool wroteBehind_ = false;
 
     static inline LiveInstance<UserPropertiesTracker> instance_;
 };

@@ -8,10 +8,6 @@
 
 namespace starhop {
 
-void InHouseCrossPromotionAndroid::ActiveEngine(const std::string& parmas) {
-    ActiveEngine(parmas, InHouseCrossPromotionHelper::WithoutSecretKey(parmas));
-}
-
 void InHouseCrossPromotionAndroid::ActiveEngine(const std::string& parmas, const std::string& loggable) {
     engine::LogInfo("[CrossPromotion: ] active engine  " + loggable);
     try {

@@ -16,9 +16,7 @@ public:
     static constexpr const char* PackageClassName = "com.velmora.inhouseads2.InHouseAdsPlugin";
 
     [[nodiscard]] std::string Name() const override { return NAME; }
-    // `parmas` is the activation string; `loggable` is the same without its secret-key field.
-    void ActiveEngine(const std::string& parmas) override;
-    void ActiveEngine(const std::string& parmas, const std::string& loggable);
+    void ActiveEngine(const std::string& parmas, const std::string& loggable) override;
     engine::Routine Initialize() override;
     void OnApplicationPaused(bool /*isPaused*/) override {}
     void OnEnabled() override {}

@@ -15,12 +15,6 @@
 
 namespace starhop {
 
-namespace {
-
-constexpr std::size_t kSecretKeyField = 4;  // zero-based
-
-}  // namespace
-
 void InHouseCrossPromotionHelper::Start() { engine::DontDestroyOnLoad(gameObject()); }
 
 void InHouseCrossPromotionHelper::Update() {
@@ -48,11 +42,14 @@ bool InHouseCrossPromotionHelper::IsAdsProviderInitialized(const std::string& ad
     return provider != nullptr && provider->IsInterstitialReady();
 }
 
-std::string InHouseCrossPromotionHelper::BuildActivationParams(const ActivationFields& f) {
+namespace {
+
+std::string JoinActivationFields(const ActivationFields& f, bool withSecretKey) {
     std::string params;
-    for (const std::string* field : {&f.advertisingId, &f.identifier, &f.version, &f.productName, &f.secretKey}) {
+    for (const std::string* field : {&f.advertisingId, &f.identifier, &f.version, &f.productName}) {
         params += *field + ";";
     }
+    if (withSecretKey) params += f.secretKey + ";";
     params += std::string(f.isShowLog ? "True" : "False") + ";";
     for (const std::string* field : {&f.deviceModel, &f.deviceName, &f.deviceType, &f.operatingSystem,
                                      &f.systemLanguage, &f.localIp}) {
@@ -61,16 +58,14 @@ std::string InHouseCrossPromotionHelper::BuildActivationParams(const ActivationF
     return params + ";;";
 }
 
-std::string InHouseCrossPromotionHelper::WithoutSecretKey(const std::string& params) {
-    std::size_t start = 0;
-    for (std::size_t field = 0; field < kSecretKeyField; ++field) {
-        start = params.find(';', start);
-        if (start == std::string::npos) return params;
-        ++start;
-    }
-    const std::size_t end = params.find(';', start);
-    if (end == std::string::npos) return params.substr(0, start);
-    return params.substr(0, start) + params.substr(end + 1);
+}  // namespace
+
+std::string InHouseCrossPromotionHelper::BuildActivationParams(const ActivationFields& f) {
+    return JoinActivationFields(f, true);
+}
+
+std::string InHouseCrossPromotionHelper::LoggableActivationParams(const ActivationFields& f) {
+    return JoinActivationFields(f, false);
 }
 
 std::string InHouseCrossPromotionHelper::SystemLanguageName() {
@@ -121,22 +116,16 @@ engine::Routine InHouseCrossPromotionHelper::RequestAdvertisingId() {
 void InHouseCrossPromotionHelper::OnAdvertisingId(const std::string& identifier) {
     advertisingId = identifier;
     if (advertisingId.empty()) return;
-    std::string params;
+    ActivationFields fields;
     try {
-        params = BuildActivationParams(CollectActivationFields());
+        fields = CollectActivationFields();
     } catch (const std::exception& e) {
         engine::LogError(std::string("[CrossPromotion: ] ") + e.what());
         return;
     }
-    const std::string loggable = WithoutSecretKey(params);
+    const std::string loggable = LoggableActivationParams(fields);
     engine::LogInfo("[CrossPromotion: ] params 2 " + loggable);
-    if (!interstitialProviders.empty()) {
-        if (auto* android = dynamic_cast<InHouseCrossPromotionAndroid*>(interstitialProviders[0])) {
-            android->ActiveEngine(params, loggable);
-        } else {
-            interstitialProviders[0]->ActiveEngine(params);
-        }
-    }
+    if (!interstitialProviders.empty()) interstitialProviders[0]->ActiveEngine(BuildActivationParams(fields), loggable);
     activated = true;
     ActiveEventAction();
 }

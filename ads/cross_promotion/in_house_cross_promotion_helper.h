@@ -69,8 +69,9 @@ public:
 
     // Twelve fields each closed by ";", then two more ";".
     [[nodiscard]] static std::string BuildActivationParams(const ActivationFields& fields);
-    // The same text without its secret-key field, for log lines.
-    [[nodiscard]] static std::string WithoutSecretKey(const std::string& params);
+    // The same fields without the secret key, for log lines. Built from the fields, not by
+    // cutting the joined text, since any field may itself hold a ";".
+    [[nodiscard]] static std::string LoggableActivationParams(const ActivationFields& fields);
     // This device's fields; throws std::runtime_error when the device has no IPv4 address.
     [[nodiscard]] ActivationFields CollectActivationFields() const;
     // The system language's English name ("English", "French", ...; "Unknown" when not known).

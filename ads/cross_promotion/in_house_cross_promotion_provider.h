@@ -33,7 +33,8 @@ public:
     AdEvent OnRewardedVideoAdClicked;
 
     [[nodiscard]] virtual std::string Name() const = 0;
-    virtual void ActiveEngine(const std::string& parmas) = 0;
+    // `parmas` is the activation string; `loggable` the same without its secret-key field.
+    virtual void ActiveEngine(const std::string& parmas, const std::string& loggable) = 0;
     virtual engine::Routine Initialize() = 0;
     virtual void OnApplicationPaused(bool isPaused) = 0;
     virtual void OnEnabled() = 0;

@@ -1,5 +1,7 @@
 #include "ads/cross_promotion/java_bridge.h"
 
+#include <deque>
+
 #include "engine/system_info.h"
 
 namespace starhop::standin {
@@ -9,7 +11,7 @@ namespace {
 struct BridgeState {
     std::mutex mutex;
     std::map<std::string, std::map<std::string, JavaBridge::StaticMethod>> classes;
-    std::vector<JavaBridge::Call> calls;
+    std::deque<JavaBridge::Call> calls;
     std::multimap<std::string, std::string, std::less<>> messages;  // receiver → text, in arrival order per receiver
     std::optional<std::string> advertisingId;
 };
@@ -36,6 +38,7 @@ std::int32_t JavaBridge::CallStatic(const std::string& className, const std::str
     StaticMethod target;
     {
         std::lock_guard lock(State().mutex);
+        if (State().calls.size() == kKeptCalls) State().calls.pop_front();
         State().calls.push_back(Call{className, method, args});
         const auto found = State().classes.find(className);
         if (found == State().classes.end()) throw JavaBridgeError("java.lang.ClassNotFoundException: " + className);
@@ -48,7 +51,7 @@ std::int32_t JavaBridge::CallStatic(const std::string& className, const std::str
 
 std::vector<JavaBridge::Call> JavaBridge::Calls() {
     std::lock_guard lock(State().mutex);
-    return State().calls;
+    return {State().calls.begin(), State().calls.end()};
 }
 
 void JavaBridge::ClearCalls() {

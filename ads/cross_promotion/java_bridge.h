@@ -1,8 +1,10 @@
 #pragma once
 // A stand-in for the platform's Java bridge: classes with static methods, looked up by their
 // fully qualified name, and text messages sent back to a named receiver in the game, which
-// collects them on the main thread. Calls are kept in memory for tests and tools (never logged:
-// their arguments may hold secret keys).
+// collects them on the main thread. The latest calls are kept in memory for tests and tools, at
+// most kKeptCalls of them (never logged: their arguments may hold secret keys, so they are not
+// kept longer than that either).
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -22,6 +24,7 @@ public:
 
 class JavaBridge {
 public:
+    static constexpr std::size_t kKeptCalls = 64;
     using StaticMethod = std::function<std::int32_t(const std::vector<std::string>& args)>;
     struct Call {
         std::string className;
@@ -35,6 +38,7 @@ public:
     static std::int32_t CallStatic(const std::string& className, const std::string& method,
                                    const std::vector<std::string>& args);
 
+    // The latest calls, oldest first.
     [[nodiscard]] static std::vector<Call> Calls();
     static void ClearCalls();
 

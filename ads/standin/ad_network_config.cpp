@@ -38,6 +38,7 @@ void Check(const AdKindConfig& kind, std::string_view source, const std::string&
     CheckSeconds(kind.loadLatency, source, name + ".loadLatency");
     CheckSeconds(kind.openLatency, source, name + ".openLatency");
     CheckSeconds(kind.showLength, source, name + ".showLength");
+    Require(kind.rewardAmount >= 0, source, name + ".rewardAmount", "must not be negative");
     for (std::size_t i = 0; i < kind.availability.size(); ++i) {
         CheckSeconds(kind.availability[i].at, source, name + ".availability[" + std::to_string(i) + "].at");
     }

@@ -40,6 +40,7 @@ AdNetworkSdk::AdNetworkSdk(AdNetworkConfig config, std::filesystem::path recordP
     if (!recordPath.empty() && !record_.Open(recordPath, &error)) {
         engine::LogError("Ad network stand-in: cannot record calls: " + error);
     }
+    record_.SetRotation(engine::kRecordRotation);
     // The frame system outlives the SDK until the frame loop is reset, so it holds a weak way back.
     std::weak_ptr<AdNetworkSdk*> weak = self_;
     engine::FrameLoop::AddSystem(
@@ -205,13 +206,15 @@ void AdNetworkSdk::BeginShow() {
 
 std::optional<AdNetworkError> AdNetworkSdk::ShowRefusal(bool loaded, const char* notLoaded, const AdKindConfig& kind) {
     if (!loaded) return AdNetworkError{509, notLoaded};
-    if (showing_) return AdNetworkError{520, "Another ad is showing"};
+    // An ad waiting to open counts as much as one on screen: two would overlap.
+    if (showsInProgress_ > 0) return AdNetworkError{520, "Another ad is showing"};
     if (Roll(kind.showFailRate)) return PickFailure(kind);
     return std::nullopt;
 }
 
 void AdNetworkSdk::EndShow() {
     showing_ = false;
+    --showsInProgress_;
     engine::FrameLoop::SetSuspended(false);
 }
 
@@ -226,6 +229,7 @@ void AdNetworkSdk::ShowInterstitial() {
         return;
     }
     interstitialReady_ = false;
+    ++showsInProgress_;
     After(kind.openLatency, [this] {
         BeginShow();
         RecordNotification("InterstitialAdOpened");
@@ -277,6 +281,7 @@ void AdNetworkSdk::ShowRewardedVideo() {
         return;
     }
     ChangeAvailability(false);
+    ++showsInProgress_;
     After(kind.openLatency, [this] {
         BeginShow();
         RecordNotification("RewardedVideoAdOpened");

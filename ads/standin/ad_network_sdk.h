@@ -148,6 +148,8 @@ private:
     bool interstitialReady_ = false;
     bool rewardedAvailable_ = false;
     bool showing_ = false;
+    // Shows accepted and not yet closed, whether still waiting to open or on screen.
+    std::int32_t showsInProgress_ = 0;
 };
 
 }  // namespace starhop::standin

@@ -1,6 +1,7 @@
 #pragma once
 // A window with a GL 3.3 core context, the SDL input source and the renderer; Run drives the
 // engine's frame loop on the steady clock until the window closes or the game quits.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -18,8 +19,17 @@ struct WindowOptions {
     int width = 540;
     int height = 960;
     std::string title = "Starhop";
-    std::string screenshotPath;  // when set, the frame at screenshotFrame is written there as PNG
-    long screenshotFrame = 120;
+    std::string screenshotPath;  // when set, the window is written there as PNG and the run ends
+    double screenshotSeconds = 3;  // real seconds after the first frame
+    bool vsync = true;
+    // Frames a second at most; 0 holds none beyond VSync (without VSync: the game's target rate).
+    int frameRateCap = 0;
+    // A hitch of `hitchSeconds` every `hitchEverySeconds` of real time (timing checks).
+    double hitchEverySeconds = 0;
+    double hitchSeconds = 0;
+    // Closes the window after this many seconds (0: never).
+    double quitAfterSeconds = 0;
+
 };
 
 class DesktopWindow {
@@ -30,15 +40,32 @@ public:
     DesktopWindow& operator=(const DesktopWindow&) = delete;
 
     // Installs input, screen size, the steady clock and the render system. Call after
-    // FrameLoop::Reset and before scenes load.
-    void Install();
-    // Runs frames until the window closes or the application asks to quit.
-    void Run();
+    // FrameLoop::Reset and before scenes load. With `pointer`, that source moves the pointer
+    // (a bot playing in the window) while the keyboard still works.
+    void Install(engine::InputSource* pointer = nullptr);
+    // Runs frames until the window closes, the application asks to quit or the screenshot is
+    // taken. Returns whether the screenshot was written.
+    bool Run();
 
 private:
     DesktopWindow() = default;
     void UpdateSizes();
-    void WriteScreenshot(int width, int height) const;
+    // Sizes and places the window inside the display's usable area.
+    void FitIntoDisplay();
+    [[nodiscard]] bool WriteScreenshot(int width, int height) const;
+    // Waits out the rest of the frame that began at `started` (performance counter).
+    void Pace(std::uint64_t started);
+
+    // The window's keys with another source's pointer.
+    class PointerFrom final : public engine::InputSource {
+    public:
+        PointerFrom(SdlInput& keys, engine::InputSource& pointer) : keys_(keys), pointer_(pointer) {}
+        void Poll(std::int64_t frame, engine::InputFrame& out) override;
+
+    private:
+        SdlInput& keys_;
+        engine::InputSource& pointer_;
+    };
 
     WindowOptions options_;
     SDL_Window* window_ = nullptr;
@@ -46,6 +73,7 @@ private:
     bool vsync_ = false;
     int drawableWidth_ = 0, drawableHeight_ = 0;
     SdlInput input_;
+    std::unique_ptr<PointerFrom> botInput_;
     std::unique_ptr<GlRenderer> renderer_ = std::make_unique<GlRenderer>();
     int renderSystem_ = 0;
 };

@@ -1,9 +1,21 @@
 #include "platform/sdl/openal_audio_backend.h"
 
+#include <AL/alext.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace platform::sdl {
+namespace {
+
+// The feeder tops up the queues this often; a queue holds about 190 ms, so a late wake-up or a
+// slow decode has plenty of room before the device runs dry.
+constexpr std::chrono::milliseconds kFeedInterval{5};
+
+ALenum FormatOf(int channels) { return channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16; }
+
+}  // namespace
 
 std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::Open(std::string* error) {
     std::unique_ptr<OpenAlAudioBackend> backend(new OpenAlAudioBackend());
@@ -17,16 +29,26 @@ std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::Open(std::string* error)
         if (error != nullptr) *error = "the audio device gives no context";
         return nullptr;
     }
+    if (alIsExtensionPresent("AL_SOFT_source_latency") == AL_TRUE) {
+        backend->getSourcei64v_ = reinterpret_cast<GetSourcei64v>(alGetProcAddress("alGetSourcei64vSOFT"));
+    }
+    backend->feeder_ = std::thread([raw = backend.get()] { raw->Feed(); });
     return backend;
 }
 
 OpenAlAudioBackend::~OpenAlAudioBackend() {
+    if (feeder_.joinable()) {
+        {
+            const std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        feeder_.join();
+    }
     for (Voice& voice : voices_.All()) {
         if (!voice.alive) continue;
-        alSourceStop(voice.source);
-        alSourcei(voice.source, AL_BUFFER, 0);
+        ReleaseClip(voice);
         alDeleteSources(1, &voice.source);
-        if (voice.buffer != 0) alDeleteBuffers(1, &voice.buffer);
     }
     if (context_ != nullptr) {
         alcMakeContextCurrent(nullptr);
@@ -35,83 +57,208 @@ OpenAlAudioBackend::~OpenAlAudioBackend() {
     if (device_ != nullptr) alcCloseDevice(device_);
 }
 
+void OpenAlAudioBackend::Feed() {
+    std::unique_lock lock(mutex_);
+    while (!quit_) {
+        wake_.wait_for(lock, kFeedInterval, [this] { return quit_; });
+        for (Voice& voice : voices_.All()) {
+            if (voice.alive && voice.stream && voice.state == State::Playing) Refill(voice);
+        }
+    }
+}
+
 engine::AudioVoiceId OpenAlAudioBackend::CreateVoice() {
+    const std::lock_guard lock(mutex_);
     ALuint source = 0;
     alGetError();
     alGenSources(1, &source);
     if (alGetError() != AL_NO_ERROR) return {};
     const engine::AudioVoiceId id = voices_.Acquire();
-    Voice& voice = *voices_.Find(id);
-    voice.source = source;
+    voices_.Find(id)->source = source;
     return id;
 }
 
-void OpenAlAudioBackend::ReleaseBuffer(Voice& voice) {
+void OpenAlAudioBackend::ReleaseClip(Voice& voice) {
     alSourceStop(voice.source);
     alSourcei(voice.source, AL_BUFFER, 0);
     if (voice.buffer != 0) alDeleteBuffers(1, &voice.buffer);
     voice.buffer = 0;
+    if (voice.stream) {
+        alDeleteBuffers(kStreamBuffers, voice.stream->buffers.data());
+        voice.stream.reset();
+    }
+    voice.clip.reset();
 }
 
 void OpenAlAudioBackend::DestroyVoice(engine::AudioVoiceId id) {
+    const std::lock_guard lock(mutex_);
     Voice* voice = Find(id);
     if (voice == nullptr) return;
-    ReleaseBuffer(*voice);
+    ReleaseClip(*voice);
     alDeleteSources(1, &voice->source);
-    voice->clip.reset();
     voices_.Release(id);
 }
 
-void OpenAlAudioBackend::SetClip(engine::AudioVoiceId id, std::shared_ptr<const engine::AudioClip> clip) {
-    Voice* voice = Find(id);
-    if (voice == nullptr) return;
-    ReleaseBuffer(*voice);
-    voice->state = State::Stopped;
-    voice->stoppedAt = 0;
-    voice->clip = std::move(clip);
-    if (voice->clip == nullptr || voice->clip->samples.empty() || voice->clip->channels <= 0 || voice->clip->frequency <= 0) {
-        return;
-    }
-    const engine::AudioClip& c = *voice->clip;
+void OpenAlAudioBackend::LoadBuffer(Voice& voice) {
+    const engine::AudioClip& c = *voice.clip;
     // Mono and stereo go as they are; more channels are mixed down to mono.
     const int outChannels = c.channels <= 2 ? c.channels : 1;
-    const std::size_t frames = c.samples.size() / static_cast<std::size_t>(c.channels);
+    const auto channels = static_cast<std::size_t>(c.channels);
+    const std::size_t frames = c.samples.size() / channels;
     scratch_.resize(frames * static_cast<std::size_t>(outChannels));
     for (std::size_t f = 0; f < frames; ++f) {
-        for (int ch = 0; ch < outChannels; ++ch) {
+        for (std::size_t ch = 0; ch < static_cast<std::size_t>(outChannels); ++ch) {
             float value = 0;
             if (outChannels == c.channels) {
-                value = c.samples[f * static_cast<std::size_t>(c.channels) + static_cast<std::size_t>(ch)];
+                value = c.samples[f * channels + ch];
             } else {
-                for (int k = 0; k < c.channels; ++k) value += c.samples[f * static_cast<std::size_t>(c.channels) + static_cast<std::size_t>(k)];
+                for (std::size_t k = 0; k < channels; ++k) value += c.samples[f * channels + k];
                 value /= static_cast<float>(c.channels);
             }
-            scratch_[f * static_cast<std::size_t>(outChannels) + static_cast<std::size_t>(ch)] =
-                static_cast<std::int16_t>(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f));
+            scratch_[f * static_cast<std::size_t>(outChannels) + ch] =
+                static_cast<std::int16_t>(std::lround(std::clamp(value, -1.0F, 1.0F) * 32767.0F));
         }
     }
-    alGenBuffers(1, &voice->buffer);
-    alBufferData(voice->buffer, outChannels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, scratch_.data(),
+    alGenBuffers(1, &voice.buffer);
+    alBufferData(voice.buffer, FormatOf(outChannels), scratch_.data(),
                  static_cast<ALsizei>(scratch_.size() * sizeof(std::int16_t)), c.frequency);
-    alSourcei(voice->source, AL_BUFFER, static_cast<ALint>(voice->buffer));
+    alSourcei(voice.source, AL_BUFFER, static_cast<ALint>(voice.buffer));
     scratch_.clear();
     scratch_.shrink_to_fit();
 }
 
+void OpenAlAudioBackend::OpenStream(Voice& voice) {
+    // The clip was checked when it was made; a file that went away since plays as silence.
+    std::unique_ptr<engine::OggStream> decoder = engine::OggStream::Open(voice.clip->streamFile);
+    if (!decoder) return;
+    auto stream = std::make_unique<Stream>();
+    stream->decoder = std::move(decoder);
+    alGenBuffers(kStreamBuffers, stream->buffers.data());
+    stream->idle = stream->buffers;
+    stream->idleCount = kStreamBuffers;
+    stream->pcm.resize(static_cast<std::size_t>(kStreamBufferFrames * stream->decoder->channels()));
+    voice.stream = std::move(stream);
+}
+
+void OpenAlAudioBackend::SetClip(engine::AudioVoiceId id, std::shared_ptr<const engine::AudioClip> clip) {
+    const std::lock_guard lock(mutex_);
+    Voice* voice = Find(id);
+    if (voice == nullptr) return;
+    ReleaseClip(*voice);
+    voice->state = State::Stopped;
+    voice->stoppedAt = 0;
+    voice->clip = std::move(clip);
+    if (voice->clip == nullptr || voice->clip->channels <= 0 || voice->clip->frequency <= 0) return;
+    if (voice->clip->streamed()) {
+        OpenStream(*voice);
+    } else if (!voice->clip->samples.empty()) {
+        LoadBuffer(*voice);
+    }
+}
+
+void OpenAlAudioBackend::DropQueue(Voice& voice) {
+    Stream& s = *voice.stream;
+    alSourceStop(voice.source);
+    alSourcei(voice.source, AL_BUFFER, 0);  // unqueues everything
+    s.idle = s.buffers;
+    s.idleCount = kStreamBuffers;
+    s.head = 0;
+    s.queued = 0;
+}
+
+void OpenAlAudioBackend::StartStreamAt(Voice& voice, std::int64_t frame, bool play) {
+    DropQueue(voice);
+    voice.stream->ended = false;
+    if (!voice.stream->decoder->Seek(frame)) voice.stream->decoder->Seek(0);
+    voice.state = play ? State::Playing : voice.state;
+    Refill(voice);
+}
+
+void OpenAlAudioBackend::Refill(Voice& voice) {
+    Stream& s = *voice.stream;
+    engine::OggStream& decoder = *s.decoder;
+    ALint processed = 0;
+    alGetSourcei(voice.source, AL_BUFFERS_PROCESSED, &processed);
+    for (; processed > 0 && s.queued > 0; --processed) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(voice.source, 1, &buffer);
+        s.idle[static_cast<std::size_t>(s.idleCount++)] = buffer;
+        s.head = (s.head + 1) % kStreamBuffers;
+        --s.queued;
+    }
+    while (s.idleCount > 0 && !s.ended) {
+        const std::int64_t start = decoder.position();
+        const std::int64_t frames = decoder.Read(s.pcm);
+        if (frames == 0) {
+            // A looping song goes on from its first frame in the next buffer.
+            if (voice.loop && !decoder.damaged() && start > 0 && decoder.Seek(0)) continue;
+            s.ended = true;
+            break;
+        }
+        const ALuint buffer = s.idle[static_cast<std::size_t>(--s.idleCount)];
+        alBufferData(buffer, FormatOf(decoder.channels()), s.pcm.data(),
+                     static_cast<ALsizei>(frames * decoder.channels() * static_cast<std::int64_t>(sizeof(std::int16_t))),
+                     decoder.frequency());
+        alSourceQueueBuffers(voice.source, 1, &buffer);
+        const auto slot = static_cast<std::size_t>((s.head + s.queued) % kStreamBuffers);
+        s.startFrame[slot] = start;
+        s.frameCount[slot] = frames;
+        ++s.queued;
+    }
+    if (voice.state != State::Playing) return;
+    ALint state = 0;
+    alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
+    if (state == AL_PLAYING) return;
+    if (s.queued > 0) {
+        alSourcePlay(voice.source);  // the start, or going on after the device ran dry
+    } else if (s.ended) {
+        voice.state = State::Stopped;  // played out to the end
+        voice.stoppedAt = 0;
+        s.ended = false;
+        decoder.Seek(0);
+    }
+}
+
+std::int64_t OpenAlAudioBackend::StreamFrame(const Voice& voice, std::int64_t offsetInQueue) const {
+    const Stream& s = *voice.stream;
+    if (s.queued == 0) return s.decoder->position() % std::max<std::int64_t>(1, s.decoder->frames());
+    std::int64_t offset = std::max<std::int64_t>(0, offsetInQueue);
+    for (int k = 0; k < s.queued; ++k) {
+        const auto slot = static_cast<std::size_t>((s.head + k) % kStreamBuffers);
+        if (offset < s.frameCount[slot]) return s.startFrame[slot] + offset;
+        offset -= s.frameCount[slot];
+    }
+    const auto last = static_cast<std::size_t>((s.head + s.queued - 1) % kStreamBuffers);
+    return s.startFrame[last] + s.frameCount[last];
+}
+
+double OpenAlAudioBackend::SecondsOf(const Voice& voice, ALint sampleOffset) const {
+    const double frequency = std::max(1, voice.clip != nullptr ? voice.clip->frequency : 1);
+    const std::int64_t frame = voice.stream ? StreamFrame(voice, sampleOffset) : sampleOffset;
+    return static_cast<double>(frame) / frequency;
+}
+
 void OpenAlAudioBackend::Play(engine::AudioVoiceId id) {
+    const std::lock_guard lock(mutex_);
     Voice* voice = Find(id);
     if (voice == nullptr) return;
     const double start = voice->state == State::Stopped ? voice->stoppedAt : 0;
+    voice->stoppedAt = 0;
+    if (voice->stream) {
+        voice->state = State::Playing;
+        StartStreamAt(*voice, std::llround(start * voice->clip->frequency), true);
+        return;
+    }
     alSourceStop(voice->source);
     alSourceRewind(voice->source);
     voice->state = State::Playing;
-    voice->stoppedAt = 0;
     if (voice->buffer == 0) return;
+    if (start > 0) alSourcei(voice->source, AL_SAMPLE_OFFSET, static_cast<ALint>(std::llround(start * voice->clip->frequency)));
     alSourcePlay(voice->source);
-    if (start > 0) alSourcef(voice->source, AL_SEC_OFFSET, static_cast<ALfloat>(start));
 }
 
 void OpenAlAudioBackend::Pause(engine::AudioVoiceId id) {
+    const std::lock_guard lock(mutex_);
     Voice* voice = Find(id);
     if (voice == nullptr || voice->state != State::Playing) return;
     alSourcePause(voice->source);
@@ -119,77 +266,113 @@ void OpenAlAudioBackend::Pause(engine::AudioVoiceId id) {
 }
 
 void OpenAlAudioBackend::Resume(engine::AudioVoiceId id) {
+    const std::lock_guard lock(mutex_);
     Voice* voice = Find(id);
     if (voice == nullptr || voice->state != State::Paused) return;
-    if (voice->buffer != 0) alSourcePlay(voice->source);
     voice->state = State::Playing;
+    if (voice->stream) {
+        Refill(*voice);
+    } else if (voice->buffer != 0) {
+        alSourcePlay(voice->source);
+    }
 }
 
 void OpenAlAudioBackend::Stop(engine::AudioVoiceId id) {
+    const std::lock_guard lock(mutex_);
     Voice* voice = Find(id);
     if (voice == nullptr) return;
-    alSourceStop(voice->source);
-    alSourceRewind(voice->source);
+    if (voice->stream) {
+        DropQueue(*voice);
+        voice->stream->ended = false;
+    } else {
+        alSourceStop(voice->source);
+        alSourceRewind(voice->source);
+    }
     voice->state = State::Stopped;
     voice->stoppedAt = 0;
 }
 
 void OpenAlAudioBackend::Seek(engine::AudioVoiceId id, double seconds) {
+    const std::lock_guard lock(mutex_);
     Voice* voice = Find(id);
     if (voice == nullptr) return;
     const double length = voice->clip != nullptr ? voice->clip->length() : 0;
-    const double to = std::clamp(seconds, 0.0, length);
+    const double to = std::isfinite(seconds) ? std::clamp(seconds, 0.0, length) : 0.0;
     if (voice->state == State::Stopped) {
         voice->stoppedAt = to;
+    } else if (voice->stream) {
+        StartStreamAt(*voice, std::llround(to * voice->clip->frequency), false);
     } else if (voice->buffer != 0) {
-        alSourcef(voice->source, AL_SEC_OFFSET, static_cast<ALfloat>(to));
+        alSourcei(voice->source, AL_SAMPLE_OFFSET, static_cast<ALint>(std::llround(to * voice->clip->frequency)));
     }
 }
 
 void OpenAlAudioBackend::SetLoop(engine::AudioVoiceId id, bool loop) {
+    const std::lock_guard lock(mutex_);
     Voice* voice = Find(id);
     if (voice == nullptr) return;
     voice->loop = loop;
-    alSourcei(voice->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    // A streamed clip loops by feeding its start again; the source itself never loops.
+    if (voice->stream) {
+        if (loop) voice->stream->ended = false;
+    } else {
+        alSourcei(voice->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    }
 }
 
 void OpenAlAudioBackend::SetVolume(engine::AudioVoiceId id, float volume) {
+    const std::lock_guard lock(mutex_);
     Voice* voice = Find(id);
     if (voice == nullptr) return;
-    voice->volume = std::clamp(volume, 0.0f, 1.0f);
+    voice->volume = std::clamp(volume, 0.0F, 1.0F);
     alSourcef(voice->source, AL_GAIN, voice->volume);
 }
 
 bool OpenAlAudioBackend::IsPlaying(engine::AudioVoiceId id) const {
+    const std::lock_guard lock(mutex_);
     const Voice* voice = Find(id);
     return voice != nullptr && voice->state == State::Playing;
 }
 
 bool OpenAlAudioBackend::IsPaused(engine::AudioVoiceId id) const {
+    const std::lock_guard lock(mutex_);
     const Voice* voice = Find(id);
     return voice != nullptr && voice->state == State::Paused;
 }
 
-double OpenAlAudioBackend::Position(engine::AudioVoiceId id) const {
+double OpenAlAudioBackend::Position(engine::AudioVoiceId id) const { return PlaybackPosition(id).seconds; }
+
+engine::AudioBackend::PlaybackPoint OpenAlAudioBackend::PlaybackPosition(engine::AudioVoiceId id) const {
+    const std::lock_guard lock(mutex_);
     const Voice* voice = Find(id);
-    if (voice == nullptr) return 0;
-    if (voice->state == State::Stopped) return voice->stoppedAt;
-    ALfloat offset = 0;
-    alGetSourcef(voice->source, AL_SEC_OFFSET, &offset);
-    return offset;
+    if (voice == nullptr) return {};
+    if (voice->state == State::Stopped) return {voice->stoppedAt, 0.0};
+    if (getSourcei64v_ != nullptr) {
+        std::int64_t values[2] = {0, 0};  // sample offset in 32.32 fixed point, latency in ns
+        getSourcei64v_(voice->source, AL_SAMPLE_OFFSET_LATENCY_SOFT, values);
+        const auto sample = static_cast<ALint>(values[0] >> 32);
+        return {SecondsOf(*voice, sample), static_cast<double>(values[1]) * 1e-9};
+    }
+    ALint sample = 0;
+    alGetSourcei(voice->source, AL_SAMPLE_OFFSET, &sample);
+    return {SecondsOf(*voice, sample), 0.0};
 }
 
 bool OpenAlAudioBackend::IsLooping(engine::AudioVoiceId id) const {
+    const std::lock_guard lock(mutex_);
     const Voice* voice = Find(id);
     return voice != nullptr && voice->loop;
 }
 
 float OpenAlAudioBackend::Volume(engine::AudioVoiceId id) const {
+    const std::lock_guard lock(mutex_);
     const Voice* voice = Find(id);
     return voice != nullptr ? voice->volume : 0.0F;
 }
 
 void OpenAlAudioBackend::Advance(double /*seconds*/) {
+    // Streamed voices are looked after by the feeder; a decoded clip only needs its end noticed.
+    const std::lock_guard lock(mutex_);
     for (Voice& voice : voices_.All()) {
         if (!voice.alive || voice.state != State::Playing || voice.buffer == 0) continue;
         ALint state = 0;

@@ -1,18 +1,32 @@
 #pragma once
-// Audio through OpenAL: one source per voice, one buffer per clip set on it. Positions come from
-// the device (AL_SEC_OFFSET); Advance only notices voices the device stopped at their clip's end.
+// Audio through OpenAL: one source per voice. A decoded clip goes into one buffer set on the
+// source; a streamed clip (a song in its Ogg file) is decoded a little at a time into a short
+// queue of buffers that a feeder thread keeps topped up, so a playing song holds a few hundred
+// kilobytes, never the whole song. Positions are counted in frames from the queue, to the sample,
+// and the device latency comes from AL_SOFT_source_latency when the library has it.
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "engine/audio_backend.h"
+#include "engine/ogg_stream.h"
 
 namespace platform::sdl {
 
 class OpenAlAudioBackend final : public engine::AudioBackend {
 public:
+    // Frames a stream buffer holds, and how many are queued: about 190 ms at 44.1 kHz in all.
+    static constexpr int kStreamBufferFrames = 2048;
+    static constexpr int kStreamBuffers = 4;
+
     // Nullptr when no audio device opens.
     [[nodiscard]] static std::unique_ptr<OpenAlAudioBackend> Open(std::string* error);
     ~OpenAlAudioBackend() override;
@@ -32,18 +46,36 @@ public:
     [[nodiscard]] bool IsPlaying(engine::AudioVoiceId voice) const override;
     [[nodiscard]] bool IsPaused(engine::AudioVoiceId voice) const override;
     [[nodiscard]] double Position(engine::AudioVoiceId voice) const override;
+    [[nodiscard]] PlaybackPoint PlaybackPosition(engine::AudioVoiceId voice) const override;
     [[nodiscard]] bool IsLooping(engine::AudioVoiceId voice) const override;
     [[nodiscard]] float Volume(engine::AudioVoiceId voice) const override;
     void Advance(double seconds) override;
 
+    // True when the library reports the device latency of a source.
+    [[nodiscard]] bool HasSourceLatency() const { return getSourcei64v_ != nullptr; }
+
 private:
     OpenAlAudioBackend() = default;
     enum class State { Stopped, Playing, Paused };
+    // The queue of a streamed clip: which clip frame each queued buffer starts at, oldest first.
+    struct Stream {
+        std::unique_ptr<engine::OggStream> decoder;
+        std::array<ALuint, kStreamBuffers> buffers{};
+        std::array<ALuint, kStreamBuffers> idle{};
+        int idleCount = 0;
+        std::array<std::int64_t, kStreamBuffers> startFrame{};
+        std::array<std::int64_t, kStreamBuffers> frameCount{};
+        int head = 0;
+        int queued = 0;
+        bool ended = false;  // the decoder reached the end of a clip that does not loop
+        std::vector<std::int16_t> pcm;
+    };
     struct Voice {
         std::uint32_t generation = 1;
         bool alive = false;
         ALuint source = 0;
         ALuint buffer = 0;
+        std::unique_ptr<Stream> stream;
         std::shared_ptr<const engine::AudioClip> clip;
         State state = State::Stopped;
         double stoppedAt = 0;  // where a stopped voice starts when played
@@ -52,12 +84,29 @@ private:
     };
     [[nodiscard]] Voice* Find(engine::AudioVoiceId voice) { return voices_.Find(voice); }
     [[nodiscard]] const Voice* Find(engine::AudioVoiceId voice) const { return voices_.Find(voice); }
-    void ReleaseBuffer(Voice& voice);
+    void ReleaseClip(Voice& voice);
+    void LoadBuffer(Voice& voice);
+    void OpenStream(Voice& voice);
+    // Stream queue upkeep; the caller holds mutex_.
+    void StartStreamAt(Voice& voice, std::int64_t frame, bool play);
+    void DropQueue(Voice& voice);
+    void Refill(Voice& voice);
+    [[nodiscard]] std::int64_t StreamFrame(const Voice& voice, std::int64_t offsetInQueue) const;
+    [[nodiscard]] double SecondsOf(const Voice& voice, ALint sampleOffset) const;
+    void Feed();
 
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
+    using GetSourcei64v = void (*)(ALuint, ALenum, std::int64_t*);
+    GetSourcei64v getSourcei64v_ = nullptr;
     engine::VoiceSlots<Voice> voices_;
     std::vector<std::int16_t> scratch_;
+
+    // Every call and the feeder take this lock: voices and the AL sources move together.
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    bool quit_ = false;
+    std::thread feeder_;
 };
 
 }  // namespace platform::sdl

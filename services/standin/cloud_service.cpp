@@ -1,5 +1,6 @@
 #include "services/standin/cloud_service.h"
 
+#include <algorithm>
 #include <curl/curl.h>
 
 #include <cctype>
@@ -145,34 +146,51 @@ void CloudService::Configure(CloudServiceConfig config) {
 void CloudService::Spawn(double delaySeconds, std::function<void()> job) {
     std::lock_guard lock(workersMutex_);
     if (stopping_) return;
-    workers_.emplace_back([this, delaySeconds, job = std::move(job)] {
-        if (delaySeconds > 0) {
-            std::unique_lock wait(workersMutex_);
-            if (stopWake_.wait_for(wait, std::chrono::duration<double>(delaySeconds), [this] { return stopping_; })) {
-                return;
-            }
-        }  // the lock goes before the job runs: a job may start further jobs
-        job();
-    });
+    const auto delay = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(delaySeconds > 0 ? delaySeconds : 0));
+    jobs_.push_back(Job{std::chrono::steady_clock::now() + delay, nextJob_++, std::move(job)});
+    if (!worker_.joinable()) {
+        worker_ = std::thread([this] { RunWorker(); });
+    } else {
+        workerWake_.notify_one();
+    }
+}
+
+void CloudService::RunWorker() {
+    std::unique_lock lock(workersMutex_);
+    for (;;) {
+        const auto next = std::min_element(jobs_.begin(), jobs_.end(), [](const Job& a, const Job& b) {
+            return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
+        });
+        const auto now = std::chrono::steady_clock::now();
+        if (next != jobs_.end() && next->due <= now) {
+            std::function<void()> run = std::move(next->run);
+            jobs_.erase(next);
+            lock.unlock();  // a job may start further jobs
+            run();
+            lock.lock();
+            continue;
+        }
+        if (stopping_) return;
+        if (next == jobs_.end()) {
+            workerWake_.wait(lock);
+        } else {
+            workerWake_.wait_until(lock, next->due);
+        }
+    }
 }
 
 void CloudService::JoinWorkers() {
-    // A job may start further jobs, so join until none is left; new ones are refused meanwhile.
     {
         std::lock_guard lock(workersMutex_);
         stopping_ = true;
+        const auto now = std::chrono::steady_clock::now();
+        std::erase_if(jobs_, [now](const Job& job) { return job.due > now; });
     }
-    stopWake_.notify_all();
-    for (;;) {
-        std::vector<std::thread> running;
-        {
-            std::lock_guard lock(workersMutex_);
-            running.swap(workers_);
-        }
-        if (running.empty()) break;
-        for (std::thread& worker : running) worker.join();
-    }
+    workerWake_.notify_all();
+    if (worker_.joinable()) worker_.join();
     std::lock_guard lock(workersMutex_);
+    jobs_.clear();  // refused while stopping
     stopping_ = false;
 }
 

@@ -138,6 +138,7 @@ public:
 private:
     CloudService();
     void Spawn(double delaySeconds, std::function<void()> job);
+    // Started jobs finish and due ones still run; delayed ones are dropped.
     void JoinWorkers();
     void RecordLocked(JsonLine& line);
     [[nodiscard]] std::optional<std::map<std::string, std::string>> FetchFromUrl(const std::string& url,
@@ -162,10 +163,21 @@ private:
     std::vector<std::pair<int, std::function<void(const std::string&)>>> tokenHandlers_;
     int nextHandlerId_ = 1;
 
+    // One worker thread runs every job in due order, so a service that lives for hours holds
+    // one thread stack, not one per call.
+    struct Job {
+        std::chrono::steady_clock::time_point due;
+        std::uint64_t sequence = 0;
+        std::function<void()> run;
+    };
+    void RunWorker();
+
     std::mutex workersMutex_;
-    std::condition_variable stopWake_;
+    std::condition_variable workerWake_;
     bool stopping_ = false;
-    std::vector<std::thread> workers_;
+    std::vector<Job> jobs_;
+    std::uint64_t nextJob_ = 0;
+    std::thread worker_;
 };
 
 }  // namespace starhop::standin

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <stdexcept>
 
 namespace starhop::standin {
 
@@ -98,11 +99,19 @@ JsonLine& JsonLine::Null() {
     return *this;
 }
 
+void JsonLine::Nest() {
+    // A silently shared nesting flag would write commas in the wrong places: malformed JSON.
+    if (depth_ + 1 >= kMaxDepth) {
+        throw std::length_error("JSON line nested deeper than " + std::to_string(kMaxDepth - 1) + " levels");
+    }
+    ++depth_;
+    first_[depth_] = true;
+}
+
 JsonLine& JsonLine::BeginObject() {
     BeforeValue();
     text_.push_back('{');
-    if (depth_ + 1 < kMaxDepth) ++depth_;
-    first_[depth_] = true;
+    Nest();
     return *this;
 }
 
@@ -115,8 +124,7 @@ JsonLine& JsonLine::EndObject() {
 JsonLine& JsonLine::BeginArray() {
     BeforeValue();
     text_.push_back('[');
-    if (depth_ + 1 < kMaxDepth) ++depth_;
-    first_[depth_] = true;
+    Nest();
     return *this;
 }
 

@@ -20,6 +20,7 @@ public:
     JsonLine& Double(double value);
     JsonLine& Bool(bool value);
     JsonLine& Null();
+    // Nesting deeper than kMaxDepth - 1 levels throws std::length_error.
     JsonLine& BeginObject();
     JsonLine& EndObject();
     JsonLine& BeginArray();
@@ -29,6 +30,7 @@ public:
 
 private:
     void BeforeValue();
+    void Nest();
 
     static constexpr int kMaxDepth = 16;
     std::string text_;

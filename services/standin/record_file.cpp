@@ -17,6 +17,7 @@ void RecordFile::Write(std::string_view line) {
             engine::LogError("Service record " + fileName_ + ": " + error);
             return;
         }
+        writer_.SetRotation(engine::kRecordRotation);
     }
     writer_.Write(line);
 }

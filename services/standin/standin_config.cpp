@@ -16,6 +16,8 @@ STARHOP_JSON_RECORD(AttributionConfig, start_fails, start_error_message, convers
 
 namespace {
 
+constexpr double kMaxStandinSeconds = 3600;
+
 constexpr std::array<std::pair<DependencyStatus, std::string_view>, 8> kStatusNames = {{
     {DependencyStatus::Available, "Available"},
     {DependencyStatus::UnavailableDisabled, "UnavailableDisabled"},
@@ -138,8 +140,18 @@ CloudServiceConfig ParseCloudServiceConfig(std::string_view text, std::string_vi
     reader.Field("message_delay_seconds", config.message_delay_seconds);
     reader.Field("record_file", config.record_file);
     CheckFileName(reader, source, config.record_file);
-    for (const double delay : {config.dependency_delay_seconds, config.fetch_delay_seconds, config.message_delay_seconds}) {
-        if (!(delay >= 0 && delay <= 3600)) reader.Fail("delays must lie between 0 and 3600 seconds");
+    // Each duration by its own key: a huge value would overflow the clock arithmetic it feeds.
+    const std::pair<std::string_view, double> durations[] = {
+        {"dependency_delay_seconds", config.dependency_delay_seconds},
+        {"fetch_delay_seconds", config.fetch_delay_seconds},
+        {"message_delay_seconds", config.message_delay_seconds},
+        {"throttle_seconds", config.throttle_seconds},
+    };
+    for (const auto& [key, seconds] : durations) {
+        if (!(seconds >= 0 && seconds <= kMaxStandinSeconds)) {
+            engine::JsonReader(value[std::string(key)], source, std::string(key))
+                .Fail("must lie between 0 and " + std::to_string(static_cast<int>(kMaxStandinSeconds)) + " seconds");
+        }
     }
     return config;
 }

@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "engine/files.h"
 #include "services/startup_hooks.h"
 #include "tests/ads/ads_fixture.h"
@@ -115,9 +117,99 @@ TEST_F(AdsTest, SecondRequestWhileOpeningOnlyReportsEnterAndKeepsTheFirstCallbac
 
     RunSeconds(30.0);
     EXPECT_EQ(CountEvent("fullads_request_fail"), 1) << "only one time-out acts";
-    EXPECT_GE(firstWatched, 1);
+    EXPECT_EQ(firstWatched, 1);
     EXPECT_EQ(secondCalls, 0);
     EXPECT_EQ(FindEvent("fullads_show")->params, Params({{"ClickType", "NoRewardCallIntertitial"}}));
+}
+
+TEST_F(AdsTest, VideoOpeningAfterTheTimeOutPaysNothingMoreThanTheInterstitialInItsPlace) {
+    network.rewardedVideo.openLatency = 5.0;
+    AdHelper& ads = StartMediator();
+    int watched = 0;
+    ads.ShowRewardVideo(RewardType::Continue, [&] { ++watched; }, [] {});
+    RunSeconds(3.1);  // timed out: the interstitial stands in
+    ASSERT_EQ(CountEvent("fullads_enter"), 1);
+    RunSeconds(30.0);  // the late video opens, plays and closes; the interstitial shows after it
+
+    EXPECT_EQ(watched, 1);
+    EXPECT_EQ(CountEvent("videoads_finish"), 0);
+    EXPECT_EQ(CountEvent("fullads_finish"), 1);
+    EXPECT_EQ(CountEvent("videoads_show"), 0) << "the late video is nobody's";
+    EXPECT_FALSE(ads.LoadingRewardVideo()) << "the late open did not re-arm the request";
+    EXPECT_FALSE(engine::FrameLoop::IsSuspended());
+}
+
+TEST_F(AdsTest, InterstitialFailureLeavesAWaitingRewardedRequestItsTimeOut) {
+    network.rewardedVideo.openLatency = 1000.0;  // the video never opens
+    AdHelper& ads = StartMediator();
+    ads.ShowRewardVideo(RewardType::Continue, [] {}, [] {});
+    RunSeconds(1.0);
+    ads.GetAdsProvider("IronSource")->OnInterstitialRequestFailed.Raise();
+    RunSeconds(2.1);
+    EXPECT_EQ(CountEvent("fullads_request_fail"), 1);
+    EXPECT_EQ(CountEvent("videoads_fail_load"), 1);
+    EXPECT_FALSE(ads.LoadingRewardVideo());
+
+    ads.ShowRewardVideo(RewardType::Continue, [] {}, [] {});
+    EXPECT_EQ(CountEvent("videoads_click"), 2) << "a new request is served again";
+}
+
+TEST_F(AdsTest, NetworkRefusesASecondAdWhileOneIsWaitingToOpen) {
+    network.rewardedVideo.openLatency = 1.0;
+    AdHelper& ads = StartMediator();
+    standin::AdNetworkSdk& sdk = Provider(ads)->sdk();
+    ads.ShowRewardVideo(RewardType::Continue, [] {}, [] {});
+    ASSERT_FALSE(sdk.IsShowingAd());
+    int interstitialFailed = 0;
+    ads.ShowInterstitial(nullptr, [&] { ++interstitialFailed; }, ClickShowAdsType::IntertitialAds);
+    RunSeconds(0.1);
+    EXPECT_EQ(interstitialFailed, 1);
+    EXPECT_TRUE(log.Contains("Ads - IronSource interstitial not shown, code :  520, description : Another ad is showing"));
+    RunSeconds(1.0);
+    EXPECT_TRUE(sdk.IsShowingAd());
+    EXPECT_EQ(CountEvent("fullads_show"), 0) << "only the video is on screen";
+}
+
+struct NetworkRequestCase {
+    const char* name;
+    std::function<void(AdHelper&, int& failed)> request;
+    const char* recorded;  // a piece of the network's record
+    int failed;
+};
+
+// What the mediator and the provider ask of the network, read back from the network's record.
+TEST_F(AdsTest, RequestsReachTheNetworkAsAsked) {
+    const std::vector<NetworkRequestCase> table = {
+        {"banner at the bottom",
+         [](AdHelper& ads, int& failed) {
+             ads.ShowBannerAds(RewardType::Ruby, AdsBannerPosition::BOTTOM, nullptr, [&failed] { ++failed; });
+         },
+         R"("call":"LoadBanner","width":350,"height":100,"position":"BOTTOM","placement":"")", 0},
+        {"banner placement at the top",
+         [](AdHelper& ads, int& failed) {
+             ads.ShowBannerAdsPlacement(RewardType::Ruby, AdsBannerPosition::TOP, nullptr, [&failed] { ++failed; }, "menu");
+         },
+         R"("call":"LoadBanner","width":350,"height":100,"position":"TOP","placement":"menu")", 0},
+        {"interstitial the network cannot show",
+         [this](AdHelper& ads, int& failed) {
+             Provider(ads)->sdk().mutableConfig().interstitial.showFailRate = 1.0;
+             ads.ShowInterstitial(nullptr, [&failed] { ++failed; }, ClickShowAdsType::IntertitialAds);
+         },
+         R"("notification":"InterstitialAdShowFailed")", 1},
+    };
+    for (const NetworkRequestCase& row : table) {
+        engine::FrameLoop::Reset();
+        AdHelper& ads = StartMediator();
+        int failed = 0;
+        row.request(ads, failed);
+        RunSeconds(1.0);
+        AdsIronSource* provider = Provider(ads);
+        provider->sdk().FlushRecord();
+        std::string record;
+        ASSERT_TRUE(engine::ReadFile(provider->sdk().RecordPath(), record));
+        EXPECT_NE(record.find(row.recorded), std::string::npos) << row.name << "\n" << record;
+        EXPECT_EQ(failed, row.failed) << row.name;
+    }
 }
 
 TEST_F(AdsTest, InterstitialWithoutProvidersGivesUpAfterTwelveSeconds) {

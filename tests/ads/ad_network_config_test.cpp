@@ -31,6 +31,7 @@ TEST(AdNetworkConfig, RejectsBadInputNamingTheKey) {
         {R"({"banner": {"loadLatency": -1}})", "banner.loadLatency"},
         {R"({"rewardedVideo": {"availability": [{"at": -2}]}})", "rewardedVideo.availability[0].at"},
         {R"({"seed": "x"})", "seed"},
+        {R"({"rewardedVideo": {"rewardAmount": -3}})", "rewardedVideo.rewardAmount"},
         {R"({"interstitial": )", "test.json:1"},
     };
     for (const Case& c : cases) {

@@ -55,7 +55,7 @@ TEST(ActivationParams, FieldsInOrderEndingWithThreeSemicolons) {
     ActivationFields f{"A", "P", "V", "N", "K", true, "M", "D", "T", "O", "L", "I"};
     const std::string params = InHouseCrossPromotionHelper::BuildActivationParams(f);
     EXPECT_EQ(params, "A;P;V;N;K;True;M;D;T;O;L;I;;;");
-    EXPECT_EQ(InHouseCrossPromotionHelper::WithoutSecretKey(params), "A;P;V;N;True;M;D;T;O;L;I;;;");
+    EXPECT_EQ(InHouseCrossPromotionHelper::LoggableActivationParams(f), "A;P;V;N;True;M;D;T;O;L;I;;;");
     f.isShowLog = false;
     EXPECT_EQ(InHouseCrossPromotionHelper::BuildActivationParams(f), "A;P;V;N;K;False;M;D;T;O;L;I;;;");
 }
@@ -82,8 +82,39 @@ TEST_F(CrossPromotionTest, InitializeActivatesThePluginAndKeepsTheKeyOutOfTheLog
     EXPECT_EQ(interstitialInit, 1);
     EXPECT_EQ(videoInit, 1);
     EXPECT_TRUE(manager.IsAdsProviderInitialized("Crosspromotion"));
-    EXPECT_TRUE(log.Contains("[CrossPromotion: ] params 2 " + InHouseCrossPromotionHelper::WithoutSecretKey(params)));
+    const std::string loggable = InHouseCrossPromotionHelper::LoggableActivationParams(manager.CollectActivationFields());
+    EXPECT_TRUE(loggable.starts_with("ad-id-1;")) << loggable;
+    EXPECT_TRUE(log.Contains("[CrossPromotion: ] params 2 " + loggable));
+    EXPECT_TRUE(log.Contains("[CrossPromotion: ] active engine  " + loggable));
     ExpectSecretNeverLogged();
+}
+
+TEST_F(CrossPromotionTest, KeyAndAdvertisingIdWithSemicolonsStayOutOfTheLog) {
+    JavaBridge::SetAdvertisingIdentifier("ad;id;with;parts");
+    InHouseCrossPromotionHelper& manager = Manager();
+    manager.androidSecretKey = std::string("sec;") + kSecret + ";ret";
+    manager.Initialize();
+    RunSeconds(0.1);
+    const std::string loggable = InHouseCrossPromotionHelper::LoggableActivationParams(manager.CollectActivationFields());
+    ASSERT_TRUE(log.Contains("[CrossPromotion: ] params 2 " + loggable)) << loggable;
+    EXPECT_TRUE(loggable.starts_with("ad;id;with;parts;")) << loggable;
+    EXPECT_NE(JavaBridge::Calls().at(0).args.at(0).find(manager.androidSecretKey), std::string::npos)
+        << "the plug-in still gets the whole key";
+    for (const std::string& line : log.Texts()) {
+        EXPECT_EQ(line.find(kSecret), std::string::npos) << line;
+        EXPECT_EQ(line.find("sec;"), std::string::npos) << line;
+    }
+}
+
+TEST_F(CrossPromotionTest, BridgeKeepsOnlyTheLatestCalls) {
+    standin::InstallInHouseAdsPlugin();
+    InHouseCrossPromotionAndroid provider;
+    for (std::size_t i = 0; i < 3 * JavaBridge::kKeptCalls; ++i) provider.SetCurrentVersion();
+    provider.SetCurrentAppName();
+    const auto calls = JavaBridge::Calls();
+    ASSERT_EQ(calls.size(), JavaBridge::kKeptCalls);
+    EXPECT_EQ(calls.back().method, "SetCurrentAppName");
+    EXPECT_EQ(calls.front().method, "SetCurrentVersion");
 }
 
 TEST_F(CrossPromotionTest, SecretKeyComesFromTheSettingsWhenNotSetOnTheComponent) {
@@ -107,16 +138,29 @@ TEST_F(CrossPromotionTest, CloseMessageCompletesTheInterstitialOnce) {
     EXPECT_TRUE(log.Contains("[CrossPromotion: ] show intertitial ads "));
 }
 
-TEST_F(CrossPromotionTest, ErrorInsideALongerMessageFailsTheRewardedRequest) {
+struct ErrorMessageCase {
+    void (InHouseCrossPromotionHelper::*show)(std::function<void(bool)>);
+    const char* message;
+    const char* again;
+};
+
+TEST_F(CrossPromotionTest, ErrorInsideALongerMessageFailsThePendingRequest) {
+    const ErrorMessageCase cases[] = {
+        {&InHouseCrossPromotionHelper::ShowRewardVideoAds, "plugin: videoads_error code 3", "videoads_error again"},
+        {&InHouseCrossPromotionHelper::ShowIntertitialAds, "plugin: fullads_error code 3", "fullads_error again"},
+    };
     InHouseCrossPromotionHelper& manager = Manager();
-    std::vector<bool> results;
-    manager.ShowRewardVideoAds([&](bool done) { results.push_back(done); });
-    manager.LogEvent("plugin: videoads_error code 3");
-    EXPECT_EQ(results, std::vector<bool>{false});
-    EXPECT_TRUE(log.Contains("ad request failed to load: plugin: videoads_error code 3"));
-    manager.LogEvent("videoads_error again");  // nothing pending: ignored
-    EXPECT_EQ(results.size(), 1U);
-    EXPECT_EQ(log.Count("ad request failed to load: videoads_error again"), 0);
+    for (const ErrorMessageCase& row : cases) {
+        log.Clear();
+        std::vector<bool> results;
+        (manager.*row.show)([&](bool done) { results.push_back(done); });
+        manager.LogEvent(row.message);
+        EXPECT_EQ(results, std::vector<bool>{false}) << row.message;
+        EXPECT_TRUE(log.Contains(std::string("ad request failed to load: ") + row.message));
+        manager.LogEvent(row.again);  // nothing pending: ignored
+        EXPECT_EQ(results.size(), 1U);
+        EXPECT_EQ(log.Count(std::string("ad request failed to load: ") + row.again), 0);
+    }
 }
 
 TEST_F(CrossPromotionTest, RequestMadeInsideACompletionKeepsItsOwnCallback) {

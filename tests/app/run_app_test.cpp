@@ -8,7 +8,7 @@
 #include "app/app_mode.h"
 #include "app/demo_mode.h"
 #include "engine/application.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -78,6 +78,7 @@ TEST(StarhopApp, BadCommandLinesAreRefusedNamingTheFlag) {
         {{"--seed", "-3"}, "--seed"},
         {{"--assets", "/no/such/folder"}, "--assets"},
         {{"--bogus"}, "--bogus"},
+        {{"--screenshot", "shot.png", "--at", "-2"}, "--at"},
     };
     for (const auto& [args, flag] : cases) {
         const Result result = RunStarhop(args);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include "engine/async_line_writer.h"
 #include "engine/log.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -33,8 +35,8 @@ TEST(Log, CaptureSeesLinesWithTheirSeverity) {
 }
 
 TEST(Log, LinesGoToStandardErrorAndTheLogFileWithTheirSeverity) {
-    const auto path = std::filesystem::temp_directory_path() / "starhop_log_file_test.txt";
-    std::filesystem::remove(path);
+    const engine::testing::TempFolder folder;
+    const auto path = folder / "starhop_log_file_test.txt";
     ASSERT_TRUE(engine::SetLogFile(path));
     ::testing::internal::CaptureStderr();
     engine::LogInfo("file one");
@@ -49,8 +51,8 @@ TEST(Log, LinesGoToStandardErrorAndTheLogFileWithTheirSeverity) {
 }
 
 TEST(Log, ALogFileThatCannotBeOpenedIsAnErrorAndTheCurrentFileStaysInUse) {
-    const auto path = std::filesystem::temp_directory_path() / "starhop_log_file_kept_test.txt";
-    std::filesystem::remove(path);
+    const engine::testing::TempFolder folder;
+    const auto path = folder / "starhop_log_file_kept_test.txt";
     ASSERT_TRUE(engine::SetLogFile(path));
     engine::LogCapture capture;
     EXPECT_FALSE(engine::SetLogFile("/proc/starhop-no-such-folder/log.txt"));
@@ -63,8 +65,8 @@ TEST(Log, ALogFileThatCannotBeOpenedIsAnErrorAndTheCurrentFileStaysInUse) {
 }
 
 TEST(AsyncLineWriter, EveryLineFromManyThreadsReachesTheFileBeforeClose) {
-    const auto path = std::filesystem::temp_directory_path() / "starhop_async_writer_test.txt";
-    std::filesystem::remove(path);
+    const engine::testing::TempFolder folder;
+    const auto path = folder / "starhop_async_writer_test.txt";
     {
         engine::AsyncLineWriter writer;
         ASSERT_TRUE(writer.Open(path));
@@ -79,19 +81,43 @@ TEST(AsyncLineWriter, EveryLineFromManyThreadsReachesTheFileBeforeClose) {
     const std::string text = ReadAll(path);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2000);
     EXPECT_NE(text.find("t3 499\n"), std::string::npos);
-    std::filesystem::remove(path);
 }
 
 TEST(AsyncLineWriter, FlushMakesLinesVisibleWhileOpen) {
-    const auto path = std::filesystem::temp_directory_path() / "starhop_async_writer_flush.txt";
-    std::filesystem::remove(path);
+    const engine::testing::TempFolder folder;
+    const auto path = folder / "starhop_async_writer_flush.txt";
     engine::AsyncLineWriter writer;
     ASSERT_TRUE(writer.Open(path));
     writer.Write("{\"a\":1}");
     writer.Flush();
     EXPECT_EQ(ReadAll(path), "{\"a\":1}\n");
     writer.Close();
-    std::filesystem::remove(path);
+}
+
+TEST(AsyncLineWriter, RotatesAtTheSizeLimitKeepingTheLastFiles) {
+    const engine::testing::TempFolder folder;
+    const auto path = folder.path() / "record.jsonl";
+    engine::AsyncLineWriter writer;
+    ASSERT_TRUE(writer.Open(path));
+    writer.SetRotation({100, 2});
+    for (int i = 0; i < 40; ++i) {  // 10 bytes a line: 10 lines a file
+        char line[16];
+        std::snprintf(line, sizeof line, "line %04d", i);
+        writer.Write(line);
+        writer.Flush();
+    }
+    writer.Close();
+    auto numbered = [&](int n) { return std::filesystem::path(path.string() + "." + std::to_string(n)); };
+    EXPECT_FALSE(std::filesystem::exists(numbered(3)));
+    const std::string kept = ReadAll(numbered(2)) + ReadAll(numbered(1)) + ReadAll(path);
+    std::string expected;
+    for (int i = 10; i < 40; ++i) {
+        char line[16];
+        std::snprintf(line, sizeof line, "line %04d\n", i);
+        expected += line;
+    }
+    EXPECT_EQ(kept, expected) << "the newest lines, in order, with no file over the limit";
+    for (const auto& file : {path, numbered(1), numbered(2)}) EXPECT_LE(std::filesystem::file_size(file), 100U);
 }
 
 TEST(AsyncLineWriter, OpenFailureIsReported) {

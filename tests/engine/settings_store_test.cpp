@@ -1,6 +1,7 @@
 #include "engine/settings_store.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +13,7 @@
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/player_prefs.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -97,6 +98,32 @@ TEST_F(SettingsStoreTest, ExtremeValuesAndHostileKeysRoundTrip) {
     EXPECT_EQ(store.GetString(hostile), std::string("nul\0inside", 10));
     EXPECT_EQ(store.GetString(""), "empty key");
     EXPECT_FALSE(store.HasKey("nan"));
+}
+
+TEST_F(SettingsStoreTest, AWriteBehindDoesNotWaitForTheDisk) {
+    SettingsStore store;
+    ASSERT_TRUE(store.Open(file));
+    ASSERT_TRUE(store.SetInt("steps", 1));
+    // Another connection holds the file: a direct write would wait for it and fail.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_TRUE(store.SetIntBehind("steps", 2));
+    EXPECT_TRUE(store.SetFloatBehind("time", 1.5F));
+    EXPECT_EQ(store.GetInt("steps"), 2) << "read at once";
+    EXPECT_FLOAT_EQ(store.GetFloat("time"), 1.5F);
+    ASSERT_EQ(sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+
+    store.WaitForWritesBehind();
+    SettingsStore reader;
+    ASSERT_TRUE(reader.Open(file));
+    EXPECT_EQ(reader.GetInt("steps"), 2);
+    EXPECT_FLOAT_EQ(reader.GetFloat("time"), 1.5F);
+    ASSERT_TRUE(store.SetInt("steps", 3)) << "a direct write after writes behind keeps the order";
+    store.Close();
+    ASSERT_TRUE(reader.Open(file));
+    EXPECT_EQ(reader.GetInt("steps"), 3);
 }
 
 TEST_F(SettingsStoreTest, AnotherProcessSeesWhatTheFirstWrote) {

@@ -15,14 +15,15 @@
 #include "engine/random.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
-#include "game/level_scene.h"
+#include "game/scene_registration.h"
+#include "game/song_clips.h"
 #include "level/game_manager.h"
 #include "level/player_controller.h"
 #include "level/pooler_manager.h"
 #include "screens/canvas_controller.h"
 #include "screens/player_progress_controller.h"
 #include "services/standin/engine_analytics.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/services/service_fixture.h"
 
 namespace starhop {
@@ -35,9 +36,6 @@ protected:
         if (HasFatalFailure()) return;
         UseRewardedVideoNetwork(0.5, 4.0);
     }
-    void Seconds(double s) {
-        for (std::int64_t i = 0; i < static_cast<std::int64_t>(s * 60 + 0.5); ++i) engine::FrameLoop::Tick();
-    }
 
     static int CountOf(const std::string& name) {
         int n = 0;
@@ -45,6 +43,37 @@ protected:
             n += e["name"] == name ? 1 : 0;
         }
         return n;
+    }
+
+    // Boots the game with its ads, opens the level and lets the runner die on a car; the continue
+    // is offered 2.1 s later.
+    CanvasController& BootAndDie() {
+        auto content = std::make_shared<GameContent>();
+        auto catalogue = std::make_shared<DataSong>();
+        for (int i = 0; i < 3; ++i) {
+            catalogue->songs.push_back({i, "Song " + std::to_string(i), "", TypeSong::Default, "1#2.5#4#5.5", 0.5F, "", nullptr});
+        }
+        GiveSongsClips(*catalogue, 0);
+        content->catalogue = catalogue;
+        RegisterScenes(content);
+        EXPECT_TRUE(engine::FrameLoop::Boot());
+        AdHelper::Instance()->Initialize("app-key", nullptr);
+        Seconds(3);
+        PlayerProgressController::SetMusicPlay(0);
+        engine::Input::SetSource(&input_);
+        engine::Random::InitState(3);
+        engine::SceneManager::LoadScene(kLevelScene);
+        Seconds(2.0 / 60);
+        for (const auto& handle : PoolerManager::Instance().listCarPooler) {
+            if (engine::GameObject* item = handle.Get()) item->SetActive(false);
+        }
+        input_.Tap(engine::Time::frameCount() + 1, {540, 500});
+        Seconds(0.5);
+        engine::GameObject* car = PoolerManager::Instance().GetMapObjectItem("CarBlue", TypeMapObjectItem::Car, Theme::Theme1);
+        car->transform().SetPosition({0, 0.4F, 3});
+        PlayerController::ins.Get()->OnItemContact(*car);
+        Seconds(2.1);
+        return CanvasController::Instance();
     }
 
     engine::ScriptedInput input_;
@@ -105,6 +134,57 @@ TEST_F(LevelWithAds, ContinueIsPaidByARewardedVideoWhileTheGameWaits) {
     Seconds(0.1);
     EXPECT_EQ(AdsSettingManager::Instance()->CountDieEarly(), 2);
     EXPECT_EQ(CountOf("fullads_enter"), 0);
+}
+
+// The video outlives the level: once the player turned the continue down, its late completion
+// neither revives the runner over the result panel nor reaches a controller that is gone.
+TEST_F(LevelWithAds, AVideoThatEndsAfterNoThanksChangesNothing) {
+    UseRewardedVideoNetwork(0.5, 6.0);
+    CanvasController& hud = BootAndDie();
+    Seconds(3.0);  // No thanks shows
+    hud.btnContinueClick();
+    Seconds(0.5);
+    ASSERT_TRUE(engine::FrameLoop::IsSuspended()) << "the video is playing";
+    hud.btnNothankClick();
+    EXPECT_TRUE(hud.endgamePanel.Get()->activeSelf());
+    const int starts = CountOf("song_start");
+    Seconds(7.0);
+    ASSERT_FALSE(engine::FrameLoop::IsSuspended()) << "the video was watched to its end";
+    EXPECT_TRUE(hud.endgamePanel.Get()->activeSelf());
+    EXPECT_FALSE(hud.startPanel.Get()->activeSelf()) << "no continue over the result panel";
+    EXPECT_EQ(GameManager::Instance().outcome, "dead");
+    input_.Tap(engine::Time::frameCount() + 1, {540, 500});
+    Seconds(0.5);
+    EXPECT_EQ(CountOf("song_start"), starts) << "a tap does not restart the run";
+}
+
+TEST_F(LevelWithAds, AVideoThatEndsAfterTheLevelClosedReachesNoController) {
+    UseRewardedVideoNetwork(0.5, 6.0);
+    CanvasController& hud = BootAndDie();
+    Seconds(3.0);
+    hud.btnContinueClick();
+    Seconds(0.5);
+    hud.btnNothankClick();
+    hud.homeButton.Get()->Click();
+    Seconds(0.1);
+    ASSERT_EQ(engine::SceneManager::GetActiveScene().name, kListSongScene);
+    Seconds(7.0);  // the video closes and answers; under AddressSanitizer a stale controller shows
+    EXPECT_FALSE(engine::FrameLoop::IsSuspended());
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, kListSongScene);
+}
+
+TEST_F(LevelWithAds, WithoutAVideoToShowTheOfferSaysSoAndTheCountdownGoesOn) {
+    standin::AdNetworkConfig network;
+    network.rewardedVideo.availability = {{0.0, false}};
+    AdsIronSource::SetStandInConfigOverride(network);
+    CanvasController& hud = BootAndDie();
+    hud.btnContinueClick();
+    EXPECT_TRUE(hud.noVideoNote.Get()->activeSelf());
+    EXPECT_TRUE(hud.btnNothank.Get()->activeSelf()) << "the way out is there at once";
+    EXPECT_FALSE(hud.viewVideoContineu);
+    Seconds(6.0);
+    EXPECT_TRUE(hud.resultRequested) << "the countdown still ends the run";
+    EXPECT_TRUE(hud.endgamePanel.Get()->activeSelf());
 }
 
 }  // namespace

@@ -16,14 +16,15 @@
 #include "engine/ui_rect_transform.h"
 #include "engine/application.h"
 #include "engine/files.h"
-#include "game/level_scene.h"
+#include "game/scene_registration.h"
+#include "game/song_clips.h"
 #include "game/list_song_scene.h"
 #include "level/game_manager.h"
 #include "level/sound_manager.h"
 #include "screens/list_song_controller.h"
 #include "screens/player_progress_controller.h"
 #include "services/standin/engine_analytics.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/services/service_fixture.h"
 
 namespace starhop {
@@ -44,9 +45,6 @@ protected:
         content->catalogue = catalogue;
         RegisterScenes(content);
         engine::Input::SetSource(&input_);
-    }
-    static void Seconds(double s) {
-        for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) engine::FrameLoop::Tick();
     }
     static std::string Active() { return engine::SceneManager::GetActiveScene().name; }
     static ItemSong& Entry(int song) {

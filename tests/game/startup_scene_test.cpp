@@ -12,12 +12,12 @@
 #include "engine/paths.h"
 #include "engine/player_prefs.h"
 #include "engine/scene_manager.h"
-#include "game/level_scene.h"
+#include "game/scene_registration.h"
 #include "services/analytic_service.h"
 #include "services/firebase_manager.h"
 #include "services/game_initial_manager.h"
 #include "services/standin/engine_analytics.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace starhop {
 namespace {

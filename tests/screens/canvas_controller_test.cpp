@@ -12,6 +12,7 @@
 #include "level/auto_round.h"
 #include "level/game_manager.h"
 #include "screens/player_progress_controller.h"
+#include "screens/scene_flow.h"
 #include "tests/screens/screens_fixture.h"
 
 namespace starhop {
@@ -23,9 +24,9 @@ class SuggestionSlots : public testing::ScreensTest {
 protected:
     void SetUp() override {
         ScreensTest::SetUp();
-        engine::SceneManager::Register("ListSong", 0, [] {});
+        engine::SceneManager::Register(kListSongScene, 0, [] {});
         engine::SceneManager::Register("Level", 1, [this] { Build(); });
-        engine::SceneManager::Register("MainGameTheme1", 2, [] {});
+        engine::SceneManager::Register(kLevelScene, 2, [] {});
     }
 
     // Loads the level with a catalogue of `songs` and the selected song `current`.

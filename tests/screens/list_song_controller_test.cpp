@@ -14,6 +14,7 @@
 #include "engine/ui_rect_transform.h"
 #include "level/auto_round.h"
 #include "screens/player_progress_controller.h"
+#include "screens/scene_flow.h"
 #include "tests/screens/screens_fixture.h"
 
 namespace starhop {
@@ -25,8 +26,8 @@ class ListSongTest : public testing::ScreensTest {
 protected:
     void SetUp() override {
         ScreensTest::SetUp();
-        engine::SceneManager::Register("ListSong", 1, [this] { Build(); });
-        engine::SceneManager::Register("MainGameTheme1", 2, [] {});
+        engine::SceneManager::Register(kListSongScene, 1, [this] { Build(); });
+        engine::SceneManager::Register(kLevelScene, 2, [] {});
     }
     void TearDown() override {
         engine::Input::SetSource(nullptr);
@@ -54,7 +55,7 @@ protected:
             for (int i = 0; i < songs; ++i) PlayerProgressController::setTypeMusic(i, data->songs[i].typeSong);
             PlayerProgressController::setFirtApp(1);
         }
-        engine::SceneManager::LoadScene("ListSong");
+        engine::SceneManager::LoadScene(kListSongScene);
         Frames(2);  // built at the end of the first frame, started in the second
         return *list_.Get();
     }
@@ -276,7 +277,7 @@ TEST_F(ListSongTest, TheVideoUnlocksTheSongItWasAskedForEvenAfterAnotherPress) {
 TEST_F(ListSongTest, AVideoWatchedAfterTheListClosedStillUnlocksTheSong) {
     Open(4, {1});
     Entry(1).btnPlayGame.Get()->Click();
-    engine::SceneManager::LoadScene("MainGameTheme1");
+    engine::SceneManager::LoadScene(kLevelScene);
     Frames(1);
     ASSERT_FALSE(list_);
     onWatched_();

@@ -4,6 +4,7 @@
 
 #include "engine/player_prefs.h"
 #include "screens/player_progress_controller.h"
+#include "screens/scene_flow.h"
 #include "tests/screens/screens_fixture.h"
 
 namespace starhop {
@@ -15,9 +16,9 @@ class LoaddingTest : public testing::ScreensTest {
 protected:
     void SetUp() override {
         ScreensTest::SetUp();
-        engine::SceneManager::Register("Loading", 0, [] { engine::GameObject::Create("Loadding").AddComponent<Loadding>(); });
-        engine::SceneManager::Register("ListSong", 1, [] {});
-        engine::SceneManager::Register("MainGameTheme1", 2, [] {});
+        engine::SceneManager::Register(kLoadingScene, 0, [] { engine::GameObject::Create("Loadding").AddComponent<Loadding>(); });
+        engine::SceneManager::Register(kListSongScene, 1, [] {});
+        engine::SceneManager::Register(kLevelScene, 2, [] {});
         auto data = std::make_shared<DataSong>();
         for (const TypeSong kind : {TypeSong::Default, TypeSong::Ad, TypeSong::Default}) {
             Song song;
@@ -61,6 +62,20 @@ TEST_F(LoaddingTest, LaterStartLocksEarlierUnlocksAgainAndOpensTheSongList) {
     EXPECT_EQ(Active(), "ListSong");
     EXPECT_EQ(PlayerProgressController::getTypeMusic(1), TypeSong::Ad);
     EXPECT_EQ(PlayerProgressController::MusicPlay(), 2) << "the selected song is kept";
+}
+
+TEST_F(LoaddingTest, AStoredSongOutsideTheCatalogueGoesBackToTheFirstSong) {
+    engine::PlayerPrefs::SetInt("landau", 1);
+    for (const int stored : {7, 3, -1}) {
+        PlayerProgressController::SetMusicPlay(stored);
+        engine::LogCapture log;
+        Boot();
+        Seconds(3.1);
+        EXPECT_EQ(PlayerProgressController::MusicPlay(), 0) << stored;
+        EXPECT_TRUE(log.Contains("stored song " + std::to_string(stored) +
+                                 " is not in the catalogue (3 songs); song 0 is selected"))
+            << stored;
+    }
 }
 
 TEST_F(LoaddingTest, WithoutACatalogueTheNextSceneStillOpens) {

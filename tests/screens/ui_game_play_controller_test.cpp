@@ -4,6 +4,7 @@
 
 #include "level/auto_round.h"
 #include "screens/player_progress_controller.h"
+#include "screens/scene_flow.h"
 #include "tests/screens/screens_fixture.h"
 
 namespace starhop {
@@ -13,9 +14,9 @@ class ResultScreen : public testing::ScreensTest {
 protected:
     void SetUp() override {
         ScreensTest::SetUp();
-        engine::SceneManager::Register("ListSong", 0, [] {});
+        engine::SceneManager::Register(kListSongScene, 0, [] {});
         engine::SceneManager::Register("Result", 1, [] { Build(); });
-        engine::SceneManager::Register("MainGameTheme1", 2, [] {});
+        engine::SceneManager::Register(kLevelScene, 2, [] {});
         Catalogue(3);
         PlayerProgressController::SetMusicPlay(1);
         engine::SceneManager::LoadScene("Result");

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <fstream>
+
 #include "engine/json_reader.h"
 #include "engine/text_assets.h"
 #include "services/standin/json_line.h"
@@ -38,7 +41,11 @@ TEST(StandinConfig, BadInputNamesTheFileAndTheLineOrKey) {
         {R"({"fetch_outcomes": ["success", "maybe"]})", "fetch_outcomes[1]"},
         {R"({"remote_values": {"a": [1]}})", "remote_values.a"},
         {R"({"record_file": "../../etc/out"})", "record_file"},
-        {R"({"fetch_delay_seconds": -1})", "delays"},
+        {R"({"fetch_delay_seconds": -1})", "key \"fetch_delay_seconds\": must lie between 0 and 3600 seconds"},
+        {R"({"dependency_delay_seconds": 3601})", "key \"dependency_delay_seconds\": must lie"},
+        {R"({"message_delay_seconds": 1e9})", "key \"message_delay_seconds\": must lie"},
+        {R"({"throttle_seconds": 1e300})", "key \"throttle_seconds\": must lie"},
+        {R"({"throttle_seconds": -0.5})", "key \"throttle_seconds\": must lie"},
         {R"([1, 2])", "expected an object"},
     };
     for (const Case& c : cases) {
@@ -77,6 +84,22 @@ TEST(JsonLine, EscapesTextsAndKeepsKinds) {
     EXPECT_EQ(parsed["arr"], nlohmann::json::parse(R"([1, {"x": null}, true])"));
 }
 
+TEST(JsonLine, NestingPastTheDepthLimitThrowsInsteadOfWritingMalformedJson) {
+    standin::JsonLine line;
+    const auto openFifteenLevels = [&] {
+        line.Begin().Key("k");
+        for (int level = 1; level < 15; ++level) line.BeginArray();
+        line.BeginObject();
+    };
+    openFifteenLevels();
+    line.EndObject();
+    for (int level = 1; level < 15; ++level) line.EndArray();
+    EXPECT_TRUE(nlohmann::json::accept(line.End().text()));
+
+    openFifteenLevels();
+    EXPECT_THROW(line.Key("deeper").BeginArray(), std::length_error);
+}
+
 using StandinRecordTest = testing::ServiceTest;
 
 TEST_F(StandinRecordTest, EverythingHandedOverBeforeAQuitIsOnDisk) {
@@ -93,6 +116,30 @@ TEST_F(StandinRecordTest, EverythingHandedOverBeforeAQuitIsOnDisk) {
     }
     EXPECT_EQ(lines, kEvents);
     EXPECT_EQ(path.parent_path(), folder_.path()) << "records go to the data folder";
+}
+
+// Address space of this process, in kB: a thread never joined keeps its stack mapped.
+std::size_t VirtualSizeKb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmSize:", 0) == 0) return std::stoul(line.substr(7));
+    }
+    return 0;
+}
+
+TEST_F(StandinRecordTest, ManyCallsShareOneWorkerThread) {
+    auto& service = standin::CloudService::Instance();
+    const std::size_t before = VirtualSizeKb();
+    std::atomic<int> done = 0;
+    constexpr int kCalls = 50;
+    for (int i = 0; i < kCalls; ++i) {
+        service.FetchAsync(std::chrono::hours(0), [&](const standin::FetchTaskResult&) { ++done; });
+        service.CheckAndFixDependenciesAsync([&](standin::DependencyStatus) { ++done; });
+    }
+    ASSERT_TRUE(testing::WaitFor([&] { return done == 2 * kCalls; }));
+    // A few threads' stacks and heaps (the worker, the record writer), not a stack per call:
+    // 100 calls would keep 800 MB.
+    EXPECT_LT(VirtualSizeKb(), before + 256 * 1024);
 }
 
 }  // namespace

@@ -39,6 +39,20 @@ TEST_F(UserPropertiesTrackerTest, CountersStartAtOneAndGoOnInTheNextRun) {
     EXPECT_EQ(Reported().back(), (std::pair<std::string, std::string>{"fullads_show", "2"}));
 }
 
+TEST_F(UserPropertiesTrackerTest, AStepIsOnDiskOnceTheNextFrameRan) {
+    UserPropertiesTracker& tracker = NewTracker();
+    engine::FrameLoop::Tick();
+    for (int step = 1; step <= 4; ++step) {
+        tracker.AddRewardVideoClickCount();
+        EXPECT_EQ(engine::PlayerPrefs::GetInt("videoads_click"), step) << "read at once";
+        engine::FrameLoop::Tick();
+        // What a process killed now would find: the file, read through a connection of its own.
+        engine::SettingsStore other;
+        ASSERT_TRUE(other.Open(folder_ / "settings.db"));
+        EXPECT_EQ(other.GetInt("videoads_click"), step);
+    }
+}
+
 TEST_F(UserPropertiesTrackerTest, EveryCounterAdvancesItsOwnKey) {
     using Op = void (UserPropertiesTracker::*)();
     const std::pair<Op, const char*> counters[] = {

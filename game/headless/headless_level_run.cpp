@@ -1,4 +1,4 @@
-#include "game/headless_level_run.h"
+#include "game/headless/headless_level_run.h"
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -7,13 +7,16 @@
 #include "engine/input.h"
 #include "engine/random.h"
 #include "engine/scene_manager.h"
-#include "game/autoplay_bot.h"
+#include "game/headless/autoplay_bot.h"
+#include "game/scene_registration.h"
+#include "game/startup_objects.h"
 #include "level/beat_map.h"
 #include "level/game_manager.h"
 #include "level/map_controller.h"
 #include "level/player_controller.h"
 #include "screens/canvas_controller.h"
 #include "screens/player_progress_controller.h"
+#include "screens/scene_flow.h"
 
 namespace starhop {
 
@@ -73,7 +76,6 @@ HeadlessRunResult RunHeadlessLevel(const std::shared_ptr<const GameContent>& con
         engine::FrameLoop::Tick();
         ++frames;
     }
-    const MapController& map = MapController::Instance();
     const GameManager& game = GameManager::Instance();
     const PlayerController* runner = PlayerController::ins.Get();
     result.frames = frames;
@@ -85,9 +87,9 @@ HeadlessRunResult RunHeadlessLevel(const std::shared_ptr<const GameContent>& con
         result.diamonds = runner->countDiamond;
         result.deaths = runner->countDeaths;
     }
-    if (!map.buildError.empty()) {
+    if (!game.levelError.empty()) {
         result.outcome = "error";
-        result.error = map.buildError;
+        result.error = game.levelError;
     } else if (!CanvasController::Instance().resultRequested) {
         result.outcome = "timeout";
     } else {

@@ -1,4 +1,4 @@
-#include "game/beatmap_command.h"
+#include "game/headless/beatmap_command.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/input.h"
-#include "game/level_scene.h"
+#include "game/game_content.h"
 
 namespace starhop {
 

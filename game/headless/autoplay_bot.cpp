@@ -1,4 +1,4 @@
-#include "game/autoplay_bot.h"
+#include "game/headless/autoplay_bot.h"
 
 #include <algorithm>
 #include <array>

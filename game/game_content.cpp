@@ -1,0 +1,34 @@
+#include "game/game_content.h"
+
+#include "engine/json_reader.h"
+#include "engine/log.h"
+#include "engine/text_assets.h"
+#include "game/catalogue_check.h"
+#include "game/song_clips.h"
+#include "import/user_songs.h"
+
+namespace starhop {
+
+std::optional<GameContent> LoadGameContent(std::string* error) {
+    GameContent content;
+    std::optional<engine::TextAsset> tuningText = engine::LoadTextAsset("level/tuning.json", error);
+    if (!tuningText) return std::nullopt;
+    try {
+        content.tuning = ReadLevelTuning(tuningText->text, "level/tuning.json");
+    } catch (const engine::JsonError& e) {
+        if (error != nullptr) *error = e.what();
+        return std::nullopt;
+    }
+    std::optional<DataSong> catalogue = LoadDataSong("songs/catalogue.json", error);
+    if (!catalogue) return std::nullopt;
+    // Checked once here so a bad song is known before anyone picks it; its level says so too.
+    if (const std::string problems = CheckCatalogue(*catalogue); !problems.empty()) {
+        engine::LogError("songs/catalogue.json: songs that cannot be played:\n" + problems);
+    }
+    GiveSongsClips(*catalogue, content.tuning.timeCheck);
+    AppendUserSongs(*catalogue, UserLibrary());
+    content.catalogue = std::make_shared<const DataSong>(std::move(*catalogue));
+    return content;
+}
+
+}  // namespace starhop

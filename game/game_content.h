@@ -1,0 +1,22 @@
+#pragma once
+// What the game's scenes are built from: the level tuning and the song catalogue under assets/.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "game/level_tuning.h"
+#include "level/song.h"
+
+namespace starhop {
+
+struct GameContent {
+    LevelTuning tuning;
+    std::shared_ptr<const DataSong> catalogue;
+};
+
+// Reads assets/level/tuning.json and assets/songs/catalogue.json, gives every song a clip
+// (GiveSongsClips) and lists the player's imported songs after the built-in ones. nullopt with `error` naming the file, key or song when something cannot be
+// used.
+[[nodiscard]] std::optional<GameContent> LoadGameContent(std::string* error);
+
+}  // namespace starhop

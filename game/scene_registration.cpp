@@ -1,0 +1,20 @@
+#include "game/scene_registration.h"
+
+#include "ads/ad_services.h"
+#include "console/developer_console.h"
+#include "engine/scene_manager.h"
+#include "game/level_scene.h"
+#include "game/list_song_scene.h"
+#include "game/loading_scene.h"
+
+namespace starhop {
+
+void RegisterScenes(std::shared_ptr<const GameContent> content) {
+    RegisterAdStartupHooks();
+    RegisterConsoleStartupHooks();
+    engine::SceneManager::Register(kLoadingScene, kLoadingBuildIndex, [content] { BuildLoadingScene(*content); });
+    engine::SceneManager::Register(kListSongScene, kListSongBuildIndex, [content] { BuildListSongScene(*content); });
+    engine::SceneManager::Register(kLevelScene, kLevelBuildIndex, [content] { BuildLevelScene(*content); });
+}
+
+}  // namespace starhop
