@@ -7,7 +7,7 @@
 #include "engine/audio_clip.h"
 #include "engine/files.h"
 #include "import/import_error.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/import/import_fixture.h"
 
 namespace starhop {

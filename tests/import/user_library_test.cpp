@@ -16,7 +16,7 @@
 #include "level/beat_map.h"
 #include "level/sound_manager.h"
 #include "screens/player_progress_controller.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/import/import_fixture.h"
 
 namespace starhop {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
@@ -19,7 +20,6 @@
 #include "import/beat_chart.h"
 #include "import/import_error.h"
 #include "import/song_synth.h"
-#include "level/beat_map.h"
 
 namespace {
 
@@ -79,8 +79,18 @@ std::vector<Row> Variants(const std::string& name, const KnownSong& clean) {
 }
 
 std::vector<float> Times(const std::string& text) {
-    const starhop::BeatMapResult parsed = starhop::ParseBeatMap(text, 0);
-    return parsed.map.cache;
+    std::vector<float> times;
+    std::size_t begin = 0;
+    while (begin <= text.size()) {
+        const std::size_t end = std::min(text.find('#', begin), text.size());
+        const std::string piece = text.substr(begin, end - begin);
+        char* rest = nullptr;
+        const float time = std::strtof(piece.c_str(), &rest);
+        if (rest != piece.c_str()) times.push_back(time);
+        begin = end + 1;
+    }
+    std::sort(times.begin(), times.end());
+    return times;
 }
 
 // The built-in songs whose audio is under the assets; their tempo from the catalogue's "bpm"
