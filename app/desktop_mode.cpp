@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 #include <ostream>
+#include <sstream>
 
 #include "app/app_mode.h"
 
@@ -21,6 +22,7 @@
 #include "game/loading_scene.h"
 #include "game/scene_registration.h"
 #include "game/startup_objects.h"
+#include "platform/headless/input_script.h"
 #include "platform/sdl/desktop_window.h"
 #include "platform/sdl/openal_audio_backend.h"
 #include "screens/player_progress_controller.h"
@@ -35,6 +37,15 @@ class DesktopMode final : public AppMode {
 public:
     void AddOptions(CLI::App& app) override {
         app.add_option("--screenshot", screenshot_, "Write the window as PNG to FILE at --at seconds, then quit");
+        app.add_option("--window-size", windowSize_, "Size of the window, WIDTHxHEIGHT (portrait 540x960 by default)")
+            ->check([](const std::string& text) {
+                int w = 0, h = 0;
+                char x = 0;
+                std::istringstream in(text);
+                return in >> w >> x >> h && x == 'x' && w >= 64 && h >= 64 && w <= 8192 && h <= 8192 && in.peek() == EOF
+                           ? std::string()
+                           : std::string("expected WIDTHxHEIGHT, each 64 to 8192");
+            });
         app.add_option("--at", at_, "Seconds after the start at which --screenshot is taken")
             ->check(CLI::NonNegativeNumber)
             ->capture_default_str();
@@ -48,7 +59,12 @@ public:
 
     [[nodiscard]] bool IsRequested(const CLI::App& app) const override {
 #ifdef STARHOP_DESKTOP_BACKEND
-        if (Given(app, "--headless") || Given(app, "--replay") || Given(app, "--record")) return false;
+        if (Given(app, "--headless") || Given(app, "--record")) return false;
+        // A replay plays headless, unless a picture of the window is asked for.
+        if (Given(app, "--replay") && screenshot_.empty()) return false;
+        if (const CLI::Option* replay = app.get_option_no_throw("--replay"); replay != nullptr && replay->count() > 0) {
+            replay_ = replay->as<std::string>();
+        }
         for (const CLI::App* sub : app.get_subcommands()) {
             if (sub->parsed()) return false;
         }
@@ -97,6 +113,10 @@ public:
             return 2;
         }
         platform::sdl::WindowOptions options;
+        if (!windowSize_.empty()) {
+            char x = 0;
+            std::istringstream(windowSize_) >> options.width >> x >> options.height;
+        }
         options.screenshotPath = screenshot_;
         options.screenshotSeconds = at_;
         engine::FrameLoop::Reset();
@@ -126,7 +146,17 @@ public:
             err << "starhop: " << error << "; playing without sound\n";
         }
         AutoplayBot bot;
-        window->Install(autoplay_ ? &bot : nullptr);
+        std::unique_ptr<engine::ScriptedInput> script;
+        if (!replay_.empty()) {
+            script = platform::headless::LoadInputScript(replay_, &error);
+            if (script == nullptr) {
+                err << "starhop: " << error << '\n';
+                return 1;
+            }
+        }
+        engine::InputSource* pointer = autoplay_ ? &bot : nullptr;
+        if (script != nullptr) pointer = script.get();
+        window->Install(pointer);
         TimingSettings::ApplyAudioOffset();
         if (audioOffsetMs_) engine::MusicClock::SetOffsetSeconds(*audioOffsetMs_ / 1000.0);
         TimingLog timingLog;
@@ -170,9 +200,11 @@ private:
     }
     mutable std::optional<int> song_;
     mutable bool autoplay_ = false;
+    mutable std::string replay_;
     mutable std::string noDisplay_;
     std::string screenshot_;
     double at_ = 3.0;
+    std::string windowSize_;
     std::optional<int> frameCap_;
     bool noVsync_ = false;
     std::optional<int> audioOffsetMs_;

@@ -56,7 +56,7 @@ private:
     // Waits out the rest of the frame that began at `started` (performance counter).
     void Pace(std::uint64_t started);
 
-    // The window's keys with another source's pointer.
+    // Another source's pointer (a bot, a script) with the window's keys and the source's own.
     class PointerFrom final : public engine::InputSource {
     public:
         PointerFrom(SdlInput& keys, engine::InputSource& pointer) : keys_(keys), pointer_(pointer) {}
