@@ -34,11 +34,18 @@ struct Song {
     float bpm = 0;
     float seconds = 0;
     std::string difficulty{};
+    // The content id of a song the player imported; empty for the built-in songs. Its stored
+    // progress is kept under this id, so removing one song never moves another's score.
+    std::string importId = {};
 };
 
 struct DataSong {
     std::vector<Song> songs;
 };
+
+// What a player is told about a song: "1:42 · 96 BPM · Normal", leaving out what the catalogue
+// does not say; empty when it says nothing.
+[[nodiscard]] std::string SongFactsText(const Song& song);
 
 void ReadJsonFields(const engine::JsonReader& reader, Song& record);
 void ReadJsonFields(const engine::JsonReader& reader, DataSong& record);

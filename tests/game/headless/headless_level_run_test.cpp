@@ -40,7 +40,14 @@ TEST_F(HeadlessLevelRun, CatalogueHasFivePlayableSongsOfVariedTempoSomeUnlockedB
     ASSERT_GE(songs.size(), 5U);
     EXPECT_EQ(CheckCatalogue(*content_->catalogue), "");
     int ads = 0;
-    for (const Song& song : songs) ads += song.typeSong == TypeSong::Ad ? 1 : 0;
+    for (const Song& song : songs) {
+        ads += song.typeSong == TypeSong::Ad ? 1 : 0;
+        EXPECT_GE(song.bpm, 80) << song.s_Name;
+        EXPECT_LE(song.bpm, 180) << song.s_Name;
+        EXPECT_GE(song.seconds, 60) << song.s_Name;
+        EXPECT_LE(song.seconds, 210) << song.s_Name;
+        EXPECT_FALSE(song.difficulty.empty()) << song.s_Name;
+    }
     EXPECT_GE(ads, 1);
 }
 
@@ -90,10 +97,7 @@ TEST_F(HeadlessLevelRun, ALevelWhoseMusicIsMissingWaitsWithAMessage) {
     EXPECT_EQ(result.error, error);
     EXPECT_EQ(result.frames, 600) << "the level waits";
     EXPECT_FALSE(GameManager::Instance().isStartGame);
-    const engine::Text* message = CanvasController::Instance().txtLevelError.Get();
-    ASSERT_NE(message, nullptr);
-    EXPECT_TRUE(message->gameObject().activeInHierarchy());
-    EXPECT_EQ(message->text, error);
+    EXPECT_EQ(CanvasController::Instance().LevelErrorShown(), error);
 }
 
 TEST_F(HeadlessLevelRun, TheBotCompletesEverySong) {
