@@ -18,6 +18,14 @@ std::optional<GameContent> LoadGameContent(std::string* error) {
         if (error != nullptr) *error = e.what();
         return std::nullopt;
     }
+    std::optional<engine::TextAsset> lookText = engine::LoadTextAsset("level/look.json", error);
+    if (!lookText) return std::nullopt;
+    try {
+        content.look = ReadLevelLook(lookText->text, "level/look.json");
+    } catch (const engine::JsonError& e) {
+        if (error != nullptr) *error = e.what();
+        return std::nullopt;
+    }
     std::optional<DataSong> catalogue = LoadDataSong("songs/catalogue.json", error);
     if (!catalogue) return std::nullopt;
     // Checked once here so a bad song is known before anyone picks it; its level says so too.

@@ -4,28 +4,23 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
-#include <cmath>
 #include <fstream>
 #include <iterator>
 
-#include "engine/camera.h"
 #include "engine/font_metrics.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/log.h"
-#include "engine/physics.h"
-#include "engine/transform.h"
 #include "engine/ui_image.h"
 #include "engine/ui_rect_transform.h"
 #include "engine/ui_text.h"
-#include "level/player_controller.h"
-#include "level/scroll_road_controller.h"
+#include "platform/sdl/gl_program.h"
 
 namespace platform::sdl {
 
 namespace {
 
-constexpr const char* kVertexShader = R"(#version 330 core
+constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -36,80 +31,13 @@ void main() { vUv = aUv; vColor = aColor; gl_Position = uMatrix * vec4(aPosition
 )";
 
 // The atlas holds coverage in its red channel; one texel is fully covered for solid shapes.
-constexpr const char* kFragmentShader = R"(#version 330 core
+constexpr const char* kFragmentShader = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r); }
 )";
-
-unsigned Compile(GLenum type, const char* source, std::string* error) {
-    const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok == 0) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        if (error != nullptr) *error = std::string("shader does not compile: ") + log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-[[nodiscard]] bool IsRunnerPart(const engine::GameObject& object) {
-    for (const engine::Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
-        if (t->gameObject().GetComponent<starhop::PlayerController>() != nullptr) return true;
-    }
-    return false;
-}
-
-engine::Color ColorFor(const engine::GameObject& object, bool runner) {
-    if (runner) return {0.2f, 0.45f, 1.0f, 1};
-    if (object.CompareTag("Star")) return {1.0f, 0.8f, 0.15f, 1};
-    if (object.CompareTag("Diamond")) return {0.2f, 0.95f, 1.0f, 1};
-    if (object.CompareTag("Obstacles")) return {0.9f, 0.15f, 0.15f, 1};
-    if (object.CompareTag("Car")) return {1.0f, 0.55f, 0.1f, 1};
-    return {0.6f, 0.6f, 0.62f, 1};
-}
-
-// Column-major matrix that maps world points into the main camera's clip space (the camera
-// looks along its own +z, y up).
-void CameraMatrix(const engine::Camera& camera, float* m) {
-    const engine::Transform& t = camera.transform();
-    const engine::Quaternion inverse = t.rotation().Inverse();
-    const engine::Vector3 cx = inverse * engine::Vector3{1, 0, 0};
-    const engine::Vector3 cy = inverse * engine::Vector3{0, 1, 0};
-    const engine::Vector3 cz = inverse * engine::Vector3{0, 0, 1};
-    const engine::Vector3 p = t.position();
-    const float tanHalf = std::tan(camera.fieldOfView * 0.5f * engine::mathf::Deg2Rad);
-    const float sx = 1 / (tanHalf * camera.aspect());
-    const float sy = 1 / tanHalf;
-    const float n = camera.nearClipPlane;
-    const float f = camera.farClipPlane;
-    const float a = (f + n) / (f - n);
-    const float b = -2 * f * n / (f - n);
-    // view rows: local = inverse * (world - p)
-    const float row[3][4] = {{cx.x, cy.x, cz.x, 0}, {cx.y, cy.y, cz.y, 0}, {cx.z, cy.z, cz.z, 0}};
-    float view[3][4];
-    for (int r = 0; r < 3; ++r) {
-        view[r][0] = row[r][0];
-        view[r][1] = row[r][1];
-        view[r][2] = row[r][2];
-        view[r][3] = -(row[r][0] * p.x + row[r][1] * p.y + row[r][2] * p.z);
-    }
-    for (int c = 0; c < 4; ++c) {
-        m[c * 4 + 0] = sx * view[0][c];
-        m[c * 4 + 1] = sy * view[1][c];
-        m[c * 4 + 2] = a * view[2][c] + (c == 3 ? b : 0);
-        m[c * 4 + 3] = view[2][c];
-    }
-}
-
-constexpr float kRoadHalfWidth = 3.0f;
 
 }  // namespace
 
@@ -121,24 +49,9 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Init(std::string* error) {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
-    const GLuint fs = vs != 0 ? Compile(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
-    if (fs == 0) {
-        if (vs != 0) glDeleteShader(vs);
-        return false;
-    }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-    if (linked == 0) {
-        if (error != nullptr) *error = "shader program does not link";
-        return false;
-    }
+    if (!world_.Init(error)) return false;
+    program_ = LinkProgram({kVertexShader}, {kFragmentShader}, error);
+    if (program_ == 0) return false;
     matrixLocation_ = glGetUniformLocation(program_, "uMatrix");
 
     glGenVertexArrays(1, &vao_);
@@ -188,50 +101,8 @@ bool GlRenderer::Init(std::string* error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    world_.reserve(36 * 256);
     ui_.reserve(6 * 1024);
     return true;
-}
-
-void GlRenderer::BuildWorld() {
-    world_.clear();
-    for (const auto& object : engine::World::Objects()) {
-        if (!object->activeInHierarchy() || object->IsPendingDestroy()) continue;
-        if (object->transform().parent() != nullptr) {
-            if (const auto* road = object->transform().parent()->gameObject().GetComponent<starhop::ScrollRoadController>();
-                road != nullptr) {
-                AppendRoadSegment(*object, road->maxLenghtRoad);
-                continue;
-            }
-        }
-        const auto* box = object->GetComponent<engine::BoxCollider>();
-        if (box == nullptr) continue;
-        // The runner's body box is switched on only while it may collide; it is always its shape.
-        const bool runner = IsRunnerPart(*object);
-        if (!runner && !box->enabled()) continue;
-        // Untagged triggers are bookkeeping volumes, not things on the road.
-        if (!runner && box->isTrigger && object->CompareTag("Untagged")) continue;
-        const engine::Transform& t = object->transform();
-        const engine::Quaternion r = t.rotation();
-        const engine::Vector3 scale = t.lossyScale();
-        OrientedBox shape;
-        shape.center = t.TransformPoint(box->center);
-        shape.halfSize = {std::fabs(box->size.x * scale.x) * 0.5f, std::fabs(box->size.y * scale.y) * 0.5f,
-                          std::fabs(box->size.z * scale.z) * 0.5f};
-        shape.axes = {r * engine::Vector3{1, 0, 0}, r * engine::Vector3{0, 1, 0}, r * engine::Vector3{0, 0, 1}};
-        AppendBox(world_, shape, ColorFor(*object, runner));
-    }
-}
-
-void GlRenderer::AppendRoadSegment(const engine::GameObject& segment, float length) {
-    // A segment starts at its origin and runs `length` along its forward axis.
-    const engine::Transform& t = segment.transform();
-    const engine::Quaternion r = t.rotation();
-    OrientedBox slab;
-    slab.axes = {r * engine::Vector3{1, 0, 0}, r * engine::Vector3{0, 1, 0}, r * engine::Vector3{0, 0, 1}};
-    slab.halfSize = {kRoadHalfWidth, 0.05f, length * 0.5f};
-    slab.center = t.position() + slab.axes[2] * (length * 0.5f) - slab.axes[1] * 0.6f;
-    AppendBox(world_, slab, {0.25f, 0.26f, 0.3f, 1});
 }
 
 void GlRenderer::BuildUi() {
@@ -269,22 +140,14 @@ void GlRenderer::Upload(const std::vector<Vertex>& vertices, const float* matrix
 }
 
 void GlRenderer::Draw(int drawableWidth, int drawableHeight) {
+    world_.Draw(drawableWidth, drawableHeight);
     glViewport(0, 0, drawableWidth, drawableHeight);
-    glClearColor(0.08f, 0.09f, 0.16f, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glUseProgram(program_);
     glBindVertexArray(vao_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-
-    if (const engine::Camera* camera = engine::Camera::main(); camera != nullptr) {
-        BuildWorld();
-        CameraMatrix(*camera, viewProjection_);
-        glEnable(GL_DEPTH_TEST);
-        Upload(world_, viewProjection_);
-    }
 
     BuildUi();
     glDisable(GL_DEPTH_TEST);

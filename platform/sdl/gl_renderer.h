@@ -1,15 +1,11 @@
 #pragma once
-// Draws the scene through the main camera (every active box collider as a shaded box) and then
-// the UI (images as flat rectangles, texts from a baked glyph atlas), with one shader program
-// and one vertex buffer reused every frame.
+// Draws a frame: the world (WorldRenderer), then the UI on top (images as flat rectangles, texts
+// from a baked glyph atlas) with one shader program and one vertex buffer reused every frame.
 #include <string>
 #include <vector>
 
 #include "platform/sdl/render_geometry.h"
-
-namespace engine {
-class GameObject;
-}
+#include "platform/sdl/world_renderer.h"
 
 namespace platform::sdl {
 
@@ -25,8 +21,6 @@ public:
     void Draw(int drawableWidth, int drawableHeight);
 
 private:
-    void BuildWorld();
-    void AppendRoadSegment(const engine::GameObject& segment, float length);
     void BuildUi();
     void Upload(const std::vector<Vertex>& vertices, const float* matrix);
 
@@ -34,9 +28,8 @@ private:
     int matrixLocation_ = -1;
     std::size_t capacity_ = 0;
     GlyphAtlas atlas_;
-    std::vector<Vertex> world_;
+    WorldRenderer world_;
     std::vector<Vertex> ui_;
-    float viewProjection_[16]{};
 };
 
 }  // namespace platform::sdl

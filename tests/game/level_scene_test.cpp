@@ -702,7 +702,8 @@ TEST_F(LevelScene, ALevelThatCannotBeBuiltSaysWhyAndOffersTheWayHome) {
         EXPECT_EQ(GameManager::Instance().levelError, c.error);
         EXPECT_TRUE(log.Contains(std::string("level: ") + c.error)) << c.error;
         ASSERT_TRUE(hud.levelErrorPanel.Get()->activeInHierarchy()) << c.error;
-        EXPECT_EQ(hud.txtLevelError.Get()->text, c.error);
+        EXPECT_EQ(hud.LevelErrorShown(), c.error) << "the whole reason, over the panel's lines";
+        for (const auto& line : hud.txtLevelError) EXPECT_LE(line.Get()->text.size(), 34u) << line.Get()->text;
         Tap();
         Seconds(3);
         EXPECT_FALSE(GameManager::Instance().isStartGame) << c.error;

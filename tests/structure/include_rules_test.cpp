@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -74,11 +75,8 @@ struct KnownException {
     std::string_view target;
     std::string_view why;
 };
-constexpr KnownException kKnownExceptions[] = {
-    {"platform/sdl", "gameplay",
-     "the desktop renderer still colours objects by the game's components; it moves to the engine's rendering "
-     "components"},
-};
+// None left: add an entry (unit, target, why) only for a break that is on its way out.
+constexpr std::array<KnownException, 0> kKnownExceptions{};
 
 // Folders that hold C++ but are not product code: they may include anything of the product.
 constexpr std::string_view kUnchecked[] = {"tests", "bench", "fuzz", "build", "cmake", "scripts", "assets", "docs"};
