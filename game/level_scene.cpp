@@ -275,6 +275,7 @@ void BuildLevelScene(const GameContent& content) {
     canvas.noVideoNote = engine::Handle<engine::GameObject>(&noVideo.gameObject());
     BuildPausePanel(canvasObject);
     auto& labelImage = Widget<engine::Image>("ImgPerfect", canvasObject);
+    StyleLevelHud(canvasObject, labelImage, tuning.perfect, tuning.good);
     labelImage.gameObject().SetActive(false);
 
     // Beat map, before the level controller whose start step builds it.

@@ -8,7 +8,9 @@
 #include "engine/ui_button.h"
 #include "engine/ui_image.h"
 #include "engine/ui_rect_transform.h"
+#include "engine/ui_scroll_rect.h"
 #include "engine/ui_text.h"
+#include "game/screen_layouts.h"
 #include "game/startup_objects.h"
 #include "screens/item_song.h"
 #include "screens/list_song_controller.h"
@@ -65,6 +67,7 @@ ItemSong& BuildEntry(engine::Transform* parent, const engine::Handle<ListSongCon
     engine::GameObject& video = *entry.txtViewVideo.Get();
     Place(video, {360, -80}, {300, 60});
     PassPresses(video);
+    ApplyScreenLayout(entry.gameObject(), "screens/song_card.json");
     engine::Handle<ItemSong> item(&entry);
     entry.btnLike.Get()->onClick.AddListener([list, item] {
         ListSongController* controller = list.Get();
@@ -86,7 +89,11 @@ void BuildListSongScene(const GameContent& content) {
     auto& list = canvas.AddComponent<ListSongController>();
     const engine::Handle<ListSongController> listHandle(&list);
 
-    engine::GameObject& container = Node("Content", canvas, {0, 0}, {ListSongController::kContentWidth, 0});
+    engine::GameObject& scrollView = Node("ScrollView", canvas, {0, 0}, {0, 0});
+    Fill(*scrollView.GetComponent<engine::RectTransform>());
+    auto& scroll = scrollView.AddComponent<engine::ScrollRect>();
+    engine::GameObject& container = Node("Content", scrollView, {0, 0}, {ListSongController::kContentWidth, 0});
+    scroll.content = engine::Handle<engine::RectTransform>(container.GetComponent<engine::RectTransform>());
     auto& containerRect = *container.GetComponent<engine::RectTransform>();
     containerRect.anchorMin = {0.5F, 1};
     containerRect.anchorMax = {0.5F, 1};
@@ -139,6 +146,7 @@ void BuildListSongScene(const GameContent& content) {
     list.spBgSongChose = look.spBgSongChose;
     list.spBgSongVideo = look.spBgSongVideo;
     list.requestRewardedVideo = RewardedVideoThroughPacing();
+    ApplyScreenLayout(canvas, "screens/list_song_screen.json");
 }
 
 }  // namespace starhop
