@@ -5,6 +5,7 @@
 #include "ads/ad_requests.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/scene_manager.h"
 #include "engine/ui_button.h"
 #include "engine/ui_image.h"
 #include "engine/ui_rect_transform.h"
@@ -13,6 +14,7 @@
 #include "game/screen_layouts.h"
 #include "game/startup_objects.h"
 #include "screens/item_song.h"
+#include "screens/scene_flow.h"
 #include "screens/list_song_controller.h"
 #include "screens/vertical_list_layout.h"
 
@@ -125,6 +127,11 @@ void BuildListSongScene(const GameContent& content) {
     center.AddComponent<engine::Button>().onClick.AddListener([listHandle] {
         if (ListSongController* controller = listHandle.Get()) controller->btnCenterClick();
     });
+    // The audio-offset calibration.
+    engine::GameObject& timing = Node("BtnTiming", header, {420, -60}, {200, 90});
+    timing.AddComponent<engine::Image>();
+    timing.AddComponent<engine::Button>().onClick.AddListener([] { engine::SceneManager::LoadScene(kCalibrationScene); });
+    Node("Caption", timing, {0, 0}, {200, 90}).AddComponent<engine::Text>().text = "Timing";
 
     engine::GameObject& overlay = Node("PanelLoadding", canvas, {0, 0}, {0, 0});
     Fill(*overlay.GetComponent<engine::RectTransform>());
