@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/app_mode.h"
+#include "screens/timing_settings.h"
 
 #ifdef STARHOP_DESKTOP_BACKEND
 #include <cstdio>
@@ -26,7 +27,6 @@
 #include "platform/sdl/desktop_window.h"
 #include "platform/sdl/openal_audio_backend.h"
 #include "screens/player_progress_controller.h"
-#include "screens/timing_settings.h"
 #endif
 
 namespace starhop {
