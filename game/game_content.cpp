@@ -5,6 +5,7 @@
 #include "engine/text_assets.h"
 #include "game/catalogue_check.h"
 #include "game/song_clips.h"
+#include "import/user_songs.h"
 
 namespace starhop {
 
@@ -33,6 +34,7 @@ std::optional<GameContent> LoadGameContent(std::string* error) {
         engine::LogError("songs/catalogue.json: songs that cannot be played:\n" + problems);
     }
     GiveSongsClips(*catalogue, content.tuning.timeCheck);
+    AppendUserSongs(*catalogue, UserLibrary());
     content.catalogue = std::make_shared<const DataSong>(std::move(*catalogue));
     return content;
 }

@@ -18,8 +18,9 @@ struct GameContent {
     std::shared_ptr<const DataSong> catalogue;
 };
 
-// Reads assets/level/tuning.json, assets/level/look.json and assets/songs/catalogue.json, and gives every song a clip
-// (GiveSongsClips). nullopt with `error` naming the file, key or song when something cannot be
+// Reads assets/level/tuning.json, assets/level/look.json and assets/songs/catalogue.json, gives
+// every song a clip (GiveSongsClips) and lists the player's imported songs after the built-in
+// ones. nullopt with `error` naming the file, key or song when something cannot be
 // used.
 [[nodiscard]] std::optional<GameContent> LoadGameContent(std::string* error);
 

@@ -243,9 +243,12 @@ void BuildLevelScene(const GameContent& content) {
     levelError.AddComponent<engine::RectTransform>().sizeDelta = {1000, 700};
     levelError.AddComponent<engine::Image>().color = {0.1F, 0.1F, 0.12F, 0.85F};
     canvas.levelErrorPanel = engine::Handle<engine::GameObject>(&levelError);
-    auto& errorText = Caption("TxtLevelError", levelError, "", {0, 120});
-    errorText.fontSize = 36;
-    canvas.txtLevelError = HandleOf(errorText);
+    Caption("TxtLevelErrorTitle", levelError, "This song cannot be played", {0, 220}).fontSize = 40;
+    for (std::size_t k = 0; k < canvas.txtLevelError.size(); ++k) {
+        auto& line = Caption("TxtLevelError", levelError, "", {0, 120 - 50 * static_cast<float>(k)});
+        line.fontSize = 28;
+        canvas.txtLevelError[k] = HandleOf(line);
+    }
     canvas.levelErrorHomeButton = HandleOf(CaptionedButton("LevelErrorHomeButton", levelError, "Home", {0, -150}));
     engine::GameObject& gamePlay = Child("GamePlayPanel", canvasObject);
     canvas.gamePlayPanel = engine::Handle<engine::GameObject>(&gamePlay);
@@ -272,6 +275,7 @@ void BuildLevelScene(const GameContent& content) {
     canvas.noVideoNote = engine::Handle<engine::GameObject>(&noVideo.gameObject());
     BuildPausePanel(canvasObject);
     auto& labelImage = Widget<engine::Image>("ImgPerfect", canvasObject);
+    StyleLevelHud(canvasObject, labelImage, tuning.perfect, tuning.good);
     labelImage.gameObject().SetActive(false);
 
     // Beat map, before the level controller whose start step builds it.

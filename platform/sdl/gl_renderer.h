@@ -1,10 +1,8 @@
 #pragma once
-// Draws a frame: the world (WorldRenderer), then the UI on top (images as flat rectangles, texts
-// from a baked glyph atlas) with one shader program and one vertex buffer reused every frame.
+// Draws a frame: the world (WorldRenderer), then the interface on top (UiRenderer).
 #include <string>
-#include <vector>
 
-#include "platform/sdl/render_geometry.h"
+#include "platform/sdl/ui_renderer.h"
 #include "platform/sdl/world_renderer.h"
 
 namespace platform::sdl {
@@ -12,7 +10,6 @@ namespace platform::sdl {
 class GlRenderer {
 public:
     GlRenderer() = default;
-    ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
@@ -21,15 +18,8 @@ public:
     void Draw(int drawableWidth, int drawableHeight);
 
 private:
-    void BuildUi();
-    void Upload(const std::vector<Vertex>& vertices, const float* matrix);
-
-    unsigned program_ = 0, vao_ = 0, vbo_ = 0, texture_ = 0;
-    int matrixLocation_ = -1;
-    std::size_t capacity_ = 0;
-    GlyphAtlas atlas_;
     WorldRenderer world_;
-    std::vector<Vertex> ui_;
+    UiRenderer ui_;
 };
 
 }  // namespace platform::sdl

@@ -40,6 +40,7 @@ constexpr UnitPrefix kUnits[] = {
     {"screens/", "gameplay"},
     {"ads/", "ads"},
     {"console/", "console"},
+    {"import/", "import"},
     {"game/", "game"},
     {"app/", "app"},
     {"tools/", "tools"},
@@ -62,9 +63,10 @@ const std::vector<Rule>& Rules() {
         {"gameplay", {"engine", "service_base", "services"}},
         {"ads", {"engine", "service_base", "services"}},
         {"console", {"engine", "service_base", "services", "ads"}},
-        {"game", {"engine", "service_base", "services", "gameplay", "ads", "console"}},
-        {"app", {"engine", "platform/headless", "platform/sdl", "service_base", "services", "gameplay", "ads", "console", "game"}},
-        {"tools", {"engine", "service_base", "content"}},
+        {"import", {"engine", "service_base", "content", "gameplay"}},
+        {"game", {"engine", "service_base", "services", "gameplay", "ads", "console", "import"}},
+        {"app", {"engine", "platform/headless", "platform/sdl", "service_base", "services", "gameplay", "ads", "console", "import", "game"}},
+        {"tools", {"engine", "service_base", "content", "import"}},
     };
     return rules;
 }
