@@ -3,7 +3,6 @@
 #include <iostream>
 #include <memory>
 #include <ostream>
-#include <sstream>
 
 #include "app/app_mode.h"
 #include "screens/timing_settings.h"
@@ -16,6 +15,7 @@
 #include "engine/audio_backend.h"
 #include "engine/frame_loop.h"
 #include "engine/log.h"
+#include "engine/quality_settings.h"
 #include "engine/music_clock.h"
 #include "engine/random.h"
 #include "engine/scene_manager.h"
@@ -37,15 +37,6 @@ class DesktopMode final : public AppMode {
 public:
     void AddOptions(CLI::App& app) override {
         app.add_option("--screenshot", screenshot_, "Write the window as PNG to FILE at --at seconds, then quit");
-        app.add_option("--window-size", windowSize_, "Size of the window, WIDTHxHEIGHT (portrait 540x960 by default)")
-            ->check([](const std::string& text) {
-                int w = 0, h = 0;
-                char x = 0;
-                std::istringstream in(text);
-                return in >> w >> x >> h && x == 'x' && w >= 64 && h >= 64 && w <= 8192 && h <= 8192 && in.peek() == EOF
-                           ? std::string()
-                           : std::string("expected WIDTHxHEIGHT, each 64 to 8192");
-            });
         app.add_option("--at", at_, "Seconds after the start at which --screenshot is taken")
             ->check(CLI::NonNegativeNumber)
             ->capture_default_str();
@@ -55,6 +46,9 @@ public:
         app.add_option("--audio-offset-ms", audioOffsetMs_, "Audio offset for this run in place of the stored one (ms)")
             ->check(CLI::Range(-TimingSettings::kMaxAudioOffsetMs, TimingSettings::kMaxAudioOffsetMs));
         app.add_option("--quit-after", quitAfter_, "Close the window after this many seconds")->check(CLI::NonNegativeNumber);
+        app.add_option("--quality", quality_, "Graphics quality level for this run, 0 (fastest) to 5 (fantastic)")
+            ->check(CLI::Range(0, 5));
+        app.add_option("--window", windowSize_, "Window size in pixels, WIDTHxHEIGHT (540x960 when not given)");
     }
 
     [[nodiscard]] bool IsRequested(const CLI::App& app) const override {
@@ -114,11 +108,18 @@ public:
         }
         platform::sdl::WindowOptions options;
         if (!windowSize_.empty()) {
-            char x = 0;
-            std::istringstream(windowSize_) >> options.width >> x >> options.height;
+            int w = 0, h = 0;
+            char rest = 0;
+            if (std::sscanf(windowSize_.c_str(), "%dx%d%c", &w, &h, &rest) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192) {
+                err << "starhop: --window \"" << windowSize_ << "\" is not WIDTHxHEIGHT in pixels (64 to 8192 each)\n";
+                return 2;
+            }
+            options.width = w;
+            options.height = h;
         }
         options.screenshotPath = screenshot_;
         options.screenshotSeconds = at_;
+        if (quality_) engine::QualitySettings::SetQualityLevel(*quality_);
         engine::FrameLoop::Reset();
         const TimingSettings timing = TimingSettings::Load();
         options.vsync = timing.vsync && !noVsync_;
@@ -203,8 +204,9 @@ private:
     mutable std::string replay_;
     mutable std::string noDisplay_;
     std::string screenshot_;
-    double at_ = 3.0;
     std::string windowSize_;
+    std::optional<int> quality_;
+    double at_ = 3.0;
     std::optional<int> frameCap_;
     bool noVsync_ = false;
     std::optional<int> audioOffsetMs_;

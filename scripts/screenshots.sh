@@ -32,9 +32,9 @@ printf '{"frame":40,"action":"press","x":270,"y":480}\n{"frame":41,"action":"rel
 shot loading first 1.5
 shot first_level first 5                      # the first launch opens song 0 with the steering hint
 shot song_list first 4                        # later launches open the song list
-shot song_list_landscape first 4 --window-size 960x540
+shot song_list_landscape first 4 --window 960x540
 shot level first 7 --song 2 --autoplay
-shot level_landscape first 7 --song 2 --autoplay --window-size 960x540
+shot level_landscape first 7 --song 2 --autoplay --window 960x540
 shot pause first 6 --song 3 --replay "$work/pause.jsonl"
 shot continue_offer first 8 --song 3 --replay "$work/tap.jsonl"
 shot result first 14 --song 3 --replay "$work/tap.jsonl"

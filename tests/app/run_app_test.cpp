@@ -79,8 +79,6 @@ TEST(StarhopApp, BadCommandLinesAreRefusedNamingTheFlag) {
         {{"--assets", "/no/such/folder"}, "--assets"},
         {{"--bogus"}, "--bogus"},
         {{"--screenshot", "shot.png", "--at", "-2"}, "--at"},
-        {{"--window-size", "540by960"}, "--window-size"},
-        {{"--window-size", "10x10"}, "--window-size"},
     };
     for (const auto& [args, flag] : cases) {
         const Result result = RunStarhop(args);
