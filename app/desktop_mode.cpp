@@ -7,10 +7,14 @@
 #include "app/app_mode.h"
 
 #ifdef STARHOP_DESKTOP_BACKEND
+#include <cstdio>
+#include <cstdlib>
 
+#include "app/timing_log.h"
 #include "engine/audio_backend.h"
 #include "engine/frame_loop.h"
 #include "engine/log.h"
+#include "engine/music_clock.h"
 #include "engine/random.h"
 #include "engine/scene_manager.h"
 #include "game/headless/autoplay_bot.h"
@@ -20,6 +24,7 @@
 #include "platform/sdl/desktop_window.h"
 #include "platform/sdl/openal_audio_backend.h"
 #include "screens/player_progress_controller.h"
+#include "screens/timing_settings.h"
 #endif
 
 namespace starhop {
@@ -33,6 +38,12 @@ public:
         app.add_option("--at", at_, "Seconds after the start at which --screenshot is taken")
             ->check(CLI::NonNegativeNumber)
             ->capture_default_str();
+        app.add_option("--frame-cap", frameCap_, "Frames a second at most in the window: 30, 60, 120 or 0 (unlimited)")
+            ->check(CLI::IsMember({30, 60, 120, 0}));
+        app.add_flag("--no-vsync", noVsync_, "Do not wait for the display's refresh");
+        app.add_option("--audio-offset-ms", audioOffsetMs_, "Audio offset for this run in place of the stored one (ms)")
+            ->check(CLI::Range(-TimingSettings::kMaxAudioOffsetMs, TimingSettings::kMaxAudioOffsetMs));
+        app.add_option("--quit-after", quitAfter_, "Close the window after this many seconds")->check(CLI::NonNegativeNumber);
     }
 
     [[nodiscard]] bool IsRequested(const CLI::App& app) const override {
@@ -89,6 +100,20 @@ public:
         options.screenshotPath = screenshot_;
         options.screenshotSeconds = at_;
         engine::FrameLoop::Reset();
+        const TimingSettings timing = TimingSettings::Load();
+        options.vsync = timing.vsync && !noVsync_;
+        options.frameRateCap = frameCap_.value_or(timing.frameRateCap);
+        options.quitAfterSeconds = quitAfter_;
+        // Timing checks: "EVERY:MS", a hitch of MS milliseconds every EVERY seconds.
+        if (const char* hitch = std::getenv("STARHOP_HITCH"); hitch != nullptr) {
+            double every = 0, ms = 0;
+            if (std::sscanf(hitch, "%lf:%lf", &every, &ms) == 2 && every > 0 && ms > 0) {
+                options.hitchEverySeconds = every;
+                options.hitchSeconds = ms / 1000.0;
+            } else {
+                err << "starhop: STARHOP_HITCH \"" << hitch << "\" is not EVERY_SECONDS:MILLISECONDS; no hitches\n";
+            }
+        }
         auto window = platform::sdl::DesktopWindow::Open(options, &error);
         if (window == nullptr) {
             err << "starhop: " << error << '\n';
@@ -96,11 +121,19 @@ public:
         }
         if (auto audio = platform::sdl::OpenAlAudioBackend::Open(&error); audio != nullptr) {
             engine::SetAudioBackend(std::move(audio));
+            engine::MusicClock::SetDeviceLed(true);
         } else {
             err << "starhop: " << error << "; playing without sound\n";
         }
         AutoplayBot bot;
         window->Install(autoplay_ ? &bot : nullptr);
+        TimingSettings::ApplyAudioOffset();
+        if (audioOffsetMs_) engine::MusicClock::SetOffsetSeconds(*audioOffsetMs_ / 1000.0);
+        TimingLog timingLog;
+        if (const char* logPath = std::getenv("STARHOP_TIMING_LOG"); logPath != nullptr && !timingLog.Start(logPath, &error)) {
+            err << "starhop: timing log: " << error << '\n';
+            return 1;
+        }
         if (common.seed) engine::Random::InitState(*common.seed);
         RegisterScenes(content);
         if (song_) {
@@ -140,6 +173,10 @@ private:
     mutable std::string noDisplay_;
     std::string screenshot_;
     double at_ = 3.0;
+    std::optional<int> frameCap_;
+    bool noVsync_ = false;
+    std::optional<int> audioOffsetMs_;
+    double quitAfter_ = 0;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "engine/frame_loop.h"
 #include "engine/log.h"
+#include "engine/music_clock.h"
 #include "engine/time.h"
 
 namespace engine {
@@ -24,6 +25,7 @@ void WatchExit() { static ExitWatch watch; }
 }  // namespace
 
 AudioSource::~AudioSource() {
+    MusicClock::Unfollow(*this);
     if (!backendGone && BackendOfVoice() != nullptr) backend_->DestroyVoice(voice_);
 }
 
@@ -66,6 +68,7 @@ void AudioSource::Play() {
     EnsureFrameSystem();
     const AudioVoiceId voice = Voice();
     backend_->Play(voice);
+    NoteJump();
 }
 
 void AudioSource::Pause() {
@@ -76,6 +79,7 @@ void AudioSource::UnPause() {
     if (BackendOfVoice() == nullptr || !isActiveAndEnabled()) return;
     EnsureFrameSystem();
     backend_->Resume(voice_);
+    NoteJump();
 }
 
 void AudioSource::Stop() {
@@ -92,6 +96,16 @@ double AudioSource::timeAsDouble() const {
 void AudioSource::SetTime(float seconds) {
     const AudioVoiceId voice = Voice();
     backend_->Seek(voice, std::max(0.0f, seconds));
+    NoteJump();
+}
+
+void AudioSource::NoteJump() const {
+    if (MusicClock::IsFollowing(*this)) MusicClock::NoteJump(timeAsDouble());
+}
+
+AudioBackend::PlaybackPoint AudioSource::playbackPoint() const {
+    const AudioBackend* backend = BackendOfVoice();
+    return backend != nullptr ? backend->PlaybackPosition(voice_) : AudioBackend::PlaybackPoint{};
 }
 
 void AudioSource::SetLoop(bool loop) {

@@ -40,6 +40,8 @@ public:
     // Playback position in seconds; SetTime seeks (clamped to the clip) and keeps playing.
     [[nodiscard]] float time() const;
     [[nodiscard]] double timeAsDouble() const;
+    // What the listener hears now: the position and the device's output latency.
+    [[nodiscard]] AudioBackend::PlaybackPoint playbackPoint() const;
     void SetTime(float seconds);
 
     [[nodiscard]] bool loop() const { return loop_; }
@@ -59,6 +61,8 @@ private:
     AudioVoiceId Voice();
     [[nodiscard]] const AudioBackend* BackendOfVoice() const;
     static void EnsureFrameSystem();
+    // Tells the song clock when its song moved.
+    void NoteJump() const;
 
     std::shared_ptr<const AudioClip> clip_;
     AudioBackend* backend_ = nullptr;  // the backend that gave out voice_

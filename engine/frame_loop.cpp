@@ -5,6 +5,7 @@
 
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/music_clock.h"
 #include "engine/routine.h"
 #include "engine/scene_manager.h"
 #include "engine/tween.h"
@@ -46,10 +47,11 @@ void FrameLoop::Tick() {
     if (!clock_) clock_ = std::make_unique<FixedStepClock>();
     const double realSeconds = clock_->NextFrameSeconds();
     const bool running = !suspended_;
+    const std::optional<double> songSeconds = MusicClock::FrameSeconds(Time::realtimeAsDouble() + realSeconds);
     Input::Poll(Time::frameCount() + 1);
     WebRequestSystem::Poll();
     RunSystems(FramePhase::Input);
-    Time::BeginFrame(realSeconds, running);
+    Time::BeginFrame(realSeconds, running, running ? songSeconds : std::nullopt);
     RunSystems(FramePhase::Time);
     if (running) {
         World::RunStartQueue();
@@ -72,6 +74,7 @@ void FrameLoop::RunFrames(std::int64_t frames) {
 void FrameLoop::SetSuspended(bool suspended) {
     if (suspended_ == suspended) return;
     suspended_ = suspended;
+    MusicClock::OnSuspended(suspended);
     World::SendApplicationPause(suspended);
 }
 
@@ -87,6 +90,7 @@ void FrameLoop::Reset() {
     SceneManager::Reset();
     Input::Reset();
     Time::Reset();
+    MusicClock::Reset();
     systems_.clear();
     clock_ = std::make_unique<FixedStepClock>();
     suspended_ = false;

@@ -2,10 +2,22 @@
 
 namespace engine {
 
+void InputFrame::AddPointerEvent(const PointerEvent& event) {
+    if (pointerEventCount < pointerEvents.size()) {
+        pointerEvents[pointerEventCount++] = event;
+        return;
+    }
+    // Full (a flood of moves): the newest position replaces the last move; a press or release is
+    // never dropped for a move.
+    PointerEvent& last = pointerEvents[pointerEventCount - 1];
+    if (event.kind != PointerEvent::Kind::Move || last.kind == PointerEvent::Kind::Move) last = event;
+}
+
 void ScriptedInput::Poll(std::int64_t frame, InputFrame& out) {
     out.pointerDown = false;
     out.pointerUp = false;
     out.keysDown.fill(false);
+    out.pointerEventCount = 0;
     while (next_ < steps_.size() && steps_[next_].frame <= frame) {
         const Step& step = steps_[next_++];
         switch (step.action) {
@@ -13,10 +25,17 @@ void ScriptedInput::Poll(std::int64_t frame, InputFrame& out) {
                 held_ = true;
                 out.pointerDown = true;
                 position_ = step.position;
+                out.AddPointerEvent({PointerEvent::Kind::Down, position_, step.secondsBeforeFrame});
                 break;
-            case Action::Move: position_ = step.position; break;
+            case Action::Move:
+                position_ = step.position;
+                out.AddPointerEvent({PointerEvent::Kind::Move, position_, step.secondsBeforeFrame});
+                break;
             case Action::Release:
-                if (held_) out.pointerUp = true;
+                if (held_) {
+                    out.pointerUp = true;
+                    out.AddPointerEvent({PointerEvent::Kind::Up, position_, step.secondsBeforeFrame});
+                }
                 held_ = false;
                 break;
             case Action::Key: out.keysDown[static_cast<std::size_t>(step.key)] = true; break;
@@ -34,6 +53,7 @@ int Input::touchCount() {
 }
 
 void Input::Poll(std::int64_t frame) {
+    frame_.pointerEventCount = 0;
     if (source_ == nullptr) {
         frame_.pointerDown = false;
         frame_.pointerUp = false;

@@ -4,6 +4,7 @@
 // a recording or a bot.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,18 @@ namespace engine {
 
 enum class KeyCode : std::uint8_t { None, Escape, DownArrow, UpArrow, LeftArrow, RightArrow, Space, Return, BackQuote, F1, Count };
 
+// One change of the primary pointer, stamped when the platform saw it, so that timing does not
+// depend on when the next frame began.
+struct PointerEvent {
+    enum class Kind : std::uint8_t { Down, Move, Up };
+    Kind kind = Kind::Move;
+    Vector2 position;
+    double secondsBeforeFrame = 0;  // how long before the frame began the platform stamped it
+};
+
 // What happened to the input during one frame. Positions are screen pixels, origin bottom-left.
 struct InputFrame {
+    static constexpr std::size_t kMaxPointerEvents = 32;
     bool pointerDown = false;  // the primary pointer went down during the frame
     bool pointerUp = false;    // the primary pointer went up during the frame
     bool pointerHeld = false;  // the primary pointer is down at the end of the frame
@@ -22,6 +33,13 @@ struct InputFrame {
     int extraTouches = 0;  // touches beyond the primary one (ignored while multi-touch is off)
     std::array<bool, static_cast<std::size_t>(KeyCode::Count)> keysDown{};
     std::array<bool, static_cast<std::size_t>(KeyCode::Count)> keysHeld{};
+    // The frame's pointer changes in order; sources that stamp nothing leave it empty.
+    std::array<PointerEvent, kMaxPointerEvents> pointerEvents{};
+    std::size_t pointerEventCount = 0;
+
+    // A full list keeps its presses and releases: a move replaces the last move.
+    void AddPointerEvent(const PointerEvent& event);
+    [[nodiscard]] std::span<const PointerEvent> PointerEvents() const { return {pointerEvents.data(), pointerEventCount}; }
     // The game has the input focus and is on screen (false while another window has the focus
     // or the game is minimised).
     bool focused = true;
@@ -43,9 +61,14 @@ public:
         Action action = Action::Press;
         Vector2 position;
         KeyCode key = KeyCode::None;
+        double secondsBeforeFrame = 0;  // the stamp its pointer event carries
     };
-    void Press(std::int64_t frame, Vector2 position) { steps_.push_back({frame, Action::Press, position, KeyCode::None}); }
-    void Move(std::int64_t frame, Vector2 position) { steps_.push_back({frame, Action::Move, position, KeyCode::None}); }
+    void Press(std::int64_t frame, Vector2 position, double secondsBeforeFrame = 0) {
+        steps_.push_back({frame, Action::Press, position, KeyCode::None, secondsBeforeFrame});
+    }
+    void Move(std::int64_t frame, Vector2 position, double secondsBeforeFrame = 0) {
+        steps_.push_back({frame, Action::Move, position, KeyCode::None, secondsBeforeFrame});
+    }
     void Release(std::int64_t frame) { steps_.push_back({frame, Action::Release, {}, KeyCode::None}); }
     void Key(std::int64_t frame, KeyCode key) { steps_.push_back({frame, Action::Key, {}, key}); }
     void Tap(std::int64_t frame, Vector2 position) {
@@ -68,6 +91,8 @@ public:
     [[nodiscard]] static bool GetMouseButton(int button) { return button == 0 && (frame_.pointerHeld || frame_.pointerDown); }
     [[nodiscard]] static bool GetMouseButtonUp(int button) { return button == 0 && frame_.pointerUp; }
     [[nodiscard]] static Vector2 mousePosition() { return frame_.pointerPosition; }
+    // This frame's stamped pointer changes, oldest first.
+    [[nodiscard]] static std::span<const PointerEvent> PointerEvents() { return frame_.PointerEvents(); }
     [[nodiscard]] static int touchCount();
     [[nodiscard]] static bool GetKeyDown(KeyCode key) { return frame_.keysDown[static_cast<std::size_t>(key)]; }
     [[nodiscard]] static bool GetKey(KeyCode key) { return frame_.keysHeld[static_cast<std::size_t>(key)]; }

@@ -21,14 +21,14 @@ double SteadyClock::NextFrameSeconds() {
     return seconds;
 }
 
-void Time::BeginFrame(double realSeconds, bool gameRunning) {
+void Time::BeginFrame(double realSeconds, bool gameRunning, std::optional<double> songSeconds) {
     realTime_ += realSeconds;
     ++frameCount_;
     if (!gameRunning) {
         delta_ = 0;  // the game is suspended (an ad is in front): game time stands still
         return;
     }
-    delta_ = std::min(realSeconds, kMaxFrameSeconds);
+    delta_ = songSeconds ? *songSeconds : std::min(realSeconds, kMaxFrameSeconds);
     gameTime_ += delta_ * timeScale_;
     unscaledTime_ += delta_;
 }

@@ -3,6 +3,7 @@
 // and tests use FixedStepClock (1/60 s), the desktop uses the steady clock.
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace engine {
 
@@ -34,6 +35,8 @@ private:
 class Time {
 public:
     [[nodiscard]] static float deltaTime() { return static_cast<float>(delta_ * timeScale_); }
+    // For clocks summed over a whole song, where float steps would drift.
+    [[nodiscard]] static double deltaTimeAsDouble() { return delta_ * timeScale_; }
     [[nodiscard]] static float unscaledDeltaTime() { return static_cast<float>(delta_); }
     [[nodiscard]] static float time() { return static_cast<float>(gameTime_); }
     [[nodiscard]] static double timeAsDouble() { return gameTime_; }
@@ -49,7 +52,9 @@ public:
 
     // Frame loop only. Frames longer than this are cut, so a stall does not teleport the game.
     static constexpr double kMaxFrameSeconds = 0.1;
-    static void BeginFrame(double realSeconds, bool gameRunning);
+    // `songSeconds`, when a song leads the frame, is its game time: not cut, since the music went
+    // on through the stall and the game must catch up with it.
+    static void BeginFrame(double realSeconds, bool gameRunning, std::optional<double> songSeconds = std::nullopt);
     static void Reset();
 
 private:

@@ -1,8 +1,14 @@
 #include "level/music_manager.h"
 
+#include "engine/music_clock.h"
+
 namespace starhop {
 
-void MusicManager::Awake() { audioSource = engine::Handle<engine::AudioSource>(GetComponent<engine::AudioSource>()); }
+void MusicManager::Awake() {
+    audioSource = engine::Handle<engine::AudioSource>(GetComponent<engine::AudioSource>());
+    // The level runs on its song: in a window, game time follows what the player hears.
+    if (engine::AudioSource* source = audioSource.Get()) engine::MusicClock::Follow(*source);
+}
 
 void MusicManager::SetSongClip(std::shared_ptr<const engine::AudioClip> songClip) {
     if (engine::AudioSource* source = audioSource.Get()) source->SetClip(std::move(songClip));

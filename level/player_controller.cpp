@@ -1,8 +1,11 @@
 #include "level/player_controller.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "engine/input.h"
+#include "engine/music_clock.h"
 #include "engine/random.h"
 #include "engine/time.h"
 #include "engine/tween.h"
@@ -64,7 +67,12 @@ void PlayerController::OnTriggerEnter(engine::Collider& other) { OnItemContact(o
 
 void PlayerController::Update() {
     const float dt = engine::Time::deltaTime();
-    if (plusCurrentTime) currentTime += dt;
+    if (plusCurrentTime && engine::Time::frameCount() > startFrame_) {
+        // Summed in double: float steps drift by tens of milliseconds over a song at 144 Hz. The
+        // frame of the starting tap does not count: the music starts with the next one.
+        runClock_ += engine::Time::deltaTimeAsDouble();
+        currentTime = static_cast<float>(runClock_);
+    }
     engine::Transform& root = transform();
     engine::Vector3 at = root.position();
     at.z += speedForward * dt;
@@ -77,14 +85,30 @@ void PlayerController::Update() {
 }
 
 void PlayerController::Steer() {
-    const engine::Vector2 pointer = engine::Input::mousePosition();
-    const engine::Vector3 pointer3{pointer.x, pointer.y, 0};
-    if (engine::Input::GetMouseButtonDown(0)) {
-        startMousePos = pointer3;
-        preMousePos = pointer3;
+    const std::span<const engine::PointerEvent> events = engine::Input::PointerEvents();
+    if (events.empty()) {
+        const engine::Vector2 pointer = engine::Input::mousePosition();
+        SteerStep(engine::Input::GetMouseButtonDown(0), engine::Input::GetMouseButton(0), {pointer.x, pointer.y, 0});
+        steerTrack_.Add(engine::MusicClock::SongTime(), Lateral());
+        return;
+    }
+    // Each stamped change in turn, so the track knows where the finger had the runner when.
+    for (const engine::PointerEvent& event : events) {
+        const bool down = event.kind == engine::PointerEvent::Kind::Down;
+        if (down) steerHeld_ = true;
+        SteerStep(down, steerHeld_ && event.kind == engine::PointerEvent::Kind::Move, {event.position.x, event.position.y, 0});
+        if (event.kind == engine::PointerEvent::Kind::Up) steerHeld_ = false;
+        steerTrack_.Add(engine::MusicClock::SongTimeAt(event.secondsBeforeFrame), Lateral());
+    }
+}
+
+void PlayerController::SteerStep(bool down, bool held, engine::Vector3 pointer) {
+    if (down) {
+        startMousePos = pointer;
+        preMousePos = pointer;
         startPlayerPos = transform().position();
-    } else if (engine::Input::GetMouseButton(0)) {
-        currentMousePos = pointer3;
+    } else if (held) {
+        currentMousePos = pointer;
         if (currentMousePos.x != preMousePos.x) {
             if (isSwipeMove) {
                 engine::Vector3 at = transform().position();
@@ -96,12 +120,25 @@ void PlayerController::Steer() {
     }
 }
 
+float PlayerController::Lateral() const { return std::clamp(transform().position().x, -kRoadHalfWidth, kRoadHalfWidth); }
+
+float PlayerController::LateralAtBeatOf(const engine::GameObject& star) const {
+    const float now = Lateral();
+    if (speedMoveForward <= 0) return now;
+    // Noticed after its beat (a slow frame): judged where the finger had the runner at the beat.
+    const double beat = star.transform().position().z / speedMoveForward;
+    return beat < engine::MusicClock::SongTime() ? steerTrack_.LateralAt(beat, now) : now;
+}
+
 void PlayerController::SettingForStartGame() {
     if (engine::BoxCollider* box = boxCollider.Get()) box->SetEnabled(true);
     isJump = true;
     isSwipeMove = true;
     plusCurrentTime = true;
+    startFrame_ = engine::Time::frameCount();
     speedForward = speedMoveForward;
+    // The first hop takes off at the moment the music starts (from 0, or the continue's point).
+    chainedTakeOff_ = currentTime;
     Jump();
 }
 
@@ -132,10 +169,15 @@ engine::Routine PlayerController::JumpRoutine(float wait) {
     // A death while this hop waited to begin ends the chain; the dead body must not hop.
     if (!isJump || indexBeatJump >= static_cast<int>(listTimeForPlayer.size())) co_return;
     const float t = listTimeForPlayer[static_cast<std::size_t>(indexBeatJump)];
-    timeJump = (t - currentTime) * 2;
+    // A hop chained on a landing takes off at that landing's time, not at the frame that noticed
+    // it, so the hops keep to the beats at any frame rate.
+    const float takeOff = chainedTakeOff_.value_or(currentTime);
+    chainedTakeOff_.reset();
+    timeJump = (t - takeOff) * 2;
     timeRivive = t + timeJump * 0.5F;
     if (engine::GameObject* body = playerChildObject.Get()) {
-        engine::Tweens::LocalJump(body->transform(), {0, 0, 0}, kHopHeight, 1, timeJump)
+        const float left = std::max(timeRivive - currentTime, 0.0F);
+        engine::Tweens::LocalJump(body->transform(), {0, 0, 0}, kHopHeight, 1, left)
             .SetEase(engine::Ease::Linear)
             .OnComplete([this] { Landing(); });
     }
@@ -149,6 +191,8 @@ engine::Routine PlayerController::JumpRoutine(float wait) {
 void PlayerController::Landing() {
     const engine::Vector3 at = transform().position();
     GetEffect("SmokeTrigerRoad", {at.x, 0, at.z + 0.2F});
+    ++countLandings;
+    chainedTakeOff_ = timeRivive;
     Jump();
 }
 
@@ -168,7 +212,7 @@ void PlayerController::OnItemContact(engine::GameObject& item) {
     if (item.CompareTag("Star")) {
         item.SetActive(false);
         Haptics::MediumImpact();
-        const bool perfect = IsPerfect(transform().position().x, at.x);
+        const bool perfect = IsPerfect(LateralAtBeatOf(item), at.x);
         ++(perfect ? countPerfect : countGood);
         GetEffect(perfect ? "TrigerStarPerfect" : "TrigerStar", {at.x, at.y + 0.2F, at.z});
         MapController::Instance().RandomGoodOrPerfectEffect(perfect ? 0 : 1);
@@ -240,6 +284,9 @@ void PlayerController::PlayerDead() {
 
 void PlayerController::SettingRevive() {
     currentTime = timeRivive;
+    runClock_ = timeRivive;
+    chainedTakeOff_.reset();
+    steerTrack_.Clear();
     MusicManager::Instance().SettimeAudio(currentTime);
     transform().SetPosition({0, 0, timeRivive * speedMoveForward});
     if (engine::Animator* anim = animator.Get()) anim->Play("Idle");

@@ -4,6 +4,8 @@
 // take-off. Stars and diamonds score, obstacles and cars kill; the first death offers one
 // continue at the landing point of the hop it died in; after the last beat it makes a final
 // hop, fireworks go off and it strikes its victory pose.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "engine/routine.h"
 #include "engine/animator.h"
 #include "engine/physics.h"
+#include "level/steer_track.h"
 
 namespace starhop {
 
@@ -58,6 +61,7 @@ public:
     int countGood = 0;
     int countDiamond = 0;
     int countDeaths = 0;
+    int countLandings = 0;
 
     static constexpr float kRoadHalfWidth = 0.8F;
     static constexpr float kPerfectOffset = 0.05F;
@@ -86,7 +90,16 @@ public:
     [[nodiscard]] static bool IsPerfect(float runnerX, float starX);
 
 private:
+    double runClock_ = 0;
+    std::int64_t startFrame_ = 0;
+    std::optional<float> chainedTakeOff_;
+    SteerTrack steerTrack_;
+    bool steerHeld_ = false;
+
     void Steer();
+    void SteerStep(bool down, bool held, engine::Vector3 pointer);
+    [[nodiscard]] float Lateral() const;
+    [[nodiscard]] float LateralAtBeatOf(const engine::GameObject& star) const;
     void Jump();
     void Landing();
     void Die();

@@ -17,14 +17,15 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/paths.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 void IdleFrameWithAds(benchmark::State& state) {
     engine::FrameLoop::Reset();
     engine::SetLogToStderr(false);
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / "starhop-ads-bench";
-    engine::SetDataDirOverride(data);
+    const engine::testing::TempFolder data;
+    engine::SetDataDirOverride(data.path());
     starhop::AdServices::Install({.logEvent = [](const std::string&, const starhop::AdEventParams*) {},
                                   .addCount = [](starhop::AdCounter) {},
                                   .setUid = [](const std::string&) {},
@@ -48,7 +49,6 @@ void IdleFrameWithAds(benchmark::State& state) {
     starhop::AdsIronSource::SetStandInConfigOverride(std::nullopt);
     starhop::AdServices::Uninstall();
     starhop::standin::JavaBridge::Reset();
-    std::filesystem::remove_all(data);
 }
 BENCHMARK(IdleFrameWithAds);
 

@@ -17,6 +17,7 @@
 #include "level/rotate.h"
 #include "level/scroll_road_controller.h"
 #include "level/star_controller.h"
+#include "tests/support/temp_folder.h"
 
 namespace starhop {
 namespace {
@@ -71,7 +72,8 @@ void BM_RunningLevelFrame(benchmark::State& state) {
     engine::FrameLoop::Reset();
     engine::SetLogToStderr(false);
     engine::PlayerPrefs::Reset();
-    (void)engine::PlayerPrefs::Bind("/tmp/starhop-level-bench-settings.db");
+    static const engine::testing::TempFolder folder;
+    (void)engine::PlayerPrefs::Bind(folder / "settings.db");
     engine::Random::InitState(1);
     PoolerManager& pools = Pools();
     auto& runner = GameObject::Create("Player").AddComponent<PlayerController>();

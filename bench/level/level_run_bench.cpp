@@ -23,6 +23,7 @@
 #include "level/player_controller.h"
 #include "screens/canvas_controller.h"
 #include "screens/player_progress_controller.h"
+#include "tests/support/temp_folder.h"
 
 namespace starhop {
 namespace {
@@ -43,8 +44,8 @@ int LongestSong(const DataSong& catalogue) {
 
 void BM_BotPlaysThreeMinuteSong(benchmark::State& state) {
     engine::SetLogToStderr(false);
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / "starhop-level-bench";
-    engine::SetDataDirOverride(data);
+    const engine::testing::TempFolder data;
+    engine::SetDataDirOverride(data.path());
     std::string error;
     std::optional<GameContent> loaded = LoadGameContent(&error);
     if (!loaded) {
@@ -110,8 +111,6 @@ void BM_BotPlaysThreeMinuteSong(benchmark::State& state) {
     state.counters["peakRSS_MiB"] = benchmark::Counter(static_cast<double>(usage.ru_maxrss) / 1024.0);
     engine::PlayerPrefs::Reset();
     engine::SetDataDirOverride({});
-    std::error_code ec;
-    std::filesystem::remove_all(data, ec);
 }
 BENCHMARK(BM_BotPlaysThreeMinuteSong)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -17,6 +17,7 @@
 #include "services/firebase_manager.h"
 #include "services/standin/cloud_service.h"
 #include "services/standin/engine_analytics.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -28,9 +29,8 @@ void StartServices() {
     started = true;
     engine::FrameLoop::Reset();
     engine::SetLogToStderr(false);
-    const auto folder = std::filesystem::temp_directory_path() / "starhop-services-bench";
-    std::filesystem::remove_all(folder);
-    engine::SetDataDirOverride(folder);
+    static const engine::testing::TempFolder folder;
+    engine::SetDataDirOverride(folder.path());
     starhop::standin::CloudService::Instance().Configure({});
     starhop::standin::EngineAnalytics::Instance().Configure({});
     starhop::DoOnMainThread::Instance().Initial();

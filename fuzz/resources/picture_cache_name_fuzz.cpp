@@ -9,12 +9,13 @@
 #include "engine/log.h"
 #include "resources/file_utilities.h"
 #include "resources/picture_cache_file.h"
+#include "tests/support/temp_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string folder = [] {
         engine::SetLogToStderr(false);
-        const auto path = std::filesystem::temp_directory_path() / "starhop-fuzz-data";
-        engine::Application::SetDataDirOverride(path);
+        static const engine::testing::TempFolder data;
+        engine::Application::SetDataDirOverride(data.path());
         return starhop::FileUtilities::GetWritableFolder();
     }();
     namespace cache = starhop::picture_cache;

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/time.h"
+#include "platform/sdl/window_placement.h"
 
 namespace platform::sdl {
 
@@ -45,14 +47,36 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const WindowOptions& options,
         if (error != nullptr) *error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
+    window->FitIntoDisplay();
     window->context_ = SDL_GL_CreateContext(window->window_);
     if (window->context_ == nullptr) {
         if (error != nullptr) *error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
         return nullptr;
     }
-    window->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+    window->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!options.vsync) SDL_GL_SetSwapInterval(0);
     if (!window->renderer_->Init(error)) return nullptr;
     return window;
+}
+
+void DesktopWindow::FitIntoDisplay() {
+    const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+        engine::LogWarning(std::string("desktop: no usable display area (") + SDL_GetError() + "); the window stays as opened");
+        return;
+    }
+    WindowFrame frame;
+    // Known once the window manager framed the window; without one there is no frame.
+    if (SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) frame = {};
+    const ScreenArea placed =
+        PlaceWindow(options_.width, options_.height, {usable.x, usable.y, usable.w, usable.h}, frame);
+    SDL_SetWindowSize(window_, placed.width, placed.height);
+    SDL_SetWindowPosition(window_, placed.x, placed.y);
+    if (placed.width != options_.width || placed.height != options_.height) {
+        engine::LogInfo("desktop: window " + std::to_string(placed.width) + "x" + std::to_string(placed.height) +
+                        " to fit the display's usable " + std::to_string(usable.w) + "x" + std::to_string(usable.h));
+    }
 }
 
 DesktopWindow::~DesktopWindow() {
@@ -111,10 +135,34 @@ bool DesktopWindow::WriteScreenshot(int width, int height) const {
     return true;
 }
 
+namespace {
+double Seconds(Uint64 ticks) { return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency()); }
+}  // namespace
+
+void DesktopWindow::Pace(std::uint64_t started) {
+    // The cap holds with VSync too (30 on a 60 Hz display); without either, the game's target rate.
+    int rate = options_.frameRateCap;
+    if (rate <= 0 && !vsync_) rate = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 60;
+    if (rate <= 0) return;
+    const double until = Seconds(started) + 1.0 / rate;
+    // Sleep in whole milliseconds, then spin the last one: SDL_Delay oversleeps by up to one.
+    for (double now = Seconds(SDL_GetPerformanceCounter()); now < until; now = Seconds(SDL_GetPerformanceCounter())) {
+        if (until - now > 0.002) SDL_Delay(static_cast<Uint32>((until - now) * 1000) - 1);
+    }
+}
+
 bool DesktopWindow::Run() {
     const bool wantsShot = !options_.screenshotPath.empty();
+    const Uint64 opened = SDL_GetPerformanceCounter();
+    double nextHitch = options_.hitchEverySeconds;
     while (!engine::Application::IsQuitRequested()) {
         const Uint64 started = SDL_GetPerformanceCounter();
+        const double elapsed = Seconds(started - opened);
+        if (options_.quitAfterSeconds > 0 && elapsed >= options_.quitAfterSeconds) break;
+        if (options_.hitchEverySeconds > 0 && elapsed >= nextHitch) {
+            nextHitch += options_.hitchEverySeconds;
+            SDL_Delay(static_cast<Uint32>(options_.hitchSeconds * 1000));
+        }
         SDL_Event event;
         bool closed = false;
         while (SDL_PollEvent(&event) != 0) {
@@ -129,14 +177,7 @@ bool DesktopWindow::Run() {
             return WriteScreenshot(drawableWidth_, drawableHeight_);
         }
         SDL_GL_SwapWindow(window_);
-        // Without vsync, hold the game's target frame rate (60 when it sets none).
-        const int target = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 60;
-        if (!vsync_) {
-            const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - started) /
-                                   static_cast<double>(SDL_GetPerformanceFrequency());
-            const double wait = 1.0 / target - elapsed;
-            if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000));
-        }
+        Pace(started);
     }
     return false;
 }

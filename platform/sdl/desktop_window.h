@@ -1,6 +1,7 @@
 #pragma once
 // A window with a GL 3.3 core context, the SDL input source and the renderer; Run drives the
 // engine's frame loop on the steady clock until the window closes or the game quits.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,14 @@ struct WindowOptions {
     std::string title = "Starhop";
     std::string screenshotPath;  // when set, the window is written there as PNG and the run ends
     double screenshotSeconds = 3;  // real seconds after the first frame
+    bool vsync = true;
+    // Frames a second at most; 0 holds none beyond VSync (without VSync: the game's target rate).
+    int frameRateCap = 0;
+    // A hitch of `hitchSeconds` every `hitchEverySeconds` of real time (timing checks).
+    double hitchEverySeconds = 0;
+    double hitchSeconds = 0;
+    // Closes the window after this many seconds (0: never).
+    double quitAfterSeconds = 0;
 
 };
 
@@ -41,7 +50,11 @@ public:
 private:
     DesktopWindow() = default;
     void UpdateSizes();
+    // Sizes and places the window inside the display's usable area.
+    void FitIntoDisplay();
     [[nodiscard]] bool WriteScreenshot(int width, int height) const;
+    // Waits out the rest of the frame that began at `started` (performance counter).
+    void Pace(std::uint64_t started);
 
     // The window's keys with another source's pointer.
     class PointerFrom final : public engine::InputSource {

@@ -35,33 +35,56 @@ engine::Vector2 SdlInput::FromWindow(float x, float y) const {
 
 engine::Vector2 SdlInput::FromNormalized(float x, float y) const { return {x * screenWidth_, (1 - y) * screenHeight_}; }
 
-void SdlInput::PointerDown(engine::Vector2 position) {
+void SdlInput::Stamp(engine::PointerEvent::Kind kind, engine::Vector2 position, Uint32 stamp) {
+    const std::size_t before = frame_.pointerEventCount;
+    frame_.AddPointerEvent({kind, position, 0});
+    if (before < frame_.pointerEventCount) {
+        stamps_[before] = stamp;
+        return;
+    }
+    // A full list: the event took the last place, or was dropped.
+    const engine::PointerEvent& last = frame_.pointerEvents[before - 1];
+    if (last.kind == kind && last.position.x == position.x && last.position.y == position.y) stamps_[before - 1] = stamp;
+}
+
+void SdlInput::PointerDown(engine::Vector2 position, Uint32 stamp) {
     frame_.pointerPosition = position;
-    if (!frame_.pointerHeld) frame_.pointerDown = true;
+    if (!frame_.pointerHeld) {
+        frame_.pointerDown = true;
+        Stamp(engine::PointerEvent::Kind::Down, position, stamp);
+    }
     frame_.pointerHeld = true;
 }
 
-void SdlInput::PointerUp(engine::Vector2 position) {
+void SdlInput::PointerUp(engine::Vector2 position, Uint32 stamp) {
     frame_.pointerPosition = position;
-    if (frame_.pointerHeld) frame_.pointerUp = true;
+    if (frame_.pointerHeld) {
+        frame_.pointerUp = true;
+        Stamp(engine::PointerEvent::Kind::Up, position, stamp);
+    }
     frame_.pointerHeld = false;
+}
+
+void SdlInput::PointerMove(engine::Vector2 position, Uint32 stamp) {
+    frame_.pointerPosition = position;
+    Stamp(engine::PointerEvent::Kind::Move, position, stamp);
 }
 
 void SdlInput::Handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT && !fingerIsPrimary_) {
-                PointerDown(FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+                PointerDown(FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)), event.button.timestamp);
             }
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT && !fingerIsPrimary_) {
-                PointerUp(FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+                PointerUp(FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)), event.button.timestamp);
             }
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which != SDL_TOUCH_MOUSEID && !fingerIsPrimary_) {
-                frame_.pointerPosition = FromWindow(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+                PointerMove(FromWindow(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)), event.motion.timestamp);
             }
             break;
         case SDL_FINGERDOWN:
@@ -69,19 +92,19 @@ void SdlInput::Handle(const SDL_Event& event) {
             if (!fingerIsPrimary_ && !frame_.pointerHeld) {
                 fingerIsPrimary_ = true;
                 primaryFinger_ = event.tfinger.fingerId;
-                PointerDown(FromNormalized(event.tfinger.x, event.tfinger.y));
+                PointerDown(FromNormalized(event.tfinger.x, event.tfinger.y), event.tfinger.timestamp);
             }
             break;
         case SDL_FINGERUP:
             fingers_ = std::max(fingers_ - 1, 0);
             if (fingerIsPrimary_ && event.tfinger.fingerId == primaryFinger_) {
                 fingerIsPrimary_ = false;
-                PointerUp(FromNormalized(event.tfinger.x, event.tfinger.y));
+                PointerUp(FromNormalized(event.tfinger.x, event.tfinger.y), event.tfinger.timestamp);
             }
             break;
         case SDL_FINGERMOTION:
             if (fingerIsPrimary_ && event.tfinger.fingerId == primaryFinger_) {
-                frame_.pointerPosition = FromNormalized(event.tfinger.x, event.tfinger.y);
+                PointerMove(FromNormalized(event.tfinger.x, event.tfinger.y), event.tfinger.timestamp);
             }
             break;
         case SDL_KEYDOWN:
@@ -112,7 +135,13 @@ void SdlInput::Handle(const SDL_Event& event) {
 }
 
 void SdlInput::Poll(std::int64_t /*frame*/, engine::InputFrame& out) {
+    // SDL stamps events in milliseconds since its start, on the clock SDL_GetTicks reads.
+    const Uint32 now = SDL_GetTicks();
+    for (std::size_t i = 0; i < frame_.pointerEventCount; ++i) {
+        frame_.pointerEvents[i].secondsBeforeFrame = static_cast<double>(now - stamps_[i]) / 1000.0;
+    }
     out = frame_;
+    frame_.pointerEventCount = 0;
     frame_.pointerDown = false;
     frame_.pointerUp = false;
     frame_.keysDown.fill(false);

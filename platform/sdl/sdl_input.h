@@ -3,6 +3,7 @@
 // primary pointer, later fingers count as extra touches, and a few keys map to engine keys.
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 
 #include "engine/input.h"
@@ -24,10 +25,14 @@ public:
 private:
     [[nodiscard]] engine::Vector2 FromWindow(float x, float y) const;
     [[nodiscard]] engine::Vector2 FromNormalized(float x, float y) const;
-    void PointerDown(engine::Vector2 position);
-    void PointerUp(engine::Vector2 position);
+    void PointerDown(engine::Vector2 position, Uint32 stamp);
+    void PointerUp(engine::Vector2 position, Uint32 stamp);
+    void PointerMove(engine::Vector2 position, Uint32 stamp);
+    void Stamp(engine::PointerEvent::Kind kind, engine::Vector2 position, Uint32 stamp);
 
     engine::InputFrame frame_;
+    // SDL's millisecond stamps of frame_'s pointer events, turned into ages when the frame is handed over.
+    std::array<Uint32, engine::InputFrame::kMaxPointerEvents> stamps_{};
     SDL_FingerID primaryFinger_ = 0;
     bool fingerIsPrimary_ = false;
     int fingers_ = 0;

@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         AdsTest::SetUp();
         AdServices::Uninstall();
-        ASSERT_TRUE(engine::PlayerPrefs::Bind(data.path() / "settings.db"));
+        ASSERT_TRUE(engine::PlayerPrefs::Bind(folder_.path() / "settings.db"));
     }
     void TearDown() override {
         engine::PlayerPrefs::Reset();

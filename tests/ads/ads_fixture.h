@@ -17,7 +17,7 @@
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/time.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/engine_test.h"
 
 namespace starhop::testing {
 
@@ -39,12 +39,10 @@ inline standin::AdNetworkConfig FastNetwork() {
     return config;
 }
 
-class AdsTest : public ::testing::Test {
+class AdsTest : public engine::testing::EngineTest {
 protected:
     void SetUp() override {
-        engine::FrameLoop::Reset();
-        engine::SetDataDirOverride(data.path());
-        engine::SetLogToStderr(false);
+        EngineTest::SetUp();
         AdServiceHooks hooks;
         hooks.logEvent = [this](const std::string& name, const AdEventParams* params) {
             events.push_back(RecordedEvent{name, params ? std::optional<AdEventParams>(*params) : std::nullopt});
@@ -57,11 +55,9 @@ protected:
     }
 
     void TearDown() override {
-        engine::FrameLoop::Reset();
+        EngineTest::TearDown();
         AdsIronSource::SetStandInConfigOverride(std::nullopt);
         AdServices::Uninstall();
-        engine::SetDataDirOverride({});
-        engine::SetLogToStderr(true);
     }
 
     // Creates the mediator, initialises it and lets the provider finish its start-up
@@ -107,7 +103,6 @@ protected:
         return found == counters.end() ? 0 : found->second;
     }
 
-    engine::testing::TempFolder data;
     engine::LogCapture log;
     standin::AdNetworkConfig network = FastNetwork();
     AdsBuildSettings buildSettings;

@@ -6,7 +6,7 @@
 
 #include "app/app_mode.h"
 #include "engine/player_prefs.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "app/app_mode.h"
 #include "app/demo_mode.h"
 #include "engine/application.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

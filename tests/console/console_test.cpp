@@ -16,29 +16,24 @@
 #include "engine/paths.h"
 #include "engine/quality_settings.h"
 #include "services/startup_hooks.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/engine_test.h"
 
 namespace starhop {
 namespace {
 
 using ::testing::HasSubstr;
 
-class ConsoleTest : public ::testing::Test {
+class ConsoleTest : public EngineTest {
 protected:
     void SetUp() override {
-        engine::FrameLoop::Reset();
-        engine::SetDataDirOverride(data.path());
-        engine::SetLogToStderr(false);
+        EngineTest::SetUp();
         console = &engine::GameObject::Create("Console").AddComponent<DeveloperConsole>();
     }
     void TearDown() override {
-        engine::FrameLoop::Reset();
+        EngineTest::TearDown();
         AdServices::Uninstall();
         AdsIronSource::SetStandInConfigOverride(std::nullopt);
-        engine::SetDataDirOverride({});
-        engine::SetLogToStderr(true);
     }
-    engine::testing::TempFolder data;
     engine::LogCapture log;
     DeveloperConsole* console = nullptr;
 };
@@ -176,7 +171,7 @@ TEST_F(ConsoleTest, HeadlessSessionShowsAnAdWhileTheGameWaits) {
     EXPECT_EQ(RunHeadlessConsoleSession(in, out), 0);
     EXPECT_EQ(out.str(), "Call Open Ads initialized\nWaited 4 s\nCall Open Ads Full\nWaited 12 s\n");
     std::string record;
-    ASSERT_TRUE(engine::ReadFile(data.path() / "ad_network_standin.jsonl", record));
+    ASSERT_TRUE(engine::ReadFile(folder_.path() / "ad_network_standin.jsonl", record));
     EXPECT_NE(record.find(R"("notification":"InterstitialAdClosed")"), std::string::npos) << record;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "content/midi_writer.h"
+#include "tests/support/temp_folder.h"
 
 namespace starhop::test {
 
@@ -25,13 +26,10 @@ inline Bytes OneTrackFile(std::initializer_list<std::uint8_t> trackBytes, std::u
     return writer.Bytes();
 }
 
+// One folder for the whole test run, removed with everything in it when the run ends.
 inline std::filesystem::path TempDir() {
-    static const std::filesystem::path dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "content_tests_XXXXXX").string();
-        const char* made = mkdtemp(pattern.data());
-        return std::filesystem::path(made != nullptr ? made : pattern);
-    }();
-    return dir;
+    static const engine::testing::TempFolder dir;
+    return dir.path();
 }
 
 inline std::filesystem::path WriteTemp(const std::string& name, const Bytes& bytes) {

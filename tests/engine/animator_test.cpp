@@ -9,6 +9,7 @@
 #include "engine/frame_loop.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "tests/support/engine_test.h"
 
 namespace {
 
@@ -16,10 +17,8 @@ using engine::Animator;
 using engine::AnimatorController;
 
 // Frames run at 1/60 s; clip lengths are chosen so that no clip ends exactly on a frame.
-class AnimatorTest : public ::testing::Test {
+class AnimatorTest : public EngineTest {
 protected:
-    void SetUp() override { engine::FrameLoop::Reset(); }
-    void TearDown() override { engine::FrameLoop::Reset(); }
 
     static std::shared_ptr<AnimatorController> CharacterController() {
         auto c = std::make_shared<AnimatorController>();

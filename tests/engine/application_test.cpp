@@ -10,7 +10,7 @@
 #include "engine/paths.h"
 #include "engine/quality_settings.h"
 #include "engine/system_info.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "engine/frame_loop.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "tests/support/engine_test.h"
 
 namespace {
 
@@ -27,10 +28,8 @@ private:
     engine::Handle<AudioSource> source_;
 };
 
-class AudioSourceTest : public ::testing::Test {
+class AudioSourceTest : public EngineTest {
 protected:
-    void SetUp() override { FrameLoop::Reset(); }
-    void TearDown() override { FrameLoop::Reset(); }
 
     static AudioSource& MakeSource(float clipSeconds = 2.0f) {
         auto& object = engine::GameObject::Create("Music");

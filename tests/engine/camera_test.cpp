@@ -7,19 +7,19 @@
 #include "engine/frame_loop.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "tests/support/engine_test.h"
 
 namespace {
 
 using engine::Camera;
 using engine::Vector3;
 
-class CameraTest : public ::testing::Test {
+class CameraTest : public EngineTest {
 protected:
     void SetUp() override {
-        engine::FrameLoop::Reset();
+        EngineTest::SetUp();
         engine::Screen::SetSize(1080, 1920);
     }
-    void TearDown() override { engine::FrameLoop::Reset(); }
 
     static Camera& MakeCamera(const char* name, bool tagged = true) {
         auto& object = engine::GameObject::Create(name);

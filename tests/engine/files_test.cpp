@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/text_assets.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

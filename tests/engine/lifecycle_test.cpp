@@ -1,13 +1,16 @@
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/game_object.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/prefab.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
-#include "engine_fixture.h"
+#include "engine/tween.h"
+#include "tests/support/engine_test.h"
 
 namespace {
 
@@ -242,6 +245,69 @@ TEST_F(LifecycleTest, FrameSystemsMayAddAndRemoveSystemsWhileTheyRun) {
     engine::FrameLoop::RunFrames(3);
     EXPECT_EQ(selfRuns, 1);
     EXPECT_EQ(added, 150);
+}
+
+}  // namespace
+
+namespace {
+
+// Writes every step of the frame it takes part in to the shared trace.
+class FrameStepProbe : public engine::Component {
+public:
+    void Start() override {
+        events.push_back("start");
+        StartRoutine(ResumeNextFrame());
+        engine::Tweens::MoveX(transform(), 1, 0.001F).OnComplete([] { events.push_back("tween"); });
+    }
+    void Update() override {
+        events.push_back("update");
+        if (engine::Time::frameCount() == 2) {
+            engine::Destroy(*doomed);
+            engine::SceneManager::LoadScene("Next");
+        }
+    }
+    void LateUpdate() override { events.push_back("late update"); }
+    engine::GameObject* doomed = nullptr;
+
+private:
+    engine::Routine ResumeNextFrame() {
+        co_await engine::NextFrame{};
+        events.push_back("routine");
+    }
+};
+
+class DestroyProbe : public engine::Component {
+public:
+    void OnDestroy() override { events.push_back("destroy"); }
+};
+
+class TracingInput final : public engine::InputSource {
+public:
+    void Poll(std::int64_t frame, engine::InputFrame&) override { events.push_back("input " + std::to_string(frame)); }
+};
+
+TEST_F(LifecycleTest, TheWholeFrameRunsInTheDocumentedOrder) {
+    TracingInput input;
+    engine::Input::SetSource(&input);
+    engine::SceneManager::Register("First", 0, [] {});
+    engine::SceneManager::Register("Next", 1, [] { events.push_back("scene load"); });
+    FrameLoop::AddSystem(engine::FramePhase::Input, [] { events.push_back("input systems"); });
+    FrameLoop::AddSystem(engine::FramePhase::Time, [] { events.push_back("time systems"); });
+    FrameLoop::AddSystem(engine::FramePhase::TriggerContacts, [] { events.push_back("contacts"); });
+    FrameLoop::AddSystem(engine::FramePhase::EndOfFrame, [] { events.push_back("end of frame systems"); });
+    FrameLoop::AddSystem(engine::FramePhase::Render, [] { events.push_back("render"); });
+    ASSERT_TRUE(FrameLoop::Boot());
+    GameObject& doomed = GameObject::Create("doomed");
+    doomed.AddComponent<DestroyProbe>();
+    GameObject::Create("probe").AddComponent<FrameStepProbe>().doomed = &doomed;
+
+    FrameLoop::RunFrames(2);
+    engine::Input::SetSource(nullptr);
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          "input 1", "input systems", "time systems", "start", "update", "tween", "late update",
+                          "contacts", "end of frame systems", "render",
+                          "input 2", "input systems", "time systems", "update", "routine", "late update", "contacts",
+                          "destroy", "scene load", "end of frame systems", "render"}));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 #include "engine/async_line_writer.h"
 #include "engine/log.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -35,8 +35,8 @@ TEST(Log, CaptureSeesLinesWithTheirSeverity) {
 }
 
 TEST(Log, LinesGoToStandardErrorAndTheLogFileWithTheirSeverity) {
-    const auto path = std::filesystem::temp_directory_path() / "starhop_log_file_test.txt";
-    std::filesystem::remove(path);
+    const engine::testing::TempFolder folder;
+    const auto path = folder / "starhop_log_file_test.txt";
     ASSERT_TRUE(engine::SetLogFile(path));
     ::testing::internal::CaptureStderr();
     engine::LogInfo("file one");
@@ -51,8 +51,8 @@ TEST(Log, LinesGoToStandardErrorAndTheLogFileWithTheirSeverity) {
 }
 
 TEST(Log, ALogFileThatCannotBeOpenedIsAnErrorAndTheCurrentFileStaysInUse) {
-    const auto path = std::filesystem::temp_directory_path() / "starhop_log_file_kept_test.txt";
-    std::filesystem::remove(path);
+    const engine::testing::TempFolder folder;
+    const auto path = folder / "starhop_log_file_kept_test.txt";
     ASSERT_TRUE(engine::SetLogFile(path));
     engine::LogCapture capture;
     EXPECT_FALSE(engine::SetLogFile("/proc/starhop-no-such-folder/log.txt"));
@@ -65,8 +65,8 @@ TEST(Log, ALogFileThatCannotBeOpenedIsAnErrorAndTheCurrentFileStaysInUse) {
 }
 
 TEST(AsyncLineWriter, EveryLineFromManyThreadsReachesTheFileBeforeClose) {
-    const auto path = std::filesystem::temp_directory_path() / "starhop_async_writer_test.txt";
-    std::filesystem::remove(path);
+    const engine::testing::TempFolder folder;
+    const auto path = folder / "starhop_async_writer_test.txt";
     {
         engine::AsyncLineWriter writer;
         ASSERT_TRUE(writer.Open(path));
@@ -81,19 +81,17 @@ TEST(AsyncLineWriter, EveryLineFromManyThreadsReachesTheFileBeforeClose) {
     const std::string text = ReadAll(path);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2000);
     EXPECT_NE(text.find("t3 499\n"), std::string::npos);
-    std::filesystem::remove(path);
 }
 
 TEST(AsyncLineWriter, FlushMakesLinesVisibleWhileOpen) {
-    const auto path = std::filesystem::temp_directory_path() / "starhop_async_writer_flush.txt";
-    std::filesystem::remove(path);
+    const engine::testing::TempFolder folder;
+    const auto path = folder / "starhop_async_writer_flush.txt";
     engine::AsyncLineWriter writer;
     ASSERT_TRUE(writer.Open(path));
     writer.Write("{\"a\":1}");
     writer.Flush();
     EXPECT_EQ(ReadAll(path), "{\"a\":1}\n");
     writer.Close();
-    std::filesystem::remove(path);
 }
 
 TEST(AsyncLineWriter, RotatesAtTheSizeLimitKeepingTheLastFiles) {

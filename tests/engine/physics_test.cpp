@@ -7,7 +7,7 @@
 
 #include "engine/frame_loop.h"
 #include "engine/game_object.h"
-#include "tests/engine/engine_fixture.h"
+#include "tests/support/engine_test.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "engine/log.h"
 #include "engine/routine.h"
 #include "engine/time.h"
-#include "engine_fixture.h"
+#include "tests/support/engine_test.h"
 
 namespace {
 

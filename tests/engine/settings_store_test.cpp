@@ -13,7 +13,7 @@
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/player_prefs.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

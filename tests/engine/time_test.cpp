@@ -1,7 +1,7 @@
 #include <memory>
 
 #include "engine/time.h"
-#include "engine_fixture.h"
+#include "tests/support/engine_test.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "engine/input.h"
 #include "engine/random.h"
 #include "engine/type_name.h"
-#include "engine_fixture.h"
+#include "tests/support/engine_test.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "engine/game_object.h"
 #include "engine/tween.h"
-#include "engine_fixture.h"
+#include "tests/support/engine_test.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "engine/ui_image.h"
 #include "engine/ui_rect_transform.h"
 #include "engine/ui_text.h"
+#include "tests/support/engine_test.h"
 
 namespace {
 
@@ -22,14 +23,13 @@ using engine::Rect;
 using engine::RectTransform;
 using engine::Vector2;
 
-class UiTest : public ::testing::Test {
+class UiTest : public EngineTest {
 protected:
     void SetUp() override {
-        engine::FrameLoop::Reset();
+        EngineTest::SetUp();
         engine::Screen::SetSize(1080, 1920);
         engine::Input::SetSource(&script);
     }
-    void TearDown() override { engine::FrameLoop::Reset(); }
 
     // A widget of `size` centred on `position` of the screen (or of its parent's rectangle).
     static engine::GameObject& Widget(const std::string& name, Vector2 position, Vector2 size, engine::Transform* parent = nullptr) {

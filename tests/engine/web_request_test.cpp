@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "engine/files.h"
-#include "tests/engine/temp_folder.h"
-#include "tests/engine/unused_port.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/unused_port.h"
 
 namespace {
 

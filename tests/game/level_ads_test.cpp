@@ -23,7 +23,7 @@
 #include "screens/canvas_controller.h"
 #include "screens/player_progress_controller.h"
 #include "services/standin/engine_analytics.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/services/service_fixture.h"
 
 namespace starhop {
@@ -35,9 +35,6 @@ protected:
         GameWorldTest::SetUp();
         if (HasFatalFailure()) return;
         UseRewardedVideoNetwork(0.5, 4.0);
-    }
-    void Seconds(double s) {
-        for (std::int64_t i = 0; i < static_cast<std::int64_t>(s * 60 + 0.5); ++i) engine::FrameLoop::Tick();
     }
 
     static int CountOf(const std::string& name) {

@@ -29,6 +29,7 @@
 #include "level/music_manager.h"
 #include "level/player_controller.h"
 #include "level/pooler_manager.h"
+#include "level/rotate.h"
 #include "level/spawn_rules.h"
 #include "level/star_controller.h"
 #include "screens/canvas_controller.h"
@@ -37,7 +38,7 @@
 #include "screens/star_fx_controller.h"
 #include "screens/player_progress_controller.h"
 #include "services/standin/engine_analytics.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/services/service_fixture.h"
 
 namespace starhop {
@@ -64,7 +65,7 @@ protected:
         engine::Input::SetSource(&input_);
         engine::Random::InitState(3);
         engine::SceneManager::LoadScene(kLevelScene);
-        Tick(2);  // built at the end of the first frame, started in the second
+        Frames(2);  // built at the end of the first frame, started in the second
         PoolerManager& pools = PoolerManager::Instance();
         for (auto* list : {&pools.listObstaclesPooler, &pools.listCarPooler}) {
             for (const auto& handle : *list) {
@@ -72,17 +73,11 @@ protected:
             }
         }
     }
-    void Tick(std::int64_t n = 1) {
-        for (std::int64_t i = 0; i < n; ++i) {
-            engine::FrameLoop::Tick();
-        }
-    }
-    void Seconds(double s) { Tick(static_cast<std::int64_t>(std::lround(s * 60))); }
     // A tap in the next frame.
     void Tap() {
         const std::int64_t next = engine::Time::frameCount() + 1;
         input_.Tap(next, {540, 500});
-        Tick();
+        Frames(1);
     }
     static PlayerController& Runner() { return *PlayerController::ins.Get(); }
     static engine::Animator& Body() { return *Runner().playerChildObject.Get()->GetComponent<engine::Animator>(); }
@@ -141,7 +136,7 @@ TEST_F(LevelScene, HopsPeakOnTheBeatsAndLandMirrored) {
     EXPECT_EQ(LastParams("song_start"), SongParams());
     EXPECT_EQ(LastParams("tutorial_finish"), (nlohmann::json{{"start music", "success"}}));
     EXPECT_TRUE(MusicManager::Instance().audioSource.Get()->isPlaying());
-    Tick(2);  // the first hop begins a frame after the tap; the body takes its trigger a frame later
+    Frames(2);  // the first hop begins a frame after the tap; the body takes its trigger a frame later
     EXPECT_NEAR(Runner().timeJump, 2.0F, 0.05F);
     EXPECT_EQ(Body().currentStateName(), "JumpingLong");
     EXPECT_NEAR(Runner().timeRivive, 2.0F, 0.02F) << "mirrored around the beat from the actual take-off";
@@ -179,13 +174,13 @@ TEST_F(LevelScene, SteeringFollowsTheDragFromWhereTheFingerWentDown) {
     input_.Press(f + 4, {900, 500});
     input_.Move(f + 6, {954, 500});
     input_.Move(f + 7, {100, 500});
-    Tick(2);
+    Frames(2);
     EXPECT_NEAR(runner.transform().position().x, 0.5F, 1e-4) << "a quarter of the width";
-    Tick(3);
+    Frames(3);
     EXPECT_NEAR(runner.transform().position().x, 0.5F, 1e-4) << "touching elsewhere does not move the runner";
-    Tick(2);
+    Frames(2);
     EXPECT_NEAR(runner.transform().position().x, 0.6F, 1e-4) << "relative to the runner at the new pointer-down";
-    Tick();
+    Frames(1);
     EXPECT_NEAR(runner.transform().position().x, -0.8F, 1e-4) << "kept on the road";
 }
 
@@ -262,7 +257,7 @@ TEST_F(LevelScene, LandingsRaiseSmokeAndTheFinishSetsOffTenFireworksAhead) {
     Load("1");
     Tap();
     Seconds(2.0);
-    Tick(2);  // landed: the final sequence has begun
+    Frames(2);  // landed: the final sequence has begun
     const std::vector<engine::GameObject*> smoke = ActiveEffects("SmokeTrigerRoad");
     ASSERT_EQ(smoke.size(), 1U);
     EXPECT_NEAR(smoke[0]->transform().position().y, 0, 1e-5);
@@ -283,7 +278,7 @@ TEST_F(LevelScene, LandingsRaiseSmokeAndTheFinishSetsOffTenFireworksAhead) {
             EXPECT_NEAR(at.z, Runner().transform().position().z + 3, 0.25F) << "3 ahead of the runner";
         }
         before = std::move(now);
-        Tick();
+        Frames(1);
     }
     EXPECT_EQ(shown, 10);
 }
@@ -327,6 +322,59 @@ TEST_F(LevelScene, DeathOffersTheContinueOnTheHudsClock) {
     EXPECT_EQ(GameManager::Instance().outcome, "dead");
 }
 
+TEST_F(LevelScene, EachDeathReportsTheRunsScoreSoFar) {
+    Load("1#2.5#4#5.5");
+    Tap();
+    Seconds(0.5);
+    GameManager::Instance().PlusScore(7);
+    Runner().OnItemContact(Item("CarBlue", TypeMapObjectItem::Car, {0, 0.4F, 3}));
+    EXPECT_EQ(LastParams("song_fail")["score"], 7);
+    CanvasController& hud = CanvasController::Instance();
+    hud.grantContinueWithoutVideo = true;
+    Seconds(2.1);
+    hud.btnContinueClick();
+    Frames(2);
+    Tap();
+    Seconds(0.2);
+    GameManager::Instance().PlusScore(5);
+    Runner().OnItemContact(Item("CarYellow", TypeMapObjectItem::Car, {0, 0.4F, Runner().transform().position().z}));
+    EXPECT_EQ(CountEvents("song_fail"), 2);
+    EXPECT_EQ(LastParams("song_fail")["score"], 12) << "the score carried over the continue";
+}
+
+TEST_F(LevelScene, TheBestScoreAndRankNeverGoDown) {
+    Load("1#2.5#4#5.5");
+    struct Case {
+        int storedScore;
+        int storedRank;
+        int runScore;
+        float percent;
+        int bestScore;
+        int bestRank;
+    };
+    const Case cases[] = {
+        {10, 3, 4, 35, 10, 3},  // a worse run keeps both
+        {4, 1, 10, 95, 10, 3},  // a better run raises both
+        {7, 2, 7, 55, 7, 2},    // an equal run changes nothing
+        {0, 0, 0, 0, 0, 0},     // a first run at nothing stores nothing above 0
+        {3, 2, 9, 10, 9, 2},    // a higher score with a lower rank raises only the score
+    };
+    GameManager& game = GameManager::Instance();
+    for (const Case& c : cases) {
+        PlayerProgressController::setHigScoreMusic(0, c.storedScore);
+        PlayerProgressController::setRankMusic(0, c.storedRank);
+        game.outcome.clear();
+        game.score = c.runScore;
+        MapController::Instance().percentGame = c.percent;
+        game.RecordResult("dead");
+        EXPECT_EQ(PlayerProgressController::getHigScoreMusic(0), c.bestScore) << c.storedScore << " vs " << c.runScore;
+        EXPECT_EQ(PlayerProgressController::getRankMusic(0), c.bestRank) << c.storedRank << " at " << c.percent << "%";
+        game.score = c.runScore + 100;
+        game.RecordResult("complete");
+        EXPECT_EQ(PlayerProgressController::getHigScoreMusic(0), c.bestScore) << "only the first end of a run counts";
+    }
+}
+
 TEST_F(LevelScene, ContinueResumesAtTheLandingPointWithTheMusicThere) {
     Load("1#2.5#4#5.5");
     Tap();
@@ -340,7 +388,7 @@ TEST_F(LevelScene, ContinueResumesAtTheLandingPointWithTheMusicThere) {
     hud.grantContinueWithoutVideo = true;
     Seconds(2.1);
     hud.btnContinueClick();
-    Tick(2);
+    Frames(2);
     EXPECT_FALSE(hud.panelContinue.Get()->activeSelf());
     EXPECT_TRUE(hud.startPanel.Get()->activeSelf());
     EXPECT_FALSE(GameManager::Instance().isStartGame);
@@ -358,7 +406,7 @@ TEST_F(LevelScene, ContinueResumesAtTheLandingPointWithTheMusicThere) {
     EXPECT_TRUE(MusicManager::Instance().audioSource.Get()->isPlaying());
     EXPECT_NEAR(MusicManager::Instance().audioSource.Get()->time(), 3.0F, 0.05F)
         << "the music resumes from the landing point, not from the song's start";
-    Tick();
+    Frames(1);
     EXPECT_EQ(Runner().indexBeatJump, 3) << "the next hop goes to the beat after the interrupted one";
     EXPECT_NEAR(Runner().timeJump, 2 * (4.0F - 3.0F), 0.05F);
     EXPECT_GE(GameManager::Instance().score, scoreAtDeath) << "a continue keeps the score";
@@ -372,7 +420,7 @@ TEST_F(LevelScene, ADeathBeforeAWaitingHopBeginsKeepsTheBodyDown) {
     Load("1#2.5#4");
     Tap();  // the first hop waits for the next frame
     Runner().OnItemContact(Item("CarBlue", TypeMapObjectItem::Car, {0, 0.4F, 1}));
-    Tick(2);
+    Frames(2);
     EXPECT_EQ(Runner().indexBeatJump, 0);
     EXPECT_EQ(Body().currentStateName(), "Dead");
     EXPECT_NEAR(Runner().playerChildObject.Get()->transform().localPosition().y, 0, 1e-5);
@@ -387,7 +435,7 @@ TEST_F(LevelScene, AContinueWithoutAVideoIsDeclinedAndLeavesAWayOut) {
     CanvasController& hud = CanvasController::Instance();
     ASSERT_FALSE(hud.btnNothank.Get()->activeSelf());
     hud.btnContinueClick();
-    Tick();
+    Frames(1);
     EXPECT_FALSE(hud.viewVideoContineu);
     EXPECT_TRUE(hud.panelContinue.Get()->activeSelf());
     EXPECT_TRUE(hud.btnNothank.Get()->activeSelf()) << "the failed video leaves the No-thanks button";
@@ -398,11 +446,44 @@ TEST_F(LevelScene, AContinueWithoutAVideoIsDeclinedAndLeavesAWayOut) {
     EXPECT_TRUE(hud.endgamePanel.Get()->activeSelf());
 }
 
+TEST_F(LevelScene, TheFinalHopTakesOneSecondAndEndsHalfAUnitAhead) {
+    Load("1");
+    Tap();
+    Seconds(2.0);  // the landing after the last beat
+    Frames(2);
+    ASSERT_EQ(CountEvents("song_end"), 1);
+    const engine::Transform& body = Runner().playerChildObject.Get()->transform();
+    float highest = 0;
+    int airborne = 0;
+    for (int frame = 0; frame < 75; ++frame) {
+        Frames(1);
+        highest = std::max(highest, body.localPosition().y);
+        if (body.localPosition().y > 1e-3F) ++airborne;
+    }
+    EXPECT_NEAR(airborne, 58, 2) << "in the air for one second";
+    EXPECT_NEAR(highest, 1.0F, 0.02F) << "a hop one unit high";
+    EXPECT_NEAR(body.localPosition().z, 0.5F, 1e-4) << "lands half a unit ahead of the runner's origin";
+    EXPECT_NEAR(body.localPosition().x, 0, 1e-4);
+}
+
+TEST_F(LevelScene, TheJudgementLabelStaysHalfASecond) {
+    Load("1#2.5");
+    Tap();
+    engine::Image& label = *MapController::Instance().imgPerfect.Get();
+    Runner().OnItemContact(Item("Star", TypeMapObjectItem::Star, {0, 1.5F, 1}));
+    int shown = 0;
+    while (label.gameObject().activeSelf() && shown < 120) {
+        Frames(1);
+        ++shown;
+    }
+    EXPECT_NEAR(shown, 30, 1) << "frames at 60 per second";
+}
+
 TEST_F(LevelScene, CompletionHopsStopsStrikesThePoseAndAsksForTheResult) {
     Load("1");
     Tap();
     Seconds(2.0);  // lands at 2.0 s: the final sequence starts
-    Tick(2);
+    Frames(2);
     EXPECT_EQ(LastParams("song_end"), SongParams());
     EXPECT_EQ(Body().currentStateName(), "Arcobatic");
     EXPECT_GT(Runner().speedForward, 0);
@@ -503,15 +584,15 @@ TEST_F(LevelScene, TheMapPlacesGateAndRoadEndBehindTheLastLandingAndTheMarkerCou
     EXPECT_TRUE(marker.transform().GetChild(0)->gameObject().activeSelf()) << "star look";
     EXPECT_FALSE(marker.transform().GetChild(1)->gameObject().activeSelf());
     Runner().transform().SetPosition({0, 0, map.listPositionStar[0].z - 0.01F});
-    Tick();
+    Frames(1);
     EXPECT_EQ(map.indexStar, 0) << "not yet at the star's depth";
     Runner().transform().SetPosition({0, 0, map.listPositionStar[0].z});
-    Tick();
+    Frames(1);
     EXPECT_EQ(map.indexStar, 1);
     EXPECT_NEAR(map.percentGame, 100.0F / 3, 1e-4);
     EXPECT_TRUE(markerOn(1));
     Runner().transform().SetPosition({0, 0, map.listPositionStar[2].z + 1});
-    Tick(2);
+    Frames(2);
     EXPECT_EQ(map.indexStar, 2);
     EXPECT_FALSE(marker.activeSelf()) << "passing the last star hides the marker";
     EXPECT_EQ(map.percentGame, 100);
@@ -523,21 +604,71 @@ TEST_F(LevelScene, MilestonesTurnStarsIntoDiamondsAndBendTheWorld) {
     for (int i = 1; i <= 40; ++i) beats += (i > 1 ? "#" : "") + std::to_string(i);
     Load(beats, 0.5F);
     MapController& map = MapController::Instance();
-    while (map.dem < 20 && map.indexCreateObject < map.countBeat) map.SpawnNextMapObjectItem();
-    ASSERT_EQ(map.dem, 20);
-    EXPECT_EQ(map.demdiamond, 3) << "20 beats: the fourth star brings the spawned percent to 20";
-    EXPECT_EQ(map.starObject.Get()->tag(), "Diamond");
-    EXPECT_EQ(map.displayPercentObject.Get()->sprite, "percent_20.png");
-    const engine::Vector3 sign = map.displayPercentObject.Get()->transform().position();
-    const engine::Vector3 star = map.listPositionStar[3];
-    EXPECT_NEAR(sign.y, star.y - 0.7F + 1, 1e-4) << "the sign stands 1 above the star as it was spawned";
-    EXPECT_NEAR(sign.z, star.z, 1e-4);
-    Seconds(2);
-    EXPECT_NEAR(map.curvedControl.Get()->GetComponent<CurvedWorldController>()->verticalBend, 5.0F, 1e-3);
-    map.SetPossitionNextDestinationEffect(3);
-    engine::GameObject& marker = *map.nextDestinationEffect.Get();
-    EXPECT_TRUE(marker.transform().GetChild(1)->gameObject().activeSelf());
-    EXPECT_FALSE(marker.transform().GetChild(0)->gameObject().activeSelf());
+    CurvedWorldController& bend = *map.curvedControl.Get()->GetComponent<CurvedWorldController>();
+    struct Milestone {
+        int percent;
+        const char* sign;
+        float bendAfter;
+    };
+    const Milestone milestones[] = {
+        {20, "percent_20.png", 5}, {40, "percent_40.png", -5}, {60, "percent_60.png", 5}, {80, "percent_80.png", 0}};
+    for (const Milestone& m : milestones) {
+        // The first milestone may come with the beats spawned at load.
+        while (map.dem < m.percent && map.indexCreateObject < map.countBeat) {
+            map.SpawnNextMapObjectItem();
+            if (map.dem < m.percent) {
+                EXPECT_EQ(map.starObject.Get()->tag(), "Star") << "a star between the milestones, before " << m.percent;
+            }
+        }
+        ASSERT_EQ(map.dem, m.percent);
+        const int spawned = static_cast<int>(map.percentBeatSpawn);
+        EXPECT_GE(spawned, m.percent);
+        EXPECT_LE(spawned, m.percent + 4);
+        EXPECT_EQ(map.demdiamond, map.indexCreateObject - 1) << "the star just spawned";
+        EXPECT_EQ(map.starObject.Get()->tag(), "Diamond") << m.percent;
+        EXPECT_EQ(map.displayPercentObject.Get()->sprite, m.sign);
+        const engine::Vector3 sign = map.displayPercentObject.Get()->transform().position();
+        const engine::Vector3 star = map.listPositionStar[static_cast<std::size_t>(map.demdiamond)];
+        EXPECT_NEAR(sign.y, star.y - 0.7F + 1, 1e-4) << "the sign stands 1 above the star as it was spawned";
+        EXPECT_NEAR(sign.z, star.z, 1e-4);
+        Seconds(4);  // the longest bend: 200 steps, one a frame
+        EXPECT_NEAR(bend.verticalBend, m.bendAfter, 1e-3) << m.percent;
+        map.SetPossitionNextDestinationEffect(map.demdiamond);
+        engine::GameObject& marker = *map.nextDestinationEffect.Get();
+        EXPECT_TRUE(marker.transform().GetChild(1)->gameObject().activeSelf()) << "the marker's diamond look";
+        EXPECT_FALSE(marker.transform().GetChild(0)->gameObject().activeSelf());
+    }
+    while (map.indexCreateObject < map.countBeat) {
+        map.SpawnNextMapObjectItem();
+        EXPECT_EQ(map.starObject.Get()->tag(), "Star") << "no milestone after 80";
+    }
+    Seconds(4);
+    EXPECT_EQ(map.dem, 80);
+    EXPECT_NEAR(bend.verticalBend, 0, 1e-3);
+}
+
+TEST_F(LevelScene, AStarThatWasADiamondComesBackFromThePoolAsAStar) {
+    std::string beats;
+    for (int i = 1; i <= 40; ++i) beats += (i > 1 ? "#" : "") + std::to_string(i);
+    Load(beats, 0.5F);
+    MapController& map = MapController::Instance();
+    while (map.dem == 0 && map.indexCreateObject < map.countBeat) map.SpawnNextMapObjectItem();
+    engine::GameObject& diamond = *map.starObject.Get();
+    ASSERT_EQ(diamond.tag(), "Diamond");
+    // Passed and recycled: it is the first free star of the pool, so the next spawn takes it.
+    diamond.SetActive(false);
+    map.SpawnNextMapObjectItem();
+    ASSERT_TRUE(diamond.activeSelf()) << "the former diamond was handed out again";
+    ASSERT_NE(map.demdiamond, map.indexCreateObject - 1) << "the reuse is no milestone of its own";
+    EXPECT_EQ(diamond.tag(), "Star");
+    engine::Transform& looks = *diamond.transform().GetChild(0);
+    EXPECT_TRUE(looks.GetChild(0)->gameObject().activeSelf()) << "the star look";
+    EXPECT_FALSE(looks.GetChild(1)->gameObject().activeSelf()) << "not the diamond look";
+    EXPECT_TRUE(looks.gameObject().GetComponent<Rotate>()->enabled()) << "it spins again";
+    Runner().transform().SetPosition({diamond.transform().position().x, 0, diamond.transform().position().z});
+    const int score = GameManager::Instance().score;
+    Runner().OnItemContact(diamond);
+    EXPECT_EQ(GameManager::Instance().score, score + 2) << "scores as a Perfect star, not as a diamond";
 }
 
 TEST_F(LevelScene, FewBeatsStepOverTheMilestoneWindows) {
@@ -565,7 +696,7 @@ TEST_F(LevelScene, ALevelThatCannotBeBuiltSaysWhyAndOffersTheWayHome) {
         if (c.selected != 0) {
             PlayerProgressController::SetMusicPlay(c.selected);
             engine::SceneManager::LoadScene(kLevelScene);
-            Tick(2);
+            Frames(2);
         }
         CanvasController& hud = CanvasController::Instance();
         EXPECT_EQ(GameManager::Instance().levelError, c.error);
@@ -579,7 +710,7 @@ TEST_F(LevelScene, ALevelThatCannotBeBuiltSaysWhyAndOffersTheWayHome) {
         EXPECT_EQ(CountEvents("song_end"), 0) << c.error << ": nothing is reported as completed";
         EXPECT_EQ(GameManager::Instance().outcome, "") << c.error;
         hud.levelErrorHomeButton.Get()->Click();
-        Tick();
+        Frames(1);
         EXPECT_EQ(engine::SceneManager::GetActiveScene().name, kListSongScene) << c.error;
         engine::FrameLoop::Reset();
         standin::EngineAnalytics::Instance().Configure({});
@@ -602,7 +733,7 @@ TEST_F(LevelScene, APaidContinueClearsTheHazardsAtAndJustAheadOfTheContinuePoint
     hud.grantContinueWithoutVideo = true;
     Seconds(2.1);
     hud.btnContinueClick();
-    Tick(2);
+    Frames(2);
     ASSERT_TRUE(hud.startPanel.Get()->activeSelf());
     EXPECT_FALSE(killer.activeSelf());
     EXPECT_FALSE(standing.activeSelf()) << "a car standing on the continue point";
@@ -637,7 +768,7 @@ TEST_F(LevelScene, TheBackKeyPausesTheRunAndResumeCountsBackIn) {
     PauseController& pause = *CanvasController::Instance().gameObject().GetComponent<PauseController>();
     engine::AudioSource& music = *MusicManager::Instance().audioSource.Get();
     input_.Key(engine::Time::frameCount() + 1, engine::KeyCode::Escape);
-    Tick();
+    Frames(1);
     ASSERT_TRUE(pause.IsPaused());
     EXPECT_TRUE(pause.pausePanel.Get()->activeSelf());
     EXPECT_FALSE(music.isPlaying());
@@ -659,7 +790,7 @@ TEST_F(LevelScene, TheBackKeyPausesTheRunAndResumeCountsBackIn) {
         const std::string text = pause.txtCountIn.Get()->text;
         if (shown.empty() || shown.back() != text) shown.push_back(text);
         EXPECT_EQ(Runner().currentTime, clock) << "nothing moves during the count-in";
-        Tick();
+        Frames(1);
         ++frames;
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1"}));
@@ -680,7 +811,7 @@ TEST_F(LevelScene, LosingTheFocusPausesAndHomeLeavesOnTheNormalClock) {
     Seconds(1.0);
     PauseController& pause = *CanvasController::Instance().gameObject().GetComponent<PauseController>();
     focus.focused = false;
-    Tick();
+    Frames(1);
     ASSERT_TRUE(pause.IsPaused());
     EXPECT_FALSE(MusicManager::Instance().audioSource.Get()->isPlaying());
     focus.focused = true;
@@ -689,11 +820,11 @@ TEST_F(LevelScene, LosingTheFocusPausesAndHomeLeavesOnTheNormalClock) {
     pause.resumeButton.Get()->Click();
     Seconds(0.6);
     focus.focused = false;
-    Tick();
+    Frames(1);
     EXPECT_TRUE(pause.pausePanel.Get()->activeSelf()) << "leaving during the count-in pauses again";
     focus.focused = true;
     pause.homeButton.Get()->Click();
-    Tick();
+    Frames(1);
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name, kListSongScene);
     EXPECT_EQ(engine::Time::timeScale(), 1);
 }
@@ -702,13 +833,13 @@ TEST_F(LevelScene, NothingPausesBeforeTheRunOrAfterTheDeath) {
     Load("1#2.5#4");
     PauseController& pause = *CanvasController::Instance().gameObject().GetComponent<PauseController>();
     input_.Key(engine::Time::frameCount() + 1, engine::KeyCode::Escape);
-    Tick();
+    Frames(1);
     EXPECT_FALSE(pause.IsPaused()) << "waiting for the first tap";
     Tap();
     Seconds(0.5);
     Runner().OnItemContact(Item("CarBlue", TypeMapObjectItem::Car, {0, 0.4F, 3}));
     input_.Key(engine::Time::frameCount() + 1, engine::KeyCode::Escape);
-    Tick();
+    Frames(1);
     EXPECT_FALSE(pause.IsPaused()) << "the continue offer keeps its countdown";
 }
 
@@ -810,7 +941,7 @@ TEST_F(LevelScene, ResultPanelShowsTheCompletionStarsAndSuggestionsThenGoesHome)
     for (const auto& star : stars->starFX) EXPECT_TRUE(star.Get()->activeSelf());
 
     hud.homeButton.Get()->Click();
-    Tick();
+    Frames(1);
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name, kListSongScene);
     EXPECT_EQ(LastParams("button_click"), (nlohmann::json{{"back scenes home", "success"}}));
 }
@@ -823,6 +954,11 @@ TEST_F(LevelScene, NoThanksShowsTheResultWithFreshSuggestionsAndTheCountdownChan
     CanvasController& hud = CanvasController::Instance();
     Seconds(6);
     ASSERT_TRUE(hud.btnNothank.Get()->activeSelf());
+    // What the level drew at its start is marked stale: only a fresh draw replaces it.
+    for (const auto& slot : hud.itemNewSong) {
+        slot.Get()->idsong = 0;
+        slot.Get()->txtName.Get()->text = "stale";
+    }
     hud.btnNothank.Get()->GetComponent<engine::Button>()->Click();
     EXPECT_TRUE(hud.endgamePanel.Get()->activeSelf());
     EXPECT_FALSE(hud.panelContinue.Get()->activeSelf());
@@ -830,6 +966,7 @@ TEST_F(LevelScene, NoThanksShowsTheResultWithFreshSuggestionsAndTheCountdownChan
         EXPECT_NE(slot.Get()->idsong, 0);
         EXPECT_EQ(slot.Get()->txtName.Get()->text, "Other " + std::to_string(slot.Get()->idsong));
     }
+    EXPECT_NE(hud.itemNewSong[0].Get()->idsong, hud.itemNewSong[1].Get()->idsong);
     EXPECT_EQ(LastParams("button_click"), (nlohmann::json{{"btnNothanks", "success"}}));
     const std::string name = hud.txtNameSong.Get()->text;
     const std::string score = hud.txtScore.Get()->text;

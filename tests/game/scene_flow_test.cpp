@@ -24,7 +24,7 @@
 #include "screens/list_song_controller.h"
 #include "screens/player_progress_controller.h"
 #include "services/standin/engine_analytics.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/services/service_fixture.h"
 
 namespace starhop {
@@ -45,9 +45,6 @@ protected:
         content->catalogue = catalogue;
         RegisterScenes(content);
         engine::Input::SetSource(&input_);
-    }
-    static void Seconds(double s) {
-        for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) engine::FrameLoop::Tick();
     }
     static std::string Active() { return engine::SceneManager::GetActiveScene().name; }
     static ItemSong& Entry(int song) {

@@ -17,7 +17,7 @@
 #include "services/firebase_manager.h"
 #include "services/game_initial_manager.h"
 #include "services/standin/engine_analytics.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace starhop {
 namespace {

@@ -27,7 +27,7 @@ engine::Prefab Pieces(int count, bool withBodies = true) {
 class BrokenObjectTest : public leveltest::LevelTest {
 protected:
     void SetUp() override {
-        LevelTest::SetUp();
+        EngineTest::SetUp();
         obstacle = &GameObject::Create("Obstacles");
         obstacle->transform().SetPosition({-0.6f, 1.5f, 30});
         obstacle->transform().SetEulerAngles({0, 180, 0});

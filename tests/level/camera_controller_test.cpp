@@ -17,7 +17,7 @@ using leveltest::ExpectNear;
 class CameraControllerTest : public leveltest::LevelTest {
 protected:
     void SetUp() override {
-        LevelTest::SetUp();
+        EngineTest::SetUp();
         runner = &GameObject::Create("Player").AddComponent<PlayerController>();
         runner->transform().SetPosition({0.4f, 0, 10});
         GameObject& object = GameObject::Create("Main Camera");

@@ -12,7 +12,7 @@ using engine::GameObject;
 class CarControllerTest : public leveltest::LevelTest {
 protected:
     void SetUp() override {
-        LevelTest::SetUp();
+        EngineTest::SetUp();
         runner = &GameObject::Create("Player").AddComponent<PlayerController>();
         GameObject& object = GameObject::Create("CarBlue");
         object.transform().SetPosition({0.2f, -0.3f, 50});

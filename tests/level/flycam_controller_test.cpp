@@ -14,7 +14,7 @@ using leveltest::ExpectNear;
 class FlycamControllerTest : public leveltest::LevelTest {
 protected:
     void SetUp() override {
-        LevelTest::SetUp();
+        EngineTest::SetUp();
         road = &GameObject::Create("Road");
         road->transform().SetPosition({0, 0, 10});
         GameObject& object = GameObject::Create("Flycam2", &road->transform());

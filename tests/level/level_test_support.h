@@ -1,28 +1,13 @@
 #pragma once
-// A blank engine on the fixed 1/60 s clock for every level test.
+// The level tests' fixture and a vector comparison.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-
-#include "engine/frame_loop.h"
-#include "engine/log.h"
 #include "engine/math.h"
+#include "tests/support/engine_test.h"
 
 namespace starhop::leveltest {
 
-class LevelTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        engine::FrameLoop::Reset();
-        engine::SetLogToStderr(false);
-    }
-    void TearDown() override {
-        engine::FrameLoop::Reset();
-        engine::SetLogToStderr(true);
-    }
-    static void Frames(std::int64_t n) { engine::FrameLoop::RunFrames(n); }
-    static void Seconds(double s) { engine::FrameLoop::RunFrames(static_cast<std::int64_t>(s * 60.0 + 0.5)); }
-};
+using LevelTest = engine::testing::EngineTest;
 
 inline void ExpectNear(engine::Vector3 actual, engine::Vector3 expected, float tolerance = 1e-4f) {
     EXPECT_NEAR(actual.x, expected.x, tolerance);

@@ -35,7 +35,7 @@ std::string OriginOf(const GameObject* object) {
 class PoolerManagerTest : public leveltest::LevelTest {
 protected:
     void SetUp() override {
-        LevelTest::SetUp();
+        EngineTest::SetUp();
         parent = &GameObject::Create("Items");
         pool = &GameObject::Create("Pools").AddComponent<PoolerManager>();
     }

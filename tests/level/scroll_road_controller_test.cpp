@@ -12,7 +12,6 @@
 #include "engine/tween.h"
 #include "level/car_controller.h"
 #include "level/pooler_manager.h"
-#include "tests/engine/temp_folder.h"
 #include "tests/level/level_test_support.h"
 
 namespace starhop {
@@ -52,13 +51,9 @@ struct Strip {
 class ScrollRoadControllerTest : public leveltest::LevelTest {
 protected:
     void SetUp() override {
-        LevelTest::SetUp();
+        EngineTest::SetUp();
         engine::PlayerPrefs::Reset();
-        ASSERT_TRUE(engine::PlayerPrefs::Bind(folder / "settings.db"));
-    }
-    void TearDown() override {
-        engine::PlayerPrefs::Reset();
-        LevelTest::TearDown();
+        ASSERT_TRUE(engine::PlayerPrefs::Bind(folder_ / "settings.db"));
     }
 
     // The parts of a level scene the road needs: camera, pools with the six cars, the road.
@@ -93,7 +88,6 @@ protected:
         camera->transform().SetPosition(p);
     }
 
-    engine::testing::TempFolder folder;
     GameObject* camera = nullptr;
     SpriteRenderer* background = nullptr;
 };
@@ -105,7 +99,7 @@ TEST_F(ScrollRoadControllerTest, MapLookAlternatesAcrossLevelLoadsStartingWithZe
     for (int load = 0; load < 4; ++load) {
         if (load == 2) {  // the choice is on disk, not in memory
             engine::PlayerPrefs::Reset();
-            ASSERT_TRUE(engine::PlayerPrefs::Bind(folder / "settings.db"));
+            ASSERT_TRUE(engine::PlayerPrefs::Bind(folder_ / "settings.db"));
         }
         engine::SceneManager::LoadScene("MainGameTheme1");
         Frames(2);

@@ -11,7 +11,7 @@ using engine::GameObject;
 class StarControllerTest : public leveltest::LevelTest {
 protected:
     void SetUp() override {
-        LevelTest::SetUp();
+        EngineTest::SetUp();
         GameObject& object = GameObject::Create("Star");
         object.SetTag("Star");
         GameObject& looks = GameObject::Create("Looks", &object.transform());

@@ -10,7 +10,7 @@
 #include "engine/random.h"
 #include "engine/time.h"
 #include "platform/headless/input_script.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/engine_test.h"
 
 namespace {
 
@@ -41,12 +41,7 @@ void ExpectSameInput(const std::vector<engine::InputFrame>& a, const std::vector
     }
 }
 
-class HeadlessPlatformTest : public ::testing::Test {
-protected:
-    void SetUp() override { engine::FrameLoop::Reset(); }
-    void TearDown() override { engine::FrameLoop::Reset(); }
-    engine::testing::TempFolder folder;
-};
+using HeadlessPlatformTest = EngineTest;
 
 TEST_F(HeadlessPlatformTest, InstallSetsTheClockScreenAndSeed) {
     platform::headless::Options options;
@@ -80,7 +75,7 @@ TEST_F(HeadlessPlatformTest, ARecordedRunReplaysFrameForFrame) {
     script.Press(15, {30, 30});  // released and pressed again within one frame
     script.Release(17);
     script.Key(18, engine::KeyCode::DownArrow);
-    const auto recording = folder / "run.jsonl";
+    const auto recording = folder_ / "run.jsonl";
 
     std::vector<engine::InputFrame> original;
     {
@@ -105,10 +100,10 @@ TEST_F(HeadlessPlatformTest, ARecordedRunReplaysFrameForFrame) {
 TEST_F(HeadlessPlatformTest, AnUnreadableReplayLeavesTheEngineAsItWas) {
     engine::ScriptedInput mine;
     engine::Input::SetSource(&mine);
-    WriteFile(folder / "bad.jsonl", "{\"frame\":1,\"action\":\"press\",\"x\":1,\"y\":2}\n{\"frame\":2,\"action\":\"jump\"}\n");
+    WriteFile(folder_ / "bad.jsonl", "{\"frame\":1,\"action\":\"press\",\"x\":1,\"y\":2}\n{\"frame\":2,\"action\":\"jump\"}\n");
     const std::pair<std::filesystem::path, std::string> cases[] = {
-        {folder / "missing.jsonl", (folder / "missing.jsonl").string() + ": cannot be read"},
-        {folder / "bad.jsonl", (folder / "bad.jsonl").string() + ":2: unknown action \"jump\" (press, move, release or key)"},
+        {folder_ / "missing.jsonl", (folder_ / "missing.jsonl").string() + ": cannot be read"},
+        {folder_ / "bad.jsonl", (folder_ / "bad.jsonl").string() + ":2: unknown action \"jump\" (press, move, release or key)"},
     };
     for (const auto& [file, message] : cases) {
         std::string error;
@@ -121,7 +116,7 @@ TEST_F(HeadlessPlatformTest, AnUnreadableReplayLeavesTheEngineAsItWas) {
     }
     std::string error;
     platform::headless::Options options;
-    options.recordFile = folder / "no-such-folder" / "run.jsonl";
+    options.recordFile = folder_ / "no-such-folder" / "run.jsonl";
     EXPECT_EQ(platform::headless::Install(std::move(options), &error), nullptr);
     EXPECT_NE(error.find("cannot be written"), std::string::npos) << error;
 }

@@ -2,25 +2,15 @@
 // Every test gets a blank engine and a fresh writable data folder.
 #include <gtest/gtest.h>
 
-#include "engine/application.h"
-#include "engine/frame_loop.h"
-#include "tests/engine/temp_folder.h"
+#include <string>
+
+#include "tests/support/engine_test.h"
 
 namespace starhop::testing {
 
-class DataFolderTest : public ::testing::Test {
+class DataFolderTest : public engine::testing::EngineTest {
 protected:
-    void SetUp() override {
-        engine::FrameLoop::Reset();
-        engine::Application::SetDataDirOverride(data.path());
-    }
-    void TearDown() override {
-        engine::FrameLoop::Reset();
-        engine::Application::SetDataDirOverride({});
-    }
-    [[nodiscard]] std::string Folder() const { return data.path().string(); }
-
-    engine::testing::TempFolder data;
+    [[nodiscard]] std::string Folder() const { return folder_.path().string(); }
 };
 
 }  // namespace starhop::testing

@@ -5,7 +5,7 @@
 #include "engine/game_object.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
-#include "tests/engine/unused_port.h"
+#include "tests/support/unused_port.h"
 #include "tests/resources/picture_server_fixture.h"
 
 namespace {

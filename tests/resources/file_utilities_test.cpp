@@ -25,7 +25,7 @@ TEST_F(FileUtilitiesTest, PathsArePlainConcatenationsInsideTheDataFolder) {
     EXPECT_EQ(FileUtilities::GetWritablePath(""), Folder() + "/");
     EXPECT_EQ(FileUtilities::GetWritablePath("a/b.txt"), Folder() + "/a/b.txt");
     FileUtilities::CreateDirectory("covers/small");
-    EXPECT_TRUE(engine::DirectoryExists(data / "covers/small"));
+    EXPECT_TRUE(engine::DirectoryExists(folder_ / "covers/small"));
 }
 
 TEST_F(FileUtilitiesTest, SaveLoadListAndDeleteRelativeAndAbsolute) {
@@ -67,7 +67,7 @@ TEST_F(FileUtilitiesTest, MissingPathsAndFilesGiveNoneOrFalse) {
 
 TEST_F(FileUtilitiesTest, IsFileExistCreatesTheMissingFolder) {
     EXPECT_FALSE(FileUtilities::IsFileExist("later/file.png", false));
-    EXPECT_TRUE(engine::DirectoryExists(data / "later"));
+    EXPECT_TRUE(engine::DirectoryExists(folder_ / "later"));
     ASSERT_TRUE(FileUtilities::SaveFile(Bytes("x"), "later/file.png", false).has_value());
     EXPECT_TRUE(FileUtilities::IsFileExist("later/file.png", false));
     EXPECT_TRUE(FileUtilities::IsFileExist(Folder() + "/later/file.png", true));
@@ -76,7 +76,7 @@ TEST_F(FileUtilitiesTest, IsFileExistCreatesTheMissingFolder) {
 TEST_F(FileUtilitiesTest, RelativePathsCannotLeaveTheDataFolder) {
     engine::testing::TempFolder outside;
     ASSERT_TRUE(engine::WriteFileAtomic(outside / "secret.txt", "keep"));
-    const fs::path climb = fs::relative(outside.path(), data.path());  // "../starhop-test-…"
+    const fs::path climb = fs::relative(outside.path(), folder_.path());  // "../starhop-test-…"
     for (const std::string& path : {(climb / "secret.txt").string(), std::string("a/../../x.txt"), std::string(".."),
                                    (outside / "secret.txt").string()}) {
         engine::LogCapture log;
@@ -96,7 +96,7 @@ TEST_F(FileUtilitiesTest, RelativePathsCannotLeaveTheDataFolder) {
 }
 
 TEST_F(FileUtilitiesTest, FileSystemFailuresAreLoggedWithThePath) {
-    ASSERT_TRUE(engine::WriteFileAtomic(data / "blocker", "a file where a folder should be"));
+    ASSERT_TRUE(engine::WriteFileAtomic(folder_ / "blocker", "a file where a folder should be"));
     engine::LogCapture log;
     EXPECT_FALSE(FileUtilities::SaveFile(Bytes("x"), "blocker/inner.dat", false).has_value());
     EXPECT_FALSE(FileUtilities::SaveFileOtherThread(Bytes("x"), Folder() + "/blocker/inner.dat").has_value());
@@ -189,18 +189,18 @@ TEST_F(SaveTextTest, SwitchedOffPassesTextsThrough) {
 
 TEST_F(SaveTextTest, PasswordComesFromTheSettingAndIsNeverLogged) {
     EXPECT_EQ(FileUtilities::ENCYPT_GAME_KEY(), starhop::SaveTextKey::BuiltIn());  // the shipped setting
-    EXPECT_EQ(starhop::SaveTextKey::Read(data / "none.json"), starhop::SaveTextKey::BuiltIn());
+    EXPECT_EQ(starhop::SaveTextKey::Read(folder_ / "none.json"), starhop::SaveTextKey::BuiltIn());
 
-    ASSERT_TRUE(engine::WriteFileAtomic(data / "other.json", R"({"password": "Zx9-other"})"));
-    EXPECT_EQ(starhop::SaveTextKey::Read(data / "other.json"), "Zx9-other");
+    ASSERT_TRUE(engine::WriteFileAtomic(folder_ / "other.json", R"({"password": "Zx9-other"})"));
+    EXPECT_EQ(starhop::SaveTextKey::Read(folder_ / "other.json"), "Zx9-other");
     starhop::SaveTextKey::Use("Zx9-other");
     const std::string encoded = FileUtilities::EncodeData("score");
     EXPECT_EQ(starhop::Encryption::Decrypt(encoded, "Zx9-other"), "score");
 
     engine::LogCapture log;
     for (const std::string text : {R"({"password": "Zx9-secret)", R"({"password": 7})", R"({"password": ""})"}) {
-        ASSERT_TRUE(engine::WriteFileAtomic(data / "bad.json", text));
-        EXPECT_EQ(starhop::SaveTextKey::Read(data / "bad.json"), starhop::SaveTextKey::BuiltIn()) << text;
+        ASSERT_TRUE(engine::WriteFileAtomic(folder_ / "bad.json", text));
+        EXPECT_EQ(starhop::SaveTextKey::Read(folder_ / "bad.json"), starhop::SaveTextKey::BuiltIn()) << text;
     }
     EXPECT_EQ(FileUtilities::DecodeData("not a save"), "not a save");
     const auto lines = log.Texts();

@@ -104,7 +104,7 @@ TEST_F(ResourceLoaderTest, WholePicturesAreCachedLocallyAndReadFromTheFileNextTi
     loader.DownloadSpriteDefault(url, [&](std::shared_ptr<Sprite> s) { first = std::move(s); }, true);
     ASSERT_TRUE(RunUntil([&] { return first != nullptr; }));
     EXPECT_EQ(first->rect, (SpriteRect{0, 0, 30, 20}));
-    const auto cacheFile = data / "img.png";
+    const auto cacheFile = folder_ / "img.png";
     std::string png;
     ASSERT_TRUE(engine::ReadFile(cacheFile, png));
     const auto cached = engine::Texture2D::Decode(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
@@ -138,7 +138,7 @@ TEST_F(ResourceLoaderTest, CacheFileNamesGetPngOnlyWhenTheyLackItAndUnsafeNamesA
         loader.DownloadSpriteDefault(Url(c.path), [&](std::shared_ptr<Sprite> s) { sprite = std::move(s); }, true);
         ASSERT_TRUE(RunUntil([&] { return sprite != nullptr; })) << c.path;
         std::vector<std::filesystem::path> files;
-        ASSERT_TRUE(engine::ListDirectory(data.path(), files));
+        ASSERT_TRUE(engine::ListDirectory(folder_.path(), files));
         if (c.cacheFile.empty()) {
             EXPECT_TRUE(files.empty()) << c.path << " wrote " << (files.empty() ? "" : files[0].string());
         } else {
@@ -148,7 +148,7 @@ TEST_F(ResourceLoaderTest, CacheFileNamesGetPngOnlyWhenTheyLackItAndUnsafeNamesA
             std::filesystem::remove(files[0], ec);
         }
     }
-    EXPECT_FALSE(std::filesystem::exists(data.path().parent_path() / "...png"));
+    EXPECT_FALSE(std::filesystem::exists(folder_.path().parent_path() / "...png"));
 }
 
 TEST_F(ResourceLoaderTest, OnlyTheCacheFolderIsReadThroughLocalAddresses) {
@@ -163,8 +163,8 @@ TEST_F(ResourceLoaderTest, OnlyTheCacheFolderIsReadThroughLocalAddresses) {
     EXPECT_EQ(cache::LocalAddress("/data dir/x.png"), "file:///data%20dir/x.png");
 
     // A planted local address is not read, with or without the cache.
-    ASSERT_TRUE(engine::CreateDirectories(data / "other"));
-    ASSERT_TRUE(engine::WriteFileAtomic(data / "other" / "x.png", starhop::testing::PngOf(2, 2)));
+    ASSERT_TRUE(engine::CreateDirectories(folder_ / "other"));
+    ASSERT_TRUE(engine::WriteFileAtomic(folder_ / "other" / "x.png", starhop::testing::PngOf(2, 2)));
     int answers = 0;
     loader.DownloadSpriteDefault("file://" + Folder() + "/other/x.png", [&](const std::shared_ptr<Sprite>&) { ++answers; },
                                  false);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/files.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace starhop::testing {
 

@@ -9,17 +9,13 @@
 #include "engine/transform.h"
 #include "screens/btn_click_play_sound.h"
 #include "screens/fps_display.h"
+#include "tests/support/engine_test.h"
 
 namespace starhop {
 namespace {
 
-class ButtonFeedback : public ::testing::Test {
+class ButtonFeedback : public EngineTest {
 protected:
-    void SetUp() override { engine::FrameLoop::Reset(); }
-    void TearDown() override { engine::FrameLoop::Reset(); }
-    static void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine::FrameLoop::Tick();
-    }
 };
 
 void ExpectScale(const engine::Transform& t, engine::Vector3 want) {

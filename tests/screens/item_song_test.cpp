@@ -5,13 +5,13 @@
 #include "engine/frame_loop.h"
 #include "engine/log.h"
 #include "engine/transform.h"
+#include "tests/support/engine_test.h"
 
 namespace starhop {
 namespace {
 
-class ItemSongTest : public ::testing::Test {
+class ItemSongTest : public EngineTest {
 protected:
-    void SetUp() override { engine::FrameLoop::Reset(); }
 };
 
 TEST_F(ItemSongTest, CreatedEntryHasTheLayoutTheScreensReachByPosition) {

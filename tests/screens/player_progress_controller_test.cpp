@@ -3,16 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "engine/player_prefs.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/engine_test.h"
 
 namespace starhop {
 namespace {
 
-class PlayerProgressTest : public ::testing::Test {
+class PlayerProgressTest : public engine::testing::EngineTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(engine::PlayerPrefs::Bind(folder_ / "prefs.db")); }
-    void TearDown() override { engine::PlayerPrefs::Reset(); }
-    engine::testing::TempFolder folder_;
+    void SetUp() override {
+        EngineTest::SetUp();
+        ASSERT_TRUE(engine::PlayerPrefs::Bind(folder_ / "prefs.db"));
+    }
 };
 
 TEST_F(PlayerProgressTest, FreshInstallReadsDefaults) {

@@ -16,25 +16,16 @@
 #include "engine/scene_manager.h"
 #include "level/sound_manager.h"
 #include "services/standin/engine_analytics.h"
-#include "tests/engine/temp_folder.h"
 #include "tests/services/service_fixture.h"
 
 namespace starhop::testing {
 
-class ScreensTest : public ::testing::Test {
+class ScreensTest : public engine::testing::EngineTest {
 protected:
     void SetUp() override {
-        engine::FrameLoop::Reset();
-        engine::SetLogToStderr(false);
+        EngineTest::SetUp();
         ASSERT_TRUE(engine::PlayerPrefs::Bind(folder_ / "prefs.db"));
-        engine::SetDataDirOverride(folder_.path());
         standin::EngineAnalytics::Instance().Configure({});
-    }
-    void TearDown() override {
-        engine::SetDataDirOverride({});
-        engine::FrameLoop::Reset();
-        engine::PlayerPrefs::Reset();
-        engine::SetLogToStderr(true);
     }
 
     // A SoundManager holding `songs` songs named "Song 0", "Song 1", ...
@@ -67,12 +58,6 @@ protected:
         return values;
     }
 
-    static void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine::FrameLoop::Tick();
-    }
-    static void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
-
-    engine::testing::TempFolder folder_;
 };
 
 }  // namespace starhop::testing

@@ -21,7 +21,7 @@
 #include "services/standin/attribution_service.h"
 #include "services/standin/cloud_service.h"
 #include "services/standin/engine_analytics.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/engine_test.h"
 
 namespace starhop::testing {
 
@@ -52,12 +52,10 @@ inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds
     return true;
 }
 
-class ServiceTest : public ::testing::Test {
+class ServiceTest : public engine::testing::EngineTest {
 protected:
     void SetUp() override {
-        engine::FrameLoop::Reset();
-        engine::SetLogToStderr(false);
-        engine::SetDataDirOverride(folder_.path());
+        EngineTest::SetUp();
         engine::PlayerPrefs::Bind(folder_ / "settings.db");
         Development::SetActiveLog(true);
         ConfigureStandins(standin::CloudServiceConfig{});
@@ -68,9 +66,7 @@ protected:
     void TearDown() override {
         standin::CloudService::Instance().Shutdown();
         DoOnMainThread::DiscardPending();
-        engine::FrameLoop::Reset();
-        engine::PlayerPrefs::Reset();
-        engine::SetDataDirOverride({});
+        EngineTest::TearDown();
         FirebaseManager::onCheckFirebaseDependencyFinish.Clear();
         FirebaseManager::onRemoteConfigFetchComplete.Clear();
         Development::SetActiveLog(true);
@@ -109,8 +105,6 @@ protected:
     static standin::RecordFile& EngineRecord() { return standin::EngineAnalytics::Instance().record(); }
     static standin::RecordFile& CloudRecord() { return standin::CloudService::Instance().record(); }
     static standin::RecordFile& AttributionRecord() { return standin::AttributionService::Instance().record(); }
-
-    engine::testing::TempFolder folder_;
 };
 
 }  // namespace starhop::testing

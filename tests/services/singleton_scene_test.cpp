@@ -6,6 +6,7 @@
 #include "engine/game_object.h"
 #include "engine/scene_manager.h"
 #include "services/singletons.h"
+#include "tests/support/engine_test.h"
 
 namespace {
 
@@ -14,10 +15,10 @@ using engine::GameObject;
 class PoolerManager : public starhop::SceneSingleton<PoolerManager> {};
 class DoOnMainThread : public starhop::ComponentSingleton<DoOnMainThread> {};
 
-class SingletonSceneTest : public ::testing::Test {
+class SingletonSceneTest : public EngineTest {
 protected:
     void SetUp() override {
-        engine::FrameLoop::Reset();
+        EngineTest::SetUp();
         engine::SceneManager::Register("Empty", 0, [] {});
         engine::SceneManager::Register("Level", 1, [] {
             GameObject::Create("Placed").AddComponent<PoolerManager>();
@@ -26,7 +27,6 @@ protected:
         engine::SceneManager::LoadScene(0);
         engine::FrameLoop::Tick();
     }
-    void TearDown() override { engine::FrameLoop::Reset(); }
 };
 
 TEST_F(SingletonSceneTest, CreatedHoldersDieWithTheirSceneAndTheNextSceneOwnInstanceIsFound) {

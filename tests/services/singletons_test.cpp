@@ -3,6 +3,7 @@
 #include "engine/frame_loop.h"
 #include "engine/game_object.h"
 #include "services/singletons.h"
+#include "tests/support/engine_test.h"
 
 namespace {
 
@@ -14,10 +15,8 @@ struct ResourceLoaderManager {
     int uses = 0;
 };
 
-class SingletonTest : public ::testing::Test {
+class SingletonTest : public EngineTest {
 protected:
-    void SetUp() override { engine::FrameLoop::Reset(); }
-    void TearDown() override { engine::FrameLoop::Reset(); }
 };
 
 TEST_F(SingletonTest, SceneSingletonFindsTheSceneInstanceOrCreatesAHolderNamedAfterTheType) {

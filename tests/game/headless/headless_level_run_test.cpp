@@ -12,32 +12,26 @@
 #include "level/game_manager.h"
 #include "screens/canvas_controller.h"
 #include "screens/player_progress_controller.h"
-#include "tests/engine/temp_folder.h"
+#include "tests/support/engine_test.h"
+#include "tests/support/temp_folder.h"
 
 namespace starhop {
 namespace {
 
-class HeadlessLevelRun : public ::testing::Test {
+class HeadlessLevelRun : public EngineTest {
 protected:
     void SetUp() override {
-        engine::FrameLoop::Reset();
-        engine::SetLogToStderr(false);
+        EngineTest::SetUp();
         ASSERT_TRUE(engine::PlayerPrefs::Bind(folder_ / "prefs.db"));
         std::string error;
         std::optional<GameContent> loaded = LoadGameContent(&error);
         ASSERT_TRUE(loaded) << error;
         content_ = std::make_shared<const GameContent>(std::move(*loaded));
     }
-    void TearDown() override {
-        engine::FrameLoop::Reset();
-        engine::PlayerPrefs::Reset();
-        engine::SetLogToStderr(true);
-    }
     HeadlessRunResult Run(HeadlessRunOptions options) {
         engine::FrameLoop::Reset();
         return RunHeadlessLevel(content_, options);
     }
-    engine::testing::TempFolder folder_;
     std::shared_ptr<const GameContent> content_;
 };
 

@@ -1,0 +1,93 @@
+#include "engine/music_clock.h"
+
+#include <algorithm>
+
+#include "engine/audio_source.h"
+
+namespace engine {
+
+void MusicClock::Follow(AudioSource& source) {
+    followed_ = Handle<AudioSource>(&source);
+    leading_ = false;
+    jump_ = source.timeAsDouble();
+}
+
+void MusicClock::Unfollow(const AudioSource& source) {
+    if (IsFollowing(source)) {
+        followed_ = nullptr;
+        leading_ = false;
+    }
+}
+
+bool MusicClock::IsFollowing(const AudioSource& source) { return followed_.Get() == &source; }
+
+void MusicClock::NoteJump(double songSeconds) { jump_ = songSeconds; }
+
+double MusicClock::SongTime() {
+    if (leading_) return gameSong_;
+    const AudioSource* source = followed_.Get();
+    if (source == nullptr) return 0;
+    // Not leading: headless, or a paused song, which the player hears nothing of; the position
+    // stands, and the offset still says when the player would hear it.
+    return source->timeAsDouble() - offset_;
+}
+
+double MusicClock::SongTimeAt(double secondsBeforeFrame) {
+    const double age = std::max(0.0, secondsBeforeFrame);
+    if (leading_) return std::min(gameSong_, clock_.At(frameReal_ - age));
+    const AudioSource* source = followed_.Get();
+    return source != nullptr && source->isPlaying() ? SongTime() - age : SongTime();
+}
+
+std::optional<double> MusicClock::FrameSeconds(double realNow) {
+    frameReal_ = realNow;
+    const AudioSource* source = followed_.Get();
+    if (!deviceLed_ || source == nullptr || !source->isPlaying()) {
+        leading_ = false;
+        return std::nullopt;
+    }
+    const AudioBackend::PlaybackPoint point = source->playbackPoint();
+    reading_ = {point.seconds, point.latency};
+    const double heard = point.seconds - point.latency - offset_;
+    double now = 0;
+    if (!leading_ || jump_) {
+        // The song was put at the jump's position during the last frame; the game waits there
+        // until the player hears it (output latency, the offset), then runs with it.
+        gameSong_ = jump_.value_or(gameSong_);
+        jump_.reset();
+        leading_ = true;
+        clock_.Restart(realNow, heard);
+        now = clock_.Now();
+    } else {
+        now = clock_.Update(realNow, heard);
+    }
+    const double seconds = std::max(0.0, now - gameSong_);
+    gameSong_ += seconds;
+    return seconds;
+}
+
+void MusicClock::OnSuspended(bool suspended) {
+    AudioSource* source = followed_.Get();
+    if (suspended) {
+        pausedBySuspend_ = source != nullptr && source->isPlaying();
+        if (pausedBySuspend_) source->Pause();
+        return;
+    }
+    if (pausedBySuspend_ && source != nullptr && source->isPaused()) source->UnPause();
+    pausedBySuspend_ = false;
+}
+
+void MusicClock::Reset() {
+    followed_ = nullptr;
+    clock_ = SongClock{};
+    deviceLed_ = false;
+    leading_ = false;
+    pausedBySuspend_ = false;
+    offset_ = 0;
+    jump_.reset();
+    gameSong_ = 0;
+    frameReal_ = 0;
+    reading_ = {};
+}
+
+}  // namespace engine

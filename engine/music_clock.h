@@ -1,0 +1,72 @@
+#pragma once
+// The song clock the game runs on. While the followed song (the level's music) plays through an
+// audio device, the frame loop takes each frame's game time from the song as the player hears
+// it: the device's playback point, less its output latency and the player's audio offset,
+// smoothed by a SongClock. So the runner, its hops and delayed routines stay with the music at
+// any display rate and through hitches. Headless runs leave device leading off and keep the
+// fixed clock, so replays and tests stay exact; there the song time is the voice's position.
+//
+// While the frame loop is suspended (a full-screen ad in front) the followed song is paused with
+// the game and resumed with it; play, seek and resume re-base the clock on the new position.
+#include <optional>
+
+#include "engine/handle.h"
+#include "engine/song_clock.h"
+
+namespace engine {
+
+class AudioSource;
+
+struct AudioPlaybackReading {
+    double position = 0;
+    double latency = 0;
+};
+
+class MusicClock {
+public:
+    // The desktop turns it on once its audio device is open.
+    static void SetDeviceLed(bool on) { deviceLed_ = on; }
+    [[nodiscard]] static bool DeviceLed() { return deviceLed_; }
+
+    static void Follow(AudioSource& source);
+    static void Unfollow(const AudioSource& source);
+    [[nodiscard]] static bool IsFollowing(const AudioSource& source);
+
+    // How much later than the device reports the player hears the sound (Bluetooth headphones:
+    // 0.15-0.25 s); the song clock lags by it.
+    static void SetOffsetSeconds(double seconds) { offset_ = seconds; }
+    [[nodiscard]] static double OffsetSeconds() { return offset_; }
+
+    // The followed song jumped to `songSeconds` (play, seek, resume).
+    static void NoteJump(double songSeconds);
+
+    // The song time of this frame, as the player hears it; 0 when nothing is followed.
+    [[nodiscard]] static double SongTime();
+    // The song time `secondsBeforeFrame` before this frame began (an input event's stamp).
+    [[nodiscard]] static double SongTimeAt(double secondsBeforeFrame);
+    // The song leads game time this frame.
+    [[nodiscard]] static bool Leading() { return leading_; }
+
+    // Frame loop only: the game seconds of the frame that starts at real time `realNow`, when the
+    // song leads.
+    [[nodiscard]] static std::optional<double> FrameSeconds(double realNow);
+    static void OnSuspended(bool suspended);
+    static void Reset();
+
+    // The last device reading (position and output latency), for the timing log.
+    [[nodiscard]] static AudioPlaybackReading LastReading() { return reading_; }
+
+private:
+    static inline Handle<AudioSource> followed_;
+    static inline SongClock clock_;
+    static inline bool deviceLed_ = false;
+    static inline bool leading_ = false;
+    static inline bool pausedBySuspend_ = false;
+    static inline double offset_ = 0;
+    static inline std::optional<double> jump_;
+    static inline double gameSong_ = 0;  // the song time the game stands at
+    static inline double frameReal_ = 0;
+    static inline AudioPlaybackReading reading_;
+};
+
+}  // namespace engine
