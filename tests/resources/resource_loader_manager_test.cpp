@@ -74,7 +74,7 @@ TEST_F(ResourceLoaderTest, AFailedSquarePictureAnswersEveryWaiterWithNoneAndMayB
 
 TEST_F(ResourceLoaderTest, ADamagedCacheFileIsRemovedAndThePictureFetchedAgain) {
     const std::string url = Url("/pic/30x20/img.png");
-    const auto cacheFile = data / "img.png";
+    const auto cacheFile = folder_.path() / "img.png";
     ASSERT_TRUE(engine::WriteFileAtomic(cacheFile, "\x89PNG cut short"));
     std::shared_ptr<Sprite> sprite;
     loader.DownloadSpriteDefault(url, [&](std::shared_ptr<Sprite> s) { sprite = std::move(s); }, true);
@@ -88,10 +88,10 @@ TEST_F(ResourceLoaderTest, ADamagedCacheFileIsRemovedAndThePictureFetchedAgain) 
 }
 
 TEST_F(ResourceLoaderTest, TemporaryFilesOfInterruptedWritesAreSweptUnlessTheirWriterRuns) {
-    const auto stale = data / "img.png.tmp-2147483646-0";
-    const auto live = data / ("own.png.tmp-" + std::to_string(::getpid()) + "-0");
-    const auto other = data / "notes.tmp-2147483646-0";
-    for (const auto& path : {stale, live, other}) ASSERT_TRUE(engine::WriteFileAtomic(path, "partial"));
+    const std::filesystem::path stale = folder_.path() / "img.png.tmp-2147483646-0";
+    const std::filesystem::path live = folder_.path() / ("own.png.tmp-" + std::to_string(::getpid()) + "-0");
+    const std::filesystem::path other = folder_.path() / "notes.tmp-2147483646-0";
+    for (const std::filesystem::path& path : {stale, live, other}) ASSERT_TRUE(engine::WriteFileAtomic(path, "partial"));
     EXPECT_EQ(starhop::picture_cache::SweepInterruptedWrites(), 1U);
     EXPECT_FALSE(std::filesystem::exists(stale));
     EXPECT_TRUE(std::filesystem::exists(live));
