@@ -201,6 +201,7 @@ void BuildLevelScene(const GameContent& content) {
     canvas.player = HandleOf(runner);
     engine::GameObject& startPanel = Child("StartPanel", canvasObject);
     canvas.startPanel = engine::Handle<engine::GameObject>(&startPanel);
+    canvas.txtSongFacts = HandleOf(Caption("TxtSongFacts", startPanel, "", {0, 520}));
     engine::GameObject& levelError = Child("LevelErrorPanel", startPanel, false);
     levelError.AddComponent<engine::RectTransform>().sizeDelta = {1000, 700};
     levelError.AddComponent<engine::Image>().color = {0.1F, 0.1F, 0.12F, 0.85F};

@@ -41,6 +41,23 @@ void EnsureStartupServices() {
     engine::DontDestroyOnLoad(services);
 }
 
+namespace {
+// Effects are short: decoded whole once, so playing one costs nothing.
+std::shared_ptr<const engine::AudioClip> LoadSoundEffect(std::string_view file) {
+    std::string error;
+    std::optional<engine::TextAsset> bytes = engine::LoadTextAsset(file, &error);
+    if (!bytes) {
+        engine::LogWarning("sound effect: " + error);
+        return nullptr;
+    }
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->text.data());
+    auto clip = engine::AudioClip::DecodeOggVorbis(std::span<const std::uint8_t>(data, bytes->text.size()),
+                                                   std::string(file), &error);
+    if (!clip) engine::LogWarning("sound effect: " + error);
+    return clip;
+}
+}  // namespace
+
 void EnsureSoundManager(const std::shared_ptr<const DataSong>& catalogue) {
     if (SoundManager::Instance() != nullptr) return;
     engine::World::BuildScope scope;
@@ -49,6 +66,15 @@ void EnsureSoundManager(const std::shared_ptr<const DataSong>& catalogue) {
     auto& sound = holder.AddComponent<SoundManager>();
     sound.dataSong = catalogue;
     sound.music = engine::Handle<engine::AudioSource>(holder.GetComponent<engine::AudioSource>());
+    for (std::size_t i = 0; i < kSoundEffectFiles.size(); ++i) {
+        const std::shared_ptr<const engine::AudioClip> clip = LoadSoundEffect(kSoundEffectFiles[i]);
+        if (!clip) continue;
+        engine::GameObject& player = engine::GameObject::Create(std::string(kSoundEffectFiles[i]), &holder.transform());
+        auto& source = player.AddComponent<engine::AudioSource>();
+        source.SetClip(clip);
+        sound.effects[i] = engine::Handle<engine::AudioSource>(&source);
+    }
+    sound.ApplyVolumes();
 }
 
 }  // namespace starhop

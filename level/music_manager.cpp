@@ -1,6 +1,8 @@
 #include "level/music_manager.h"
 
+#include "engine/game_object.h"
 #include "engine/music_clock.h"
+#include "level/sound_manager.h"
 
 namespace starhop {
 
@@ -11,7 +13,17 @@ void MusicManager::Awake() {
 }
 
 void MusicManager::SetSongClip(std::shared_ptr<const engine::AudioClip> songClip) {
-    if (engine::AudioSource* source = audioSource.Get()) source->SetClip(std::move(songClip));
+    if (engine::AudioSource* source = audioSource.Get()) {
+        source->SetClip(std::move(songClip));
+        source->SetVolume(SoundManager::MusicVolume());
+    }
+}
+
+void MusicManager::ApplyVolume() {
+    // Looked up, not Instance(): setting a volume outside a level must not create a player.
+    MusicManager* live = engine::FindFirstObjectByType<MusicManager>();
+    if (live == nullptr) return;
+    if (engine::AudioSource* source = live->audioSource.Get()) source->SetVolume(SoundManager::MusicVolume());
 }
 void MusicManager::SettimeAudio(float time) {
     if (engine::AudioSource* source = audioSource.Get()) source->SetTime(time);

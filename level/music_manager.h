@@ -22,6 +22,8 @@ public:
     void Pause();
     void Resume();
     void Stop();
+    // Puts the stored music volume on the live level's player, if there is one.
+    static void ApplyVolume();
 };
 
 }  // namespace starhop

@@ -11,6 +11,7 @@
 #include "engine/tween.h"
 #include "level/camera_controller.h"
 #include "level/car_controller.h"
+#include "level/sound_manager.h"
 #include "level/game_manager.h"
 #include "level/haptics.h"
 #include "level/map_controller.h"
@@ -201,6 +202,7 @@ engine::Routine PlayerController::Firework(float wait) {
     const float a = static_cast<float>(engine::Random::RangeInclusive(-2, 1));
     const float h = engine::Random::Range(2.0F, 2.5F);
     GetEffect("FireworkFinnish", {a, h, transform().position().z + 3});
+    SoundManager::PlayEffect(SoundEffect::Firework);
 }
 
 void PlayerController::GetEffect(std::string_view name, engine::Vector3 pos) {
@@ -215,6 +217,8 @@ void PlayerController::OnItemContact(engine::GameObject& item) {
         const bool perfect = IsPerfect(LateralAtBeatOf(item), at.x);
         ++(perfect ? countPerfect : countGood);
         GetEffect(perfect ? "TrigerStarPerfect" : "TrigerStar", {at.x, at.y + 0.2F, at.z});
+        SoundManager::PlayEffect(SoundEffect::Star);
+        SoundManager::PlayEffect(perfect ? SoundEffect::Perfect : SoundEffect::Good);
         MapController::Instance().RandomGoodOrPerfectEffect(perfect ? 0 : 1);
         GameManager::Instance().PlusScore(perfect ? 2 : 1);
     } else if (item.CompareTag("Diamond")) {
@@ -222,6 +226,7 @@ void PlayerController::OnItemContact(engine::GameObject& item) {
         Haptics::MediumImpact();
         ++countDiamond;
         GetEffect("TrigerDiamond", {at.x, at.y + 0.2F, at.z});
+        SoundManager::PlayEffect(SoundEffect::Diamond);
         MapController::Instance().RandomGoodOrPerfectEffect(0);
         GameManager::Instance().PlusScore(5);
     } else if (item.CompareTag("Obstacles")) {
@@ -253,6 +258,7 @@ void PlayerController::HitEffect() {
 
 void PlayerController::Die() {
     ++countDeaths;
+    SoundManager::PlayEffect(SoundEffect::Crash);
     PlayerDead();
     if (CameraController* camera = cameraControl.Get()) camera->Shake();
     if (countDie != 0) {

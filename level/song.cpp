@@ -1,5 +1,7 @@
 #include "level/song.h"
 
+#include <cmath>
+
 #include "engine/json_reader.h"
 #include "engine/text_assets.h"
 
@@ -23,6 +25,19 @@ void ReadJsonFields(const engine::JsonReader& reader, Song& record) {
 }
 
 void ReadJsonFields(const engine::JsonReader& reader, DataSong& record) { reader.Field("songs", record.songs); }
+
+std::string SongFactsText(const Song& song) {
+    std::string text;
+    const auto add = [&](const std::string& part) { text += (text.empty() ? "" : " \u00b7 ") + part; };
+    if (song.seconds > 0) {
+        const long total = std::lround(song.seconds);
+        const long rest = total % 60;
+        add(std::to_string(total / 60) + (rest < 10 ? ":0" : ":") + std::to_string(rest));
+    }
+    if (song.bpm > 0) add(std::to_string(std::lround(song.bpm)) + " BPM");
+    if (!song.difficulty.empty()) add(song.difficulty);
+    return text;
+}
 
 DataSong ReadDataSong(std::string_view text, std::string_view source) {
     return engine::ReadJsonRecord<DataSong>(text, source);

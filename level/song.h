@@ -40,6 +40,10 @@ struct DataSong {
     std::vector<Song> songs;
 };
 
+// What a player is told about a song: "1:42 · 96 BPM · Normal", leaving out what the catalogue
+// does not say; empty when it says nothing.
+[[nodiscard]] std::string SongFactsText(const Song& song);
+
 void ReadJsonFields(const engine::JsonReader& reader, Song& record);
 void ReadJsonFields(const engine::JsonReader& reader, DataSong& record);
 

@@ -2,8 +2,17 @@
 
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/player_prefs.h"
+#include "level/music_manager.h"
 
 namespace starhop {
+
+namespace {
+constexpr const char* kMusicVolumeKey = "MusicVolume";
+constexpr const char* kEffectsVolumeKey = "EffectsVolume";
+
+float Clamped(float volume) { return volume >= 0.0F ? (volume <= 1.0F ? volume : 1.0F) : 0.0F; }
+}  // namespace
 
 void SoundManager::Awake() {
     if (Instance() == nullptr) {
@@ -36,6 +45,38 @@ void SoundManager::UnPauseMusic() {
 }
 void SoundManager::StopMusic() {
     if (engine::AudioSource* player = music.Get()) player->Stop();
+}
+
+}  // namespace starhop
+
+namespace starhop {
+
+void SoundManager::PlayEffect(SoundEffect effect) {
+    SoundManager* holder = Instance();
+    if (holder == nullptr) return;
+    if (engine::AudioSource* player = holder->effects[static_cast<std::size_t>(effect)].Get()) player->Play();
+}
+
+float SoundManager::MusicVolume() { return Clamped(engine::PlayerPrefs::GetFloat(kMusicVolumeKey, 1.0F)); }
+float SoundManager::EffectsVolume() { return Clamped(engine::PlayerPrefs::GetFloat(kEffectsVolumeKey, 1.0F)); }
+
+void SoundManager::SetMusicVolume(float volume) {
+    engine::PlayerPrefs::SetFloat(kMusicVolumeKey, Clamped(volume));
+    if (SoundManager* holder = Instance()) holder->ApplyVolumes();
+    MusicManager::ApplyVolume();
+}
+
+void SoundManager::SetEffectsVolume(float volume) {
+    engine::PlayerPrefs::SetFloat(kEffectsVolumeKey, Clamped(volume));
+    if (SoundManager* holder = Instance()) holder->ApplyVolumes();
+}
+
+void SoundManager::ApplyVolumes() {
+    if (engine::AudioSource* player = music.Get()) player->SetVolume(MusicVolume());
+    const float effectsVolume = EffectsVolume();
+    for (const auto& effect : effects) {
+        if (engine::AudioSource* player = effect.Get()) player->SetVolume(effectsVolume);
+    }
 }
 
 }  // namespace starhop

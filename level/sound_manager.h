@@ -1,11 +1,14 @@
 #pragma once
-// Carries the song catalogue from scene to scene and plays song previews and menu music. The
-// first holder created stays in charge; a later one removes its own component.
+// Carries the song catalogue from scene to scene and plays song previews, menu music and the
+// sound effects. The first holder created stays in charge; a later one removes its own component.
+// The music and effects volumes are settings of the player, stored in the settings store.
+#include <array>
 #include <memory>
 
 #include "engine/handle.h"
 #include "engine/audio_source.h"
 #include "level/song.h"
+#include "level/sound_effect.h"
 
 namespace starhop {
 
@@ -18,12 +21,24 @@ public:
     engine::Handle<engine::AudioSource> buttonClick;
     engine::Handle<engine::AudioSource> music;
     int idOldPlaying = -1;
+    // One player per effect, its clip set once, so playing one never loads or allocates.
+    std::array<engine::Handle<engine::AudioSource>, kSoundEffectCount> effects;
 
     void Awake() override;
     void PlayMusic(int index, bool loop);
     void PauseMusic();
     void UnPauseMusic();
     void StopMusic();
+
+    // Plays an effect on the live holder; nothing when there is none or the effect has no file.
+    static void PlayEffect(SoundEffect effect);
+    // Stored volumes in [0, 1] (1 when never set), applied to the music and effect players.
+    [[nodiscard]] static float MusicVolume();
+    [[nodiscard]] static float EffectsVolume();
+    static void SetMusicVolume(float volume);
+    static void SetEffectsVolume(float volume);
+    // Puts the stored volumes on this holder's players.
+    void ApplyVolumes();
 
 private:
     static inline engine::Handle<SoundManager> instance_;

@@ -41,6 +41,11 @@ void CanvasController::Start() {
     if (engine::Button* b = levelErrorHomeButton.Get()) b->onClick.AddListener([this] { btnHomeClick(); });
     loadSongReward();
     if (engine::Text* t = txtNameSong.Get()) t->text = SelectedSongName();
+    if (engine::Text* t = txtSongFacts.Get()) {
+        const Song& song = GameManager::Instance().SongForAnalytics();
+        const std::string facts = SongFactsText(song);
+        t->text = facts.empty() ? song.s_Name : song.s_Name + " \u00b7 " + facts;
+    }
 }
 
 std::string CanvasController::SelectedSongName() const { return GameManager::Instance().SongForAnalytics().s_Name; }
@@ -153,6 +158,7 @@ void CanvasController::GameContinue() {
     SetActive(gamePlayPanel, true);
     SetActive(startPanel, true);
     GameManager::Instance().isStartGame = false;
+    SoundManager::PlayEffect(SoundEffect::Continue);
     if (PlayerController* runner = player.Get()) runner->SettingRevive();
 }
 

@@ -45,6 +45,8 @@ public:
     engine::Handle<engine::Button> replayButton;
     engine::Handle<engine::Button> homeButton;
     engine::Handle<engine::Text> txtNameSong;
+    // On the start panel: the song's name with its length, tempo and difficulty.
+    engine::Handle<engine::Text> txtSongFacts;
     engine::Handle<engine::Text> txtScore;
     engine::Handle<engine::GameObject> panelContinue;
     engine::Handle<engine::GameObject> btnNothank;

@@ -59,6 +59,7 @@ ItemSong& ItemSong::Create(const std::string& name, engine::Transform* parent) {
         engine::GameObject& holder = Node("Star" + std::to_string(k), stars);
         Node("Lit", holder).AddComponent<engine::Image>();
     }
+    item.txtFacts = Widget<engine::Text>("TxtFacts", info);
     item.btnLike = Widget<engine::Button>("BtnLike", root);
     engine::GameObject& video = Node("TxtViewVideo", root);
     video.AddComponent<engine::Text>().text = "Watch a video";

@@ -26,6 +26,7 @@ public:
     engine::Handle<engine::Button> btnLike;
     engine::Handle<engine::Text> txtName;
     engine::Handle<engine::Text> txtScore;
+    engine::Handle<engine::Text> txtFacts;  // length, tempo and difficulty
     engine::Handle<engine::GameObject> groupStar;
     engine::Handle<engine::GameObject> txtViewVideo;
     int index = 0;
@@ -40,7 +41,7 @@ public:
     // Builds an entry with the layout above under `parent` and returns its ItemSong, fields set:
     //   0 BtnBgSong (Button)   1 BtnPlayMusic (Button, Image, AutoRound)
     //   2 BtnPlayGame (Button, Image, Animator) > 0 Icon (Image), 1 Caption (Text)
-    //   3 Info > 0 TxtName, 1 TxtScore, 2 GroupStar > Star0..2 > Lit
+    //   3 Info > 0 TxtName, 1 TxtScore, 2 GroupStar > Star0..2 > Lit, 3 TxtFacts
     //   4 BtnLike (Button)     5 TxtViewVideo (Text)
     static ItemSong& Create(const std::string& name, engine::Transform* parent);
 };

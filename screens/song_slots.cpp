@@ -29,6 +29,12 @@ std::string SongName(int index) {
     return data->songs[static_cast<std::size_t>(index)].s_Name;
 }
 
+std::string SongFacts(int index) {
+    const DataSong* data = Catalogue();
+    if (data == nullptr || index < 0 || static_cast<std::size_t>(index) >= data->songs.size()) return {};
+    return SongFactsText(data->songs[static_cast<std::size_t>(index)]);
+}
+
 void SetSprite(const engine::Handle<engine::Button>& button, const std::string& sprite) {
     if (engine::Button* b = button.Get()) {
         if (auto* image = b->GetComponent<engine::Image>()) image->sprite = sprite;
@@ -108,6 +114,7 @@ void RenderSlotLook(ItemSong& slot, const SlotPictures& pictures, bool captionWh
         if (engine::Text* caption = slot.PlayCaption()) caption->text = unlocked ? "Play" : "Ad";
     }
     if (engine::Text* t = slot.txtName.Get()) t->text = SongName(slot.idsong);
+    if (engine::Text* t = slot.txtFacts.Get()) t->text = SongFacts(slot.idsong);
     if (engine::Text* t = slot.txtScore.Get()) t->text = std::to_string(PlayerProgressController::getHigScoreMusic(slot.idsong));
     slot.ShowRank(PlayerProgressController::getRankMusic(slot.idsong));
 }

@@ -29,6 +29,8 @@ struct SuggestionDraw {
 
 [[nodiscard]] const DataSong* Catalogue();
 [[nodiscard]] std::string SongName(int index);
+// Length, tempo and difficulty of catalogue song `index`; empty when unknown.
+[[nodiscard]] std::string SongFacts(int index);
 void StopMenuMusic();
 void PlaySong(int index, bool loop);
 

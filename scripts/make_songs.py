@@ -16,7 +16,8 @@ For every song of tools/songs/songs.py it
    every beat of the text must have an onset within 10 ms. A systematic offset (the median) is
    taken out of the audio and the song rendered again, so the beat text stays the chart's own;
 6. picks distanceBeat so the level's beat filter (starhop beatmap) keeps a playable density,
-   and writes assets/songs/catalogue.json.
+   and writes assets/songs/catalogue.json;
+7. synthesises the sound effects (tools/songs/sound_effects.py) into assets/sounds/<name>.ogg.
 
 Needs (Debian): fluidsynth fluid-soundfont-gm vorbis-tools aubio-tools, and the built tools
 starhop-content and starhop (cmake --preset release && cmake --build --preset release).
@@ -37,6 +38,7 @@ import wave
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(ROOT / "tools" / "songs"))
 import song_generator  # noqa: E402
+import sound_effects  # noqa: E402
 from songs import SONGS  # noqa: E402
 
 SOUND_FONT = pathlib.Path("/usr/share/sounds/sf2/FluidR3_GM.sf2")
@@ -198,6 +200,19 @@ def make_song(spec, build, out, work):
     return entry, report
 
 
+def make_sounds(out, work):
+    out.mkdir(parents=True, exist_ok=True)
+    for serial, name in enumerate(sound_effects.EFFECTS):
+        wav = work / (name + ".wav")
+        with wave.open(str(wav), "wb") as w:
+            w.setnchannels(1)
+            w.setsampwidth(2)
+            w.setframerate(sound_effects.RATE)
+            w.writeframes(sound_effects.render(name))
+        run(["oggenc", "-Q", "-q", "4", "-s", str(2000 + serial), "-o", str(out / (name + ".ogg")), str(wav)])
+        wav.unlink()
+
+
 def check_only(out, jobs):
     catalogue = json.loads((out / "catalogue.json").read_text())
 
@@ -242,6 +257,7 @@ def main():
             with tempfile.TemporaryDirectory() as temp, concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
                 work = pathlib.Path(temp)
                 jobs = [pool.submit(make_song, spec, args.build, args.out, work) for spec in SONGS]
+                make_sounds(args.out.parent / "sounds", work)
                 results = []
                 for spec, job in zip(SONGS, jobs):
                     try:

@@ -6,16 +6,19 @@
 #include "content/content_key.h"
 #include "content/crypto_helper.h"
 #include "content/midi_writer.h"
-#include "content_fixture.h"
 #include "engine/application.h"
 #include "engine/frame_loop.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "tests/content/content_fixture.h"
+#include "tests/support/engine_test.h"
 
 namespace starhop {
 namespace {
 
-TEST(SampleReadContentsTest, LogsTheAdvancedChartOfTheShippedFile) {
+using SampleReadContentsTest = engine::testing::EngineTest;
+
+TEST_F(SampleReadContentsTest, LogsTheAdvancedChartOfTheShippedFile) {
     const std::string path = SampleReadContents::ContentPath((test::AssetsDir() / "StreamingAssets").string());
     EXPECT_TRUE(path.ends_with("/StreamingAssets/Content_Sample.bin"));
     const auto bytes = SampleReadContents::LoadFile(path);
@@ -38,8 +41,7 @@ TEST(SampleReadContentsTest, LogsTheAdvancedChartOfTheShippedFile) {
     EXPECT_GT(std::count(table.begin(), table.end(), '\n'), 10);
 }
 
-TEST(SampleReadContentsTest, LoadReadsTheStreamingAssetsFileOnALaterFrame) {
-    engine::FrameLoop::Reset();
+TEST_F(SampleReadContentsTest, LoadReadsTheStreamingAssetsFileOnALaterFrame) {
     engine::Application::SetAssetsRootOverride(test::AssetsDir());
     auto& loader = engine::GameObject::Create("loader").AddComponent<SampleReadContents>();
     engine::LogCapture log;
@@ -54,7 +56,6 @@ TEST(SampleReadContentsTest, LoadReadsTheStreamingAssetsFileOnALaterFrame) {
     EXPECT_TRUE(lines[1].text.starts_with("Size Of File:"));
     EXPECT_TRUE(lines[4].text.starts_with("ID\tIndex\t TimeAppear:\n"));
     engine::Application::SetAssetsRootOverride({});
-    engine::FrameLoop::Reset();
 }
 
 bool HasLineWith(const engine::LogCapture& log, const std::string& text) {
@@ -62,7 +63,7 @@ bool HasLineWith(const engine::LogCapture& log, const std::string& text) {
     return std::any_of(lines.begin(), lines.end(), [&](const auto& line) { return line.text.find(text) != std::string::npos; });
 }
 
-TEST(SampleReadContentsTest, LoadUsesTheKeySettingOfTheAssetsFolder) {
+TEST_F(SampleReadContentsTest, LoadUsesTheKeySettingOfTheAssetsFolder) {
     const std::filesystem::path assets = test::TempDir() / "keyed_assets";
     std::filesystem::create_directories(assets / "StreamingAssets");
     const std::string setting = R"({"pass_phrase": "another phrase", "salt": "0102030405060708"})";
@@ -71,7 +72,6 @@ TEST(SampleReadContentsTest, LoadUsesTheKeySettingOfTheAssetsFolder) {
     test::WriteTemp("keyed_assets/StreamingAssets/Content_Sample.bin", CryptoHelper::EnCryptContentFile(WriteSampleMidi()));
     GlobalKey::Use(DefaultContentKey());
 
-    engine::FrameLoop::Reset();
     engine::Application::SetAssetsRootOverride(assets);
     auto& loader = engine::GameObject::Create("loader").AddComponent<SampleReadContents>();
     engine::LogCapture log;
@@ -90,10 +90,9 @@ TEST(SampleReadContentsTest, LoadUsesTheKeySettingOfTheAssetsFolder) {
 
     GlobalKey::Use(DefaultContentKey());
     engine::Application::SetAssetsRootOverride({});
-    engine::FrameLoop::Reset();
 }
 
-TEST(SampleReadContentsTest, FailuresBecomeErrorLines) {
+TEST_F(SampleReadContentsTest, FailuresBecomeErrorLines) {
     engine::LogCapture log;
     SampleReadContents::ReadContents(std::vector<std::uint8_t>(20, 7));
     EXPECT_TRUE(log.Contains("Size Of File:20"));
@@ -102,7 +101,7 @@ TEST(SampleReadContentsTest, FailuresBecomeErrorLines) {
     EXPECT_TRUE(log.Lines()[1].text.starts_with("Error:content file of 20 bytes"));
 }
 
-TEST(SampleReadContentsTest, LoadFileNeedsAnExistingFile) {
+TEST_F(SampleReadContentsTest, LoadFileNeedsAnExistingFile) {
     EXPECT_FALSE(SampleReadContents::LoadFile("").has_value());
     EXPECT_FALSE(SampleReadContents::LoadFile((test::TempDir() / "missing.bin").string()).has_value());
     EXPECT_FALSE(SampleReadContents::LoadFile(test::TempDir().string()).has_value());

@@ -8,7 +8,7 @@
 #include "engine/audio_source.h"
 #include "engine/game_object.h"
 #include "engine/time.h"
-#include "engine_fixture.h"
+#include "tests/support/engine_test.h"
 
 namespace {
 

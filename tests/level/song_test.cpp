@@ -33,5 +33,19 @@ TEST(SongCatalogue, AnUnknownKindNamesTheSourceAndTheKind) {
     }
 }
 
+TEST(SongCatalogue, FactsShowLengthTempoAndDifficultyAsFarAsTheCatalogueSays) {
+    const DataSong data = ReadDataSong(
+        R"({"songs": [{"s_Name": "A", "bpm": 96, "seconds": 102.5, "difficulty": "Normal"},
+                      {"s_Name": "B", "seconds": 59.6},
+                      {"s_Name": "C", "seconds": 65, "difficulty": "Easy"},
+                      {"s_Name": "D"}]})",
+        "catalogue.json");
+    ASSERT_EQ(data.songs.size(), 4U);
+    EXPECT_EQ(SongFactsText(data.songs[0]), "1:43 \u00b7 96 BPM \u00b7 Normal");
+    EXPECT_EQ(SongFactsText(data.songs[1]), "1:00");
+    EXPECT_EQ(SongFactsText(data.songs[2]), "1:05 \u00b7 Easy");
+    EXPECT_EQ(SongFactsText(data.songs[3]), "");
+}
+
 }  // namespace
 }  // namespace starhop

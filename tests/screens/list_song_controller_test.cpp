@@ -41,6 +41,9 @@ protected:
             Song song;
             song.id = i;
             song.s_Name = "Song " + std::to_string(i);
+            song.bpm = static_cast<float>(90 + i);
+            song.seconds = 100;
+            song.difficulty = "Normal";
             song.typeSong = std::find(locked.begin(), locked.end(), i) != locked.end() ? TypeSong::Ad : TypeSong::Default;
             auto clip = std::make_shared<engine::AudioClip>();
             clip->name = song.s_Name;
@@ -132,6 +135,7 @@ TEST_F(ListSongTest, TwentySongsGiveOneEntryEachInCatalogueOrderAndAListSizedToF
     const ItemSong& open = Entry(3);
     EXPECT_EQ(open.txtName.Get()->text, "Song 3");
     EXPECT_EQ(open.txtScore.Get()->text, "41");
+    EXPECT_EQ(open.txtFacts.Get()->text, "1:40 \u00b7 93 BPM \u00b7 Normal");
     EXPECT_EQ(open.PlayCaption()->text, "Play");
     EXPECT_EQ(Sprite(open.btnPlayMusic), "cd");
     EXPECT_EQ(Sprite(open.btnPlayGame), "play");

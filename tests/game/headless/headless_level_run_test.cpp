@@ -40,7 +40,14 @@ TEST_F(HeadlessLevelRun, CatalogueHasFivePlayableSongsOfVariedTempoSomeUnlockedB
     ASSERT_GE(songs.size(), 5U);
     EXPECT_EQ(CheckCatalogue(*content_->catalogue), "");
     int ads = 0;
-    for (const Song& song : songs) ads += song.typeSong == TypeSong::Ad ? 1 : 0;
+    for (const Song& song : songs) {
+        ads += song.typeSong == TypeSong::Ad ? 1 : 0;
+        EXPECT_GE(song.bpm, 80) << song.s_Name;
+        EXPECT_LE(song.bpm, 180) << song.s_Name;
+        EXPECT_GE(song.seconds, 60) << song.s_Name;
+        EXPECT_LE(song.seconds, 210) << song.s_Name;
+        EXPECT_FALSE(song.difficulty.empty()) << song.s_Name;
+    }
     EXPECT_GE(ads, 1);
 }
 
