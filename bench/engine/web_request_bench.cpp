@@ -65,7 +65,7 @@ void Download(benchmark::State& state, double frameSeconds) {
             return;
         }
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBodyBytes));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kBodyBytes));
 }
 
 void BM_WebRequestLoopback(benchmark::State& state) { Download(state, 0); }
@@ -84,7 +84,7 @@ void BM_CurlCommandLoopback(benchmark::State& state) {
         }
     }
     std::remove("/dev/shm/starhop_bench_download");
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBodyBytes));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kBodyBytes));
 }
 BENCHMARK(BM_CurlCommandLoopback)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
