@@ -17,6 +17,7 @@ void ScriptedInput::Poll(std::int64_t frame, InputFrame& out) {
     out.pointerDown = false;
     out.pointerUp = false;
     out.keysDown.fill(false);
+    out.wheel = 0;
     out.pointerEventCount = 0;
     while (next_ < steps_.size() && steps_[next_].frame <= frame) {
         const Step& step = steps_[next_++];
@@ -39,6 +40,7 @@ void ScriptedInput::Poll(std::int64_t frame, InputFrame& out) {
                 held_ = false;
                 break;
             case Action::Key: out.keysDown[static_cast<std::size_t>(step.key)] = true; break;
+            case Action::Wheel: out.wheel += step.position.x; break;
         }
     }
     out.keysHeld = out.keysDown;  // a scripted key is pressed and released within its frame

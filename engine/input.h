@@ -31,6 +31,7 @@ struct InputFrame {
     bool pointerHeld = false;  // the primary pointer is down at the end of the frame
     Vector2 pointerPosition;
     int extraTouches = 0;  // touches beyond the primary one (ignored while multi-touch is off)
+    float wheel = 0;       // mouse wheel notches turned during the frame (positive: away from the user)
     std::array<bool, static_cast<std::size_t>(KeyCode::Count)> keysDown{};
     std::array<bool, static_cast<std::size_t>(KeyCode::Count)> keysHeld{};
     // The frame's pointer changes in order; sources that stamp nothing leave it empty.
@@ -55,7 +56,7 @@ public:
 // Plays back a list of timed actions: press, move and release of the pointer, key presses.
 class ScriptedInput final : public InputSource {
 public:
-    enum class Action : std::uint8_t { Press, Move, Release, Key };
+    enum class Action : std::uint8_t { Press, Move, Release, Key, Wheel };
     struct Step {
         std::int64_t frame = 0;
         Action action = Action::Press;
@@ -71,6 +72,8 @@ public:
     }
     void Release(std::int64_t frame) { steps_.push_back({frame, Action::Release, {}, KeyCode::None}); }
     void Key(std::int64_t frame, KeyCode key) { steps_.push_back({frame, Action::Key, {}, key}); }
+    // Turns the wheel by `notches` (kept in position.x) wherever the pointer is.
+    void Wheel(std::int64_t frame, float notches) { steps_.push_back({frame, Action::Wheel, {notches, 0}, KeyCode::None}); }
     void Tap(std::int64_t frame, Vector2 position) {
         Press(frame, position);
         Release(frame + 1);

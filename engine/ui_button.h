@@ -10,6 +10,8 @@ class Button final : public Component {
 public:
     UIEvent onClick;
     bool interactable = true;
+    // Enter and Space press the top-most default button on the screen (see EventSystem).
+    bool isDefault = false;
 
     // What a click does; the event system calls it. Returns whether the listeners were called.
     bool Click();

@@ -1,10 +1,14 @@
 #include "engine/ui_event_system.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/frame_loop.h"
 #include "engine/game_object.h"
 #include "engine/ui_button.h"
 #include "engine/ui_graphic.h"
 #include "engine/ui_rect_transform.h"
+#include "engine/ui_scroll_rect.h"
 
 namespace engine {
 
@@ -16,8 +20,42 @@ bool IsRaycastTarget(const GameObject& object) {
         if (component->IsPendingDestroy() || !component->enabled()) continue;
         if (const auto* graphic = dynamic_cast<const Graphic*>(component.get())) target = target || graphic->raycastTarget;
         if (dynamic_cast<const Button*>(component.get()) != nullptr) target = true;
+        if (dynamic_cast<const ScrollRect*>(component.get()) != nullptr) target = true;
     }
     return target;
+}
+
+// Top-most hit within `object`'s tree: children before the object, later siblings first.
+GameObject* RaycastIn(GameObject& object, Vector2 point) {
+    if (!object.activeSelf() || object.IsPendingDestroy()) return nullptr;
+    const auto* rect = object.GetComponent<RectTransform>();
+    const auto* scroll = object.GetComponent<ScrollRect>();
+    const bool clipped = scroll != nullptr && scroll->enabled() && rect != nullptr && !rect->ScreenRect().Contains(point);
+    if (!clipped) {
+        const auto& children = object.transform().Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            if (GameObject* hit = RaycastIn((*it)->gameObject(), point)) return hit;
+        }
+    }
+    if (rect != nullptr && IsRaycastTarget(object) && rect->ScreenRect().Contains(point)) return &object;
+    return nullptr;
+}
+
+Button* LastDefaultButton(GameObject& object, Button* found) {
+    if (!object.activeSelf() || object.IsPendingDestroy()) return found;
+    if (auto* button = object.GetComponent<Button>(); button != nullptr && button->isDefault && button->interactable &&
+                                                       button->enabled()) {
+        found = button;
+    }
+    for (Transform* child : object.transform().Children()) found = LastDefaultButton(child->gameObject(), found);
+    return found;
+}
+
+ScrollRect* ScrollRectAbove(GameObject* hit) {
+    for (Transform* up = hit != nullptr ? &hit->transform() : nullptr; up != nullptr; up = up->parent()) {
+        if (auto* scroll = up->gameObject().GetComponent<ScrollRect>(); scroll != nullptr && scroll->enabled()) return scroll;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -25,16 +63,21 @@ bool IsRaycastTarget(const GameObject& object) {
 void EventSystem::EnsureInstalled() {
     if (FrameLoop::HasSystem(system_)) return;
     system_ = FrameLoop::AddSystem(FramePhase::Input, [] { Process(Input::CurrentFrame()); });
+    pressed_.Reset();
+    dragTarget_.Reset();
+    dragging_ = false;
+}
+
+float EventSystem::DragThreshold() {
+    return std::max(8.0F, 0.012F * static_cast<float>(std::min(Screen::width(), Screen::height())));
 }
 
 GameObject* EventSystem::RaycastTop(Vector2 screenPosition) {
     const auto& objects = World::Objects();
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
         GameObject& object = **it;
-        if (!object.activeInHierarchy() || object.IsPendingDestroy()) continue;
-        const auto* rect = object.GetComponent<RectTransform>();
-        if (rect == nullptr || !IsRaycastTarget(object)) continue;
-        if (rect->ScreenRect().Contains(screenPosition)) return &object;
+        if (object.transform().parent() != nullptr) continue;
+        if (GameObject* hit = RaycastIn(object, screenPosition)) return hit;
     }
     return nullptr;
 }
@@ -60,19 +103,58 @@ void EventSystem::Send(GameObject& receiver, bool down, const PointerEventData& 
     }
 }
 
+void EventSystem::ClickDefaultButton() {
+    Button* found = nullptr;
+    for (const auto& object : World::Objects()) {
+        if (object->transform().parent() == nullptr) found = LastDefaultButton(*object, found);
+    }
+    if (found != nullptr) found->Click();
+}
+
 void EventSystem::Process(const InputFrame& frame) {
     const PointerEventData event{frame.pointerPosition, 0};
     if (frame.pointerDown) {
-        pressed_ = Receiver(RaycastTop(frame.pointerPosition));
+        GameObject* hit = RaycastTop(frame.pointerPosition);
+        pressed_ = Receiver(hit);
+        dragTarget_ = ScrollRectAbove(hit);
+        dragging_ = false;
+        pressPosition_ = frame.pointerPosition;
         if (GameObject* receiver = pressed_.Get()) Send(*receiver, true, event);
     }
+    if (frame.pointerHeld || frame.pointerUp) {
+        if (ScrollRect* scroll = dragTarget_.Get()) {
+            const Vector2 moved{frame.pointerPosition.x - pressPosition_.x, frame.pointerPosition.y - pressPosition_.y};
+            if (!dragging_ && std::hypot(moved.x, moved.y) > DragThreshold()) {
+                dragging_ = true;
+                scroll->OnBeginDrag(pressPosition_);
+                // A press that became a drag is not a tap: its button lets go without a click.
+                if (GameObject* pressed = pressed_.Get(); pressed != nullptr && pressed->activeInHierarchy()) {
+                    pressed_.Reset();
+                    Send(*pressed, false, event);
+                }
+                pressed_.Reset();
+            }
+            if (dragging_) scroll->OnDrag(frame.pointerPosition);
+        }
+    }
     if (frame.pointerUp) {
+        if (ScrollRect* scroll = dragTarget_.Get(); scroll != nullptr && dragging_) scroll->OnEndDrag();
+        dragTarget_.Reset();
+        dragging_ = false;
         GameObject* pressed = pressed_.Get();
         pressed_.Reset();
-        if (pressed == nullptr || !pressed->activeInHierarchy()) return;
-        Send(*pressed, false, event);
-        if (Receiver(RaycastTop(frame.pointerPosition)) != pressed) return;
-        if (auto* button = pressed->GetComponent<Button>()) button->Click();
+        if (pressed != nullptr && pressed->activeInHierarchy()) {
+            Send(*pressed, false, event);
+            if (Receiver(RaycastTop(frame.pointerPosition)) == pressed) {
+                if (auto* button = pressed->GetComponent<Button>()) button->Click();
+            }
+        }
+    }
+    if (frame.wheel != 0) {
+        if (ScrollRect* scroll = ScrollRectAbove(RaycastTop(frame.pointerPosition))) scroll->OnWheel(frame.wheel);
+    }
+    if (frame.keysDown[static_cast<std::size_t>(KeyCode::Return)] || frame.keysDown[static_cast<std::size_t>(KeyCode::Space)]) {
+        ClickDefaultButton();
     }
 }
 

@@ -1,15 +1,21 @@
 #pragma once
-// Routes the primary pointer to user-interface objects, in the Input phase of the frame.
+// Routes the primary pointer, the mouse wheel and the Enter/Space keys to user-interface objects,
+// in the Input phase of the frame.
 //
-// The pointer hits the top-most raycast target under it: an active object with a RectTransform
-// containing the point and an enabled Graphic (Image, Text) that is a raycast target, or an
-// enabled Button. Later-created objects lie on top of earlier ones (children over parents).
-// The receiver is the nearest object at or above the hit that carries a Button (so a button's
-// label passes presses to its button), else the hit object itself.
+// Objects lie in drawing order: the scene's root objects in creation order, each drawn before
+// its children, children in sibling order. The pointer hits the top-most raycast target under
+// it: an active object with a RectTransform containing the point and an enabled Graphic (Image,
+// Text) that is a raycast target, an enabled Button or a ScrollRect; content of a ScrollRect
+// counts only inside the scroll view's rectangle. The receiver is the nearest object at or above
+// the hit that carries a Button (so a button's label passes presses to its button), else the hit
+// object itself.
 //
 // Pointer down sends OnPointerDown to the receiver's enabled components; pointer up sends
 // OnPointerUp to the receiver of that press wherever the pointer is, and when the pointer is
-// released over the same receiver its Button clicks.
+// released over the same receiver its Button clicks. A press inside a ScrollRect that moves
+// further than DragThreshold() becomes a drag of that scroll view: the pressed object gets its
+// OnPointerUp at once and never clicks. The wheel scrolls the scroll view under the pointer.
+// Enter and Space click the top-most active, interactable default button.
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/input.h"
@@ -18,6 +24,7 @@
 namespace engine {
 
 class GameObject;
+class ScrollRect;
 
 class EventSystem {
 public:
@@ -27,6 +34,8 @@ public:
     [[nodiscard]] static GameObject* RaycastTop(Vector2 screenPosition);
     // The object that received the pointer press still held, or nullptr.
     [[nodiscard]] static GameObject* pressedObject() { return pressed_.Get(); }
+    // Screen pixels a press may move before it turns into a drag.
+    [[nodiscard]] static float DragThreshold();
 
     // The frame system's work for one frame's input.
     static void Process(const InputFrame& frame);
@@ -34,9 +43,13 @@ public:
 private:
     [[nodiscard]] static GameObject* Receiver(GameObject* hit);
     static void Send(GameObject& receiver, bool down, const PointerEventData& event);
+    static void ClickDefaultButton();
 
     static inline int system_ = 0;
     static inline Handle<GameObject> pressed_;
+    static inline Handle<ScrollRect> dragTarget_;
+    static inline Vector2 pressPosition_;
+    static inline bool dragging_ = false;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/ui_canvas_scaler.h"
 #include "engine/ui_event_system.h"
 
 namespace engine {
@@ -20,10 +21,19 @@ void RectTransform::SetAnchoredPosition(Vector2 position) {
 
 RectTransform::Placement RectTransform::Place() const {
     Placement parent{Rect{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}, Vector2{1, 1}};
+    bool hasParent = false;
     for (Transform* up = transform().parent(); up != nullptr; up = up->parent()) {
         if (const auto* rect = up->gameObject().GetComponent<RectTransform>()) {
             parent = rect->Place();
+            hasParent = true;
             break;
+        }
+    }
+    if (!hasParent) {
+        if (const auto* scaler = gameObject().GetComponent<CanvasScaler>(); scaler != nullptr && scaler->enabled()) {
+            // The canvas itself spans the screen; what lies below it counts in reference units.
+            const float factor = scaler->ScaleFactor();
+            return {parent.rect, Vector2{factor, factor}};
         }
     }
     const Rect& area = parent.rect;

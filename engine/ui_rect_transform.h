@@ -7,7 +7,8 @@
 //   anchors      fractions of the parent rectangle the widget hangs from (min == max: a point)
 //   pivot        the point of the widget (fractions of its size) placed at the anchored position
 //   sizeDelta    the widget's size beyond the anchors' span (its size when the anchors meet)
-// Scale (x, y) of the object and its rectangle parents scales the rectangle about its pivot.
+// Scale (x, y) of the object and its rectangle parents scales the rectangle about its pivot. A
+// root with a CanvasScaler covers the screen and scales everything below it to the window.
 #include "engine/component.h"
 #include "engine/math.h"
 
@@ -37,6 +38,8 @@ public:
     [[nodiscard]] Rect ScreenRect() const;
     // Width and height in the object's own units (before scale).
     [[nodiscard]] Vector2 size() const;
+    // Screen pixels per unit of this rectangle (the canvas scale times every scale above).
+    [[nodiscard]] Vector2 lossyScale() const { return Place().scale; }
 
     void Awake() override;
 

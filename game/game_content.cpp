@@ -5,6 +5,7 @@
 #include "engine/text_assets.h"
 #include "game/catalogue_check.h"
 #include "game/song_clips.h"
+#include "import/user_songs.h"
 
 namespace starhop {
 
@@ -18,6 +19,14 @@ std::optional<GameContent> LoadGameContent(std::string* error) {
         if (error != nullptr) *error = e.what();
         return std::nullopt;
     }
+    std::optional<engine::TextAsset> lookText = engine::LoadTextAsset("level/look.json", error);
+    if (!lookText) return std::nullopt;
+    try {
+        content.look = ReadLevelLook(lookText->text, "level/look.json");
+    } catch (const engine::JsonError& e) {
+        if (error != nullptr) *error = e.what();
+        return std::nullopt;
+    }
     std::optional<DataSong> catalogue = LoadDataSong("songs/catalogue.json", error);
     if (!catalogue) return std::nullopt;
     // Checked once here so a bad song is known before anyone picks it; its level says so too.
@@ -25,6 +34,7 @@ std::optional<GameContent> LoadGameContent(std::string* error) {
         engine::LogError("songs/catalogue.json: songs that cannot be played:\n" + problems);
     }
     GiveSongsClips(*catalogue, content.tuning.timeCheck);
+    AppendUserSongs(*catalogue, UserLibrary());
     content.catalogue = std::make_shared<const DataSong>(std::move(*catalogue));
     return content;
 }

@@ -7,7 +7,12 @@
 #include "engine/ui_image.h"
 #include "engine/ui_rect_transform.h"
 #include "engine/ui_text.h"
+#include "engine/ui_layout.h"
+#include "game/screen_layouts.h"
 #include "screens/btn_click_play_sound.h"
+#include "screens/fps_display.h"
+#include "screens/revive_countdown.h"
+#include "screens/screen_widgets.h"
 #include "screens/item_song.h"
 #include "screens/load_persent.h"
 #include "screens/star_fx_controller.h"
@@ -26,7 +31,31 @@ engine::GameObject& Node(const char* name, engine::GameObject& parent) {
 void AddPressFeedback(const engine::Button* button) {
     if (button != nullptr) button->gameObject().AddComponent<BtnClickPlaySound>();
 }
+
+template <class T>
+engine::Handle<T> Find(engine::GameObject& root, std::string_view path) {
+    engine::GameObject* found = engine::FindWidget(root, path);
+    return engine::Handle<T>(found != nullptr ? found->GetComponent<T>() : nullptr);
+}
 }  // namespace
+
+void StyleLevelHud(engine::GameObject& canvasObject, engine::Image& hopLabel, const std::string& perfectSprite,
+                   const std::string& goodSprite) {
+    ApplyScreenLayout(canvasObject, "screens/level_hud.json");
+    if (engine::GameObject* progress = engine::FindWidget(canvasObject, "GamePlayPanel/Progress")) {
+        progress->AddComponent<SongProgressBar>().fill = Find<engine::Image>(*progress, "Fill");
+    }
+    auto& feedback = hopLabel.gameObject().AddComponent<HopFeedback>();
+    feedback.image = engine::Handle<engine::Image>(&hopLabel);
+    feedback.label = Find<engine::Text>(hopLabel.gameObject(), "Label");
+    feedback.perfectSprite = perfectSprite;
+    feedback.goodSprite = goodSprite;
+    if (engine::GameObject* timer = engine::FindWidget(canvasObject, "PanelContinue/Timer")) {
+        timer->AddComponent<ReviveCountdown>().label = Find<engine::Text>(*timer, "Seconds");
+    }
+    if (engine::GameObject* hint = engine::FindWidget(canvasObject, "StartPanel/SteerHint")) hint->AddComponent<SteerHint>();
+    canvasObject.AddComponent<FPSDisplay>();
+}
 
 void BuildResultPanel(CanvasController& canvas, engine::GameObject& endgame) {
     canvas.spBtnPlay = "btn_play.png";
@@ -35,6 +64,7 @@ void BuildResultPanel(CanvasController& canvas, engine::GameObject& endgame) {
     canvas.spCDLock = "cd_lock.png";
     for (std::size_t k = 0; k < canvas.itemNewSong.size(); ++k) {
         ItemSong& item = ItemSong::Create("ItemNewSong" + std::to_string(k), &endgame.transform());
+        ApplyScreenLayout(item.gameObject(), "screens/song_card.json");
         canvas.itemNewSong[k] = engine::Handle<ItemSong>(&item);
         canvas.obItemNewSong[k] = engine::Handle<engine::GameObject>(&item.gameObject());
         AddPressFeedback(item.btnPlayGame.Get());

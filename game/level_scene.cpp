@@ -4,7 +4,11 @@
 #include "ads/ads_setting_manager.h"
 #include "engine/audio_source.h"
 #include "engine/game_object.h"
+#include "game/level_dressing.h"
 #include "game/level_hud.h"
+#include "game/level_models.h"
+#include "game/milestone_sign_look.h"
+#include "game/squash_stretch.h"
 #include "game/level_templates.h"
 #include "game/run_end_ad_offer.h"
 #include "level/box_check_behide_player.h"
@@ -29,6 +33,27 @@
 namespace starhop {
 
 namespace {
+// The milestone sign: a board with seven-segment digits the sign's picture name switches on.
+void DressMilestoneSign(LevelDressing& dressing, SpriteRenderer& sign) {
+    engine::GameObject& board = engine::GameObject::Create("Board", &sign.transform());
+    dressing.Dress(board, LevelModels::Get().milestoneBoard);
+    auto& look = board.AddComponent<MilestoneSignLook>();
+    look.sign = engine::Handle<SpriteRenderer>(&sign);
+    const auto& digits = LevelModels::Get().digits;
+    for (int place = 0; place < 2; ++place) {
+        for (int d = 0; d < 10; ++d) {
+            engine::GameObject& digit =
+                engine::GameObject::Create((place == 0 ? "Tens" : "Ones") + std::to_string(d), &board.transform());
+            digit.transform().SetLocalPosition({place == 0 ? -0.36F : -0.08F, 0, 0});
+            dressing.Dress(digit, digits[static_cast<std::size_t>(d)]);
+            digit.SetActive(false);
+        }
+    }
+    engine::GameObject& percent = engine::GameObject::Create("Percent", &board.transform());
+    percent.transform().SetLocalPosition({0.3F, 0, 0});
+    dressing.Dress(percent, LevelModels::Get().percentSign);
+}
+
 template <class T>
 engine::Handle<T> HandleOf(T& component) {
     return engine::Handle<T>(&component);
@@ -99,6 +124,9 @@ void BuildLevelScene(const GameContent& content) {
     static std::unique_ptr<LevelTemplates> templates;
     templates = std::make_unique<LevelTemplates>(tuning);
     const Theme theme = tuning.theme == "Theme2" ? Theme::Theme2 : Theme::Theme1;
+    static std::unique_ptr<LevelDressing> dressing;
+    dressing = content.look ? std::make_unique<LevelDressing>(*content.look, tuning.theme) : nullptr;
+    templates->SetDressing(dressing.get());
 
     engine::World::BuildScope scope;
 
@@ -162,6 +190,15 @@ void BuildLevelScene(const GameContent& content) {
     bodyBox.SetEnabled(false);
     body.AddComponent<engine::Animator>(templates->BodyController());
     engine::GameObject& shadow = Child("Shadow", runnerObject);
+    if (dressing) {
+        engine::GameObject& model = Child("Model", body);
+        model.AddComponent<SquashStretch>();
+        dressing->Dress(model, LevelModels::Get().runner);
+        // The runner scales the shadow in its own x and y: turned so that they lie on the road.
+        shadow.transform().SetLocalEulerAngles({90, 0, 0});
+        shadow.transform().SetLocalScale({0.05F, 0.05F, 1});
+        dressing->Dress(shadow, LevelModels::Get().shadow);
+    }
     engine::GameObject& helix = Child("Helix", runnerObject);
     auto& helixAnimator = helix.AddComponent<engine::Animator>(templates->HelixController());
     // The recycling box rides on the road box, which keeps to the runner's depth but not its
@@ -206,9 +243,12 @@ void BuildLevelScene(const GameContent& content) {
     levelError.AddComponent<engine::RectTransform>().sizeDelta = {1000, 700};
     levelError.AddComponent<engine::Image>().color = {0.1F, 0.1F, 0.12F, 0.85F};
     canvas.levelErrorPanel = engine::Handle<engine::GameObject>(&levelError);
-    auto& errorText = Caption("TxtLevelError", levelError, "", {0, 120});
-    errorText.fontSize = 36;
-    canvas.txtLevelError = HandleOf(errorText);
+    Caption("TxtLevelErrorTitle", levelError, "This song cannot be played", {0, 220}).fontSize = 40;
+    for (std::size_t k = 0; k < canvas.txtLevelError.size(); ++k) {
+        auto& line = Caption("TxtLevelError", levelError, "", {0, 120 - 50 * static_cast<float>(k)});
+        line.fontSize = 28;
+        canvas.txtLevelError[k] = HandleOf(line);
+    }
     canvas.levelErrorHomeButton = HandleOf(CaptionedButton("LevelErrorHomeButton", levelError, "Home", {0, -150}));
     engine::GameObject& gamePlay = Child("GamePlayPanel", canvasObject);
     canvas.gamePlayPanel = engine::Handle<engine::GameObject>(&gamePlay);
@@ -235,6 +275,7 @@ void BuildLevelScene(const GameContent& content) {
     canvas.noVideoNote = engine::Handle<engine::GameObject>(&noVideo.gameObject());
     BuildPausePanel(canvasObject);
     auto& labelImage = Widget<engine::Image>("ImgPerfect", canvasObject);
+    StyleLevelHud(canvasObject, labelImage, tuning.perfect, tuning.good);
     labelImage.gameObject().SetActive(false);
 
     // Beat map, before the level controller whose start step builds it.
@@ -251,10 +292,15 @@ void BuildLevelScene(const GameContent& content) {
     map.crossEndRoad = engine::Handle<engine::GameObject>(&engine::GameObject::Create("CrossEndRoad"));
     map.starFallEffect = engine::Handle<engine::GameObject>(&engine::GameObject::Create("StarFallEffect"));
     map.starFallEffect.Get()->SetActive(false);
-    map.displayPercentObject = HandleOf(engine::GameObject::Create("DisplayPercent").AddComponent<SpriteRenderer>());
+    auto& sign = engine::GameObject::Create("DisplayPercent").AddComponent<SpriteRenderer>();
+    map.displayPercentObject = HandleOf(sign);
     map.percentSprite = tuning.percentSprite;
     engine::GameObject& curved = engine::GameObject::Create("CurvedWorld");
     curved.AddComponent<CurvedWorldController>();
+    if (dressing) {
+        DressMilestoneSign(*dressing, sign);
+        dressing->BuildEnvironment(curved);
+    }
     map.curvedControl = engine::Handle<engine::GameObject>(&curved);
 
     engine::GameObject& musicObject = engine::GameObject::Create("MusicManager");

@@ -2,10 +2,13 @@
 
 #include "engine/game_object.h"
 #include "game/effect_lifetime.h"
+#include "game/level_dressing.h"
+#include "game/level_models.h"
 #include "level/car_controller.h"
 #include "level/flycam_controller.h"
 #include "level/move_toward.h"
 #include "level/rotate.h"
+#include "engine/mesh_renderer.h"
 #include "engine/physics.h"
 #include "level/broken_object.h"
 #include "level/star_controller.h"
@@ -25,6 +28,19 @@ float ClipSeconds(const LevelTuning& tuning, const std::string& state) {
     return found != tuning.runner.clipSeconds.end() ? found->second : 1.0F;
 }
 }  // namespace
+
+void LevelTemplates::DressVehicle(engine::GameObject& body, const std::string& name) const {
+    const LevelModels& models = LevelModels::Get();
+    const Model& model = name.find("Bus") != std::string::npos     ? models.bus
+                         : name.find("Truck") != std::string::npos ? models.truck
+                                                                   : models.carSmall;
+    const std::string paint = name.find("Blue") != std::string::npos ? "carBlue" : "carYellow";
+    for (const ModelPart& part : model) {
+        auto& renderer = body.AddComponent<engine::MeshRenderer>();
+        renderer.mesh = part.mesh;
+        renderer.material = dressing_->Material(part.part == "carBody" ? paint : part.part);
+    }
+}
 
 LevelTemplates::LevelTemplates(const LevelTuning& tuning) : tuning_(tuning) {
     body_ = std::make_shared<engine::AnimatorController>();
@@ -61,8 +77,13 @@ engine::Prefab LevelTemplates::Star() const {
                 AddBox(star, tuning_.items.star);
                 engine::GameObject& looks = engine::GameObject::Create("Looks", &star.transform());
                 looks.AddComponent<Rotate>().rotateVec = {0, 1, 0};
-                engine::GameObject::Create("StarLook", &looks.transform());
-                engine::GameObject::Create("DiamondLook", &looks.transform()).SetActive(false);
+                engine::GameObject& starLook = engine::GameObject::Create("StarLook", &looks.transform());
+                engine::GameObject& diamondLook = engine::GameObject::Create("DiamondLook", &looks.transform());
+                diamondLook.SetActive(false);
+                if (dressing_ != nullptr) {
+                    dressing_->Dress(starLook, LevelModels::Get().star);
+                    dressing_->Dress(diamondLook, LevelModels::Get().diamond);
+                }
                 return star;
             }};
 }
@@ -72,7 +93,8 @@ engine::Prefab LevelTemplates::Flycam(const std::string& name) const {
                 engine::GameObject& flycam = engine::GameObject::Create(name, parent);
                 flycam.AddComponent<FlycamController>();
                 AddBox(flycam, tuning_.items.flycam);
-                engine::GameObject::Create("Drone", &flycam.transform());
+                engine::GameObject& drone = engine::GameObject::Create("Drone", &flycam.transform());
+                if (dressing_ != nullptr) dressing_->Dress(drone, LevelModels::Get().flycam);
                 return flycam;
             }};
 }
@@ -82,7 +104,8 @@ engine::Prefab LevelTemplates::Car(const std::string& name) const {
                 engine::GameObject& car = engine::GameObject::Create(name, parent);
                 car.AddComponent<CarController>();
                 AddBox(car, tuning_.items.car);
-                engine::GameObject::Create("Body", &car.transform());
+                engine::GameObject& body = engine::GameObject::Create("Body", &car.transform());
+                if (dressing_ != nullptr) DressVehicle(body, name);
                 return car;
             }};
 }
@@ -94,30 +117,41 @@ engine::Prefab LevelTemplates::Obstacles() const {
                 AddBox(piece, tuning_.items.obstacles);
                 engine::GameObject& model = engine::GameObject::Create("Model", &piece.transform());
                 model.AddComponent<engine::Animator>(obstacle_);
+                if (dressing_ != nullptr) dressing_->Dress(model, LevelModels::Get().obstacle);
                 piece.AddComponent<BrokenObject>().piecesTemplate = BrokenPieces();
                 return piece;
             }};
 }
 
 engine::Prefab LevelTemplates::BrokenPieces() const {
-    return {"BrokenPieces", [](engine::Transform* parent) -> engine::GameObject& {
+    return {"BrokenPieces", [this](engine::Transform* parent) -> engine::GameObject& {
                 engine::GameObject& pieces = engine::GameObject::Create("BrokenPieces", parent);
                 for (int k = 0; k < 4; ++k) {
                     engine::GameObject& piece = engine::GameObject::Create("Piece" + std::to_string(k), &pieces.transform());
                     piece.transform().SetLocalPosition({0.1F * static_cast<float>(k % 2), 0.1F * static_cast<float>(k / 2), 0});
                     piece.AddComponent<engine::Rigidbody>();
+                    if (dressing_ != nullptr) dressing_->Dress(piece, LevelModels::Get().brokenPiece);
                 }
                 return pieces;
             }};
 }
 
 engine::Prefab LevelTemplates::Effect(const std::string& name, float seconds) const {
-    return {name, [name, seconds](engine::Transform* parent) -> engine::GameObject& {
+    return {name, [this, name, seconds](engine::Transform* parent) -> engine::GameObject& {
                 engine::GameObject& effect = engine::GameObject::Create(name, parent);
                 effect.AddComponent<EffectLifetime>().seconds = seconds;
                 if (name == "NextDestination") {
-                    engine::GameObject::Create("StarLook", &effect.transform());
-                    engine::GameObject::Create("DiamondLook", &effect.transform()).SetActive(false);
+                    engine::GameObject& starLook = engine::GameObject::Create("StarLook", &effect.transform());
+                    engine::GameObject& diamondLook = engine::GameObject::Create("DiamondLook", &effect.transform());
+                    diamondLook.SetActive(false);
+                    if (dressing_ != nullptr) {
+                        dressing_->Dress(starLook, LevelModels::Get().marker);
+                        dressing_->Dress(diamondLook, LevelModels::Get().marker);
+                        dressing_->AddParticles(starLook, "NextDestinationStar");
+                        dressing_->AddParticles(diamondLook, "NextDestinationDiamond");
+                    }
+                } else if (dressing_ != nullptr) {
+                    dressing_->AddParticles(effect, name);
                 } else {
                     engine::GameObject::Create("Particles", &effect.transform());
                 }
@@ -133,14 +167,21 @@ engine::Prefab LevelTemplates::RoadSegment(const std::string& look) const {
                     engine::GameObject& point = engine::GameObject::Create("CarPoint" + std::to_string(k), &segment.transform());
                     point.transform().SetLocalPosition({0, 0, third * static_cast<float>(k)});
                 }
+                if (dressing_ != nullptr) {
+                    // After the car points: the road keeps them as children 0, 1 and 2.
+                    engine::GameObject& surface = engine::GameObject::Create("Surface", &segment.transform());
+                    surface.transform().SetLocalScale({1, 1, tuning_.road.maxLenghtRoad / kRoadSegmentLength});
+                    dressing_->Dress(surface, LevelModels::Get().roadSegment, look);
+                }
                 return segment;
             }};
 }
 
 engine::Prefab LevelTemplates::GateFinish() const {
-    return {"GateFinish", [](engine::Transform* parent) -> engine::GameObject& {
+    return {"GateFinish", [this](engine::Transform* parent) -> engine::GameObject& {
                 engine::GameObject& gate = engine::GameObject::Create("GateFinish", parent);
-                engine::GameObject::Create("Arch", &gate.transform());
+                engine::GameObject& arch = engine::GameObject::Create("Arch", &gate.transform());
+                if (dressing_ != nullptr) dressing_->Dress(arch, LevelModels::Get().gate);
                 return gate;
             }};
 }

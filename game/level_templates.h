@@ -10,10 +10,17 @@
 #include "game/level_tuning.h"
 
 namespace starhop {
+class LevelDressing;
+}
+
+namespace starhop {
 
 class LevelTemplates {
 public:
     explicit LevelTemplates(const LevelTuning& tuning);
+    // With a dressing, copies get their models, materials and particles; without one they are
+    // bare (what a headless check needs). The dressing must outlive the templates' copies.
+    void SetDressing(LevelDressing* dressing) { dressing_ = dressing; }
 
     [[nodiscard]] engine::Prefab Star() const;
     [[nodiscard]] engine::Prefab Flycam(const std::string& name) const;
@@ -34,7 +41,10 @@ public:
     [[nodiscard]] std::shared_ptr<const engine::AnimatorController> ProgressController() const { return progress_; }
 
 private:
+    void DressVehicle(engine::GameObject& body, const std::string& name) const;
+
     const LevelTuning& tuning_;
+    LevelDressing* dressing_ = nullptr;
     std::shared_ptr<engine::AnimatorController> body_;
     std::shared_ptr<engine::AnimatorController> helix_;
     std::shared_ptr<engine::AnimatorController> obstacle_;

@@ -15,8 +15,8 @@ struct ListSongLook {
     std::string spBtnRewars = "btn_play_video.png";
     std::string spCD = "cd_open.png";
     std::string spCdRewars = "cd_lock.png";
-    std::string spHeartLike = "heart_like.png";
-    std::string spHeartNolike = "heart_nolike.png";
+    std::string spHeartLike = "heart_off.png";
+    std::string spHeartNolike = "heart_on.png";
     std::string spBgSongChose = "bg_song.png";
     std::string spBgSongVideo = "bg_song_video.png";
 };

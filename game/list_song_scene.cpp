@@ -5,12 +5,16 @@
 #include "ads/ad_requests.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/scene_manager.h"
 #include "engine/ui_button.h"
 #include "engine/ui_image.h"
 #include "engine/ui_rect_transform.h"
+#include "engine/ui_scroll_rect.h"
 #include "engine/ui_text.h"
+#include "game/screen_layouts.h"
 #include "game/startup_objects.h"
 #include "screens/item_song.h"
+#include "screens/scene_flow.h"
 #include "screens/list_song_controller.h"
 #include "screens/vertical_list_layout.h"
 
@@ -65,6 +69,7 @@ ItemSong& BuildEntry(engine::Transform* parent, const engine::Handle<ListSongCon
     engine::GameObject& video = *entry.txtViewVideo.Get();
     Place(video, {360, -80}, {300, 60});
     PassPresses(video);
+    ApplyScreenLayout(entry.gameObject(), "screens/song_card.json");
     engine::Handle<ItemSong> item(&entry);
     entry.btnLike.Get()->onClick.AddListener([list, item] {
         ListSongController* controller = list.Get();
@@ -86,7 +91,11 @@ void BuildListSongScene(const GameContent& content) {
     auto& list = canvas.AddComponent<ListSongController>();
     const engine::Handle<ListSongController> listHandle(&list);
 
-    engine::GameObject& container = Node("Content", canvas, {0, 0}, {ListSongController::kContentWidth, 0});
+    engine::GameObject& scrollView = Node("ScrollView", canvas, {0, 0}, {0, 0});
+    Fill(*scrollView.GetComponent<engine::RectTransform>());
+    auto& scroll = scrollView.AddComponent<engine::ScrollRect>();
+    engine::GameObject& container = Node("Content", scrollView, {0, 0}, {ListSongController::kContentWidth, 0});
+    scroll.content = engine::Handle<engine::RectTransform>(container.GetComponent<engine::RectTransform>());
     auto& containerRect = *container.GetComponent<engine::RectTransform>();
     containerRect.anchorMin = {0.5F, 1};
     containerRect.anchorMax = {0.5F, 1};
@@ -118,6 +127,11 @@ void BuildListSongScene(const GameContent& content) {
     center.AddComponent<engine::Button>().onClick.AddListener([listHandle] {
         if (ListSongController* controller = listHandle.Get()) controller->btnCenterClick();
     });
+    // The audio-offset calibration.
+    engine::GameObject& timing = Node("BtnTiming", header, {420, -60}, {200, 90});
+    timing.AddComponent<engine::Image>();
+    timing.AddComponent<engine::Button>().onClick.AddListener([] { engine::SceneManager::LoadScene(kCalibrationScene); });
+    Node("Caption", timing, {0, 0}, {200, 90}).AddComponent<engine::Text>().text = "Timing";
 
     engine::GameObject& overlay = Node("PanelLoadding", canvas, {0, 0}, {0, 0});
     Fill(*overlay.GetComponent<engine::RectTransform>());
@@ -139,6 +153,7 @@ void BuildListSongScene(const GameContent& content) {
     list.spBgSongChose = look.spBgSongChose;
     list.spBgSongVideo = look.spBgSongVideo;
     list.requestRewardedVideo = RewardedVideoThroughPacing();
+    ApplyScreenLayout(canvas, "screens/list_song_screen.json");
 }
 
 }  // namespace starhop

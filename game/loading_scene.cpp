@@ -4,8 +4,11 @@
 #include "engine/game_object.h"
 #include "engine/ui_image.h"
 #include "engine/ui_rect_transform.h"
+#include "engine/ui_layout.h"
+#include "game/screen_layouts.h"
 #include "game/startup_objects.h"
 #include "screens/loadding.h"
+#include "screens/screen_widgets.h"
 
 namespace starhop {
 
@@ -27,6 +30,15 @@ void BuildLoadingScene(const GameContent& content) {
     rect.sizeDelta = {0, 0};
     screen.AddComponent<engine::Image>().sprite = "loading.png";
     screen.AddComponent<Loadding>();
+    ApplyScreenLayout(screen, "screens/loading.json");
+    auto& progress = screen.AddComponent<LoadingProgress>();
+    progress.seconds = Loadding::kWaitSeconds;
+    if (engine::GameObject* fill = engine::FindWidget(screen, "Content/ProgressFill")) {
+        progress.fill = engine::Handle<engine::Image>(fill->GetComponent<engine::Image>());
+    }
+    if (engine::GameObject* label = engine::FindWidget(screen, "Content/ProgressText")) {
+        progress.label = engine::Handle<engine::Text>(label->GetComponent<engine::Text>());
+    }
 }
 
 }  // namespace starhop

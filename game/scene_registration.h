@@ -1,6 +1,6 @@
 #pragma once
-// The game's three scenes: the loading scene (build index 0), the song list "ListSong" (1) and
-// the level "MainGameTheme1" (2), built from the game content.
+// The game's scenes: the loading scene (build index 0), the song list "ListSong" (1), the level
+// "MainGameTheme1" (2) and the timing calibration "Calibration" (3), built from the game content.
 #include <memory>
 
 #include "game/game_content.h"
@@ -8,7 +8,7 @@
 
 namespace starhop {
 
-// Registers the three scenes with the scene manager.
+// Registers the scenes with the scene manager.
 void RegisterScenes(std::shared_ptr<const GameContent> content);
 
 }  // namespace starhop

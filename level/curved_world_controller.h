@@ -1,13 +1,10 @@
 #pragma once
-// Bends the whole world vertically as it recedes (a shader effect on desktop); the level writes
-// the bend amount, the renderer reads it.
-#include "engine/component.h"
+// Bends the whole world vertically as it recedes: the level writes the bend amount
+// (`verticalBend`), the renderer bends what it draws by it.
+#include "engine/world_bend.h"
 
 namespace starhop {
 
-class CurvedWorldController : public engine::Component {
-public:
-    float verticalBend = 0;
-};
+using CurvedWorldController = engine::WorldBend;
 
 }  // namespace starhop

@@ -34,6 +34,9 @@ struct Song {
     float bpm = 0;
     float seconds = 0;
     std::string difficulty{};
+    // The content id of a song the player imported; empty for the built-in songs. Its stored
+    // progress is kept under this id, so removing one song never moves another's score.
+    std::string importId = {};
 };
 
 struct DataSong {

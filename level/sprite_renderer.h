@@ -1,15 +1,10 @@
 #pragma once
-// Draws one picture in the world. The engine has no sprite renderer yet; this holds the picture
-// name the renderer is to draw, so gameplay can pick it now and a renderer can draw it later.
-#include <string>
-
-#include "engine/component.h"
+// The level draws pictures in the world (milestone signs, the background) with the engine's
+// sprite renderer.
+#include "engine/sprite_renderer.h"
 
 namespace starhop {
 
-class SpriteRenderer : public engine::Component {
-public:
-    std::string sprite;  // picture name under assets/
-};
+using SpriteRenderer = engine::SpriteRenderer;
 
 }  // namespace starhop

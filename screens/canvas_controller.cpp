@@ -203,9 +203,49 @@ void CanvasController::btnHomeClick() {
 
 void CanvasController::ShowLevelError(const std::string& message) {
     engine::LogError("level: " + message);
-    if (engine::Text* t = txtLevelError.Get()) t->text = message;
+    constexpr std::size_t kLineChars = 34;
+    const std::vector<std::string> lines = WrapWords(message, kLineChars, txtLevelError.size());
+    for (std::size_t k = 0; k < txtLevelError.size(); ++k) {
+        if (engine::Text* t = txtLevelError[k].Get()) t->text = k < lines.size() ? lines[k] : std::string();
+    }
     SetActive(startPanel, true);
     SetActive(levelErrorPanel, true);
+}
+
+std::string CanvasController::LevelErrorShown() const {
+    std::string shown;
+    for (const auto& line : txtLevelError) {
+        const engine::Text* t = line.Get();
+        if (t == nullptr || t->text.empty() || !t->gameObject().activeInHierarchy()) continue;
+        shown += (shown.empty() ? "" : " ") + t->text;
+    }
+    return shown;
+}
+
+std::vector<std::string> CanvasController::WrapWords(const std::string& text, std::size_t width, std::size_t lines) {
+    std::vector<std::string> wrapped;
+    if (lines == 0) return wrapped;
+    std::string line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (wrapped.size() + 1 == lines) {
+            // The last line takes the rest rather than dropping words.
+            line += (line.empty() ? "" : " ") + text.substr(at);
+            break;
+        }
+        std::size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            wrapped.push_back(line);
+            line = word;
+        } else {
+            line += (line.empty() ? "" : " ") + word;
+        }
+    }
+    if (!line.empty()) wrapped.push_back(line);
+    return wrapped;
 }
 
 void CanvasController::btnShareClick() {

@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/game_object.h"
 #include "engine/handle.h"
@@ -78,7 +79,8 @@ public:
     engine::Handle<engine::GameObject> noVideoNote;
     // Shown on the start panel when the level cannot be played, with the way home.
     engine::Handle<engine::GameObject> levelErrorPanel;
-    engine::Handle<engine::Text> txtLevelError;
+    // The reason, word-wrapped over these lines (a label draws one line).
+    std::array<engine::Handle<engine::Text>, 3> txtLevelError;
     engine::Handle<engine::Button> levelErrorHomeButton;
 
     void Start() override;
@@ -108,6 +110,11 @@ public:
 
     // The level cannot be played: the start panel says why and offers Home instead of a tap.
     void ShowLevelError(const std::string& message);
+    // The reason as the panel's lines show it, joined again.
+    [[nodiscard]] std::string LevelErrorShown() const;
+    // `text` split at spaces into at most `lines` lines of about `width` characters; the last
+    // line takes what is left.
+    [[nodiscard]] static std::vector<std::string> WrapWords(const std::string& text, std::size_t width, std::size_t lines);
 
     // The suggestion draw: two different songs, neither the one being played, into the slots.
     void loadSongReward();

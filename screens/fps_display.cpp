@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/input.h"
+#include "engine/ui_immediate.h"
 #include "engine/time.h"
 
 namespace starhop {
@@ -11,7 +12,11 @@ FPSDisplay::FPSDisplay() { label_.text.reserve(48); }
 
 void FPSDisplay::Update() {
     deltaTime += (engine::Time::unscaledDeltaTime() - deltaTime) * 0.1F;
-    static_cast<void>(OnGUI());
+    const Label& label = OnGUI();
+    engine::ImmediateGui::AddLabel({static_cast<float>(label.x), static_cast<float>(label.y), static_cast<float>(label.width),
+                                    static_cast<float>(label.height)},
+                                   static_cast<float>(label.fontSize), label.text, engine::Color::white(),
+                                   engine::TextAnchor::UpperLeft);
 }
 
 const FPSDisplay::Label& FPSDisplay::OnGUI() {

@@ -1,6 +1,7 @@
 #include "screens/player_progress_controller.h"
 
 #include "engine/player_prefs.h"
+#include "screens/song_slots.h"
 
 namespace starhop {
 
@@ -14,6 +15,12 @@ constexpr const char* kTypeSong = "typeSong";
 }  // namespace
 
 std::string PlayerProgressController::Key(const char* prefix, int number) {
+    // An imported song's number changes when another imported song is removed; its content id
+    // does not, so its progress stays its own.
+    if (const DataSong* songs = Catalogue(); songs != nullptr && number >= 0 && static_cast<std::size_t>(number) < songs->songs.size()) {
+        const std::string& id = songs->songs[static_cast<std::size_t>(number)].importId;
+        if (!id.empty()) return std::string(prefix) + kImportedKeyInfix + id;
+    }
     return std::string(prefix) + std::to_string(number);
 }
 

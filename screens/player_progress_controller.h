@@ -1,7 +1,8 @@
 #pragma once
 // The player's stored progress, named in one place: the selected song, the first-launch marker
 // and per song its best score, rank, liked flag and unlock kind. A per-song key is its prefix
-// followed straight by the song number ("HigScore12", "typeSong0", "rank-2").
+// followed straight by the song number ("HigScore12", "typeSong0", "rank-2"); for a song the
+// player imported, by "user-" and its content id instead ("HigScoreuser-3fa2c4d5e6f70811").
 #include <string>
 
 #include "services/type_song.h"
@@ -27,6 +28,8 @@ public:
     [[nodiscard]] static TypeSong getTypeMusic(int idmusic);
     static void setTypeMusic(int idmusic, TypeSong typeSong);
 
+    static constexpr const char* kImportedKeyInfix = "user-";
+    // The key of song `number` of the live catalogue.
     [[nodiscard]] static std::string Key(const char* prefix, int number);
 };
 

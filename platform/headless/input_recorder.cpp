@@ -48,6 +48,7 @@ void InputRecorder::Poll(std::int64_t frame, engine::InputFrame& out) {
     for (std::size_t k = 1; k < out.keysDown.size(); ++k) {
         if (out.keysDown[k]) Write(frame, Action::Key, {}, static_cast<engine::KeyCode>(k));
     }
+    if (out.wheel != 0) Write(frame, Action::Wheel, {out.wheel, 0}, engine::KeyCode::None);
     lastPosition_ = position;
 }
 

@@ -100,8 +100,10 @@ std::unique_ptr<engine::ScriptedInput> ReadInputScript(std::string_view text, st
             const auto key = ParseKeyName(keyField->get_ref<const std::string&>());
             if (!key) Fail(source, lineNumber, "unknown key \"" + keyField->get<std::string>() + "\"");
             script->Key(frame, *key);
+        } else if (action == "wheel") {
+            script->Wheel(frame, Coordinate(step, "notches", source, lineNumber));
         } else {
-            Fail(source, lineNumber, "unknown action \"" + action + "\" (press, move, release or key)");
+            Fail(source, lineNumber, "unknown action \"" + action + "\" (press, move, release, key or wheel)");
         }
     }
     return script;
@@ -136,6 +138,10 @@ void FormatInputStep(const engine::ScriptedInput::Step& step, std::string& out) 
             AppendNumber(out, step.position.y);
             break;
         case Action::Release: out += ",\"action\":\"release\""; break;
+        case Action::Wheel:
+            out += ",\"action\":\"wheel\",\"notches\":";
+            AppendNumber(out, step.position.x);
+            break;
         case Action::Key:
             out += ",\"action\":\"key\",\"key\":\"";
             out += KeyName(step.key);

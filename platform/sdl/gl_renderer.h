@@ -1,22 +1,15 @@
 #pragma once
-// Draws the scene through the main camera (every active box collider as a shaded box) and then
-// the UI (images as flat rectangles, texts from a baked glyph atlas), with one shader program
-// and one vertex buffer reused every frame.
+// Draws a frame: the world (WorldRenderer), then the interface on top (UiRenderer).
 #include <string>
-#include <vector>
 
-#include "platform/sdl/render_geometry.h"
-
-namespace engine {
-class GameObject;
-}
+#include "platform/sdl/ui_renderer.h"
+#include "platform/sdl/world_renderer.h"
 
 namespace platform::sdl {
 
 class GlRenderer {
 public:
     GlRenderer() = default;
-    ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
@@ -25,18 +18,8 @@ public:
     void Draw(int drawableWidth, int drawableHeight);
 
 private:
-    void BuildWorld();
-    void AppendRoadSegment(const engine::GameObject& segment, float length);
-    void BuildUi();
-    void Upload(const std::vector<Vertex>& vertices, const float* matrix);
-
-    unsigned program_ = 0, vao_ = 0, vbo_ = 0, texture_ = 0;
-    int matrixLocation_ = -1;
-    std::size_t capacity_ = 0;
-    GlyphAtlas atlas_;
-    std::vector<Vertex> world_;
-    std::vector<Vertex> ui_;
-    float viewProjection_[16]{};
+    WorldRenderer world_;
+    UiRenderer ui_;
 };
 
 }  // namespace platform::sdl

@@ -107,6 +107,11 @@ void SdlInput::Handle(const SDL_Event& event) {
                 PointerMove(FromNormalized(event.tfinger.x, event.tfinger.y), event.tfinger.timestamp);
             }
             break;
+        case SDL_MOUSEWHEEL: {
+            const float notches = event.wheel.preciseY != 0 ? event.wheel.preciseY : static_cast<float>(event.wheel.y);
+            frame_.wheel += event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches;
+            break;
+        }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const engine::KeyCode key = MapKey(event.key.keysym.sym);
@@ -145,6 +150,7 @@ void SdlInput::Poll(std::int64_t /*frame*/, engine::InputFrame& out) {
     frame_.pointerDown = false;
     frame_.pointerUp = false;
     frame_.keysDown.fill(false);
+    frame_.wheel = 0;
 }
 
 }  // namespace platform::sdl

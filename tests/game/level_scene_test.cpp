@@ -702,7 +702,8 @@ TEST_F(LevelScene, ALevelThatCannotBeBuiltSaysWhyAndOffersTheWayHome) {
         EXPECT_EQ(GameManager::Instance().levelError, c.error);
         EXPECT_TRUE(log.Contains(std::string("level: ") + c.error)) << c.error;
         ASSERT_TRUE(hud.levelErrorPanel.Get()->activeInHierarchy()) << c.error;
-        EXPECT_EQ(hud.txtLevelError.Get()->text, c.error);
+        EXPECT_EQ(hud.LevelErrorShown(), c.error) << "the whole reason, over the panel's lines";
+        for (const auto& line : hud.txtLevelError) EXPECT_LE(line.Get()->text.size(), 34u) << line.Get()->text;
         Tap();
         Seconds(3);
         EXPECT_FALSE(GameManager::Instance().isStartGame) << c.error;
@@ -977,5 +978,80 @@ TEST_F(LevelScene, NoThanksShowsTheResultWithFreshSuggestionsAndTheCountdownChan
     EXPECT_EQ(hud.txtNameSong.Get()->text, name);
     EXPECT_EQ(hud.txtScore.Get()->text, score);
 }
+
+// Pointer events at set moments of real time, stamped as a platform would, whatever the frame rate.
+class TimedPointer final : public engine::InputSource {
+public:
+    struct Change {
+        double at;
+        engine::PointerEvent::Kind kind;
+        engine::Vector2 position;
+    };
+    TimedPointer(std::vector<Change> changes, double frameSeconds) : changes_(std::move(changes)), step_(frameSeconds) {}
+    void Poll(std::int64_t /*frame*/, engine::InputFrame& out) override {
+        out.pointerDown = false;
+        out.pointerUp = false;
+        out.pointerEventCount = 0;
+        const double frameStart = engine::Time::realtimeAsDouble() + step_;
+        for (; next_ < changes_.size() && changes_[next_].at <= frameStart; ++next_) {
+            const Change& c = changes_[next_];
+            out.pointerPosition = c.position;
+            if (c.kind == engine::PointerEvent::Kind::Down) out.pointerDown = true;
+            if (c.kind == engine::PointerEvent::Kind::Up) out.pointerUp = true;
+            out.pointerHeld = c.kind != engine::PointerEvent::Kind::Up;
+            out.AddPointerEvent({c.kind, c.position, frameStart - c.at});
+        }
+    }
+
+private:
+    std::vector<Change> changes_;
+    std::size_t next_ = 0;
+    double step_;
+};
+
+// The same run on displays of 30 and 144 frames a second.
+class LevelAtFrameRate : public LevelScene, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        LevelScene::SetUp();
+        engine::FrameLoop::SetClock(std::make_unique<engine::FixedStepClock>(1.0 / GetParam()));
+    }
+    void RunUntil(double runClock) {
+        while (Runner().currentTime < runClock) {
+            const int landings = Runner().countLandings;
+            const float landingAt = Runner().timeRivive;
+            engine::FrameLoop::Tick();
+            if (Runner().countLandings > landings) landings_.push_back(landingAt);
+        }
+    }
+    std::vector<float> landings_;
+};
+
+TEST_P(LevelAtFrameRate, HopsLandOnTheSameTimesAndAStarIsJudgedAtItsBeat) {
+    Load("1#2.5#4#5.5");
+    const float pixelsPerUnit = 1 / (Runner().speedSwipeMove * Runner().swipeScale);
+    using Kind = engine::PointerEvent::Kind;
+    TimedPointer finger({{0.05, Kind::Down, {540, 500}},
+                         {0.60, Kind::Move, {540 + 0.3F * pixelsPerUnit, 500}},
+                         {1.10, Kind::Move, {540 + 0.6F * pixelsPerUnit, 500}}},
+                        1.0 / GetParam());
+    engine::Input::SetSource(&finger);
+    RunUntil(1.15);
+    ASSERT_TRUE(GameManager::Instance().isStartGame);
+    EXPECT_NEAR(Runner().transform().position().x, 0.6F, 1e-3) << "the finger has moved on since the beat";
+    // Beat 1.0's star, noticed late: at its beat the runner was at 0.3, as far from the centre as the star.
+    const int perfect = Runner().countPerfect;
+    const float speed = Runner().speedMoveForward;
+    Runner().OnItemContact(Item("Star", TypeMapObjectItem::Star, {-0.3F, 1.5F, 1.0F * speed}));
+    EXPECT_EQ(Runner().countPerfect, perfect + 1);
+    RunUntil(6.5);
+    EXPECT_EQ(landings_.size(), 4U);
+    const std::vector<float> expected{2.0F, 3.0F, 5.0F, 6.0F};
+    for (std::size_t i = 0; i < std::min(landings_.size(), expected.size()); ++i) {
+        EXPECT_NEAR(landings_[i], expected[i], 1e-4) << "landing " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, LevelAtFrameRate, ::testing::Values(30, 144));
 
 }  // namespace starhop

@@ -107,7 +107,7 @@ TEST_F(HeadlessPlatformTest, AnUnreadableReplayLeavesTheEngineAsItWas) {
     WriteFile(folder_ / "bad.jsonl", "{\"frame\":1,\"action\":\"press\",\"x\":1,\"y\":2}\n{\"frame\":2,\"action\":\"jump\"}\n");
     const std::pair<std::filesystem::path, std::string> cases[] = {
         {folder_ / "missing.jsonl", (folder_ / "missing.jsonl").string() + ": cannot be read"},
-        {folder_ / "bad.jsonl", (folder_ / "bad.jsonl").string() + ":2: unknown action \"jump\" (press, move, release or key)"},
+        {folder_ / "bad.jsonl", (folder_ / "bad.jsonl").string() + ":2: unknown action \"jump\" (press, move, release, key or wheel)"},
     };
     for (const auto& [file, message] : cases) {
         std::string error;

@@ -258,3 +258,24 @@ TEST_F(SuggestionSlots, ScoreIconSitsLeftOfTheScoreByHalfItsWidthAndSixtyUnits) 
 
 }  // namespace
 }  // namespace starhop
+
+namespace starhop {
+namespace {
+
+TEST(LevelErrorLines, WordsWrapAtTheWidthAndTheLastLineTakesTheRest) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"short one", {"short one"}},
+        {"aaaa bbbb cccc dddd", {"aaaa bbbb", "cccc dddd"}},
+        {"aaaa bbbb cccc dddd eeee ffff gggg", {"aaaa bbbb", "cccc dddd", "eeee ffff gggg"}},
+        {"averyveryverylongword next", {"averyveryverylongword", "next"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CanvasController::WrapWords(c.text, 10, 3), c.lines) << c.text;
+}
+
+}  // namespace
+}  // namespace starhop

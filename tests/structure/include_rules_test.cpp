@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -39,6 +40,7 @@ constexpr UnitPrefix kUnits[] = {
     {"screens/", "gameplay"},
     {"ads/", "ads"},
     {"console/", "console"},
+    {"import/", "import"},
     {"game/", "game"},
     {"app/", "app"},
     {"tools/", "tools"},
@@ -61,9 +63,10 @@ const std::vector<Rule>& Rules() {
         {"gameplay", {"engine", "service_base", "services"}},
         {"ads", {"engine", "service_base", "services"}},
         {"console", {"engine", "service_base", "services", "ads"}},
-        {"game", {"engine", "service_base", "services", "gameplay", "ads", "console"}},
-        {"app", {"engine", "platform/headless", "platform/sdl", "service_base", "services", "gameplay", "ads", "console", "game"}},
-        {"tools", {"engine", "service_base", "content"}},
+        {"import", {"engine", "service_base", "content", "gameplay"}},
+        {"game", {"engine", "service_base", "services", "gameplay", "ads", "console", "import"}},
+        {"app", {"engine", "platform/headless", "platform/sdl", "service_base", "services", "gameplay", "ads", "console", "import", "game"}},
+        {"tools", {"engine", "service_base", "content", "import"}},
     };
     return rules;
 }
@@ -74,11 +77,8 @@ struct KnownException {
     std::string_view target;
     std::string_view why;
 };
-constexpr KnownException kKnownExceptions[] = {
-    {"platform/sdl", "gameplay",
-     "the desktop renderer still colours objects by the game's components; it moves to the engine's rendering "
-     "components"},
-};
+// None left: add an entry (unit, target, why) only for a break that is on its way out.
+constexpr std::array<KnownException, 0> kKnownExceptions{};
 
 // Folders that hold C++ but are not product code: they may include anything of the product.
 constexpr std::string_view kUnchecked[] = {"tests", "bench", "fuzz", "build", "cmake", "scripts", "assets", "docs"};

@@ -1,5 +1,7 @@
 #include "tools/content/content_commands.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -12,6 +14,8 @@
 #include "content/content_note_generator.h"
 #include "content/crypto_helper.h"
 #include "content/midi_writer.h"
+#include "import/import_error.h"
+#include "import/user_library.h"
 
 namespace starhop::tools {
 namespace {
@@ -189,6 +193,52 @@ void BeatsCommand(const std::filesystem::path& file, Difficulty difficulty, std:
     const std::vector<NoteData> notes = Chart(file, PlainMidi(file), difficulty);
     if (notes.empty()) throw ToolError(file.string() + ": the " + std::string(DifficultyName(difficulty)) + " chart has no notes");
     out << BeatTimeText(notes) << '\n';
+}
+
+namespace {
+std::string MinutesSeconds(float seconds) {
+    const auto tenths = static_cast<long>(std::lround(seconds * 10.0F));
+    char text[32];
+    std::snprintf(text, sizeof(text), "%ld:%02ld.%ld", tenths / 600, tenths / 10 % 60, tenths % 10);
+    return text;
+}
+}  // namespace
+
+void ImportCommand(const std::filesystem::path& file, const std::string& name, Difficulty difficulty, std::ostream& out) {
+    UserLibrary library;
+    ImportResult result;
+    try {
+        result = library.Import({file, name, difficulty});
+    } catch (const ImportError& error) {
+        throw ToolError(error.what());
+    }
+    const UserSong& song = result.song;
+    out << (result.replaced ? "imported again" : "imported") << ": \"" << song.s_Name << "\" (id " << song.id << ", "
+        << song.difficulty << ")\n"
+        << "tempo: " << song.bpm << " BPM\n"
+        << "beats: " << song.beats << " (the level jumps on " << result.chart.levelJumps << " of them, distanceBeat "
+        << song.distanceBeat << ")\n"
+        << "length: " << MinutesSeconds(song.seconds) << '\n'
+        << "stored: " << result.audio.string() << '\n'
+        << "beat text: " << result.beatText.string() << '\n';
+}
+
+void ImportedCommand(std::ostream& out) {
+    const UserLibrary library;
+    for (const UserSong& song : library.Songs()) {
+        out << song.id << "  " << song.difficulty << "  " << song.bpm << " BPM  " << MinutesSeconds(song.seconds) << "  \""
+            << song.s_Name << "\"\n";
+    }
+}
+
+void RemoveImportedCommand(const std::string& id, std::ostream& out) {
+    UserLibrary library;
+    try {
+        if (!library.Remove(id)) throw ToolError("no imported song has the id \"" + id + "\"");
+    } catch (const ImportError& error) {
+        throw ToolError(error.what());
+    }
+    out << "removed " << id << '\n';
 }
 
 }  // namespace starhop::tools

@@ -5,6 +5,7 @@
 
 #include "content/note_data.h"
 #include "engine/log.h"
+#include "engine/paths.h"
 #include "tools/content/content_commands.h"
 
 namespace {
@@ -20,7 +21,7 @@ std::string CheckDifficulty(const std::string& name) {
 
 int main(int argc, char** argv) {
     engine::SetLogToStderr(false);  // the tool reports on its own terms
-    CLI::App app{"Encrypts, decrypts and inspects Starhop note-chart content files."};
+    CLI::App app{"Encrypts, decrypts and inspects Starhop note-chart content files, and imports the player's own songs."};
     app.require_subcommand(1);
     std::optional<std::filesystem::path> keyFile;
     app.add_option("--key-file", keyFile,
@@ -49,7 +50,23 @@ int main(int argc, char** argv) {
     CLI::App* sample = app.add_subcommand("sample", "write our sample chart as a MIDI file");
     sample->add_option("midi", output, "MIDI file to write")->required();
 
+    std::string songName;
+    std::string songId;
+    std::string dataDir;
+    app.add_option("--data-dir", dataDir, "the game's writable data folder (default: $STARHOP_DATA_DIR, else the XDG data folder)");
+    CLI::App* import = app.add_subcommand("import", "chart an audio file (Ogg Vorbis, MP3, FLAC, WAV) and add it to the player's songs");
+    import->add_option("file", input, "audio file")->required();
+    import->add_option("--name", songName, "name shown in the song list (default: the file's name)");
+    import->add_option("--difficulty", difficultyName, "SuperEasy, Easy, Normal, Advanced or SuperHard")
+        ->default_str("Normal")
+        ->check(CLI::Validator(CheckDifficulty, "DIFFICULTY"));
+    CLI::App* imported = app.add_subcommand("imported", "list the player's imported songs");
+    CLI::App* removeImported = app.add_subcommand("remove", "remove an imported song");
+    removeImported->add_option("id", songId, "the song's id, as `imported` lists it")->required();
+
     CLI11_PARSE(app, argc, argv);
+    if (!dataDir.empty()) engine::SetDataDirOverride(dataDir);
+    if (import->parsed() && difficultyName.empty()) difficultyName = "Normal";
     try {
         starhop::tools::UseContentKey(keyFile);
         if (encrypt->parsed()) starhop::tools::EncryptCommand(input, output);
@@ -59,6 +76,9 @@ int main(int argc, char** argv) {
         const auto difficulty = starhop::DifficultyFromName(difficultyName);
         if (notes->parsed()) starhop::tools::NotesCommand(input, *difficulty, std::cout);
         if (beats->parsed()) starhop::tools::BeatsCommand(input, *difficulty, std::cout);
+        if (import->parsed()) starhop::tools::ImportCommand(input, songName, *difficulty, std::cout);
+        if (imported->parsed()) starhop::tools::ImportedCommand(std::cout);
+        if (removeImported->parsed()) starhop::tools::RemoveImportedCommand(songId, std::cout);
     } catch (const starhop::tools::ToolError& error) {
         std::cerr << "starhop-content: " << error.what() << '\n';
         return 1;

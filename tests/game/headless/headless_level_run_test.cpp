@@ -97,10 +97,7 @@ TEST_F(HeadlessLevelRun, ALevelWhoseMusicIsMissingWaitsWithAMessage) {
     EXPECT_EQ(result.error, error);
     EXPECT_EQ(result.frames, 600) << "the level waits";
     EXPECT_FALSE(GameManager::Instance().isStartGame);
-    const engine::Text* message = CanvasController::Instance().txtLevelError.Get();
-    ASSERT_NE(message, nullptr);
-    EXPECT_TRUE(message->gameObject().activeInHierarchy());
-    EXPECT_EQ(message->text, error);
+    EXPECT_EQ(CanvasController::Instance().LevelErrorShown(), error);
 }
 
 TEST_F(HeadlessLevelRun, TheBotCompletesEverySong) {

@@ -1,0 +1,37 @@
+#pragma once
+// Gives a level's objects their look: materials by part name from the theme's colours (shared,
+// so alike objects draw together), mesh renderers for a model's parts, particle layers for an
+// effect, and the scene's light, sky, fog and world bend.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/game_object.h"
+#include "engine/material.h"
+#include "game/level_look.h"
+#include "game/level_models.h"
+
+namespace starhop {
+
+class LevelDressing {
+public:
+    LevelDressing(const LevelLook& look, const std::string& theme);
+
+    // The material of a part; road parts take the colours of the map look `road`.
+    [[nodiscard]] std::shared_ptr<const engine::Material> Material(const std::string& part, const std::string& road = {});
+    // Adds a mesh renderer per part to `object`.
+    void Dress(engine::GameObject& object, const Model& model, const std::string& road = {});
+    // Adds a child with a particle system per layer of the effect's look (none when it has none).
+    void AddParticles(engine::GameObject& effect, const std::string& name) const;
+    // The light, the environment and the world bend's look, on objects of the scene being built.
+    void BuildEnvironment(engine::GameObject& bendHolder) const;
+
+    [[nodiscard]] const ThemeLook& theme() const { return theme_; }
+
+private:
+    const LevelLook& look_;
+    const ThemeLook& theme_;
+    std::map<std::string, std::shared_ptr<const engine::Material>> materials_;
+};
+
+}  // namespace starhop

@@ -1,0 +1,35 @@
+#pragma once
+// Charting a song from its sound: aubio's beat tracker lays a beat grid (split into halves or
+// quarters by difficulty), aubio's onset detector finds where notes start, and a hop goes on
+// every grid slot that holds a strong onset and is not silent. The result is the beat-time text
+// a level reads, with the spacing (`distanceBeat`) its filter needs for a playable stream.
+#include <string>
+#include <vector>
+
+#include "content/note_data.h"
+
+namespace starhop {
+
+struct BeatChart {
+    std::vector<float> beats;  // hop times in seconds, ascending
+    float bpm = 0;             // tempo estimate, from the tracked beats
+    float distanceBeat = 0;
+    float seconds = 0;         // the song's length
+    int levelJumps = 0;        // how many hops the level's filter keeps with `distanceBeat`
+    [[nodiscard]] std::string BeatText() const;
+};
+
+// What a difficulty asks of the chart.
+struct ChartProfile {
+    int slotsPerBeat = 2;
+    float strength = 2;  // an onset is strong at this many times the onset descriptor's mean around it
+    float minJumpSeconds = 0.6F;  // the spacing of jumps the level should keep at least
+};
+[[nodiscard]] ChartProfile ProfileFor(Difficulty difficulty);
+
+// `mono` at `frequency` frames a second (22 kHz suits). Throws ImportError (naming `name`) when
+// the song holds too few beats to chart, for instance when it is silence.
+[[nodiscard]] BeatChart ChartBeats(const std::vector<float>& mono, int frequency, Difficulty difficulty,
+                                   const std::string& name);
+
+}  // namespace starhop

@@ -1,0 +1,12 @@
+#pragma once
+// What goes wrong while a song is imported; the text names the file and the cause.
+#include <stdexcept>
+
+namespace starhop {
+
+class ImportError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace starhop

@@ -1,0 +1,55 @@
+#pragma once
+// Small widgets that show what the screens' controllers already know, bound by name when a
+// screen is built from its layout.
+#include <cstdint>
+#include <string>
+
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/ui_image.h"
+#include "engine/ui_text.h"
+
+namespace starhop {
+
+// The loading screen's bar: fills over the loading wait and names the share done.
+class LoadingProgress : public engine::Component {
+public:
+    engine::Handle<engine::Image> fill;
+    engine::Handle<engine::Text> label;
+    float seconds = 3;
+
+    void Update() override;
+    [[nodiscard]] float progress() const { return progress_; }
+
+private:
+    float elapsed_ = 0;
+    float progress_ = 0;
+    int shownPercent_ = -1;
+};
+
+// The level's song progress bar: its fill follows the share of beat points passed.
+class SongProgressBar : public engine::Component {
+public:
+    engine::Handle<engine::Image> fill;
+    void Update() override;
+};
+
+// The Perfect/Good label over the road: names the hop's grade, counts Perfects in a row and pops.
+// It reads the picture the beat map gave the label's image and the level's score.
+class HopFeedback : public engine::Component {
+public:
+    engine::Handle<engine::Image> image;
+    engine::Handle<engine::Text> label;
+    std::string perfectSprite;
+    std::string goodSprite;
+
+    void Update() override;
+    [[nodiscard]] int combo() const { return combo_; }
+
+private:
+    int lastScore_ = 0;
+    int combo_ = 0;
+    float age_ = 1;
+};
+
+}  // namespace starhop

@@ -1,0 +1,116 @@
+#include "import/beat_chart.h"
+
+#include <gtest/gtest.h>
+
+#include "import/beat_accuracy.h"
+#include "import/import_error.h"
+#include "import/song_synth.h"
+#include "level/beat_map.h"
+
+namespace starhop {
+namespace {
+
+KnownSong Song(float bpm, float seconds = 40, std::uint32_t seed = 1) {
+    SynthOptions options;
+    options.bpm = bpm;
+    options.seconds = seconds;
+    options.seed = seed;
+    return SynthesizeSong(options);
+}
+
+BeatChart Chart(const KnownSong& song, Difficulty difficulty = Difficulty::Normal) {
+    return ChartBeats(song.mono, song.frequency, difficulty, "test song");
+}
+
+TEST(BeatChartTest, HopsOnTheKnownBeatsAndFindsTheTempoAcrossTempos) {
+    for (const float bpm : {90.0F, 120.0F, 170.0F}) {
+        SCOPED_TRACE(bpm);
+        const KnownSong song = Song(bpm);
+        const BeatChart chart = Chart(song);
+        const BeatMatch match = MatchBeats(chart.beats, song.notes);
+        EXPECT_GE(match.fMeasure(), 0.9) << match.hits << " of " << match.detected << " charted, " << match.reference << " known";
+        EXPECT_NEAR(chart.bpm, bpm, bpm * 0.01F);
+        EXPECT_NEAR(chart.seconds, 40, 0.01);
+        EXPECT_TRUE(std::is_sorted(chart.beats.begin(), chart.beats.end()));
+        // The beat text reads back as the same times.
+        const BeatMapResult parsed = ParseBeatMap(chart.BeatText(), 0);
+        ASSERT_TRUE(parsed.ok()) << parsed.error;
+        EXPECT_EQ(parsed.map.cache, chart.beats);
+    }
+}
+
+TEST(BeatChartTest, NothingInSilentStretches) {
+    KnownSong song = Song(120, 30);
+    AddSilentIntro(song, 12);
+    // and six seconds of silence in the middle of the music
+    const auto from = static_cast<std::size_t>(25 * song.frequency);
+    std::fill(song.mono.begin() + static_cast<std::ptrdiff_t>(from),
+              song.mono.begin() + static_cast<std::ptrdiff_t>(from + 6 * static_cast<std::size_t>(song.frequency)), 0.0F);
+    const BeatChart chart = Chart(song);
+    ASSERT_FALSE(chart.beats.empty());
+    EXPECT_GE(chart.beats.front(), 12 + 2 - 0.05F);  // the music starts 2 s after the intro
+    for (const float beat : chart.beats) EXPECT_FALSE(beat > 25.05F && beat < 30.95F) << beat;
+    EXPECT_NEAR(chart.bpm, 120, 1.2);
+}
+
+TEST(BeatChartTest, CopesWithNoiseAndADriftingTempo) {
+    KnownSong noisy = Song(120);
+    AddNoise(noisy, 20);
+    EXPECT_GE(MatchBeats(Chart(noisy).beats, noisy.notes).recall(), 0.9);
+    KnownSong drifting = Song(120);
+    DriftTempo(drifting, 0.96F, 1.04F);
+    const BeatChart chart = Chart(drifting);
+    EXPECT_GE(MatchBeats(chart.beats, drifting.notes).fMeasure(), 0.9);
+    EXPECT_NEAR(chart.bpm, drifting.bpm, drifting.bpm * 0.01F);
+}
+
+TEST(BeatChartTest, HarderDifficultiesHopMoreOftenAndTheLevelKeepsAPlayableStream) {
+    const KnownSong song = Song(100, 60, 3);
+    std::size_t previousBeats = 0;
+    float previousDistance = 100;
+    for (const Difficulty difficulty : {Difficulty::SuperEasy, Difficulty::Normal, Difficulty::SuperHard}) {
+        SCOPED_TRACE(DifficultyName(difficulty));
+        const BeatChart chart = Chart(song, difficulty);
+        EXPECT_GT(chart.beats.size(), previousBeats);
+        EXPECT_LT(chart.distanceBeat, previousDistance);
+        previousBeats = chart.beats.size();
+        previousDistance = chart.distanceBeat;
+
+        BeatMap map;
+        AcceptBeats(chart.beats, chart.distanceBeat, map);
+        EXPECT_EQ(static_cast<int>(map.listTime.size()), chart.levelJumps);
+        // Jumps come steadily to the music's end: no gap longer than two seconds, none shorter
+        // than the difficulty asks. (The first jump takes off at time 0, so the landing after
+        // it comes late whatever the chart.)
+        ASSERT_GE(map.listTime.size(), 20U);
+        EXPECT_LT(map.listTime.front(), 2.1F);
+        EXPECT_GT(map.listTime.back(), 57.0F);
+        for (std::size_t i = 2; i < map.listTime.size(); ++i) {
+            const float gap = map.listTime[i] - map.listTime[i - 1];
+            EXPECT_LE(gap, 2.0F) << "after " << map.listTime[i - 1];
+            EXPECT_GE(gap, ProfileFor(difficulty).minJumpSeconds - 0.05F);
+        }
+    }
+}
+
+TEST(BeatChartTest, SilenceOrNoiseAloneIsNoSongToChart) {
+    const std::vector<float> silence(22050 * 10, 0.0F);
+    EXPECT_THROW((void)ChartBeats(silence, 22050, Difficulty::Normal, "quiet.wav"), ImportError);
+    try {
+        (void)ChartBeats(std::vector<float>(22050, 0.1F), 22050, Difficulty::Normal, "hum.wav");
+        ADD_FAILURE() << "a second of hum charted";
+    } catch (const ImportError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("hum.wav: ", 0), 0U) << error.what();
+    }
+}
+
+TEST(BeatAccuracyTest, PairsEachBeatOnceWithinTheTolerance) {
+    const BeatMatch match = MatchBeats({1.0F, 1.04F, 2.0F, 3.2F}, {1.02F, 2.06F, 3.0F, 4.0F}, 0.05F);
+    EXPECT_EQ(match.hits, 1);  // 1.0 takes 1.02; 1.04 finds it taken; 2.0 and 3.2 are too far
+    EXPECT_EQ(MatchBeats({2.0F}, {2.05F}).hits, 1);
+    EXPECT_DOUBLE_EQ(MatchBeats({1, 2}, {1, 2, 3, 4}).fMeasure(), 2 * 1.0 * 0.5 / 1.5);
+    EXPECT_DOUBLE_EQ(MatchBeats({}, {1}).fMeasure(), 0.0);
+}
+
+}  // namespace
+}  // namespace starhop

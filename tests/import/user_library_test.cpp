@@ -1,0 +1,231 @@
+#include "import/user_library.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "engine/files.h"
+#include "engine/frame_loop.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/paths.h"
+#include "engine/player_prefs.h"
+#include "import/import_error.h"
+#include "import/user_songs.h"
+#include "level/beat_map.h"
+#include "level/sound_manager.h"
+#include "screens/player_progress_controller.h"
+#include "tests/support/temp_folder.h"
+#include "tests/import/import_fixture.h"
+
+namespace starhop {
+namespace {
+
+using testing::ShortSong;
+using testing::WriteSong;
+
+class UserLibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::SetLogToStderr(false);
+        ASSERT_TRUE(WriteSong(song_, ShortSong(120, 20), SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+        ASSERT_TRUE(WriteSong(other_, ShortSong(100, 20), SF_FORMAT_FLAC | SF_FORMAT_PCM_16));
+    }
+    void TearDown() override { engine::SetLogToStderr(true); }
+
+    [[nodiscard]] std::vector<std::string> Files() const {
+        std::vector<std::filesystem::path> entries;
+        std::vector<std::string> names;
+        if (engine::ListDirectory(library_.folder(), entries)) {
+            for (const auto& entry : entries) names.push_back(entry.filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    engine::testing::TempFolder folder_;
+    std::filesystem::path song_ = folder_ / "Night Drive.wav";
+    std::filesystem::path other_ = folder_ / "other.flac";
+    UserLibrary library_{folder_ / "data" / "imported"};
+};
+
+TEST_F(UserLibraryTest, StoresConvertedAudioBeatTextAndAnEntryAndRemovesThemAgain) {
+    float last = 0;
+    const ImportResult result = library_.Import({song_, "", Difficulty::Normal}, [&](float fraction) {
+        EXPECT_GE(fraction, last);
+        last = fraction;
+    });
+    EXPECT_FLOAT_EQ(last, 1.0F);
+    const UserSong& song = result.song;
+    EXPECT_TRUE(IsContentId(song.id)) << song.id;
+    EXPECT_EQ(song.id, ContentId(song_));
+    EXPECT_EQ(song.s_Name, "Night Drive");
+    EXPECT_EQ(song.source, "Night Drive.wav");
+    EXPECT_NEAR(song.bpm, 120, 1.2);
+    EXPECT_NEAR(song.seconds, 20, 0.01);
+    EXPECT_EQ(song.beats, static_cast<int>(result.chart.beats.size()));
+    EXPECT_FALSE(result.replaced);
+    EXPECT_EQ(Files(), (std::vector<std::string>{song.id + ".beats.txt", song.id + ".ogg", "catalogue.json"}));
+
+    std::string text;
+    ASSERT_TRUE(engine::ReadFile(result.beatText, text));
+    EXPECT_EQ(text, result.chart.BeatText() + "\n");
+    ASSERT_EQ(library_.Songs().size(), 1U);
+    EXPECT_EQ(library_.Songs()[0].id, song.id);
+
+    // The same file again renews its entry under the same id.
+    const ImportResult again = library_.Import({song_, "Renamed", Difficulty::SuperHard});
+    EXPECT_TRUE(again.replaced);
+    ASSERT_EQ(library_.Songs().size(), 1U);
+    EXPECT_EQ(library_.Songs()[0].s_Name, "Renamed");
+    EXPECT_EQ(library_.Songs()[0].difficulty, "SuperHard");
+
+    const std::string otherId = library_.Import({other_, "Other", Difficulty::Easy}).song.id;
+    ASSERT_EQ(library_.Songs().size(), 2U);
+    EXPECT_TRUE(library_.Remove(song.id));
+    EXPECT_FALSE(library_.Remove(song.id));
+    ASSERT_EQ(library_.Songs().size(), 1U);
+    EXPECT_EQ(library_.Songs()[0].id, otherId);
+    EXPECT_EQ(Files(), (std::vector<std::string>{otherId + ".beats.txt", otherId + ".ogg", "catalogue.json"}));
+}
+
+TEST_F(UserLibraryTest, AFailedImportLeavesNothingBehind) {
+    const std::filesystem::path bad = folder_ / "broken.mp3";
+    std::ofstream(bad) << "not audio";
+    EXPECT_THROW((void)library_.Import({bad, "", Difficulty::Normal}), ImportError);
+    const std::filesystem::path quiet = folder_ / "quiet.wav";
+    KnownSong silence = ShortSong(120, 5);
+    std::fill(silence.mono.begin(), silence.mono.end(), 0.0F);
+    ASSERT_TRUE(WriteSong(quiet, silence, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    EXPECT_THROW((void)library_.Import({quiet, "", Difficulty::Normal}), ImportError);
+    EXPECT_EQ(Files(), std::vector<std::string>{});
+    EXPECT_TRUE(library_.Songs().empty());
+}
+
+TEST_F(UserLibraryTest, ADamagedCatalogueIsMovedAsideWithAWarning) {
+    (void)library_.Import({song_, "", Difficulty::Normal});
+    const std::filesystem::path catalogue = library_.folder() / "catalogue.json";
+    ASSERT_TRUE(engine::WriteFileAtomic(catalogue, "{\"songs\": [ {\"id\": \"1234\""));
+    engine::LogCapture log;
+    EXPECT_TRUE(library_.Songs().empty());
+    ASSERT_EQ(log.Lines().size(), 1U);
+    EXPECT_EQ(log.Lines()[0].severity, engine::LogSeverity::Warning);
+    EXPECT_NE(log.Lines()[0].text.find("the catalogue is damaged (" + catalogue.string()), std::string::npos) << log.Lines()[0].text;
+    EXPECT_NE(log.Lines()[0].text.find("moved aside to " + catalogue.string() + ".damaged"), std::string::npos);
+    EXPECT_TRUE(engine::FileExists(library_.folder() / "catalogue.json.damaged"));
+    EXPECT_FALSE(engine::FileExists(catalogue));
+    // A fresh import starts a new catalogue.
+    (void)library_.Import({other_, "", Difficulty::Normal});
+    EXPECT_EQ(library_.Songs().size(), 1U);
+}
+
+TEST(UserCatalogueTest, RejectsEntriesThatCouldNotBeTheImportersOwn) {
+    const auto error = [](const std::string& song) -> std::string {
+        try {
+            (void)ReadUserCatalogue("{\"songs\":[" + song + "]}", "user.json");
+        } catch (const engine::JsonError& e) {
+            return e.what();
+        }
+        return "accepted";
+    };
+    const std::string good = R"("id":"0123456789abcdef","s_Name":"A","difficulty":"Easy","distanceBeat":0.7,"bpm":120,"seconds":60,"beats":80)";
+    EXPECT_EQ(error("{" + good + "}"), "accepted");
+    EXPECT_EQ(error(R"({"id":"../../etc/passwd"})"),
+              "user.json: key \"songs[0].id\": \"../../etc/passwd\" is not a content id (16 hex digits)");
+    EXPECT_EQ(error("{" + good + "},{" + good + "}"), "user.json: key \"songs[1].id\": \"0123456789abcdef\" comes twice");
+    EXPECT_EQ(error(R"({"id":"0123456789abcdef","difficulty":"Insane"})"),
+              "user.json: key \"songs[0].difficulty\": unknown difficulty \"Insane\"");
+    EXPECT_EQ(error(R"({"id":"0123456789abcdef","distanceBeat":-1})"),
+              "user.json: key \"songs[0].distanceBeat\": must lie between 0 and 60 seconds");
+    EXPECT_EQ(error(R"({"id":"0123456789ABCDEF"})").find("is not a content id") != std::string::npos, true);
+    EXPECT_EQ(error(R"({"id":7})"), "user.json: key \"songs[0].id\": expected a text, found number");
+
+    UserCatalogue catalogue = ReadUserCatalogue("{\"songs\":[{" + good + "}]}", "user.json");
+    EXPECT_EQ(ReadUserCatalogue(WriteUserCatalogue(catalogue), "again").songs[0].s_Name, "A");
+}
+
+TEST_F(UserLibraryTest, ImportedSongsFollowTheBuiltInOnesAndKeepTheirProgressUnderTheirId) {
+    const std::string first = library_.Import({song_, "First", Difficulty::Normal}).song.id;
+    const std::string second = library_.Import({other_, "Second", Difficulty::Normal}).song.id;
+    DataSong catalogue;
+    catalogue.songs.resize(2);
+    AppendUserSongs(catalogue, library_);
+    ASSERT_EQ(catalogue.songs.size(), 4U);
+    const Song& song = catalogue.songs[2];
+    EXPECT_EQ(song.id, 2);
+    EXPECT_EQ(song.s_Name, "First");
+    EXPECT_EQ(song.importId, first);
+    EXPECT_EQ(song.typeSong, TypeSong::Default);
+    ASSERT_NE(song.audioClip, nullptr);
+    EXPECT_NEAR(song.audioClip->length(), 20, 0.01);
+    EXPECT_TRUE(ParseBeatMap(song.s_TimeBeat, song.distanceBeat).ok());
+    EXPECT_EQ(catalogue.songs[3].importId, second);
+
+    // Progress: built-in songs by number, imported ones by id, so removing the first imported
+    // song leaves the second one's score where it was.
+    ASSERT_TRUE(engine::PlayerPrefs::Bind(folder_ / "prefs.db"));
+    engine::FrameLoop::Reset();
+    engine::GameObject& holder = engine::GameObject::Create("SoundManager");
+    auto& sound = holder.AddComponent<SoundManager>();
+    SoundManager::SetInstance(&sound);
+    sound.dataSong = std::make_shared<const DataSong>(catalogue);
+    PlayerProgressController::setHigScoreMusic(1, 10);
+    PlayerProgressController::setHigScoreMusic(3, 30);
+    PlayerProgressController::setRankMusic(3, 2);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("HigScore1"), 10);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("HigScoreuser-" + second), 30);
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("HigScore3"));
+
+    ASSERT_TRUE(library_.Remove(first));
+    DataSong after;
+    after.songs.resize(2);
+    AppendUserSongs(after, library_);
+    ASSERT_EQ(after.songs.size(), 3U);
+    sound.dataSong = std::make_shared<const DataSong>(after);
+    EXPECT_EQ(PlayerProgressController::getHigScoreMusic(2), 30);
+    EXPECT_EQ(PlayerProgressController::getRankMusic(2), 2);
+    EXPECT_EQ(PlayerProgressController::getHigScoreMusic(1), 10);
+
+    // An entry whose files went missing is left out with a warning.
+    ASSERT_TRUE(engine::DeleteFile(library_.BeatTextPath(second)));
+    engine::LogCapture log;
+    DataSong without;
+    AppendUserSongs(without, library_);
+    EXPECT_TRUE(without.songs.empty());
+    ASSERT_EQ(log.Lines().size(), 1U);
+    EXPECT_NE(log.Lines()[0].text.find("imported song \"Second\" (" + second + "): "), std::string::npos) << log.Lines()[0].text;
+    SoundManager::SetInstance(nullptr);
+    engine::FrameLoop::Reset();
+    engine::PlayerPrefs::Reset();
+}
+
+#ifdef STARHOP_CONTENT_TOOL
+TEST_F(UserLibraryTest, TheToolImportsListsAndRemoves) {
+    const std::string tool = STARHOP_CONTENT_TOOL;
+    const std::string data = (folder_ / "tool-data").string();
+    const std::string out = (folder_ / "out.txt").string();
+    const auto run = [&](const std::string& arguments) {
+        return std::system((tool + " --data-dir '" + data + "' " + arguments + " > '" + out + "' 2>&1").c_str());
+    };
+    ASSERT_EQ(run("import '" + song_.string() + "' --name 'My Song' --difficulty Easy"), 0);
+    std::string text;
+    ASSERT_TRUE(engine::ReadFile(out, text));
+    const std::string id = ContentId(song_);
+    EXPECT_NE(text.find("imported: \"My Song\" (id " + id + ", Easy)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("tempo: 120"), std::string::npos) << text;
+    EXPECT_NE(text.find("length: 0:20.0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("stored: " + data + "/imported/" + id + ".ogg\n"), std::string::npos) << text;
+    ASSERT_EQ(run("imported"), 0);
+    ASSERT_TRUE(engine::ReadFile(out, text));
+    EXPECT_NE(text.find(id + "  Easy  "), std::string::npos) << text;
+    EXPECT_NE(run("remove 0000000000000000"), 0);
+    ASSERT_EQ(run("remove " + id), 0);
+    EXPECT_NE(run("import '" + (folder_ / "missing.ogg").string() + "'"), 0);
+    ASSERT_TRUE(engine::ReadFile(out, text));
+    EXPECT_EQ(text, "starhop-content: " + (folder_ / "missing.ogg").string() + ": no such file\n");
+}
+#endif
+
+}  // namespace
+}  // namespace starhop

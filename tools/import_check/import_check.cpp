@@ -1,0 +1,184 @@
+// starhop-import-check: how well the importer charts songs whose beats are known. Runs the
+// charter on the built-in songs' audio (beats: their charts) or on synthetic songs, each clean,
+// mixed with noise, with a drifting tempo and with a silent intro, and prints a table of
+// F-measure at +-50 ms, tempo error and charting time.
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "engine/files.h"
+#include "engine/log.h"
+#include "engine/paths.h"
+#include "import/audio_decoder.h"
+#include "import/beat_accuracy.h"
+#include "import/beat_chart.h"
+#include "import/import_error.h"
+#include "import/song_synth.h"
+
+namespace {
+
+using starhop::KnownSong;
+
+struct Row {
+    std::string song;
+    std::string variant;
+    KnownSong known;
+};
+
+void PrintRow(const Row& row, starhop::Difficulty difficulty, bool verbose) {
+    const auto start = std::chrono::steady_clock::now();
+    starhop::BeatChart chart;
+    try {
+        chart = starhop::ChartBeats(row.known.mono, row.known.frequency, difficulty, row.song);
+    } catch (const starhop::ImportError& error) {
+        std::printf("| %s | %s | error: %s |\n", row.song.c_str(), row.variant.c_str(), error.what());
+        return;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const starhop::BeatMatch match = starhop::MatchBeats(chart.beats, row.known.notes);
+    const double tempoError = row.known.bpm > 0 ? 100.0 * std::abs(chart.bpm - row.known.bpm) / row.known.bpm : 0.0;
+    std::printf("| %s | %s | %.1f | %.1f | %.2f %% | %d / %d | %.3f | %.3f | %.3f | %.3f | %.0f ms |\n", row.song.c_str(),
+                row.variant.c_str(), static_cast<double>(row.known.bpm), static_cast<double>(chart.bpm), tempoError,
+                match.detected, match.reference, match.precision(), match.recall(), match.fMeasure(),
+                static_cast<double>(chart.distanceBeat), seconds * 1000);
+    if (verbose) {
+        std::vector<float> offsets;
+        for (const float beat : chart.beats) {
+            float best = 1e9F;
+            for (const float note : row.known.notes) {
+                if (std::abs(note - beat) < std::abs(best)) best = beat - note;
+            }
+            if (std::abs(best) < 0.1F) offsets.push_back(best);
+        }
+        std::sort(offsets.begin(), offsets.end());
+        if (!offsets.empty()) {
+            std::printf("offsets (charted - known) within 100 ms: %zu, median %.1f ms, 5th %.1f ms, 95th %.1f ms\n", offsets.size(),
+                        1000.0 * offsets[offsets.size() / 2], 1000.0 * offsets[offsets.size() / 20],
+                        1000.0 * offsets[offsets.size() * 19 / 20]);
+        }
+        std::printf("charted: %s\n", chart.BeatText().substr(0, 300).c_str());
+    }
+}
+
+std::vector<Row> Variants(const std::string& name, const KnownSong& clean) {
+    std::vector<Row> rows;
+    rows.push_back({name, "clean", clean});
+    rows.push_back({name, "noise 20 dB", clean});
+    starhop::AddNoise(rows.back().known, 20);
+    rows.push_back({name, "drift 0.96-1.04", clean});
+    starhop::DriftTempo(rows.back().known, 0.96F, 1.04F);
+    rows.push_back({name, "silent intro 10 s", clean});
+    starhop::AddSilentIntro(rows.back().known, 10);
+    return rows;
+}
+
+std::vector<float> Times(const std::string& text) {
+    std::vector<float> times;
+    std::size_t begin = 0;
+    while (begin <= text.size()) {
+        const std::size_t end = std::min(text.find('#', begin), text.size());
+        const std::string piece = text.substr(begin, end - begin);
+        char* rest = nullptr;
+        const float time = std::strtof(piece.c_str(), &rest);
+        if (rest != piece.c_str()) times.push_back(time);
+        begin = end + 1;
+    }
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+// The built-in songs whose audio is under the assets; their tempo from the catalogue's "bpm"
+// when it has one.
+std::vector<Row> BuiltInSongs(bool variants, int only) {
+    std::vector<Row> rows;
+    const std::filesystem::path root = engine::AssetsRoot();
+    std::string text;
+    std::string error;
+    if (!engine::ReadFile(root / "songs/catalogue.json", text, &error)) {
+        std::cerr << "starhop-import-check: " << error << '\n';
+        return rows;
+    }
+    const nlohmann::json catalogue = nlohmann::json::parse(text, nullptr, false);
+    if (!catalogue.is_object() || !catalogue.contains("songs")) return rows;
+    int index = -1;
+    for (const nlohmann::json& song : catalogue["songs"]) {
+        ++index;
+        if (only >= 0 && index != only) continue;
+        const std::string audio = song.value("audio", "");
+        const std::filesystem::path file = root / audio;
+        if (audio.empty() || !engine::FileExists(file)) continue;
+        KnownSong known;
+        try {
+            const starhop::DecodedAudio decoded = starhop::DecodeAudioFile(file);
+            known.mono = decoded.mono;
+            known.frequency = decoded.frequency;
+        } catch (const starhop::ImportError& e) {
+            std::cerr << "starhop-import-check: " << e.what() << '\n';
+            continue;
+        }
+        known.notes = Times(song.value("s_TimeBeat", ""));
+        for (const char* key : {"bpm", "tempo", "BPM"}) {
+            if (song.contains(key) && song[key].is_number()) known.bpm = song[key].get<float>();
+        }
+        const std::string name = song.value("s_Name", file.filename().string());
+        if (variants) {
+            for (Row& row : Variants(name, known)) rows.push_back(std::move(row));
+        } else {
+            rows.push_back({name, "clean", known});
+        }
+    }
+    return rows;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::SetLogToStderr(false);
+    CLI::App app{"Charts songs whose beats are known and prints how well the charts match."};
+    bool synthetic = false;
+    bool clean = false;
+    bool verbose = false;
+    int only = -1;
+    std::string difficultyName = "Normal";
+    app.add_flag("--synthetic", synthetic, "synthetic songs (kicks and tones) instead of the built-in songs");
+    app.add_flag("--clean-only", clean, "no noise, drift or silent intro variants");
+    app.add_flag("--verbose", verbose, "print the charted beats too");
+    app.add_option("--song", only, "only this built-in song (catalogue index)");
+    app.add_option("--difficulty", difficultyName, "difficulty to chart for");
+    CLI11_PARSE(app, argc, argv);
+    const auto difficulty = starhop::DifficultyFromName(difficultyName);
+    if (!difficulty) {
+        std::cerr << "starhop-import-check: unknown difficulty \"" << difficultyName << "\"\n";
+        return 2;
+    }
+    std::vector<Row> rows;
+    if (synthetic) {
+        for (const float bpm : {90.0F, 120.0F, 150.0F, 175.0F}) {
+            starhop::SynthOptions options;
+            options.bpm = bpm;
+            const std::string name = "synthetic " + std::to_string(static_cast<int>(bpm));
+            const KnownSong known = starhop::SynthesizeSong(options);
+            if (clean) {
+                rows.push_back({name, "clean", known});
+            } else {
+                for (Row& row : Variants(name, known)) rows.push_back(std::move(row));
+            }
+        }
+    } else {
+        rows = BuiltInSongs(!clean, only);
+    }
+    if (rows.empty()) {
+        std::cerr << "starhop-import-check: no songs to check\n";
+        return 1;
+    }
+    std::printf("| song | variant | BPM known | BPM charted | tempo error | beats charted / known | precision | recall | F (50 ms) | distanceBeat | charting time |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
+    for (const Row& row : rows) PrintRow(row, *difficulty, verbose);
+    return 0;
+}
