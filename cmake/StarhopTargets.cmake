@@ -1,4 +1,4 @@
-# Shared compile settings for every target of the project.
+# The project's target kinds (libraries, tests, benchmarks) and the compile settings they share.
 add_library(starhop_options INTERFACE)
 target_compile_options(starhop_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wimplicit-fallthrough -Wconversion -Wsign-conversion
