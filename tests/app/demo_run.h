@@ -1,15 +1,13 @@
 #pragma once
-#include <memory>
+// The engine demo run headless: routines, tweens, animation, music and a button on the fixed
+// clock, driven by scripted taps.
+#include <cstdint>
 
-#include "app/app_mode.h"
-#include "app/demo_scene.h"
+#include "tests/app/demo_scene.h"
 
 namespace starhop {
 
-// The default mode: runs the demo scene headless for --frames frames and prints one summary line.
-[[nodiscard]] std::unique_ptr<AppMode> CreateDemoMode();
-
-// Runs the demo as the mode does; the caller's engine is reset first and shut down after.
+// Runs the demo; the caller's engine is reset first and shut down after.
 [[nodiscard]] DemoStats RunDemo(std::int64_t frames, std::uint64_t seed);
 
 }  // namespace starhop
