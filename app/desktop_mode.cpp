@@ -56,15 +56,24 @@ public:
         if (Given(app, "--headless") || Given(app, "--record")) return false;
         // A replay plays headless, unless a picture of the window is asked for.
         if (Given(app, "--replay") && screenshot_.empty()) return false;
-        if (const CLI::Option* replay = app.get_option_no_throw("--replay"); replay != nullptr && replay->count() > 0) {
-            replay_ = replay->as<std::string>();
-        }
         for (const CLI::App* sub : app.get_subcommands()) {
             if (sub->parsed()) return false;
         }
+        return true;
+#else
+        (void)app;
+        return false;
+#endif
+    }
+
+    bool Prepare(const CLI::App& app, std::ostream& err) override {
+#ifdef STARHOP_DESKTOP_BACKEND
         const CLI::Option* song = app.get_option_no_throw("--song");
         song_ = song != nullptr && song->count() > 0 ? std::optional<int>(song->as<int>()) : std::nullopt;
         autoplay_ = Given(app, "--autoplay");
+        if (const CLI::Option* replay = app.get_option_no_throw("--replay"); replay != nullptr && replay->count() > 0) {
+            replay_ = replay->as<std::string>();
+        }
         std::string error;
         if (!platform::sdl::DisplayAvailable(&error)) {
             // A picture of the window cannot be taken without one; saying so beats a silent
@@ -73,12 +82,13 @@ public:
                 noDisplay_ = error;
                 return true;
             }
-            std::cerr << "starhop: no display available (" << error << "); running headless.\n";
+            err << "starhop: no display available (" << error << "); running headless.\n";
             return false;
         }
         return true;
 #else
         (void)app;
+        (void)err;
         return false;
 #endif
     }
@@ -199,10 +209,10 @@ private:
         const CLI::Option* option = app.get_option_no_throw(name);
         return option != nullptr && option->count() > 0;
     }
-    mutable std::optional<int> song_;
-    mutable bool autoplay_ = false;
-    mutable std::string replay_;
-    mutable std::string noDisplay_;
+    std::optional<int> song_;
+    bool autoplay_ = false;
+    std::string replay_;
+    std::string noDisplay_;
     std::string screenshot_;
     std::string windowSize_;
     std::optional<int> quality_;

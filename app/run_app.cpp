@@ -10,7 +10,7 @@ namespace starhop {
 namespace {
 
 constexpr const char* kUsageHint =
-    "starhop: no window; running the headless demo.\n"
+    "starhop: no window; running the game headless.\n"
     "         `starhop --help` lists every flag, e.g. `starhop --headless --frames 600 --seed 1`.\n";
 
 }  // namespace
@@ -45,7 +45,7 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
     AppMode* chosen = nullptr;
     for (auto& mode : modes) {
-        if (mode->IsRequested(app)) {
+        if (mode->IsRequested(app) && mode->Prepare(app, err)) {
             chosen = mode.get();
             break;
         }
