@@ -12,6 +12,7 @@
 
 #include "app/timing_log.h"
 #include "engine/audio_backend.h"
+#include "engine/dropped_files.h"
 #include "engine/frame_loop.h"
 #include "engine/log.h"
 #include "engine/music_clock.h"
@@ -44,6 +45,7 @@ public:
         app.add_option("--audio-offset-ms", audioOffsetMs_, "Audio offset for this run in place of the stored one (ms)")
             ->check(CLI::Range(-TimingSettings::kMaxAudioOffsetMs, TimingSettings::kMaxAudioOffsetMs));
         app.add_option("--quit-after", quitAfter_, "Close the window after this many seconds")->check(CLI::NonNegativeNumber);
+        app.add_option("--import", imports_, "Audio files to import into the song list, as if dropped on the window");
     }
 
     [[nodiscard]] bool IsRequested(const CLI::App& app) const override {
@@ -136,6 +138,7 @@ public:
         }
         if (common.seed) engine::Random::InitState(*common.seed);
         RegisterScenes(content);
+        for (const std::string& file : imports_) engine::AddDroppedFile(file);
         if (song_) {
             // Straight into the level, with the same services the loading scene would start.
             EnsureGameServices(*content);
@@ -169,6 +172,7 @@ private:
         return option != nullptr && option->count() > 0;
     }
     mutable std::optional<int> song_;
+    std::vector<std::string> imports_;
     mutable bool autoplay_ = false;
     mutable std::string noDisplay_;
     std::string screenshot_;
