@@ -63,9 +63,15 @@ TEST_F(StarhopApp, DemoRunsRoutinesTweensAnimationMusicAndTheButton) {
 TEST_F(StarhopApp, HelpListsEveryFlag) {
     const Result help = RunStarhop({"--help"});
     EXPECT_EQ(help.code, 0);
-    for (const char* flag : {"--help", "--headless", "--frames", "--seed", "--data-dir", "--assets"}) {
+    for (const char* flag : {"--help", "--version", "--headless", "--frames", "--seed", "--data-dir", "--assets"}) {
         EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
     }
+}
+
+TEST_F(StarhopApp, VersionSaysWhatIsInstalledAndRunsNothing) {
+    const Result version = RunStarhop({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, "starhop " + std::string(engine::Application::version()) + "\n");
 }
 
 TEST_F(StarhopApp, WithoutArgumentsItHintsAtUsageAndRunsTheGame) {
