@@ -52,14 +52,14 @@ void MeasureFrames(benchmark::State& state) {
         batch.Build(width, height);
     }
     std::int64_t frames = 0;
-    const std::int64_t before = bench::AllocationCount();
+    const std::uint64_t before = bench::AllocationCount();
     for (auto _ : state) {
         engine::FrameLoop::Tick();
         batch.Build(width, height);
         benchmark::DoNotOptimize(batch.vertices().data());
         ++frames;
     }
-    const std::int64_t allocations = bench::AllocationCount() - before;
+    const std::uint64_t allocations = bench::AllocationCount() - before;
     state.counters["quads"] = static_cast<double>(batch.quadCount());
     state.counters["draw_calls"] = batch.vertices().empty() ? 0 : 1;
     state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
