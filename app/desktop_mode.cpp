@@ -196,16 +196,10 @@ private:
         const CLI::Option* option = app.get_option_no_throw(name);
         return option != nullptr && option->count() > 0;
     }
-<<<<<<< HEAD
-    mutable std::optional<int> song_;
-    std::vector<std::string> imports_;
-    mutable bool autoplay_ = false;
-    mutable std::string noDisplay_;
-=======
     std::optional<int> song_;
+    std::vector<std::string> imports_;
     bool autoplay_ = false;
     std::string noDisplay_;
->>>>>>> main
     std::string screenshot_;
     std::string windowSize_;
     std::optional<int> quality_;
