@@ -1,8 +1,8 @@
 # Shared compile settings for every target of the project.
 add_library(starhop_options INTERFACE)
 target_compile_options(starhop_options INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
-  -Woverloaded-virtual -Wimplicit-fallthrough
+  -Wall -Wextra -Wpedantic -Wshadow -Wimplicit-fallthrough
+  $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual>
   # GCC 12 reports false -Wrestrict hits inside std::string concatenation at -O2.
   $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 if(STARHOP_WERROR)

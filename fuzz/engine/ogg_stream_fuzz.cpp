@@ -1,7 +1,5 @@
 // A song file of any bytes streamed as the audio backend does: open, read in queue-sized pieces,
 // seek back, read again. It either plays or is refused; it never crashes.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -9,9 +7,11 @@
 #include <vector>
 
 #include "engine/ogg_stream.h"
+#include "tests/support/temp_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = "/tmp/ogg_stream_fuzz." + std::to_string(getpid()) + ".ogg";
+    static const engine::testing::TempFolder folder;
+    static const std::string path = (folder / "stream.ogg").string();
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return 0;
     std::fwrite(data, 1, size, file);

@@ -14,8 +14,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string folder = [] {
         engine::SetLogToStderr(false);
-        static const engine::testing::TempFolder data;
-        engine::Application::SetDataDirOverride(data.path());
+        static const engine::testing::TempFolder dataFolder;
+        engine::Application::SetDataDirOverride(dataFolder.path());
         return starhop::FileUtilities::GetWritableFolder();
     }();
     namespace cache = starhop::picture_cache;
