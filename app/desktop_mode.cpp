@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "app/app_mode.h"
+#include "screens/timing_settings.h"
 
 #ifdef STARHOP_DESKTOP_BACKEND
 #include <cstdio>
@@ -24,7 +25,6 @@
 #include "platform/sdl/desktop_window.h"
 #include "platform/sdl/openal_audio_backend.h"
 #include "screens/player_progress_controller.h"
-#include "screens/timing_settings.h"
 #endif
 
 namespace starhop {
