@@ -175,13 +175,16 @@ def make_song(spec, build, out, work):
     run([str(content_tool), "encrypt", str(chart_midi), str(content)])
     beats_text = run([str(content_tool), "beats", "--difficulty", spec["band"], str(content)]).strip()
     beats = [float(x) for x in beats_text.split("#")]
-    ogg = out / (spec["stem"] + ".ogg")
+    # Rendered and checked in the work folder; only a song that passed replaces the shipped file.
+    ogg = work / (spec["stem"] + ".ogg")
     render(spec, midi, facts["seconds"], 0.0, ogg, work)
     shift = statistics.median(onset_offsets(ogg, beats, work))
     if abs(shift) > 0.0005:  # take the systematic part out of the audio and render again
         render(spec, midi, facts["seconds"], shift, ogg, work)
     report = onset_report(spec["name"], onset_offsets(ogg, beats, work))
     report["shift_ms"] = shift * 1000
+    if report["within_10ms"] < REQUIRED_SHARE:
+        raise PipelineError(f"only {report['within_10ms'] * 100:.1f} % of beats have an onset within 10 ms")
     music_seconds = facts["seconds"] + TAIL_SECONDS
     distance, jumps, mean_gap = choose_distance(starhop, beats_text, music_seconds)
     entry = {
@@ -197,6 +200,7 @@ def make_song(spec, build, out, work):
     }
     report.update({"jumps": jumps, "mean_gap_s": mean_gap, "distanceBeat": distance,
                    "bytes": ogg.stat().st_size, "sections": "/".join(facts["sections"])})
+    shutil.move(str(ogg), str(out / ogg.name))
     return entry, report
 
 

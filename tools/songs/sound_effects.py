@@ -115,5 +115,5 @@ def render(name):
     for i in range(fade):
         out[-1 - i] *= i / fade
     peak = max(1e-9, max(abs(v) for v in out))
-    gain = min(1.0, 0.9 / peak)
+    gain = min(1.0, 0.5 / peak)  # under the music, which peaks near 0.8
     return array.array("h", (int(max(-1.0, min(1.0, v * gain)) * 32767) for v in out)).tobytes()
