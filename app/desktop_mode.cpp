@@ -13,6 +13,7 @@
 
 #include "app/timing_log.h"
 #include "engine/audio_backend.h"
+#include "engine/dropped_files.h"
 #include "engine/frame_loop.h"
 #include "engine/log.h"
 #include "engine/quality_settings.h"
@@ -48,6 +49,7 @@ public:
         app.add_option("--quality", quality_, "Graphics quality level for this run, 0 (fastest) to 5 (fantastic)")
             ->check(CLI::Range(0, 5));
         app.add_option("--window", windowSize_, "Window size in pixels, WIDTHxHEIGHT (540x960 when not given)");
+        app.add_option("--import", imports_, "Audio files to import into the song list, as if dropped on the window");
     }
 
     [[nodiscard]] bool IsRequested(const CLI::App& app) const override {
@@ -161,6 +163,7 @@ public:
         }
         if (common.seed) engine::Random::InitState(*common.seed);
         RegisterScenes(content);
+        for (const std::string& file : imports_) engine::AddDroppedFile(file);
         if (song_) {
             // Straight into the level, with the same services the loading scene would start.
             EnsureGameServices(*content);
@@ -193,9 +196,16 @@ private:
         const CLI::Option* option = app.get_option_no_throw(name);
         return option != nullptr && option->count() > 0;
     }
+<<<<<<< HEAD
+    mutable std::optional<int> song_;
+    std::vector<std::string> imports_;
+    mutable bool autoplay_ = false;
+    mutable std::string noDisplay_;
+=======
     std::optional<int> song_;
     bool autoplay_ = false;
     std::string noDisplay_;
+>>>>>>> main
     std::string screenshot_;
     std::string windowSize_;
     std::optional<int> quality_;

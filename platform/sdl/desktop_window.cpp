@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/application.h"
+#include "engine/dropped_files.h"
 #include "engine/frame_loop.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -171,6 +172,10 @@ bool DesktopWindow::Run() {
         bool closed = false;
         while (SDL_PollEvent(&event) != 0) {
             if (event.type == SDL_QUIT) closed = true;
+            if (event.type == SDL_DROPFILE && event.drop.file != nullptr) {
+                engine::AddDroppedFile(event.drop.file);
+                SDL_free(event.drop.file);
+            }
             if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSizes();
             input_.Handle(event);
         }
