@@ -24,6 +24,7 @@
 #include "game/loading_scene.h"
 #include "game/scene_registration.h"
 #include "game/startup_objects.h"
+#include "platform/headless/input_script.h"
 #include "platform/sdl/desktop_window.h"
 #include "platform/sdl/openal_audio_backend.h"
 #include "screens/player_progress_controller.h"
@@ -54,7 +55,9 @@ public:
 
     [[nodiscard]] bool IsRequested(const CLI::App& app) const override {
 #ifdef STARHOP_DESKTOP_BACKEND
-        if (Given(app, "--headless") || Given(app, "--replay") || Given(app, "--record")) return false;
+        if (Given(app, "--headless") || Given(app, "--record")) return false;
+        // A replay plays headless, unless a picture of the window is asked for.
+        if (Given(app, "--replay") && screenshot_.empty()) return false;
         for (const CLI::App* sub : app.get_subcommands()) {
             if (sub->parsed()) return false;
         }
@@ -70,6 +73,9 @@ public:
         const CLI::Option* song = app.get_option_no_throw("--song");
         song_ = song != nullptr && song->count() > 0 ? std::optional<int>(song->as<int>()) : std::nullopt;
         autoplay_ = Given(app, "--autoplay");
+        if (const CLI::Option* replay = app.get_option_no_throw("--replay"); replay != nullptr && replay->count() > 0) {
+            replay_ = replay->as<std::string>();
+        }
         std::string error;
         if (!platform::sdl::DisplayAvailable(&error)) {
             // A picture of the window cannot be taken without one; saying so beats a silent
@@ -153,7 +159,17 @@ public:
             err << "starhop: " << error << "; playing without sound\n";
         }
         AutoplayBot bot;
-        window->Install(autoplay_ ? &bot : nullptr);
+        std::unique_ptr<engine::ScriptedInput> script;
+        if (!replay_.empty()) {
+            script = platform::headless::LoadInputScript(replay_, &error);
+            if (script == nullptr) {
+                err << "starhop: " << error << '\n';
+                return 1;
+            }
+        }
+        engine::InputSource* pointer = autoplay_ ? &bot : nullptr;
+        if (script != nullptr) pointer = script.get();
+        window->Install(pointer);
         TimingSettings::ApplyAudioOffset();
         if (audioOffsetMs_) engine::MusicClock::SetOffsetSeconds(*audioOffsetMs_ / 1000.0);
         TimingLog timingLog;
@@ -196,16 +212,11 @@ private:
         const CLI::Option* option = app.get_option_no_throw(name);
         return option != nullptr && option->count() > 0;
     }
-<<<<<<< HEAD
-    mutable std::optional<int> song_;
-    std::vector<std::string> imports_;
-    mutable bool autoplay_ = false;
-    mutable std::string noDisplay_;
-=======
     std::optional<int> song_;
+    std::vector<std::string> imports_;
     bool autoplay_ = false;
+    std::string replay_;
     std::string noDisplay_;
->>>>>>> main
     std::string screenshot_;
     std::string windowSize_;
     std::optional<int> quality_;

@@ -110,8 +110,11 @@ void DesktopWindow::PointerFrom::Poll(std::int64_t frame, engine::InputFrame& ou
     const auto keysDown = out.keysDown;
     const auto keysHeld = out.keysHeld;
     pointer_.Poll(frame, out);
-    out.keysDown = keysDown;
-    out.keysHeld = keysHeld;
+    // Keys from either: the window's keyboard and a script's key steps.
+    for (std::size_t k = 0; k < keysDown.size(); ++k) {
+        out.keysDown[k] = out.keysDown[k] || keysDown[k];
+        out.keysHeld[k] = out.keysHeld[k] || keysHeld[k];
+    }
 }
 
 void DesktopWindow::Install(engine::InputSource* pointer) {
