@@ -1,14 +1,14 @@
-#include "bench/engine/allocation_counter.h"
+#include "bench/support/allocation_counter.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
-std::atomic<std::int64_t> allocations{0};
+std::atomic<std::uint64_t> allocations{0};
 }  // namespace
 
-std::int64_t bench::AllocationCount() { return allocations.load(std::memory_order_relaxed); }
+std::uint64_t bench::AllocationCount() { return allocations.load(std::memory_order_relaxed); }
 
 void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
