@@ -1,6 +1,7 @@
 #include "engine/game_object.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/time.h"
 
@@ -234,7 +235,14 @@ void World::ProcessDestroyQueue() {
         any = true;
     }
     destroyQueue_.clear();
-    if (any) std::erase_if(objects_, [](const auto& o) { return o->pendingDestroy_; });
+    if (any) {
+        // Destructors may call back into the world (an ad network ending a suspension): they run
+        // once the list holds only living objects.
+        const auto dead = std::stable_partition(objects_.begin(), objects_.end(), [](const auto& o) { return !o->pendingDestroy_; });
+        std::vector<std::unique_ptr<GameObject>> dying(std::make_move_iterator(dead), std::make_move_iterator(objects_.end()));
+        objects_.erase(dead, objects_.end());
+        dying.clear();
+    }
 }
 
 void World::DestroyScene(int sceneId) {
@@ -255,7 +263,9 @@ void World::DestroyAll() {
         }
     }
     ProcessDestroyQueue();
+    std::vector<std::unique_ptr<GameObject>> dying = std::move(objects_);
     objects_.clear();
+    dying.clear();
     startQueue_.clear();
     awakeQueue_.clear();
     timedDestroy_.clear();
