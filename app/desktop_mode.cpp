@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "app/app_mode.h"
+#include "screens/timing_settings.h"
 
 #ifdef STARHOP_DESKTOP_BACKEND
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "engine/audio_backend.h"
 #include "engine/frame_loop.h"
 #include "engine/log.h"
+#include "engine/quality_settings.h"
 #include "engine/music_clock.h"
 #include "engine/random.h"
 #include "engine/scene_manager.h"
@@ -24,7 +26,6 @@
 #include "platform/sdl/desktop_window.h"
 #include "platform/sdl/openal_audio_backend.h"
 #include "screens/player_progress_controller.h"
-#include "screens/timing_settings.h"
 #endif
 
 namespace starhop {
@@ -44,6 +45,9 @@ public:
         app.add_option("--audio-offset-ms", audioOffsetMs_, "Audio offset for this run in place of the stored one (ms)")
             ->check(CLI::Range(-TimingSettings::kMaxAudioOffsetMs, TimingSettings::kMaxAudioOffsetMs));
         app.add_option("--quit-after", quitAfter_, "Close the window after this many seconds")->check(CLI::NonNegativeNumber);
+        app.add_option("--quality", quality_, "Graphics quality level for this run, 0 (fastest) to 5 (fantastic)")
+            ->check(CLI::Range(0, 5));
+        app.add_option("--window", windowSize_, "Window size in pixels, WIDTHxHEIGHT (540x960 when not given)");
     }
 
     [[nodiscard]] bool IsRequested(const CLI::App& app) const override {
@@ -97,8 +101,19 @@ public:
             return 2;
         }
         platform::sdl::WindowOptions options;
+        if (!windowSize_.empty()) {
+            int w = 0, h = 0;
+            char rest = 0;
+            if (std::sscanf(windowSize_.c_str(), "%dx%d%c", &w, &h, &rest) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192) {
+                err << "starhop: --window \"" << windowSize_ << "\" is not WIDTHxHEIGHT in pixels (64 to 8192 each)\n";
+                return 2;
+            }
+            options.width = w;
+            options.height = h;
+        }
         options.screenshotPath = screenshot_;
         options.screenshotSeconds = at_;
+        if (quality_) engine::QualitySettings::SetQualityLevel(*quality_);
         engine::FrameLoop::Reset();
         const TimingSettings timing = TimingSettings::Load();
         options.vsync = timing.vsync && !noVsync_;
@@ -172,6 +187,8 @@ private:
     mutable bool autoplay_ = false;
     mutable std::string noDisplay_;
     std::string screenshot_;
+    std::string windowSize_;
+    std::optional<int> quality_;
     double at_ = 3.0;
     std::optional<int> frameCap_;
     bool noVsync_ = false;

@@ -9,7 +9,8 @@
 namespace engine {
 
 namespace {
-std::uint32_t nextSeed = 0x2545F491u;
+constexpr std::uint32_t kFirstSeed = 0x2545F491u;
+std::uint32_t nextSeed = kFirstSeed;
 
 Color Mix(Color a, Color b, float t) {
     return {mathf::LerpUnclamped(a.r, b.r, t), mathf::LerpUnclamped(a.g, b.g, t), mathf::LerpUnclamped(a.b, b.b, t),
@@ -22,6 +23,8 @@ Vector3 Perpendicular(Vector3 axis) {
     return Vector3::Cross(axis, other).Normalized();
 }
 }  // namespace
+
+void ParticleSystem::ResetSeeds() { nextSeed = kFirstSeed; }
 
 void ParticleSystem::SetSimulated(bool simulated, float countScale) {
     simulated_ = simulated;

@@ -73,6 +73,9 @@ public:
     static void SetSimulated(bool simulated, float countScale = 1);
     [[nodiscard]] static bool simulated() { return simulated_; }
     [[nodiscard]] static float countScale() { return countScale_; }
+    // Restarts the sequence the systems' own seeds are drawn from (a scene built after it gets
+    // the same particles every time).
+    static void ResetSeeds();
     // The count a burst or rate of `count` really emits at the current scale.
     [[nodiscard]] static int ScaledCount(int count);
 

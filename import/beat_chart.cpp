@@ -23,6 +23,8 @@ constexpr float kLocalSeconds = 0.75F;  // an onset is strong against the descri
 constexpr float kDescriptorLagSeconds = 0.030F;
 // aubio's onset times come out this much early at this window and hop.
 constexpr float kOnsetLeadSeconds = 0.012F;
+// Kick drum and bass: they mark a bar's strong beats.
+constexpr float kLowBandHz[2] = {40, 200};
 
 struct AubioDeleter {
     void operator()(aubio_tempo_t* o) const { del_aubio_tempo(o); }
@@ -38,6 +40,7 @@ struct Analysis {
     std::vector<float> descriptor;  // aubio's onset descriptor (spectral flux), per hop
     std::vector<double> descriptorSum;  // running sum of it, for local means
     std::vector<float> levelDb;     // per hop
+    std::vector<float> lowEnergy;   // per hop, of the kick and bass band
     float hopSeconds = 0;
     float silenceDb = kSilenceFloorDb;
 
@@ -75,6 +78,40 @@ std::vector<float> HopLevels(const std::vector<float>& mono) {
     return level;
 }
 
+// A band-pass biquad (the audio cookbook's, 0 dB at the centre), run twice for a steeper edge.
+class BandPass {
+public:
+    BandPass(float low, float high, int frequency) {
+        const double centre = std::sqrt(static_cast<double>(low) * high);
+        const double w0 = 2 * 3.14159265358979323846 * centre / frequency;
+        const double alpha = std::sin(w0) / (2 * centre / (high - low));
+        const double a0 = 1 + alpha;
+        b0_ = alpha / a0;
+        b2_ = -alpha / a0;
+        a1_ = -2 * std::cos(w0) / a0;
+        a2_ = (1 - alpha) / a0;
+    }
+    float Process(float in) {
+        double x = in;
+        for (State& s : stages_) {
+            const double y = b0_ * x + b2_ * s.x2 - a1_ * s.y1 - a2_ * s.y2;
+            s.x2 = s.x1;
+            s.x1 = x;
+            s.y2 = s.y1;
+            s.y1 = y;
+            x = y;
+        }
+        return static_cast<float>(x);
+    }
+
+private:
+    struct State {
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    };
+    double b0_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
+    State stages_[2];
+};
+
 // aubio runs over the stretch between the first and the last sound only, so a long silent intro
 // cannot lead its tracker astray.
 Analysis Analyse(const std::vector<float>& mono, int frequency) {
@@ -88,6 +125,7 @@ Analysis Analyse(const std::vector<float>& mono, int frequency) {
     std::size_t last = hops;
     while (last > first && analysis.Silent(last - 1)) --last;
     analysis.descriptor.assign(hops, 0.0F);
+    analysis.lowEnergy.assign(hops, 0.0F);
     analysis.descriptorSum.assign(hops + 1, 0.0);
     if (first >= last) return analysis;
     const std::size_t lead = std::min<std::size_t>(first, kWindow / kHop);
@@ -97,6 +135,7 @@ Analysis Analyse(const std::vector<float>& mono, int frequency) {
     AubioPtr<aubio_tempo_t> tempo(new_aubio_tempo("default", kWindow, kHop, rate));
     AubioPtr<aubio_onset_t> onset(new_aubio_onset("specflux", kWindow, kHop, rate));
     AubioPtr<fvec_t> input(new_fvec(kHop));
+    BandPass low(kLowBandHz[0], kLowBandHz[1], frequency);
     AubioPtr<fvec_t> tempoOut(new_fvec(1));
     AubioPtr<fvec_t> onsetOut(new_fvec(1));
     if (!tempo || !onset || !input || !tempoOut || !onsetOut) throw ImportError("aubio cannot analyse at this rate");
@@ -106,7 +145,13 @@ Analysis Analyse(const std::vector<float>& mono, int frequency) {
     const float offset = static_cast<float>(first) * analysis.hopSeconds;
     for (std::size_t h = first; h < last; ++h) {
         const std::size_t begin = h * kHop;
-        for (std::size_t i = 0; i < kHop; ++i) input->data[i] = begin + i < mono.size() ? mono[begin + i] : 0.0F;
+        double lowEnergy = 0;
+        for (std::size_t i = 0; i < kHop; ++i) {
+            input->data[i] = begin + i < mono.size() ? mono[begin + i] : 0.0F;
+            const double bass = low.Process(input->data[i]);
+            lowEnergy += bass * bass;
+        }
+        analysis.lowEnergy[h] = static_cast<float>(lowEnergy);
         aubio_tempo_do(tempo.get(), input.get(), tempoOut.get());
         if (tempoOut->data[0] != 0) analysis.trackedBeats.push_back(offset + aubio_tempo_get_last_s(tempo.get()));
         aubio_onset_do(onset.get(), input.get(), onsetOut.get());
@@ -250,11 +295,17 @@ std::vector<float> Slots(const std::vector<float>& grid, int slotsPerBeat) {
 
 // A slot holds a hop when the onset descriptor peaks near it well above its level around (the
 // mean, both less the median, which is what steady noise adds), where the song is not silent. The hop sits on aubio's onset when one is that close, else on the peak.
-std::vector<float> PickHops(const Analysis& analysis, const std::vector<float>& slots, float step, float strength) {
+struct Hops {
+    std::vector<float> times;
+    std::vector<std::size_t> slots;  // the slot each hop is on
+    std::vector<double> lowRise;     // how much the kick and bass band grows there
+};
+
+Hops PickHops(const Analysis& analysis, const std::vector<float>& slots, float step, float strength) {
     const float tolerance = std::min(0.06F, step * 0.45F);
     const auto reach = static_cast<std::size_t>(tolerance / analysis.hopSeconds);
     const std::size_t hops = analysis.descriptor.size();
-    std::vector<float> result;
+    Hops result;
     std::vector<float> scratch;
     std::size_t nextOnset = 0;
     for (std::size_t s = 0; s < slots.size(); ++s) {
@@ -275,10 +326,31 @@ std::vector<float> PickHops(const Analysis& analysis, const std::vector<float>& 
             time = analysis.onsets[nextOnset];
         }
         time = std::round(time * 1000.0F) / 1000.0F;
-        if (time <= 0 || (!result.empty() && time <= result.back() + tolerance)) continue;
-        result.push_back(time);
+        if (time <= 0 || (!result.times.empty() && time <= result.times.back() + tolerance)) continue;
+        result.times.push_back(time);
+        result.slots.push_back(s);
+        const std::size_t before = peak >= 4 ? peak - 4 : 0;
+        const std::size_t after = std::min(hops - 1, peak + 4);
+        float loudest = 0;
+        for (std::size_t h = peak; h <= after; ++h) loudest = std::max(loudest, analysis.lowEnergy[h]);
+        result.lowRise.push_back(std::max(0.0, static_cast<double>(loudest) - analysis.lowEnergy[before]));
     }
     return result;
+}
+
+// Every `beatsPerSlot`-th beat only, counted from the phase where kick and bass come in hardest
+// (a bar's downbeats, in most music).
+std::vector<float> EveryNthBeat(const Hops& hops, int beatsPerSlot) {
+    if (beatsPerSlot <= 1) return hops.times;
+    const auto n = static_cast<std::size_t>(beatsPerSlot);
+    std::vector<double> score(n, 0.0);
+    for (std::size_t i = 0; i < hops.times.size(); ++i) score[hops.slots[i] % n] += hops.lowRise[i];
+    const auto phase = static_cast<std::size_t>(std::max_element(score.begin(), score.end()) - score.begin());
+    std::vector<float> kept;
+    for (std::size_t i = 0; i < hops.times.size(); ++i) {
+        if (hops.slots[i] % n == phase) kept.push_back(hops.times[i]);
+    }
+    return kept;
 }
 
 int LevelJumps(const std::vector<float>& hops, float distanceBeat) {
@@ -317,14 +389,14 @@ std::string BeatChart::BeatText() const {
 
 ChartProfile ProfileFor(Difficulty difficulty) {
     switch (difficulty) {
-        case Difficulty::SuperEasy: return {1, 3.0F, 1.0F};
-        case Difficulty::Easy: return {1, 2.5F, 0.8F};
-        case Difficulty::Normal: return {2, 2.0F, 0.6F};
-        case Difficulty::Advanced: return {2, 1.6F, 0.5F};
+        case Difficulty::SuperEasy: return {1, 4, 2.0F, 1.0F};
+        case Difficulty::Easy: return {1, 2, 2.0F, 0.8F};
+        case Difficulty::Normal: return {1, 1, 2.0F, 0.6F};
+        case Difficulty::Advanced: return {1, 1, 1.6F, 0.5F};
         case Difficulty::SuperHard:
         case Difficulty::NUM_TYPE: break;
     }
-    return {4, 1.4F, 0.4F};
+    return {2, 1, 1.4F, 0.4F};
 }
 
 BeatChart ChartBeats(const std::vector<float>& mono, int frequency, Difficulty difficulty, const std::string& name) {
@@ -339,15 +411,17 @@ BeatChart ChartBeats(const std::vector<float>& mono, int frequency, Difficulty d
     chart.bpm = std::round(600.0F / period) / 10.0F;
     const ChartProfile profile = ProfileFor(difficulty);
     const std::vector<float> grid = BeatGrid(analysis.trackedBeats, period, chart.seconds);
-    const float step = period / static_cast<float>(profile.slotsPerBeat);
-    chart.beats = PickHops(analysis, Slots(grid, profile.slotsPerBeat), step, profile.strength);
-    // The tracker's beats fall on whole analysis hops; the note starts on the grid tell the tempo finer.
-    const double slotSeconds = RefineStep(chart.beats, step);
-    if (slotSeconds > 0.9 * step && slotSeconds < 1.1 * step) {
-        chart.bpm = std::round(600.0F / (static_cast<float>(slotSeconds) * static_cast<float>(profile.slotsPerBeat))) / 10.0F;
-    }
+    const int slotsPerBeat = std::max(1, profile.slotsPerBeat);
+    const float step = period / static_cast<float>(slotsPerBeat);
+    chart.beats = EveryNthBeat(PickHops(analysis, Slots(grid, slotsPerBeat), step, profile.strength), profile.beatsPerSlot);
+    // The tracker's beats fall on whole analysis hops; note starts on a half-beat grid, many
+    // whatever the difficulty, tell the tempo finer.
+    const float halfBeat = period / 2;
+    const double halfBeatSeconds =
+        RefineStep(PickHops(analysis, Slots(grid, 2), halfBeat, ProfileFor(Difficulty::SuperHard).strength).times, halfBeat);
+    if (halfBeatSeconds > 0) chart.bpm = std::round(300.0F / static_cast<float>(halfBeatSeconds)) / 10.0F;
     if (chart.beats.empty()) throw ImportError(name + ": no strong note starts on the beat to hop on");
-    ChooseDistance(chart, step, profile.minJumpSeconds);
+    ChooseDistance(chart, step * static_cast<float>(std::max(1, profile.beatsPerSlot)), profile.minJumpSeconds);
     if (chart.levelJumps == 0) throw ImportError(name + ": the beats found leave the level nothing to jump to");
     return chart;
 }

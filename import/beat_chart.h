@@ -1,6 +1,6 @@
 #pragma once
-// Charting a song from its sound: aubio's beat tracker lays a beat grid (split into halves or
-// quarters by difficulty), aubio's onset detector finds where notes start, and a hop goes on
+// Charting a song from its sound: aubio's beat tracker lays a beat grid (thinned to bars or
+// split into half beats by difficulty), aubio's onset detector finds where notes start, and a hop goes on
 // every grid slot that holds a strong onset and is not silent. The result is the beat-time text
 // a level reads, with the spacing (`distanceBeat`) its filter needs for a playable stream.
 #include <string>
@@ -20,8 +20,11 @@ struct BeatChart {
 };
 
 // What a difficulty asks of the chart.
+// Like the built-in charts: SuperEasy hops on bars, Easy on half bars, Normal and Advanced on
+// beats, SuperHard on half beats, each only where a note starts.
 struct ChartProfile {
-    int slotsPerBeat = 2;
+    int slotsPerBeat = 1;  // grid slots a beat: 2 for half beats
+    int beatsPerSlot = 1;  // or one slot every so many beats (a bar's downbeats: 4)
     float strength = 2;  // an onset is strong at this many times the onset descriptor's mean around it
     float minJumpSeconds = 0.6F;  // the spacing of jumps the level should keep at least
 };

@@ -5,6 +5,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "engine/frame_loop.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/quality_settings.h"
+#include "engine/render_stats.h"
 #include "engine/time.h"
 #include "platform/sdl/window_placement.h"
 
@@ -56,6 +59,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const WindowOptions& options,
     window->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
     if (!window->renderer_->Init(error)) return nullptr;
+    window->frameWorkMs_.reserve(60 * 60 * 10);
     return window;
 }
 
@@ -177,9 +181,31 @@ bool DesktopWindow::Run() {
             return WriteScreenshot(drawableWidth_, drawableHeight_);
         }
         SDL_GL_SwapWindow(window_);
+        if (frameWorkMs_.size() < frameWorkMs_.capacity()) {
+            frameWorkMs_.push_back(static_cast<float>(Seconds(SDL_GetPerformanceCounter() - started) * 1000));
+        }
         Pace(started);
     }
+    LogFrameWork();
     return false;
+}
+
+void DesktopWindow::LogFrameWork() const {
+    if (frameWorkMs_.size() < 2) return;
+    // The first frame loads the scene; it is not a frame of play.
+    std::vector<float> sorted(frameWorkMs_.begin() + 1, frameWorkMs_.end());
+    std::sort(sorted.begin(), sorted.end());
+    double sum = 0;
+    for (const float ms : sorted) sum += ms;
+    const engine::RenderStats& stats = engine::RenderStats::last();
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "desktop: frame work over %zu frames at %dx%d, quality %s: mean %.2f ms, median %.2f ms, "
+                  "95th percentile %.2f ms, worst %.2f ms; last frame %d draw calls, %zu meshes, %zu particles",
+                  sorted.size(), drawableWidth_, drawableHeight_, std::string(engine::QualitySettings::CurrentName()).c_str(),
+                  sum / static_cast<double>(sorted.size()), sorted[sorted.size() / 2], sorted[sorted.size() * 95 / 100],
+                  sorted.back(), stats.drawCalls, stats.meshInstances, stats.particles);
+    engine::LogInfo(line);
 }
 
 }  // namespace platform::sdl

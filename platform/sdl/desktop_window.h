@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/gl_renderer.h"
 #include "platform/sdl/sdl_input.h"
@@ -55,6 +56,8 @@ private:
     [[nodiscard]] bool WriteScreenshot(int width, int height) const;
     // Waits out the rest of the frame that began at `started` (performance counter).
     void Pace(std::uint64_t started);
+    // Logs what the frames cost to update and draw (without the wait), once the window closes.
+    void LogFrameWork() const;
 
     // The window's keys with another source's pointer.
     class PointerFrom final : public engine::InputSource {
@@ -76,6 +79,7 @@ private:
     std::unique_ptr<PointerFrom> botInput_;
     std::unique_ptr<GlRenderer> renderer_ = std::make_unique<GlRenderer>();
     int renderSystem_ = 0;
+    std::vector<float> frameWorkMs_;  // update, draw and swap of each frame; reserved at opening
 };
 
 }  // namespace platform::sdl

@@ -48,14 +48,14 @@ QualityChoice QualityFor(int level) {
     }
 }
 
-MeshBatch& WorldDrawList::BatchFor(const engine::Mesh& mesh, const engine::Material& material) {
+std::uint32_t WorldDrawList::BatchFor(const engine::Mesh& mesh, const engine::Material& material) {
     std::vector<MeshBatch>& batches = material.transparent ? transparent_ : opaque_;
-    for (MeshBatch& batch : batches) {
-        if (batch.mesh == &mesh && batch.material == &material) return batch;
+    const std::uint32_t tag = material.transparent ? kTransparent : 0;
+    for (std::size_t k = 0; k < batches.size(); ++k) {
+        if (batches[k].mesh == &mesh && batches[k].material == &material) return tag | static_cast<std::uint32_t>(k);
     }
-    batches.push_back({&mesh, &material, {}});
-    batches.back().instances.reserve(16);
-    return batches.back();
+    batches.push_back({&mesh, &material, 0, 0});
+    return tag | static_cast<std::uint32_t>(batches.size() - 1);
 }
 
 void WorldDrawList::GatherEnvironment() {
@@ -86,9 +86,21 @@ void WorldDrawList::GatherEnvironment() {
     }
 }
 
+WorldDrawList::WorldDrawList() {
+    // Room for a busy level from the start, so that a running level gathers without allocating.
+    opaque_.reserve(kBatchesReserved);
+    pending_.reserve(kInstancesReserved);
+    instances_.reserve(kInstancesReserved);
+    transparent_.reserve(kBatchesReserved);
+    meshes_.reserve(kBatchesReserved);
+    additive_.reserve(kBillboardsReserved);
+    blended_.reserve(kBillboardsReserved);
+}
+
 void WorldDrawList::Gather(const QualityChoice& quality) {
-    for (MeshBatch& batch : opaque_) batch.instances.clear();
-    for (MeshBatch& batch : transparent_) batch.instances.clear();
+    for (MeshBatch& batch : opaque_) batch.count = 0;
+    for (MeshBatch& batch : transparent_) batch.count = 0;
+    pending_.clear();
     additive_.clear();
     blended_.clear();
     instanceCount_ = 0;
@@ -98,16 +110,36 @@ void WorldDrawList::Gather(const QualityChoice& quality) {
         if (!renderer->mesh || !renderer->material) continue;
         const engine::Material& material = *renderer->material;
         if (material.shadow && !quality.shadows) continue;
-        MeshBatch& batch = BatchFor(*renderer->mesh, material);
-        if (batch.instances.empty() && std::find(meshes_.begin(), meshes_.end(), renderer->mesh) == meshes_.end()) {
+        const std::uint32_t key = BatchFor(*renderer->mesh, material);
+        MeshBatch& batch = Batch(key);
+        if (batch.count == 0 && std::find(meshes_.begin(), meshes_.end(), renderer->mesh) == meshes_.end()) {
             meshes_.push_back(renderer->mesh);
         }
         const InstanceData rows = ModelRows(renderer->transform());
-        batch.instances.push_back(rows);
+        pending_.push_back({key, rows});
+        ++batch.count;
         ++instanceCount_;
         if (quality.glow && material.emission.a > 0 && (material.emission.r + material.emission.g + material.emission.b) > 0.2f) {
             AddGlow(*renderer->mesh, rows, material.emission);
         }
+    }
+
+    // Lay the instances out batch by batch (a counting sort keeps each batch's gather order).
+    std::size_t next = 0;
+    for (MeshBatch& batch : opaque_) {
+        batch.first = next;
+        next += batch.count;
+    }
+    for (MeshBatch& batch : transparent_) {
+        batch.first = next;
+        next += batch.count;
+    }
+    instances_.resize(next);
+    for (MeshBatch& batch : opaque_) batch.count = 0;
+    for (MeshBatch& batch : transparent_) batch.count = 0;
+    for (const Pending& p : pending_) {
+        MeshBatch& batch = Batch(p.batch);
+        instances_[batch.first + batch.count++] = p.rows;
     }
 
     for (const engine::ParticleSystem* system : engine::RenderList<engine::ParticleSystem>::All()) {

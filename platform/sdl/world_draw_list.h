@@ -18,10 +18,12 @@ struct InstanceData {
     float rows[12];
 };
 
+// The instances of a batch are instances()[first, first + count).
 struct MeshBatch {
     const engine::Mesh* mesh = nullptr;
     const engine::Material* material = nullptr;
-    std::vector<InstanceData> instances;
+    std::size_t first = 0;
+    std::size_t count = 0;
 };
 
 struct Billboard {
@@ -51,10 +53,13 @@ struct FrameEnvironment {
 
 class WorldDrawList {
 public:
+    WorldDrawList();
     void Gather(const QualityChoice& quality);
 
     [[nodiscard]] const std::vector<MeshBatch>& opaque() const { return opaque_; }
     [[nodiscard]] const std::vector<MeshBatch>& transparent() const { return transparent_; }
+    // Every batch's instances in one block: the opaque batches' first, in batch order.
+    [[nodiscard]] const std::vector<InstanceData>& instances() const { return instances_; }
     // Additive billboards (sparks, glows) and covering ones (smoke), drawn after the meshes.
     [[nodiscard]] const std::vector<Billboard>& additive() const { return additive_; }
     [[nodiscard]] const std::vector<Billboard>& blended() const { return blended_; }
@@ -64,12 +69,25 @@ public:
     [[nodiscard]] const std::vector<std::shared_ptr<const engine::Mesh>>& meshes() const { return meshes_; }
 
 private:
-    MeshBatch& BatchFor(const engine::Mesh& mesh, const engine::Material& material);
+    struct Pending {
+        std::uint32_t batch;  // index into opaque_, or kTransparent + index into transparent_
+        InstanceData rows;
+    };
+    static constexpr std::uint32_t kTransparent = 1u << 31;
+    [[nodiscard]] std::uint32_t BatchFor(const engine::Mesh& mesh, const engine::Material& material);
+    [[nodiscard]] MeshBatch& Batch(std::uint32_t key) {
+        return (key & kTransparent) != 0 ? transparent_[key & ~kTransparent] : opaque_[key];
+    }
     void GatherEnvironment();
     void AddGlow(const engine::Mesh& mesh, const InstanceData& rows, engine::Color emission);
     static constexpr float kMaxGlowRadius = 0.6f;
+    static constexpr std::size_t kBatchesReserved = 128;
+    static constexpr std::size_t kInstancesReserved = 8192;
+    static constexpr std::size_t kBillboardsReserved = 2048;
 
     std::vector<MeshBatch> opaque_, transparent_;
+    std::vector<Pending> pending_;
+    std::vector<InstanceData> instances_;
     std::vector<Billboard> additive_, blended_;
     std::vector<std::shared_ptr<const engine::Mesh>> meshes_;
     FrameEnvironment environment_;

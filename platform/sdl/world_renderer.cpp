@@ -115,7 +115,6 @@ bool WorldRenderer::Init(std::string* error) {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(Billboard, r)));
     glVertexAttribDivisor(2, 1);
     glBindVertexArray(0);
-    staging_.reserve(1024);
     return true;
 }
 
@@ -211,15 +210,15 @@ void WorldRenderer::DrawSky(int width, int height, float horizon) {
     ++drawCalls_;
 }
 
-void WorldRenderer::DrawBatches(const std::vector<MeshBatch>& batches, std::size_t& firstInstance) {
+void WorldRenderer::DrawBatches(const std::vector<MeshBatch>& batches) {
     const int color = mesh_.Uniform("uColor");
     const int emission = mesh_.Uniform("uEmission");
     for (const MeshBatch& batch : batches) {
-        if (batch.instances.empty()) continue;
+        if (batch.count == 0) continue;
         GpuMesh& gpu = Upload(*batch.mesh);
         glBindVertexArray(gpu.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        const std::size_t base = firstInstance * sizeof(InstanceData);
+        const std::size_t base = batch.first * sizeof(InstanceData);
         for (GLuint k = 0; k < 3; ++k) {
             glVertexAttribPointer(2 + k, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), Offset(base + k * 4 * sizeof(float)));
         }
@@ -227,9 +226,8 @@ void WorldRenderer::DrawBatches(const std::vector<MeshBatch>& batches, std::size
         glUniform4f(color, m.color.r, m.color.g, m.color.b, m.color.a);
         glUniform3f(emission, m.emission.r, m.emission.g, m.emission.b);
         glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, Offset(0),
-                                static_cast<GLsizei>(batch.instances.size()));
+                                static_cast<GLsizei>(batch.count));
         ++drawCalls_;
-        firstInstance += batch.instances.size();
     }
 }
 
@@ -287,13 +285,11 @@ void WorldRenderer::Draw(int width, int height) {
         // the world: outward, counter-clockwise triangles arrive clockwise on screen.
         glFrontFace(GL_CW);
 
-        staging_.clear();
-        for (const auto* batches : {&list_.opaque(), &list_.transparent()}) {
-            for (const MeshBatch& batch : *batches) staging_.insert(staging_.end(), batch.instances.begin(), batch.instances.end());
-        }
-        if (!staging_.empty()) {
-            GrowBuffer(instanceBuffer_, staging_.size() * sizeof(InstanceData), instanceCapacity_);
-            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(staging_.size() * sizeof(InstanceData)), staging_.data());
+        const std::vector<InstanceData>& instances = list_.instances();
+        if (!instances.empty()) {
+            GrowBuffer(instanceBuffer_, instances.size() * sizeof(InstanceData), instanceCapacity_);
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)),
+                            instances.data());
         }
         glUseProgram(mesh_.id);
         SetShared(mesh_, viewProjection_);
@@ -301,14 +297,13 @@ void WorldRenderer::Draw(int width, int height) {
         glUniform3f(mesh_.Uniform("uToLight"), toLight.x, toLight.y, toLight.z);
         Uniform3(mesh_.Uniform("uLightColor"), e.light);
         Uniform3(mesh_.Uniform("uAmbient"), e.ambient);
-        std::size_t first = 0;
-        DrawBatches(list_.opaque(), first);
+        DrawBatches(list_.opaque());
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1, -1);
-        DrawBatches(list_.transparent(), first);
+        DrawBatches(list_.transparent());
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDisable(GL_CULL_FACE);
         glFrontFace(GL_CCW);

@@ -43,7 +43,7 @@ private:
     void PrepareTarget(int width, int height, int samples);
     void SetShared(const Program& program, const float* viewProjection) const;
     void DrawSky(int width, int height, float horizon);
-    void DrawBatches(const std::vector<MeshBatch>& batches, std::size_t& firstInstance);
+    void DrawBatches(const std::vector<MeshBatch>& batches);
     void DrawBillboards(const std::vector<Billboard>& billboards, bool additive);
 
     Program mesh_, billboard_, sky_;
@@ -53,7 +53,6 @@ private:
     int targetWidth_ = 0, targetHeight_ = 0, targetSamples_ = 0;
     std::unordered_map<const engine::Mesh*, GpuMesh> gpuMeshes_;
     WorldDrawList list_;
-    std::vector<InstanceData> staging_;
     float viewProjection_[16]{};
     engine::Vector3 camera_, cameraRight_, cameraUp_;
     int drawCalls_ = 0;

@@ -101,7 +101,7 @@ TEST(AsyncLineWriter, RotatesAtTheSizeLimitKeepingTheLastFiles) {
     ASSERT_TRUE(writer.Open(path));
     writer.SetRotation({100, 2});
     for (int i = 0; i < 40; ++i) {  // 10 bytes a line: 10 lines a file
-        char line[16];
+        char line[32];
         std::snprintf(line, sizeof line, "line %04d", i);
         writer.Write(line);
         writer.Flush();
@@ -112,7 +112,7 @@ TEST(AsyncLineWriter, RotatesAtTheSizeLimitKeepingTheLastFiles) {
     const std::string kept = ReadAll(numbered(2)) + ReadAll(numbered(1)) + ReadAll(path);
     std::string expected;
     for (int i = 10; i < 40; ++i) {
-        char line[16];
+        char line[32];
         std::snprintf(line, sizeof line, "line %04d\n", i);
         expected += line;
     }

@@ -18,7 +18,8 @@ KnownSong Song(float bpm, float seconds = 40, std::uint32_t seed = 1) {
     return SynthesizeSong(options);
 }
 
-BeatChart Chart(const KnownSong& song, Difficulty difficulty = Difficulty::Normal) {
+// The test songs hold tones on half beats: the hardest charts hop on all of them.
+BeatChart Chart(const KnownSong& song, Difficulty difficulty = Difficulty::SuperHard) {
     return ChartBeats(song.mono, song.frequency, difficulty, "test song");
 }
 
@@ -79,15 +80,16 @@ TEST(BeatChartTest, HarderDifficultiesHopMoreOftenAndTheLevelKeepsAPlayableStrea
         BeatMap map;
         AcceptBeats(chart.beats, chart.distanceBeat, map);
         EXPECT_EQ(static_cast<int>(map.listTime.size()), chart.levelJumps);
-        // Jumps come steadily to the music's end: no gap longer than two seconds, none shorter
-        // than the difficulty asks. (The first jump takes off at time 0, so the landing after
+        // Jumps come steadily to the music's end: no gap longer than two seconds (or two of the
+        // difficulty's slots, for one a bar), none shorter than the difficulty asks. (The first jump takes off at time 0, so the landing after
         // it comes late whatever the chart.)
         ASSERT_GE(map.listTime.size(), 20U);
-        EXPECT_LT(map.listTime.front(), 2.1F);
+        EXPECT_LT(map.listTime.front(), 2 + 2.41F);  // within the first bar of music
         EXPECT_GT(map.listTime.back(), 57.0F);
         for (std::size_t i = 2; i < map.listTime.size(); ++i) {
             const float gap = map.listTime[i] - map.listTime[i - 1];
-            EXPECT_LE(gap, 2.0F) << "after " << map.listTime[i - 1];
+            const float slot = 0.6F * static_cast<float>(ProfileFor(difficulty).beatsPerSlot);
+            EXPECT_LE(gap, std::max(2.0F, 2 * slot + 0.05F)) << "after " << map.listTime[i - 1];
             EXPECT_GE(gap, ProfileFor(difficulty).minJumpSeconds - 0.05F);
         }
     }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/files.h"
 #include "engine/log.h"
@@ -29,9 +30,11 @@ struct Row {
     std::string song;
     std::string variant;
     KnownSong known;
+    std::optional<starhop::Difficulty> difficulty;  // the song's own chart band, when it says
 };
 
-void PrintRow(const Row& row, starhop::Difficulty difficulty, bool verbose) {
+void PrintRow(const Row& row, starhop::Difficulty chosen, bool verbose) {
+    const starhop::Difficulty difficulty = row.difficulty.value_or(chosen);
     const auto start = std::chrono::steady_clock::now();
     starhop::BeatChart chart;
     try {
@@ -43,8 +46,8 @@ void PrintRow(const Row& row, starhop::Difficulty difficulty, bool verbose) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const starhop::BeatMatch match = starhop::MatchBeats(chart.beats, row.known.notes);
     const double tempoError = row.known.bpm > 0 ? 100.0 * std::abs(chart.bpm - row.known.bpm) / row.known.bpm : 0.0;
-    std::printf("| %s | %s | %.1f | %.1f | %.2f %% | %d / %d | %.3f | %.3f | %.3f | %.3f | %.0f ms |\n", row.song.c_str(),
-                row.variant.c_str(), static_cast<double>(row.known.bpm), static_cast<double>(chart.bpm), tempoError,
+    std::printf("| %s | %s | %s | %.1f | %.1f | %.2f %% | %d / %d | %.3f | %.3f | %.3f | %.3f | %.0f ms |\n", row.song.c_str(),
+                row.variant.c_str(), std::string(starhop::DifficultyName(difficulty)).c_str(), static_cast<double>(row.known.bpm), static_cast<double>(chart.bpm), tempoError,
                 match.detected, match.reference, match.precision(), match.recall(), match.fMeasure(),
                 static_cast<double>(chart.distanceBeat), seconds * 1000);
     if (verbose) {
@@ -66,15 +69,14 @@ void PrintRow(const Row& row, starhop::Difficulty difficulty, bool verbose) {
     }
 }
 
-std::vector<Row> Variants(const std::string& name, const KnownSong& clean) {
-    std::vector<Row> rows;
-    rows.push_back({name, "clean", clean});
-    rows.push_back({name, "noise 20 dB", clean});
-    starhop::AddNoise(rows.back().known, 20);
-    rows.push_back({name, "drift 0.96-1.04", clean});
-    starhop::DriftTempo(rows.back().known, 0.96F, 1.04F);
-    rows.push_back({name, "silent intro 10 s", clean});
-    starhop::AddSilentIntro(rows.back().known, 10);
+std::vector<Row> Variants(const Row& clean) {
+    std::vector<Row> rows(4, clean);
+    rows[1].variant = "noise 20 dB";
+    starhop::AddNoise(rows[1].known, 20);
+    rows[2].variant = "drift 0.96-1.04";
+    starhop::DriftTempo(rows[2].known, 0.96F, 1.04F);
+    rows[3].variant = "silent intro 10 s";
+    starhop::AddSilentIntro(rows[3].known, 10);
     return rows;
 }
 
@@ -126,11 +128,12 @@ std::vector<Row> BuiltInSongs(bool variants, int only) {
         for (const char* key : {"bpm", "tempo", "BPM"}) {
             if (song.contains(key) && song[key].is_number()) known.bpm = song[key].get<float>();
         }
-        const std::string name = song.value("s_Name", file.filename().string());
+        Row row{song.value("s_Name", file.filename().string()), "clean", known,
+                starhop::DifficultyFromName(song.value("difficulty", ""))};
         if (variants) {
-            for (Row& row : Variants(name, known)) rows.push_back(std::move(row));
+            for (Row& variant : Variants(row)) rows.push_back(std::move(variant));
         } else {
-            rows.push_back({name, "clean", known});
+            rows.push_back(std::move(row));
         }
     }
     return rows;
@@ -164,10 +167,11 @@ int main(int argc, char** argv) {
             options.bpm = bpm;
             const std::string name = "synthetic " + std::to_string(static_cast<int>(bpm));
             const KnownSong known = starhop::SynthesizeSong(options);
+            const Row row{name, "clean", known, starhop::Difficulty::SuperHard};  // kicks and tones on half beats
             if (clean) {
-                rows.push_back({name, "clean", known});
+                rows.push_back(row);
             } else {
-                for (Row& row : Variants(name, known)) rows.push_back(std::move(row));
+                for (Row& variant : Variants(row)) rows.push_back(std::move(variant));
             }
         }
     } else {
@@ -177,8 +181,8 @@ int main(int argc, char** argv) {
         std::cerr << "starhop-import-check: no songs to check\n";
         return 1;
     }
-    std::printf("| song | variant | BPM known | BPM charted | tempo error | beats charted / known | precision | recall | F (50 ms) | distanceBeat | charting time |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("| song | variant | difficulty | BPM known | BPM charted | tempo error | beats charted / known | precision | recall | F (50 ms) | distanceBeat | charting time |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const Row& row : rows) PrintRow(row, *difficulty, verbose);
     return 0;
 }

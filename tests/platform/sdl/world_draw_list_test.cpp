@@ -50,9 +50,10 @@ TEST_F(WorldDrawListTest, ObjectsSharingMeshAndMaterialShareOneBatch) {
     platform::sdl::WorldDrawList list;
     list.Gather(platform::sdl::QualityFor(5));
     ASSERT_EQ(list.opaque().size(), 2U);
-    EXPECT_EQ(list.opaque()[0].instances.size(), 5U);
-    EXPECT_EQ(list.opaque()[1].instances.size(), 1U) << "a switched-off object is not drawn";
-    EXPECT_FLOAT_EQ(list.opaque()[0].instances[3].rows[3], 3) << "the translation of the fourth box";
+    EXPECT_EQ(list.opaque()[0].count, 5U);
+    EXPECT_EQ(list.opaque()[1].count, 1U) << "a switched-off object is not drawn";
+    EXPECT_FLOAT_EQ(list.instances()[list.opaque()[0].first + 3].rows[3], 3) << "the translation of the fourth box";
+    EXPECT_FLOAT_EQ(list.instances()[list.opaque()[1].first].rows[7], 1) << "the blue box's height";
     EXPECT_EQ(list.instanceCount(), 6U);
 }
 
@@ -68,11 +69,11 @@ TEST_F(WorldDrawListTest, ShadowsAndGlowsFollowTheQualityLevel) {
     Drawn(box_, glowing, {}).transform().SetLocalScale({4, 0.1F, 0.1F});  // a long strip: no halo
     platform::sdl::WorldDrawList list;
     list.Gather(platform::sdl::QualityFor(0));
-    EXPECT_TRUE(list.transparent().empty() || list.transparent()[0].instances.empty());
+    EXPECT_TRUE(list.transparent().empty() || list.transparent()[0].count == 0);
     EXPECT_TRUE(list.additive().empty());
     list.Gather(platform::sdl::QualityFor(5));
     ASSERT_EQ(list.transparent().size(), 1U);
-    EXPECT_EQ(list.transparent()[0].instances.size(), 1U);
+    EXPECT_EQ(list.transparent()[0].count, 1U);
     EXPECT_EQ(list.additive().size(), 1U) << "one glow halo for the glowing box";
 }
 
