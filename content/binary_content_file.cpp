@@ -334,45 +334,50 @@ void BinaryContentFile::CombineTracks() {
     // Each track is already in tick order, so merging by (absolute tick, track) gives ticks
     // ascending, the lower track first at equal ticks and file order kept within a track.
     // deltaTimeFromStart is that absolute tick: the sum of the track's deltas so far.
-    std::vector<std::size_t> next(tracks.size(), 0);
-    const auto tickOf = [&](std::size_t track) { return tracks[track].midiEvents[next[track]].deltaTimeFromStart; };
-    std::vector<std::size_t> live;
-    for (std::size_t t = 0; t < tracks.size(); ++t) {
-        if (!tracks[t].midiEvents.empty()) live.push_back(t);
-    }
-    const auto later = [&](std::size_t a, std::size_t b) {
-        const std::uint64_t ta = tickOf(a);
-        const std::uint64_t tb = tickOf(b);
-        return ta != tb ? ta > tb : a > b;
+    // The next tick of every track that has events left sits in one small contiguous array:
+    // a step compares plain numbers instead of reaching into each track's events. Beyond a few
+    // tracks the array is kept as a heap.
+    struct Head {
+        std::uint64_t tick;
+        std::size_t track;
+        std::size_t next;
     };
-    // A heap only pays off for many tracks; a few are scanned in order.
-    const bool useHeap = live.size() > 8;
-    if (useHeap) std::make_heap(live.begin(), live.end(), later);
+    const auto later = [](const Head& a, const Head& b) { return a.tick != b.tick ? a.tick > b.tick : a.track > b.track; };
+    std::vector<Head> heads;
+    heads.reserve(tracks.size());
+    for (std::size_t t = 0; t < tracks.size(); ++t) {
+        if (!tracks[t].midiEvents.empty()) heads.push_back(Head{tracks[t].midiEvents.front().deltaTimeFromStart, t, 0});
+    }
+    const bool useHeap = heads.size() > 32;
+    if (useHeap) std::make_heap(heads.begin(), heads.end(), later);
     combined.midiEvents.reserve(eventCount);
     std::uint64_t previous = 0;
-    while (!live.empty()) {
+    while (!heads.empty()) {
         std::size_t slot = 0;
         if (useHeap) {
-            std::pop_heap(live.begin(), live.end(), later);
-            slot = live.size() - 1;
+            std::pop_heap(heads.begin(), heads.end(), later);
+            slot = heads.size() - 1;
         } else {
-            for (std::size_t i = 1; i < live.size(); ++i) {
-                if (tickOf(live[i]) < tickOf(live[slot])) slot = i;
+            // Heads stay in track order, so the first of equal ticks is the lower track.
+            for (std::size_t i = 1; i < heads.size(); ++i) {
+                if (heads[i].tick < heads[slot].tick) slot = i;
             }
         }
-        const std::size_t track = live[slot];
-        BinaryContentEvent& event = tracks[track].midiEvents[next[track]];
+        Head& head = heads[slot];
+        auto& events = tracks[head.track].midiEvents;
+        BinaryContentEvent& event = events[head.next];
         // Consecutive merged ticks differ by at most one event's delta, which fits 28 bits.
         event.sampleTime = static_cast<std::uint32_t>(event.deltaTimeFromStart - previous);
         previous = event.deltaTimeFromStart;
         combined.totalTime += event.sampleTime;
         combined.midiEvents.push_back(&event);
-        if (++next[track] < tracks[track].midiEvents.size()) {
-            if (useHeap) std::push_heap(live.begin(), live.end(), later);
+        if (++head.next < events.size()) {
+            head.tick = events[head.next].deltaTimeFromStart;
+            if (useHeap) std::push_heap(heads.begin(), heads.end(), later);
         } else if (useHeap) {
-            live.pop_back();
+            heads.pop_back();
         } else {
-            live.erase(live.begin() + static_cast<std::ptrdiff_t>(slot));
+            heads.erase(heads.begin() + static_cast<std::ptrdiff_t>(slot));
         }
     }
     combinedTrack = std::move(combined);

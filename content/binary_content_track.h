@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/binary_content_event.h"
+#include "content/large_block_allocator.h"
 
 namespace starhop {
 
@@ -15,7 +16,7 @@ struct BinaryContentTrack {
     std::uint64_t totalTime = 0;
     std::vector<std::uint8_t> programs;
     std::vector<std::uint8_t> drumPrograms;
-    std::vector<BinaryContentEvent> midiEvents;
+    std::vector<BinaryContentEvent, LargeBlockAllocator<BinaryContentEvent>> midiEvents;
     std::string trackName;
     std::string lyricText;
     std::string markerText;
@@ -27,7 +28,7 @@ struct BinaryContentCombinedTrack {
     std::uint64_t totalTime = 0;
     std::vector<std::uint8_t> programs;
     std::vector<std::uint8_t> drumPrograms;
-    std::vector<BinaryContentEvent*> midiEvents;
+    std::vector<BinaryContentEvent*, LargeBlockAllocator<BinaryContentEvent*>> midiEvents;
 };
 
 }  // namespace starhop

@@ -1,6 +1,9 @@
 #include "engine/async_line_writer.h"
 
+#include <unistd.h>
+
 #include <cstring>
+#include <utility>
 #include <system_error>
 
 namespace engine {
@@ -63,6 +66,17 @@ void AsyncLineWriter::Write(std::string_view line) {
     if (wasEmpty) wake_.notify_one();  // the writer only sleeps when nothing is pending
 }
 
+void AsyncLineWriter::Replace(std::string lines) {
+    {
+        std::lock_guard lock(mutex_);
+        if (file_ == nullptr) return;
+        pending_ = std::move(lines);
+        truncate_ = true;
+        ++queued_;
+    }
+    wake_.notify_one();
+}
+
 void AsyncLineWriter::Flush() {
     std::unique_lock lock(mutex_);
     if (file_ == nullptr) return;
@@ -88,13 +102,18 @@ void AsyncLineWriter::Close() {
 void AsyncLineWriter::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [&] { return stop_ || !pending_.empty(); });
-        if (pending_.empty() && stop_) break;
+        wake_.wait(lock, [&] { return stop_ || !pending_.empty() || truncate_; });
+        if (pending_.empty() && !truncate_ && stop_) break;
+        const bool truncate = std::exchange(truncate_, false);
         writing_.swap(pending_);
         const std::uint64_t batch = queued_;
         std::FILE* file = file_;
         const LineRotation rotation = rotation_;
         lock.unlock();
+        if (truncate && file != nullptr) {
+            std::fflush(file);
+            if (::ftruncate(::fileno(file), 0) == 0) size_ = 0;
+        }
         if (rotation.maxBytes > 0 && size_ > 0 && size_ + writing_.size() > rotation.maxBytes) {
             file = Rotate(file, rotation);
             size_ = 0;

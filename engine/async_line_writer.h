@@ -39,6 +39,9 @@ public:
 
     // Queues one line; a newline is added. Cheap: one copy into a reused buffer.
     void Write(std::string_view line);
+    // Empties the file and writes `lines` (each ending in a newline) in its place, after the
+    // lines already written; lines queued and not yet written are dropped with the old content.
+    void Replace(std::string lines);
     // Blocks until every line queued so far is on disk.
     void Flush();
     // Writes what is queued and stops the thread.
@@ -60,6 +63,7 @@ private:
     std::uint64_t written_ = 0;
     bool stop_ = false;
     LineRotation rotation_;
+    bool truncate_ = false;  // the next batch replaces the file's content
     std::uintmax_t size_ = 0;  // of the current file, kept by the writer thread
     std::thread thread_;
 };

@@ -3,14 +3,73 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstdint>
 #include <mutex>
+#include <thread>
+#include <utility>
 
 namespace engine {
 namespace {
 
+// Transfers run on one worker thread over libcurl's multi interface, so they advance between
+// frames at the speed of the connection. The main thread owns the requests: it hands new easy
+// handles over, asks for removals (and waits for them), and picks up finished transfers in
+// Poll(), where each request is completed on the main thread.
 struct SystemState {
     CURLM* multi = nullptr;
-    std::vector<std::shared_ptr<WebRequest>> active;
+    std::vector<std::shared_ptr<WebRequest>> active;  // main thread only
+
+    std::mutex mutex;
+    std::condition_variable removed;
+    std::vector<CURL*> toAdd;
+    std::vector<CURL*> toRemove;
+    std::uint64_t removalsAsked = 0;
+    std::uint64_t removalsDone = 0;
+    std::vector<std::pair<WebRequest*, CURLcode>> finished;
+    bool stop = false;
+    std::thread worker;
+
+    ~SystemState() {
+        if (!worker.joinable()) return;
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        curl_multi_wakeup(multi);
+        worker.join();
+    }
+
+    void Run() {
+        for (;;) {
+            {
+                std::lock_guard lock(mutex);
+                if (stop) return;
+                for (CURL* easy : toAdd) curl_multi_add_handle(multi, easy);
+                toAdd.clear();
+                for (CURL* easy : toRemove) curl_multi_remove_handle(multi, easy);
+                toRemove.clear();
+                if (removalsDone != removalsAsked) {
+                    removalsDone = removalsAsked;
+                    removed.notify_all();
+                }
+            }
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+                if (message->msg != CURLMSG_DONE) continue;
+                CURL* easy = message->easy_handle;
+                const CURLcode code = message->data.result;
+                WebRequest* request = nullptr;
+                curl_easy_getinfo(easy, CURLINFO_PRIVATE, &request);
+                curl_multi_remove_handle(multi, easy);  // from here on the main thread alone uses it
+                std::lock_guard lock(mutex);
+                finished.emplace_back(request, code);
+            }
+            curl_multi_poll(multi, nullptr, 0, 200, nullptr);
+        }
+    }
 };
 
 SystemState& State() {
@@ -23,6 +82,7 @@ CURLM* Multi() {
     std::call_once(once, [] {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         State().multi = curl_multi_init();
+        State().worker = std::thread([] { State().Run(); });
     });
     return State().multi;
 }
@@ -68,9 +128,22 @@ void WebRequest::SendWebRequest() {
     WebRequestSystem::Start(shared_from_this());
 }
 
+// On the transfer thread.
 std::size_t WebRequest::OnBody(char* data, std::size_t size, std::size_t count, void* self) {
     auto* request = static_cast<WebRequest*>(self);
     const std::size_t bytes = size * count;
+    if (request->body_.empty()) {
+        // The announced size is taken at once: the body then grows without a copy or a new page
+        // run for every doubling.
+        curl_off_t length = -1;
+        if (curl_easy_getinfo(request->easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK) {
+            request->expected_ = length;
+            if (length > 0) {
+                request->body_.reserve(static_cast<std::size_t>(
+                    std::min<std::uint64_t>(static_cast<std::uint64_t>(length), request->maxBytes_)));
+            }
+        }
+    }
     if (request->body_.size() + bytes > request->maxBytes_) {
         request->tooLarge_ = true;
         return 0;  // makes libcurl stop with a write error
@@ -88,15 +161,9 @@ std::size_t WebRequest::OnHeader(char* data, std::size_t size, std::size_t count
     return size * count;
 }
 
-void WebRequest::UpdateProgress() {
-    curl_off_t length = -1;
-    if (easy_ != nullptr && curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK) {
-        expected_ = length;
-    }
-}
-
 void WebRequest::Finish(int curlCode) {
-    UpdateProgress();
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK) expected_ = length;
     curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &responseCode_);
     const auto code = static_cast<CURLcode>(curlCode);
     if (code != CURLE_OK) {
@@ -138,8 +205,9 @@ void WebRequest::Dispose() {
 
 float WebRequest::downloadProgress() const {
     if (isDone()) return 1.0F;
-    if (expected_ <= 0) return 0.0F;
-    return std::min(1.0F, static_cast<float>(static_cast<double>(downloaded_) / static_cast<double>(expected_)));
+    const std::int64_t expected = expected_;
+    if (expected <= 0) return 0.0F;
+    return std::min(1.0F, static_cast<float>(static_cast<double>(downloaded_) / static_cast<double>(expected)));
 }
 
 bool WebRequest::ReadyForContent() {
@@ -176,38 +244,55 @@ std::shared_ptr<AssetBundle> WebRequest::assetBundle() {
 
 void WebRequestSystem::Start(std::shared_ptr<WebRequest> request) {
     CURLM* multi = Multi();
-    curl_multi_add_handle(multi, request->easy_);
-    State().active.push_back(std::move(request));
+    SystemState& state = State();
+    {
+        std::lock_guard lock(state.mutex);
+        state.toAdd.push_back(request->easy_);
+    }
+    state.active.push_back(std::move(request));
+    curl_multi_wakeup(multi);
 }
 
 void WebRequestSystem::Remove(WebRequest* request) {
-    auto& active = State().active;
+    SystemState& state = State();
+    auto& active = state.active;
     const auto found = std::find_if(active.begin(), active.end(), [&](const auto& item) { return item.get() == request; });
     if (found == active.end()) return;
-    curl_multi_remove_handle(State().multi, request->easy_);
+    CURL* easy = request->easy_;
+    std::unique_lock lock(state.mutex);
+    if (const auto queued = std::find(state.toAdd.begin(), state.toAdd.end(), easy); queued != state.toAdd.end()) {
+        state.toAdd.erase(queued);
+    } else {
+        // The worker lets go of the handle, and of the request's body, before this returns.
+        state.toRemove.push_back(easy);
+        const std::uint64_t ticket = ++state.removalsAsked;
+        lock.unlock();
+        curl_multi_wakeup(state.multi);
+        lock.lock();
+        state.removed.wait(lock, [&] { return state.removalsDone >= ticket; });
+    }
+    std::erase_if(state.finished, [&](const auto& entry) { return entry.first == request; });
+    lock.unlock();
     active.erase(found);
 }
 
 void WebRequestSystem::Poll() {
     SystemState& state = State();
     if (state.active.empty()) return;
-    int running = 0;
-    curl_multi_perform(state.multi, &running);
-    int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(state.multi, &left)) {
-        if (message->msg != CURLMSG_DONE) continue;
-        WebRequest* request = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &request);
-        const CURLcode code = message->data.result;
+    std::vector<std::pair<WebRequest*, CURLcode>> finished;
+    {
+        std::lock_guard lock(state.mutex);
+        if (state.finished.empty()) return;
+        finished.swap(state.finished);
+    }
+    for (const auto& [request, code] : finished) {
         const auto found = std::find_if(state.active.begin(), state.active.end(),
                                         [&](const auto& item) { return item.get() == request; });
         if (found == state.active.end()) continue;
         const std::shared_ptr<WebRequest> done = *found;
-        curl_multi_remove_handle(state.multi, done->easy_);
         state.active.erase(found);
         done->Finish(code);
     }
-    for (const auto& request : state.active) request->UpdateProgress();
 }
 
 int WebRequestSystem::ActiveCount() { return static_cast<int>(State().active.size()); }

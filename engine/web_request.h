@@ -1,10 +1,13 @@
 #pragma once
-// HTTP(S) downloads into memory, driven by WebRequestSystem::Poll() once a frame. Nothing blocks
-// the calling thread: Poll() only runs libcurl's non-blocking step and reads what finished.
+// HTTP(S) downloads into memory. Transfers run on a thread of their own, between frames as fast
+// as the connection goes; WebRequestSystem::Poll(), once a frame, completes on the main thread
+// the requests that finished. Nothing blocks the calling thread but Abort(), which waits a moment
+// for the transfer thread to let go of the request.
 //
 //   auto request = engine::WebRequest::Get("https://example.org/cover.png");
 //   request->SendWebRequest();
 //   ... every frame: engine::WebRequestSystem::Poll(); if (request->isDone()) ...
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -77,7 +80,6 @@ private:
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);
     void Finish(int curlCode);
-    void UpdateProgress();
     [[nodiscard]] bool ReadyForContent();
 
     std::string url_;
@@ -91,8 +93,9 @@ private:
     std::string error_;
     std::string statusLine_;
     long responseCode_ = 0;
-    std::uint64_t downloaded_ = 0;
-    std::int64_t expected_ = -1;
+    // Written by the transfer thread while running, read by the main thread for progress.
+    std::atomic<std::uint64_t> downloaded_ = 0;
+    std::atomic<std::int64_t> expected_ = -1;
     std::vector<std::uint8_t> body_;
     std::vector<char> curlError_;
     std::shared_ptr<Texture2D> texture_;
@@ -103,7 +106,7 @@ private:
 
 class WebRequestSystem {
 public:
-    // Advances every running transfer without waiting; called once a frame by the frame loop.
+    // Completes the requests whose transfers finished; called once a frame by the frame loop.
     static void Poll();
     [[nodiscard]] static int ActiveCount();
     // Aborts every running transfer (application exit, tests).

@@ -48,6 +48,8 @@ engine::Routine DownloadFileUtil::DownloadRoutine(std::string url, DownloadResul
     request->SetAllowLocalFile(picture_cache::IsCacheAddress(url));
     request->SendWebRequest();
     float cachePercent = 0;
+    // Without an announced size the fraction stays 0: bytes arriving are the progress then.
+    std::uint64_t cacheBytes = 0;
     int unDownLoadStep = 0;
     bool isFailDownload = false;
     int freezeTime = 0;
@@ -60,8 +62,9 @@ engine::Routine DownloadFileUtil::DownloadRoutine(std::string url, DownloadResul
             co_return;
         }
         const float progress = request->downloadProgress();
+        const std::uint64_t bytes = request->downloadedBytes();
         bool paused = false;
-        if (progress == cachePercent) {
+        if (progress == cachePercent && bytes == cacheBytes) {
             ++unDownLoadStep;
             if (static_cast<float>(unDownLoadStep) > 10.0F * secondTimeout) {
                 isFailDownload = true;
@@ -74,6 +77,7 @@ engine::Routine DownloadFileUtil::DownloadRoutine(std::string url, DownloadResul
             }
         } else {
             cachePercent = progress;
+            cacheBytes = bytes;
             unDownLoadStep = 0;
             if (processCallback) processCallback(cachePercent);
         }

@@ -5,7 +5,7 @@
 // downloads of the same address at once. Lives across scene loads.
 //
 // Stall rule, counted in frames: an attempt fails after more than 10 x secondTimeout
-// consecutive passes without progress; every 21st such pass adds a 0.05 s pause. A request that
+// consecutive passes without progress (neither the fraction nor the bytes received moved); every 21st such pass adds a 0.05 s pause. A request that
 // ends with an error (404, refused connection) is handed over as it is, carrying its error text.
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,8 @@
 #include "resources/picture_cache_file.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "resources/file_utilities.h"
 
@@ -50,6 +52,27 @@ bool IsCacheAddress(std::string_view url) {
     // A cache file's name is a cacheable name with ".png" in it (appended or its own).
     return file.find(".png") != std::string_view::npos && file.size() <= kMaxNameLength + 4 &&
            std::all_of(file.begin(), file.end(), IsPlainByte);
+}
+
+std::size_t SweepInterruptedWrites() {
+    const std::filesystem::path folder = FileUtilities::GetWritablePath("");
+    std::error_code ec;
+    std::size_t removed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        const std::size_t mark = name.rfind(".tmp-");
+        if (mark == std::string::npos || name.find(".png") > mark) continue;
+        // The writer's own process id follows the mark: a live writer's file is left alone.
+        const std::string rest = name.substr(mark + 5);
+        const std::size_t dash = rest.find('-');
+        if (dash == std::string::npos || dash == 0) continue;
+        const std::string pid = rest.substr(0, dash);
+        if (!std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+        std::error_code alive;
+        if (std::filesystem::exists("/proc/" + pid, alive)) continue;
+        if (std::filesystem::remove(entry.path(), ec)) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace starhop::picture_cache

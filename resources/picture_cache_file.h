@@ -23,5 +23,8 @@ inline constexpr std::size_t kMaxNameLength = 200;
 // Whether `url` is the file:// address of a cacheable name's cache file: the only local
 // addresses a download may read.
 [[nodiscard]] bool IsCacheAddress(std::string_view url);
+// Removes the temporary files ("<cache file>.tmp-<pid>-<n>") of writes that a process, no longer
+// running, did not finish; returns how many went.
+std::size_t SweepInterruptedWrites();
 
 }  // namespace starhop::picture_cache

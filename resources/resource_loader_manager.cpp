@@ -1,11 +1,20 @@
 #include "resources/resource_loader_manager.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "engine/log.h"
 #include "resources/download_file_util.h"
 #include "resources/file_utilities.h"
 #include "resources/picture_cache_file.h"
 
 namespace starhop {
+
+ResourceLoaderManager::ResourceLoaderManager() {
+    if (const std::size_t swept = picture_cache::SweepInterruptedWrites(); swept > 0) {
+        engine::LogInfo("Picture cache: removed " + std::to_string(swept) + " unfinished file(s) of an earlier run");
+    }
+}
 
 std::shared_ptr<engine::WebRequest> ResourceLoaderManager::GetLoadedRequest(const std::string& url) const {
     if (url.empty()) return nullptr;
@@ -49,8 +58,12 @@ void ResourceLoaderManager::DownLoadTexture(const std::string& url, TextureCallb
     }
     if (const auto kept = GetLoadedRequest(url)) {
         const auto texture = kept->texture();
-        if (!texture) return;
-        dicTextureLoader[url] = texture;
+        if (texture) {
+            dicTextureLoader[url] = texture;
+        } else {
+            engine::LogError(kept->contentError());
+            ClearLoadedRequest(url);  // not a picture: the next request fetches again
+        }
         if (callback) callback(texture);
         return;
     }
@@ -62,6 +75,7 @@ void ResourceLoaderManager::DownLoadTexture(const std::string& url, TextureCallb
                 dicTextureLoader[url] = texture;
             } else {
                 engine::LogError(request->contentError());
+                ClearLoadedRequest(url);  // a body that is no picture is not kept as an answer
             }
             if (callback) callback(texture);
             return;
@@ -90,10 +104,14 @@ void ResourceLoaderManager::DownloadSprite(const std::string& url, SpriteCallbac
     waiting.push_back(std::move(callback));
     if (started) return;  // answered when the download in progress ends
 
-    // A failed download forgets the address, so that a later request fetches it again.
+    // A failed download answers every waiter with none and forgets the address, so that a later
+    // request fetches it again.
     auto onTexture = [this, url](const std::shared_ptr<engine::Texture2D>& texture) {
         const auto node = dicWait.extract(url);
-        if (!texture) return;
+        if (!texture) {
+            AnswerFailure(node.empty() ? std::vector<SpriteCallback>{} : node.mapped());
+            return;
+        }
         const int w = texture->width;
         const int h = texture->height;
         const SpriteRect square = h < w ? SpriteRect{w / 2 - h / 2, 0, h, h} : SpriteRect{0, h / 2 - w / 2, w, w};
@@ -104,7 +122,17 @@ void ResourceLoaderManager::DownloadSprite(const std::string& url, SpriteCallbac
             if (waiter) waiter(sprite);
         }
     };
-    DownLoadTexture(url, std::move(onTexture), [this, url] { dicWait.erase(url); }, true, 0, 0);
+    auto onError = [this, url] {
+        const auto node = dicWait.extract(url);
+        if (!node.empty()) AnswerFailure(node.mapped());
+    };
+    DownLoadTexture(url, std::move(onTexture), std::move(onError), true, 0, 0);
+}
+
+void ResourceLoaderManager::AnswerFailure(const std::vector<SpriteCallback>& waiters) {
+    for (const SpriteCallback& waiter : waiters) {
+        if (waiter) waiter(nullptr);
+    }
 }
 
 void ResourceLoaderManager::DownloadSpriteDefault(const std::string& url, SpriteCallback callback, bool cacheLocal) {
@@ -123,8 +151,17 @@ void ResourceLoaderManager::DownloadSpriteDefault(const std::string& url, Sprite
         }
         dicSpriteLoader.erase(found);
     }
-    auto onTexture = [this, address, file, cacheLocal, isLocal,
-                      callback = std::move(callback)](const std::shared_ptr<engine::Texture2D>& texture) {
+    auto onTexture = [this, url, address, file, cacheLocal, isLocal,
+                      callback = std::move(callback)](const std::shared_ptr<engine::Texture2D>& texture) mutable {
+        if (!texture && isLocal) {
+            // A damaged cache file would stand in for the picture for good: drop it, fetch anew.
+            engine::LogWarning("Picture cache file " + file + " does not decode; fetching it again");
+            std::error_code ec;
+            std::filesystem::remove(picture_cache::CachePath(file), ec);
+            ClearLoadedRequest(address);
+            if (!CheckExistCacheFile(file)) DownloadSpriteDefault(url, std::move(callback), cacheLocal);
+            return;
+        }
         if (!texture) return;
         auto sprite = Sprite::Create(texture, SpriteRect{0, 0, texture->width, texture->height}, {0.5F, 0.5F});
         dicSpriteLoader[address] = sprite;

@@ -23,6 +23,9 @@ using ErrorCallback = std::function<void()>;
 
 class ResourceLoaderManager : public Singleton<ResourceLoaderManager> {
 public:
+    // Sweeps the temporary files that interrupted cache writes left in the data folder.
+    ResourceLoaderManager();
+
     // Finished, error-free requests (the download component fills it when asked to).
     std::map<std::string, std::shared_ptr<engine::WebRequest>> dicResourceLoader;
     std::map<std::string, std::shared_ptr<engine::Texture2D>> dicTextureLoader;
@@ -60,6 +63,9 @@ public:
 
     // Frees a texture's pixels for every holder of it, as destroying it does.
     static void DestroyTexture(engine::Texture2D& texture);
+
+private:
+    static void AnswerFailure(const std::vector<SpriteCallback>& waiters);
 };
 
 }  // namespace starhop

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engine/log.h"
+#include "engine/paths.h"
 #include "services/firebase_manager.h"
 #include "services/standin/cloud_service.h"
 #include "services/standin/engine_analytics.h"
@@ -135,6 +136,60 @@ void AnalyticService::SetIsInitAppFlyerSuccess(bool value) {
     if (value) ReSendEventFailedAppflyerEventQueue();
 }
 
+namespace {
+
+ANALYTIC_MODULE ModuleOf(std::string_view backEnd) {
+    if (backEnd == "APPSFLYER") return ANALYTIC_MODULE::APPSFLYER;
+    if (backEnd == "FACEBOOK") return ANALYTIC_MODULE::FACEBOOK;
+    return ANALYTIC_MODULE::FIREBASE;
+}
+
+}  // namespace
+
+void AnalyticService::Awake() {
+    const std::filesystem::path folder = engine::DataDir();
+    if (folder.empty()) return;
+    for (WaitingEvent& event : journal_.Open(folder / WaitingEventJournal::kFileName, kFailedEventQueueLimit)) {
+        const ANALYTIC_MODULE module = ModuleOf(event.backEnd);
+        std::deque<AnalycticEventData>& queue = module == ANALYTIC_MODULE::APPSFLYER ? appFlyerEventQueue
+                                                : module == ANALYTIC_MODULE::FACEBOOK ? facebookEventQueue
+                                                                                      : firebaseEventQueue;
+        queue.emplace_back(event.eventName, event.eventData ? &*event.eventData : nullptr, module);
+    }
+}
+
+void AnalyticService::OnDestroy() {
+    journal_.Close();
+}
+
+void AnalyticService::ReportDropped(int slot, std::string_view backEnd) {
+    auto& dropped = dropped_[static_cast<std::size_t>(slot)];
+    if (dropped == 0) return;
+    engine::LogWarning("AnalyticService: " + std::to_string(dropped) + " waiting " + std::string(backEnd) +
+                       " events were dropped, over the limit of " + std::to_string(kFailedEventQueueLimit));
+    dropped = 0;
+}
+
+void AnalyticService::AfterResend(int slot, std::string_view backEnd) {
+    const bool nothingWaits = firebaseEventQueue.empty() && appFlyerEventQueue.empty() && facebookEventQueue.empty();
+    const std::deque<AnalycticEventData>& queue = slot == 0 ? firebaseEventQueue : appFlyerEventQueue;
+    if (queue.empty()) {
+        overflowReported_[slot] = false;
+        ReportDropped(slot, backEnd);
+    }
+    if (!journal_.NeedsRewrite(nothingWaits)) return;
+    std::vector<WaitingEvent> waiting;
+    for (const auto* each : {&firebaseEventQueue, &appFlyerEventQueue, &facebookEventQueue}) {
+        for (const AnalycticEventData& data : *each) {
+            const char* name = data.type == ANALYTIC_MODULE::APPSFLYER ? "APPSFLYER"
+                               : data.type == ANALYTIC_MODULE::FACEBOOK ? "FACEBOOK"
+                                                                        : "FIREBASE";
+            waiting.push_back(WaitingEvent{name, data.eventName, data.eventData});
+        }
+    }
+    journal_.Rewrite(waiting);
+}
+
 void AnalyticService::StoreFailedEvent(AnalycticEventData data) {
     std::deque<AnalycticEventData>* queue = nullptr;
     int slot = 0;
@@ -154,7 +209,10 @@ void AnalyticService::StoreFailedEvent(AnalycticEventData data) {
                                queue->front().eventName + "\"");
         }
         queue->pop_front();
+        ++dropped_[slot];
+        journal_.Dropped(backEnd);
     }
+    journal_.Added(WaitingEvent{std::string(backEnd), data.eventName, data.eventData});
     queue->push_back(std::move(data));
 }
 
@@ -163,8 +221,9 @@ void AnalyticService::ReSendEventFailedFirebaseEventQueue() {
         const AnalycticEventData& oldest = firebaseEventQueue.front();
         SendToFirebase(oldest.eventName, oldest.eventData ? &*oldest.eventData : nullptr);
         firebaseEventQueue.pop_front();
+        journal_.Sent("FIREBASE");
     }
-    if (firebaseEventQueue.empty()) overflowReported_[0] = false;
+    AfterResend(0, "FIREBASE");
 }
 
 void AnalyticService::ReSendEventFailedAppflyerEventQueue() {
@@ -172,11 +231,16 @@ void AnalyticService::ReSendEventFailedAppflyerEventQueue() {
         const AnalycticEventData& oldest = appFlyerEventQueue.front();
         SendToAppsFlyer(oldest.eventName, oldest.eventData ? &*oldest.eventData : nullptr);
         appFlyerEventQueue.pop_front();
+        journal_.Sent("APPSFLYER");
     }
-    if (appFlyerEventQueue.empty()) overflowReported_[1] = false;
+    AfterResend(1, "APPSFLYER");
 }
 
 void AnalyticService::OnApplicationQuit() {
+    ReportDropped(0, "FIREBASE");
+    ReportDropped(1, "APPSFLYER");
+    ReportDropped(2, "FACEBOOK");
+    journal_.Flush();
     standin::EngineAnalytics::Instance().record().Flush();
     standin::CloudService::Instance().record().Flush();
     standin::AttributionService::Instance().record().Flush();

@@ -3,8 +3,10 @@
 // module names, always in the order engine analytics, remote-config service, attribution.
 //
 // A back-end that is not ready yet keeps the event in its failed-event queue (at most
-// kFailedEventQueueLimit; the oldest is dropped first, with a warning) and the queue is re-sent
-// in order once the back-end is ready, before any newer event.
+// kFailedEventQueueLimit; the oldest is dropped first, with a warning, and how many were dropped
+// is said once the queue drains or at quit) and the queue is re-sent in order once the back-end
+// is ready, before any newer event. The queues are kept on disk too (WaitingEventJournal): what
+// a quit or a crash leaves waiting is read back at the next start.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -15,6 +17,7 @@
 #include "services/analytic_params.h"
 #include "services/singletons.h"
 #include "services/standin/attribution_service.h"
+#include "services/waiting_event_journal.h"
 
 namespace starhop {
 
@@ -94,14 +97,23 @@ public:
 
     [[nodiscard]] const std::deque<AnalycticEventData>& FailedEvents(ANALYTIC_MODULE type) const;
 
+    // Reads back what an earlier run left waiting.
+    void Awake() override;
+    void OnDestroy() override;
     // Everything handed to the back-ends is on disk before the process ends.
     void OnApplicationQuit() override;
+    // Blocks until the waiting queues on disk are up to date.
+    void FlushWaitingEvents() { journal_.Flush(); }
 
 private:
     void EngineLogEvent(std::string_view eventName, const AnalyticParams* eventData);
     void FirebaseLogEvent(std::string_view eventName, const AnalyticParams* eventData);
     void FacebookLogEvent(std::string_view /*eventName*/, const AnalyticParams* /*eventData*/) {}
     void StoreFailedEvent(AnalycticEventData data);
+    // After events left a queue: says how many the bound dropped once it drained, keeps the
+    // journal short.
+    void AfterResend(int slot, std::string_view backEnd);
+    void ReportDropped(int slot, std::string_view backEnd);
     void SendToFirebase(std::string_view eventName, const AnalyticParams* eventData);
     void SendToAppsFlyer(std::string_view eventName, const AnalyticParams* para);
     void WriteDebugLines(std::string_view eventName, const AnalyticParams* eventData);
@@ -114,6 +126,8 @@ private:
     std::deque<AnalycticEventData> facebookEventQueue;
     std::deque<AnalycticEventData> appFlyerEventQueue;
     bool overflowReported_[3] = {};  // one warning per overflow until the queue drains
+    std::size_t dropped_[3] = {};    // dropped since the queue last drained
+    WaitingEventJournal journal_;
     std::string scratch_;
     std::string firebaseName_;
     engine::Handle<FirebaseManager> firebase_;

@@ -14,17 +14,19 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Two tracks of dense notes cycling through every band, grown until the file holds targetSize bytes.
-Bytes DenseChart(std::size_t targetSize) {
+// Tracks of dense notes cycling through every band, grown until the file holds targetSize bytes.
+Bytes DenseChart(std::size_t targetSize, int trackCount = 2) {
     constexpr std::uint8_t kNotes[] = {60, 62, 64, 70, 72, 76, 84, 88, 96, 100, 102, 120, 124};
-    const std::size_t notesPerTrack = targetSize / 2 / 8;  // an on and an off of four bytes each
+    // An on and an off of four bytes each.
+    const std::size_t notesPerTrack = targetSize / static_cast<std::size_t>(trackCount) / 8;
     starhop::MidiWriter writer(1, 480);
-    for (int t = 0; t < 2; ++t) {
+    for (int t = 0; t < trackCount; ++t) {
         std::vector<starhop::ChartNote> notes;
         notes.reserve(notesPerTrack);
         for (std::size_t i = 0; i < notesPerTrack; ++i) {
-            notes.push_back({i * 60 + static_cast<std::uint64_t>(t) * 30, i % 5 == 0 ? 200u : 40u,
-                             kNotes[(i + static_cast<std::size_t>(t)) % std::size(kNotes)], static_cast<std::uint8_t>(t)});
+            notes.push_back({i * 60 + static_cast<std::uint64_t>(t) * 7, i % 5 == 0 ? 200u : 40u,
+                             kNotes[(i + static_cast<std::size_t>(t)) % std::size(kNotes)],
+                             static_cast<std::uint8_t>(t % 16)});
         }
         starhop::MidiTrackWriter& track = writer.AddTrack();
         if (t == 0) track.Tempo(0, 500000);
@@ -40,8 +42,9 @@ double MinorFaults() {
     return static_cast<double>(usage.ru_minflt);
 }
 
+// Arguments: file size, track count.
 void BM_ParseAndGenerate(benchmark::State& state) {
-    const Bytes midi = DenseChart(static_cast<std::size_t>(state.range(0)));
+    const Bytes midi = DenseChart(static_cast<std::size_t>(state.range(0)), static_cast<int>(state.range(1)));
     std::size_t notes = 0;
     const double faultsBefore = MinorFaults();
     for (auto _ : state) {
@@ -54,7 +57,7 @@ void BM_ParseAndGenerate(benchmark::State& state) {
     state.counters["notes"] = static_cast<double>(notes);
     state.counters["file_bytes"] = static_cast<double>(midi.size());
 }
-BENCHMARK(BM_ParseAndGenerate)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseAndGenerate)->Args({1 << 20, 2})->Args({1 << 20, 8})->Args({1 << 20, 16})->Unit(benchmark::kMillisecond);
 
 void BM_LoadFileContent(benchmark::State& state) {
     const Bytes content = starhop::CryptoHelper::EnCryptContentFile(DenseChart(static_cast<std::size_t>(state.range(0))));
@@ -88,7 +91,11 @@ void BM_ParseAndGenerateRecycledMemory(benchmark::State& state) {
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     BM_ParseAndGenerate(state);
 }
-BENCHMARK(BM_ParseAndGenerateRecycledMemory)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseAndGenerateRecycledMemory)
+    ->Args({1 << 20, 2})
+    ->Args({1 << 20, 8})
+    ->Args({1 << 20, 16})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "engine/application.h"
 #include "engine/frame_loop.h"
 #include "engine/input.h"
 #include "engine/random.h"
@@ -63,7 +64,7 @@ HeadlessRunResult RunHeadlessLevel(const std::shared_ptr<const GameContent>& con
     result.song = song.s_Name;
     std::int64_t frames = 0;
     bool continuePressed = false;
-    while (frames < limit) {
+    while (frames < limit && !engine::Application::IsQuitRequested()) {
         CanvasController& canvas = CanvasController::Instance();
         if (canvas.resultRequested) break;
         // A person who may continue presses Continue as soon as it is offered.
@@ -91,7 +92,7 @@ HeadlessRunResult RunHeadlessLevel(const std::shared_ptr<const GameContent>& con
         result.outcome = "error";
         result.error = game.levelError;
     } else if (!CanvasController::Instance().resultRequested) {
-        result.outcome = "timeout";
+        result.outcome = engine::Application::IsQuitRequested() ? "quit" : "timeout";
     } else {
         result.outcome = game.outcome;
     }

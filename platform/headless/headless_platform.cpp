@@ -1,5 +1,9 @@
 #include "platform/headless/headless_platform.h"
 
+#include <atomic>
+#include <csignal>
+
+#include "engine/application.h"
 #include "engine/audio_backend.h"
 #include "engine/frame_loop.h"
 #include "engine/random.h"
@@ -7,8 +11,21 @@
 #include "platform/headless/input_script.h"
 
 namespace platform::headless {
+namespace {
+
+static_assert(std::atomic<bool>::is_always_lock_free, "a quit request must be safe to make from a signal handler");
+
+// Ctrl-C or a kill: the run stops after its frame and ends as a quit does, writing out what the
+// services hold, instead of dying with it.
+void RequestQuit(int /*signal*/) { engine::Application::Quit(); }
+
+}  // namespace
 
 Session::~Session() {
+    if (signalsInstalled_) {
+        sigaction(SIGINT, &previousInt_, nullptr);
+        sigaction(SIGTERM, &previousTerm_, nullptr);
+    }
     if (engine::Input::Source() == installed_) engine::Input::SetSource(nullptr);
     if (recorder_) recorder_->Close();
 }
@@ -37,6 +54,11 @@ std::unique_ptr<Session> Install(Options options, std::string* error) {
     if (options.seed) engine::Random::InitState(*options.seed);
     engine::Input::SetSource(input);
     session->installed_ = input;
+    struct sigaction quit {};
+    quit.sa_handler = &RequestQuit;
+    sigemptyset(&quit.sa_mask);
+    session->signalsInstalled_ = sigaction(SIGINT, &quit, &session->previousInt_) == 0 &&
+                                 sigaction(SIGTERM, &quit, &session->previousTerm_) == 0;
     return session;
 }
 

@@ -2,6 +2,7 @@
 // The headless backend: a fixed clock, the headless audio backend (positions follow game time),
 // input from a script, a replayed recording or a caller's source (optionally recorded), and no
 // rendering. Install it after FrameLoop::Reset and keep the session alive while frames run.
+// While it lives, SIGINT and SIGTERM request a quit (engine::Application::IsQuitRequested()).
 //
 //   platform::headless::Options options;
 //   options.seed = 7;
@@ -9,6 +10,8 @@
 //   auto session = platform::headless::Install(std::move(options), &error);
 //   if (!session) { engine::LogError(error); return 1; }
 //   engine::FrameLoop::RunFrames(600);
+#include <signal.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -45,6 +48,9 @@ private:
     friend std::unique_ptr<Session> Install(Options options, std::string* error);
     Session() = default;
 
+    struct sigaction previousInt_ {};
+    struct sigaction previousTerm_ {};
+    bool signalsInstalled_ = false;
     std::unique_ptr<engine::ScriptedInput> replay_;
     std::unique_ptr<InputRecorder> recorder_;
     engine::InputSource* installed_ = nullptr;

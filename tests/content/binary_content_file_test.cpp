@@ -61,6 +61,43 @@ TEST(BinaryContentFileTest, RunningStatusContinuesTheLastKind) {
     EXPECT_EQ(events[4].deltaTimeFromStart, 0x30u);
 }
 
+struct KeptQuirk {
+    const char* name;
+    Bytes track;
+    std::vector<std::pair<MidiChannelEvent, MidiMetaEvent>> kinds;
+};
+
+// Rules this reader keeps where files in the field rely on them, each with a neighbour that a
+// reader following the stated lengths, or the standard's running status, would read otherwise.
+TEST(BinaryContentFileTest, KeptQuirksReadExactlyAsBefore) {
+    using C = MidiChannelEvent;
+    using M = MidiMetaEvent;
+    const std::vector<KeptQuirk> table = {
+        {"a tempo event takes six bytes whatever its stated length",
+         {0x00, 0xFF, 0x51, 0x04, 0x07, 0xA1, 0x20, 0x00, 0x90, 0x3C, 0x40},
+         {{C::None, M::Tempo}, {C::Note_On, M::None}}},
+        {"an end of track takes three bytes whatever its stated length",
+         {0x00, 0xFF, 0x2F, 0x01, 0x00, 0x90, 0x3C, 0x40},
+         {{C::None, M::End_of_Track}, {C::Note_On, M::None}}},
+        {"after a system exclusive event a data byte starts another one",
+         {0x00, 0x90, 0x3C, 0x40, 0x00, 0xF0, 0x01, 0xF7, 0x00, 0x3C, 0x40, 0xF7, 0x00, 0xFF, 0x2F, 0x00},
+         {{C::Note_On, M::None}, {C::None, M::None}, {C::None, M::None}, {C::None, M::End_of_Track}}},
+    };
+    for (const KeptQuirk& row : table) {
+        MidiWriter writer(0, 480);
+        writer.AddTrack().Raw(row.track);
+        const BinaryContentFile file(writer.Bytes());
+        std::vector<std::pair<MidiChannelEvent, MidiMetaEvent>> kinds;
+        for (const BinaryContentEvent& e : file.tracks[0].midiEvents) kinds.emplace_back(e.midiChannelEvent, e.midiMetaEvent);
+        EXPECT_EQ(kinds, row.kinds) << row.name;
+    }
+    MidiWriter writer(0, 480);
+    writer.AddTrack().Raw(table[0].track);
+    const BinaryContentFile tempo(writer.Bytes());
+    EXPECT_EQ(std::get<std::uint32_t>(tempo.tracks[0].midiEvents[0].Parameters()[0]), 500000u);
+    EXPECT_EQ(tempo.tracks[0].midiEvents[1].parameter1, 0x3C);
+}
+
 TEST(BinaryContentFileTest, VelocityZeroNoteOnIsANoteOffThatCountsAsPlayed) {
     BinaryContentFile file(OneTrackFile({0x00, 0x90, 0x40, 0x64, 0x60, 0x90, 0x40, 0x00, 0x00, 0x80, 0x40, 0x00}));
     const auto& events = file.tracks[0].midiEvents;

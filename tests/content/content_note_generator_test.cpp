@@ -78,6 +78,15 @@ TEST(ContentNoteGeneratorTest, TempoAndTicksGiveTheTimeInSeconds) {
     EXPECT_EQ(outcome.progress, 1);
 }
 
+TEST(ContentNoteGeneratorTest, SecondsPerTickIsWorkedOutInSinglePrecision) {
+    // 0.5 s / 480 ticks in float, times the tick: the last bit differs from the same sum in
+    // double, and the charts in the field were timed with this one.
+    const Outcome outcome = Generate(Chart({{1000, 100, 100, 0}}, 500000), Difficulty::Advanced);
+    ASSERT_EQ(outcome.notes.size(), 1u);
+    EXPECT_EQ(outcome.notes[0].timeAppear, 0x1.0aaaacp+0f);
+    EXPECT_EQ(outcome.notes[0].duration, 0x1.aaaaacp-4f);
+}
+
 TEST(ContentNoteGeneratorTest, OnlyTheFirstTempoOfTheFirstTrackWithOneCounts) {
     MidiWriter writer(1, 480);
     writer.AddTrack().Meta(0, 0x03, "no tempo here").NoteOn(960, 0, 100).NoteOff(10, 0, 100);

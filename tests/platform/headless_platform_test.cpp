@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <csignal>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/application.h"
 #include "engine/frame_loop.h"
 #include "engine/random.h"
 #include "engine/time.h"
@@ -119,6 +123,23 @@ TEST_F(HeadlessPlatformTest, AnUnreadableReplayLeavesTheEngineAsItWas) {
     options.recordFile = folder_ / "no-such-folder" / "run.jsonl";
     EXPECT_EQ(platform::headless::Install(std::move(options), &error), nullptr);
     EXPECT_NE(error.find("cannot be written"), std::string::npos) << error;
+}
+
+TEST_F(HeadlessPlatformTest, InterruptAndTerminateRequestAQuitWhileASessionLives) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        engine::Application::ClearQuitRequest();
+        {
+            auto session = platform::headless::Install({});
+            ASSERT_NE(session, nullptr);
+            ASSERT_EQ(std::raise(signal), 0);  // the process lives on
+            EXPECT_TRUE(engine::Application::IsQuitRequested()) << signal;
+        }
+        engine::Application::ClearQuitRequest();
+    }
+    // Afterwards the signals are the process's own again.
+    struct sigaction current {};
+    ASSERT_EQ(sigaction(SIGTERM, nullptr, &current), 0);
+    EXPECT_EQ(current.sa_handler, SIG_DFL);
 }
 
 TEST(InputScript, BadLinesNameTheLineAndTheFault) {

@@ -119,6 +119,19 @@ TEST_F(DownloadFileUtilTest, AStallFailsAfterTenTimesTheTimeoutInPassesWithAPaus
     EXPECT_EQ(engine::WebRequestSystem::ActiveCount(), 0) << "the stalled transfers were stopped";
 }
 
+TEST_F(DownloadFileUtilTest, BytesArrivingWithoutAnAnnouncedSizeAreProgress) {
+    Outcome outcome;
+    // 1.5 s of transfer; 100 frames without progress (over 0.1 s) would be a stall.
+    Download(outcome, "/chunked/steady.png", 10, 3);
+    ASSERT_TRUE(RunUntil([&] { return outcome.results > 0; }));
+    EXPECT_EQ(Hits("/chunked/steady.png"), 1) << "one attempt, never stalled";
+    ASSERT_NE(outcome.request, nullptr);
+    EXPECT_EQ(outcome.request->expectedBytes(), -1);
+    const auto texture = outcome.request->texture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->width, 16);
+}
+
 TEST_F(DownloadFileUtilTest, AnAlwaysStallingAddressIsTriedMaxRetryPlusOneTimes) {
     Outcome outcome;
     Download(outcome, "/silent/always", 3, 3);

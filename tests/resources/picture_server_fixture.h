@@ -4,6 +4,8 @@
 //   /missing             404
 //   /silent/<name>       accepts, then sends nothing until the test ends
 //   /stall-once/<name>   sends nothing for the first request of a name, a 4 x 4 PNG afterwards
+//   /chunked/<name>      a 16 x 16 PNG without an announced size, in 60 pieces 25 ms apart
+//   /text/<name>         200 with a body that is no picture
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -57,6 +59,26 @@ protected:
         server.Get(R"(/stall-once/.*)", [this](const httplib::Request& req, httplib::Response& res) {
             if (Count(req.path) == 1) WaitForEnd();
             res.set_content(PngOf(4, 4), "image/png");
+        });
+        server.Get(R"(/chunked/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+            Count(req.path);
+            auto png = std::make_shared<std::string>(PngOf(16, 16));
+            res.set_chunked_content_provider("image/png", [this, png](std::size_t offset, httplib::DataSink& sink) {
+                if (offset >= png->size()) {
+                    sink.done();
+                    return true;
+                }
+                {
+                    std::unique_lock lock(mutex);
+                    if (ended.wait_for(lock, std::chrono::milliseconds(25), [this] { return ending; })) return false;
+                }
+                const std::size_t piece = png->size() / 60 + 1;
+                return sink.write(png->data() + offset, std::min(piece, png->size() - offset));
+            });
+        });
+        server.Get(R"(/text/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+            Count(req.path);
+            res.set_content("this is no picture", "text/plain");
         });
         server.set_keep_alive_max_count(1);
         port = server.bind_to_any_port("127.0.0.1");

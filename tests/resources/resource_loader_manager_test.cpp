@@ -1,6 +1,9 @@
 #include "resources/resource_loader_manager.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "engine/files.h"
 #include "engine/log.h"
@@ -52,15 +55,47 @@ TEST_F(ResourceLoaderTest, SquarePicturesAreTheCentredSquareAndOneDownloadServes
     }
 }
 
-TEST_F(ResourceLoaderTest, AFailedSquarePictureIsNotAnsweredAndMayBeFetchedAgain) {
-    int answers = 0;
-    loader.DownloadSprite(Url("/missing"), [&](const std::shared_ptr<Sprite>&) { ++answers; });
-    ASSERT_TRUE(RunUntil([&] { return !loader.dicWait.contains(Url("/missing")); }));
-    EXPECT_EQ(Hits("/missing"), 1);
-    loader.DownloadSprite(Url("/missing"), [&](const std::shared_ptr<Sprite>&) { ++answers; });
-    ASSERT_TRUE(RunUntil([&] { return !loader.dicWait.contains(Url("/missing")); }));
-    EXPECT_EQ(Hits("/missing"), 2);
-    EXPECT_EQ(answers, 0);
+TEST_F(ResourceLoaderTest, AFailedSquarePictureAnswersEveryWaiterWithNoneAndMayBeFetchedAgain) {
+    for (const std::string path : {"/missing", "/text/cover.png"}) {
+        std::vector<std::shared_ptr<Sprite>> answers;
+        const auto answer = [&](std::shared_ptr<Sprite> sprite) { answers.push_back(std::move(sprite)); };
+        loader.DownloadSprite(Url(path), answer);
+        loader.DownloadSprite(Url(path), answer);
+        ASSERT_TRUE(RunUntil([&] { return answers.size() == 2; })) << path;
+        EXPECT_EQ(answers, (std::vector<std::shared_ptr<Sprite>>{nullptr, nullptr})) << path;
+        EXPECT_FALSE(loader.dicWait.contains(Url(path))) << path;
+        EXPECT_EQ(Hits(path), 1) << path;
+        loader.DownloadSprite(Url(path), answer);
+        ASSERT_TRUE(RunUntil([&] { return answers.size() == 3; })) << path;
+        EXPECT_EQ(Hits(path), 2) << "fetched again: " << path;
+        EXPECT_EQ(loader.GetLoadedRequest(Url(path)), nullptr) << path;
+    }
+}
+
+TEST_F(ResourceLoaderTest, ADamagedCacheFileIsRemovedAndThePictureFetchedAgain) {
+    const std::string url = Url("/pic/30x20/img.png");
+    const auto cacheFile = folder_.path() / "img.png";
+    ASSERT_TRUE(engine::WriteFileAtomic(cacheFile, "\x89PNG cut short"));
+    std::shared_ptr<Sprite> sprite;
+    loader.DownloadSpriteDefault(url, [&](std::shared_ptr<Sprite> s) { sprite = std::move(s); }, true);
+    ASSERT_TRUE(RunUntil([&] { return sprite != nullptr; }));
+    EXPECT_EQ(sprite->rect, (SpriteRect{0, 0, 30, 20}));
+    EXPECT_EQ(Hits("/pic/30x20/img.png"), 1);
+    std::string png;
+    ASSERT_TRUE(engine::ReadFile(cacheFile, png));
+    EXPECT_TRUE(engine::Texture2D::Decode(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size())))
+        << "the cache holds the fresh picture";
+}
+
+TEST_F(ResourceLoaderTest, TemporaryFilesOfInterruptedWritesAreSweptUnlessTheirWriterRuns) {
+    const std::filesystem::path stale = folder_.path() / "img.png.tmp-2147483646-0";
+    const std::filesystem::path live = folder_.path() / ("own.png.tmp-" + std::to_string(::getpid()) + "-0");
+    const std::filesystem::path other = folder_.path() / "notes.tmp-2147483646-0";
+    for (const std::filesystem::path& path : {stale, live, other}) ASSERT_TRUE(engine::WriteFileAtomic(path, "partial"));
+    EXPECT_EQ(starhop::picture_cache::SweepInterruptedWrites(), 1U);
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(live));
+    EXPECT_TRUE(std::filesystem::exists(other)) << "not a picture of the cache";
 }
 
 TEST_F(ResourceLoaderTest, WholePicturesAreCachedLocallyAndReadFromTheFileNextTime) {

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "services/analytic_service.h"
+
+#include <algorithm>
+
+#include "engine/files.h"
+#include "services/waiting_event_journal.h"
+#include "tests/support/temp_folder.h"
 #include "services/analytics_event_const.h"
 #include "services/send_event_firebase.h"
 #include "tests/services/service_fixture.h"
@@ -206,6 +212,77 @@ TEST_F(AnalyticServiceTest, AnUnreadyBackEndKeepsTheNewestThousandEventsAndWarns
     ASSERT_EQ(cloud.size(), 1000u);
     EXPECT_EQ(cloud.front(), "e5");
     EXPECT_EQ(cloud.back(), "e1004");
+    EXPECT_TRUE(capture.Contains("AnalyticService: 5 waiting FIREBASE events were dropped, over the limit of 1000"));
+}
+
+TEST_F(AnalyticServiceTest, EventsWaitingAtAQuitGoOutAfterTheNextStart) {
+    AnalyticParams params;
+    params.Add("song", std::string("Neon;\"Drive\""));
+    params.Add("level", std::int32_t{3});
+    params.Add("time", std::int64_t{1} << 40);
+    params.Add("ratio", 0.25);
+    params.Add("kind", TypeSong::Ad);
+    analytics().LogEvent("song_start", params, M::FIREBASE);
+    analytics().LogEvent("song_end", nullptr, M::FIREBASE);
+    engine::FrameLoop::Shutdown();  // a quit before the service was ready
+
+    const auto& waiting = analytics().FailedEvents(M::FIREBASE);  // a new start
+    ASSERT_EQ(waiting.size(), 2u);
+    EXPECT_EQ(waiting[0].eventName, "song_start");
+    ASSERT_TRUE(waiting[0].eventData.has_value());
+    std::vector<std::string> texts;
+    for (const auto& [name, value] : *waiting[0].eventData) texts.push_back(name + "=" + ValueText(value));
+    EXPECT_EQ(texts, (std::vector<std::string>{"song=Neon;\"Drive\"", "level=3", "time=1099511627776", "ratio=0.25",
+                                               "kind=Ad"}));
+    EXPECT_TRUE(std::holds_alternative<std::int64_t>(waiting[0].eventData->Find("time")[0]));
+    EXPECT_FALSE(waiting[1].eventData.has_value()) << "no map stays no map";
+
+    StartFirebase(true);
+    EXPECT_EQ(CloudEvents(), (std::vector<std::string>{"song_start", "song_end"}));
+    engine::FrameLoop::Shutdown();
+    EXPECT_TRUE(analytics().FailedEvents(M::FIREBASE).empty()) << "sent once, not again at the start after";
+}
+
+TEST_F(AnalyticServiceTest, WhatWaitsIsOnDiskWhileTheGameRuns) {
+    for (int i = 0; i < 5; ++i) analytics().LogEvent("e" + std::to_string(i), nullptr, M::APPSFLYER);
+    analytics().FlushWaitingEvents();
+    // What a start after a crash at this moment reads.
+    WaitingEventJournal next;
+    const auto path = folder_.path() / WaitingEventJournal::kFileName;
+    std::vector<std::string> names;
+    for (const WaitingEvent& event : next.Open(path, AnalyticService::kFailedEventQueueLimit)) {
+        EXPECT_EQ(event.backEnd, "APPSFLYER");
+        names.push_back(event.eventName);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"e0", "e1", "e2", "e3", "e4"}));
+}
+
+TEST(WaitingEventJournal, BadLinesAreSkippedAndNamedAndTheRestIsRead) {
+    const engine::testing::TempFolder folder;
+    const auto path = folder.path() / "waiting.jsonl";
+    ASSERT_TRUE(engine::WriteFileAtomic(path, R"({"add":"FIREBASE","name":"a"}
+not json
+{"add":"ELSEWHERE","name":"b"}
+{"add":"FIREBASE","name":"c","params":[["n",["i",99999999999]]]}
+{"sent":"FIREBASE","add":"FIREBASE"}
+{"add":"FIREBASE","name":"d"}
+{"sent":"FIREBASE"}
+{"add":"APPSFLYER","name":"e","params":[["x",["t",1]]]}
+)"));
+    engine::LogCapture capture;
+    WaitingEventJournal journal;
+    std::vector<std::string> names;
+    for (const WaitingEvent& event : journal.Open(path, 1000)) names.push_back(event.backEnd + ":" + event.eventName);
+    EXPECT_EQ(names, (std::vector<std::string>{"FIREBASE:d", "APPSFLYER:e"}));
+    for (int line : {2, 3, 4, 5}) {
+        bool named = false;
+        for (const std::string& text : capture.Texts()) named |= text.starts_with(path.string() + ":" + std::to_string(line) + ": skipped");
+        EXPECT_TRUE(named) << "line " << line;
+    }
+    journal.Close();
+    std::string compacted;
+    ASSERT_TRUE(engine::ReadFile(path, compacted));
+    EXPECT_EQ(std::count(compacted.begin(), compacted.end(), '\n'), 2) << compacted;
 }
 
 TEST_F(AnalyticServiceTest, AnalyticsSwitchedOffInTheServiceKeepsEventsWaiting) {
