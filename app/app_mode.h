@@ -28,11 +28,14 @@ class AppMode {
 public:
     virtual ~AppMode() = default;
     virtual void AddOptions(CLI::App& app) = 0;
-    // Whether the parsed command line asks for this mode.
+    // Whether the parsed command line asks for this mode; reads the flags and nothing else.
     [[nodiscard]] virtual bool IsRequested(const CLI::App& app) const = 0;
+    // Checks what a requested mode needs beyond the command line (a display, say) and says on
+    // `err` why it cannot run; false lets the next mode run.
+    virtual bool Prepare(const CLI::App& /*app*/, std::ostream& /*err*/) { return true; }
     // The mode that runs when no other is requested.
     [[nodiscard]] virtual bool IsDefault() const { return false; }
-    // Returns the process exit code.
+    // Returns the process exit code; writes only to `out` and `err`.
     virtual int Run(const CommonOptions& common, std::ostream& out, std::ostream& err) = 0;
 };
 

@@ -56,6 +56,15 @@ public:
         for (const CLI::App* sub : app.get_subcommands()) {
             if (sub->parsed()) return false;
         }
+        return true;
+#else
+        (void)app;
+        return false;
+#endif
+    }
+
+    bool Prepare(const CLI::App& app, std::ostream& err) override {
+#ifdef STARHOP_DESKTOP_BACKEND
         const CLI::Option* song = app.get_option_no_throw("--song");
         song_ = song != nullptr && song->count() > 0 ? std::optional<int>(song->as<int>()) : std::nullopt;
         autoplay_ = Given(app, "--autoplay");
@@ -67,12 +76,13 @@ public:
                 noDisplay_ = error;
                 return true;
             }
-            std::cerr << "starhop: no display available (" << error << "); running headless.\n";
+            err << "starhop: no display available (" << error << "); running headless.\n";
             return false;
         }
         return true;
 #else
         (void)app;
+        (void)err;
         return false;
 #endif
     }
@@ -183,9 +193,9 @@ private:
         const CLI::Option* option = app.get_option_no_throw(name);
         return option != nullptr && option->count() > 0;
     }
-    mutable std::optional<int> song_;
-    mutable bool autoplay_ = false;
-    mutable std::string noDisplay_;
+    std::optional<int> song_;
+    bool autoplay_ = false;
+    std::string noDisplay_;
     std::string screenshot_;
     std::string windowSize_;
     std::optional<int> quality_;

@@ -1,10 +1,10 @@
 #include "app/app_mode.h"
-#include "app/demo_mode.h"
 #include "app/level_modes.h"
 
 namespace starhop {
 [[nodiscard]] std::unique_ptr<AppMode> CreateConsoleMode();
 [[nodiscard]] std::unique_ptr<AppMode> CreateDesktopMode();
+[[nodiscard]] std::unique_ptr<AppMode> CreateHeadlessGameMode();
 }
 
 namespace starhop {
@@ -15,7 +15,7 @@ std::vector<std::unique_ptr<AppMode>> CreateModes() {
     modes.push_back(CreateBeatmapMode());
     modes.push_back(CreateDesktopMode());
     modes.push_back(CreateLevelMode());
-    modes.push_back(CreateDemoMode());
+    modes.push_back(CreateHeadlessGameMode());
     return modes;
 }
 

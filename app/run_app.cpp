@@ -10,7 +10,7 @@ namespace starhop {
 namespace {
 
 constexpr const char* kUsageHint =
-    "starhop: no window; running the headless demo.\n"
+    "starhop: no window; running the game headless.\n"
     "         `starhop --help` lists every flag, e.g. `starhop --headless --frames 600 --seed 1`.\n";
 
 }  // namespace
@@ -28,6 +28,8 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     app.add_option("--seed", common.seed, "Seed of the global random generator")->check(nonNegative);
     app.add_option("--data-dir", common.dataDir, "Writable data folder (settings, caches, logs)");
     app.add_option("--assets", common.assetsDir, "Assets folder")->check(CLI::ExistingDirectory);
+    app.set_version_flag("--version", "starhop " + std::string(engine::Application::version()),
+                         "Print the installed version and exit");
 
     auto modes = CreateModes();
     for (auto& mode : modes) mode->AddOptions(app);
@@ -45,7 +47,7 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
     AppMode* chosen = nullptr;
     for (auto& mode : modes) {
-        if (mode->IsRequested(app)) {
+        if (mode->IsRequested(app) && mode->Prepare(app, err)) {
             chosen = mode.get();
             break;
         }

@@ -41,9 +41,12 @@ std::filesystem::path FindAssetsFromExecutable() {
     std::error_code ec;
     std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
     if (ec) return {};
+    // A build tree holds the assets (or a link to them) above its executables; an installed
+    // program keeps them in <prefix>/share/starhop/assets beside <prefix>/bin.
     while (true) {
-        const std::filesystem::path candidate = folder / "assets";
-        if (std::filesystem::is_regular_file(candidate / kAssetsMarkerFile, ec)) return candidate;
+        for (const std::filesystem::path& candidate : {folder / "assets", folder / "share" / "starhop" / "assets"}) {
+            if (std::filesystem::is_regular_file(candidate / kAssetsMarkerFile, ec)) return candidate;
+        }
         if (!folder.has_parent_path() || folder.parent_path() == folder) return {};
         folder = folder.parent_path();
     }

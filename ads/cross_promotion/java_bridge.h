@@ -60,6 +60,7 @@ class JavaClass {
 public:
     explicit JavaClass(std::string className);
     template <class... Args>
+    // NOLINTNEXTLINE(modernize-use-nodiscard): a call into Java, not a query; callers may drop its status.
     std::int32_t CallStatic(const std::string& method, const Args&... args) const {
         return JavaBridge::CallStatic(className_, method, std::vector<std::string>{std::string(args)...});
     }

@@ -52,7 +52,7 @@ void BM_ParseAndGenerate(benchmark::State& state) {
             midi, starhop::Difficulty::Easy, nullptr, [&](const auto& list) { notes = list.size(); }, nullptr);
         benchmark::DoNotOptimize(notes);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * midi.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(midi.size()));
     state.counters["faults_per_parse"] = (MinorFaults() - faultsBefore) / static_cast<double>(state.iterations());
     state.counters["notes"] = static_cast<double>(notes);
     state.counters["file_bytes"] = static_cast<double>(midi.size());
@@ -67,7 +67,7 @@ void BM_LoadFileContent(benchmark::State& state) {
                                                  [&](const auto& list) { notes = list.size(); }, nullptr);
         benchmark::DoNotOptimize(notes);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * content.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(content.size()));
     state.counters["content_bytes"] = static_cast<double>(content.size());
 }
 BENCHMARK(BM_LoadFileContent)->Arg(50 << 10)->Unit(benchmark::kMicrosecond);

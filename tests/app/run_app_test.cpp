@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "app/app_mode.h"
-#include "app/demo_mode.h"
 #include "engine/application.h"
+#include "tests/app/demo_run.h"
+#include "tests/support/engine_test.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -26,16 +27,27 @@ Result RunStarhop(std::vector<std::string> args) {
     return {code, out.str(), err.str()};
 }
 
-TEST(StarhopApp, HeadlessDemoPrintsOneSummaryLineThatTheSeedDecides) {
+using StarhopApp = engine::testing::EngineTest;
+
+TEST_F(StarhopApp, HeadlessRunBootsTheGameAndSaysWhichSceneItReached) {
+    const Result started = RunStarhop({"--headless", "--frames", "1", "--seed", "5"});
+    ASSERT_EQ(started.code, 0) << started.err;
+    EXPECT_EQ(started.out.find("starhop headless: frames=1 seed=5 scene=Loading build_index=0 songs="), 0u)
+        << started.out;
+
+    // The first launch plays the first song; later launches open the song list.
     const Result first = RunStarhop({"--headless", "--frames", "300", "--seed", "5"});
     ASSERT_EQ(first.code, 0) << first.err;
-    EXPECT_EQ(first.out.find("starhop demo: frames=300 seed=5 objects=12 "), 0u) << first.out;
+    EXPECT_EQ(first.out.find("starhop headless: frames=300 seed=5 scene=MainGameTheme1 build_index=2 songs="), 0u)
+        << first.out;
     EXPECT_EQ(std::count(first.out.begin(), first.out.end(), '\n'), 1);
-    EXPECT_EQ(RunStarhop({"--headless", "--frames", "300", "--seed", "5"}).out, first.out);
-    EXPECT_NE(RunStarhop({"--headless", "--frames", "300", "--seed", "6"}).out, first.out);
+    const Result later = RunStarhop({"--headless", "--frames", "300", "--seed", "5"});
+    EXPECT_EQ(later.out.find("starhop headless: frames=300 seed=5 scene=ListSong build_index=1 songs="), 0u)
+        << later.out;
+    EXPECT_EQ(RunStarhop({"--headless", "--frames", "300", "--seed", "5"}).out, later.out);
 }
 
-TEST(StarhopApp, DemoRunsRoutinesTweensAnimationMusicAndTheButton) {
+TEST_F(StarhopApp, DemoRunsRoutinesTweensAnimationMusicAndTheButton) {
     const starhop::DemoStats stats = starhop::RunDemo(330, 1);
     EXPECT_EQ(stats.frames, 330);
     EXPECT_GT(stats.routinesResumed, 4 * 5) << "four hoppers wait at most 0.9 s between hops for 5.5 s";
@@ -48,22 +60,28 @@ TEST(StarhopApp, DemoRunsRoutinesTweensAnimationMusicAndTheButton) {
     EXPECT_EQ(stats.clipEnds, 9);
 }
 
-TEST(StarhopApp, HelpListsEveryFlag) {
+TEST_F(StarhopApp, HelpListsEveryFlag) {
     const Result help = RunStarhop({"--help"});
     EXPECT_EQ(help.code, 0);
-    for (const char* flag : {"--help", "--headless", "--frames", "--seed", "--data-dir", "--assets"}) {
+    for (const char* flag : {"--help", "--version", "--headless", "--frames", "--seed", "--data-dir", "--assets"}) {
         EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
     }
 }
 
-TEST(StarhopApp, WithoutArgumentsItHintsAtUsageAndRunsTheDemo) {
+TEST_F(StarhopApp, VersionSaysWhatIsInstalledAndRunsNothing) {
+    const Result version = RunStarhop({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, "starhop " + std::string(engine::Application::version()) + "\n");
+}
+
+TEST_F(StarhopApp, WithoutArgumentsItHintsAtUsageAndRunsTheGame) {
     const Result bare = RunStarhop({});
     EXPECT_EQ(bare.code, 0);
     EXPECT_NE(bare.out.find("--help"), std::string::npos);
-    EXPECT_NE(bare.out.find("starhop demo: frames=600 seed=0 "), std::string::npos) << bare.out;
+    EXPECT_NE(bare.out.find("starhop headless: frames=600 seed=0 scene="), std::string::npos) << bare.out;
 }
 
-TEST(StarhopApp, DataDirFlagSetsTheWritableFolder) {
+TEST_F(StarhopApp, DataDirFlagSetsTheWritableFolder) {
     engine::testing::TempFolder folder;
     const auto data = folder / "data";
     ASSERT_EQ(RunStarhop({"--headless", "--frames", "1", "--data-dir", data.string()}).code, 0);
@@ -71,7 +89,7 @@ TEST(StarhopApp, DataDirFlagSetsTheWritableFolder) {
     engine::Application::SetDataDirOverride({});
 }
 
-TEST(StarhopApp, BadCommandLinesAreRefusedNamingTheFlag) {
+TEST_F(StarhopApp, BadCommandLinesAreRefusedNamingTheFlag) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--frames", "-1"}, "--frames"},
         {{"--frames", "many"}, "--frames"},
@@ -84,7 +102,7 @@ TEST(StarhopApp, BadCommandLinesAreRefusedNamingTheFlag) {
         const Result result = RunStarhop(args);
         EXPECT_NE(result.code, 0) << flag;
         EXPECT_NE(result.err.find(flag), std::string::npos) << result.err;
-        EXPECT_EQ(result.out.find("starhop demo"), std::string::npos);
+        EXPECT_EQ(result.out.find("starhop headless"), std::string::npos);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 
 #include "engine/animator.h"
@@ -85,7 +86,7 @@ protected:
 
 TEST_F(SuggestionSlots, ThreeSongsAlwaysSuggestTheTwoOthersInEitherOrder) {
     std::set<std::pair<int, int>> seen;
-    for (int seed = 0; seed < 40; ++seed) {
+    for (std::uint64_t seed = 0; seed < 40; ++seed) {
         engine::Random::InitState(seed);
         CanvasController& canvas = Load(3, 1);
         const std::pair<int, int> shown{Slot(0).idsong, Slot(1).idsong};
@@ -100,7 +101,7 @@ TEST_F(SuggestionSlots, ThreeSongsAlwaysSuggestTheTwoOthersInEitherOrder) {
 }
 
 TEST_F(SuggestionSlots, LargeCatalogueNeverSuggestsTheCurrentSongOrOneSongTwice) {
-    for (int seed = 0; seed < 40; ++seed) {
+    for (std::uint64_t seed = 0; seed < 40; ++seed) {
         engine::Random::InitState(seed);
         Load(6, 4);
         EXPECT_NE(Slot(0).idsong, 4);

@@ -55,7 +55,8 @@ protected:
         }
         Catalogue(0).dataSong = data;
         if (storeKinds) {
-            for (int i = 0; i < songs; ++i) PlayerProgressController::setTypeMusic(i, data->songs[i].typeSong);
+            for (int i = 0; i < songs; ++i)
+                PlayerProgressController::setTypeMusic(i, data->songs[static_cast<std::size_t>(i)].typeSong);
             PlayerProgressController::setFirtApp(1);
         }
         engine::SceneManager::LoadScene(kListSongScene);

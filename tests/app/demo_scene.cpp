@@ -1,4 +1,4 @@
-#include "app/demo_scene.h"
+#include "tests/app/demo_scene.h"
 
 #include <bit>
 #include <cinttypes>

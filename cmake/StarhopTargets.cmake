@@ -1,7 +1,7 @@
-# Shared compile settings for every target of the project.
+# The project's target kinds (libraries, tests, benchmarks) and the compile settings they share.
 add_library(starhop_options INTERFACE)
 target_compile_options(starhop_options INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow -Wimplicit-fallthrough
+  -Wall -Wextra -Wpedantic -Wshadow -Wimplicit-fallthrough -Wconversion -Wsign-conversion
   $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual>
   # GCC 12 reports false -Wrestrict hits inside std::string concatenation at -O2.
   $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)

@@ -1,7 +1,4 @@
-#include "app/demo_mode.h"
-
-#include <CLI/CLI.hpp>
-#include <ostream>
+#include "tests/app/demo_run.h"
 
 #include "engine/application.h"
 #include "engine/audio_source.h"
@@ -17,25 +14,7 @@ namespace {
 // A tap on the button every two seconds, and one beside it that must not click.
 constexpr std::int64_t kTapEveryFrames = 120;
 
-class DemoMode final : public AppMode {
-public:
-    void AddOptions(CLI::App& /*app*/) override {}
-    [[nodiscard]] bool IsRequested(const CLI::App& /*app*/) const override { return false; }
-    [[nodiscard]] bool IsDefault() const override { return true; }
-    int Run(const CommonOptions& common, std::ostream& out, std::ostream& err) override {
-        const DemoStats stats = RunDemo(common.frames, common.seed.value_or(0));
-        if (stats.objects == 0) {
-            err << "starhop: the demo scene did not load\n";
-            return 1;
-        }
-        out << FormatSummary(stats) << '\n';
-        return 0;
-    }
-};
-
 }  // namespace
-
-std::unique_ptr<AppMode> CreateDemoMode() { return std::make_unique<DemoMode>(); }
 
 DemoStats RunDemo(std::int64_t frames, std::uint64_t seed) {
     engine::FrameLoop::Reset();
