@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "app/app_mode.h"
+#include "app/mode_content.h"
 #include "screens/timing_settings.h"
 
 #ifdef STARHOP_DESKTOP_BACKEND
@@ -13,6 +14,7 @@
 
 #include "app/timing_log.h"
 #include "engine/audio_backend.h"
+#include "engine/dropped_files.h"
 #include "engine/frame_loop.h"
 #include "engine/log.h"
 #include "engine/quality_settings.h"
@@ -23,6 +25,7 @@
 #include "game/loading_scene.h"
 #include "game/scene_registration.h"
 #include "game/startup_objects.h"
+#include "platform/headless/input_script.h"
 #include "platform/sdl/desktop_window.h"
 #include "platform/sdl/openal_audio_backend.h"
 #include "screens/player_progress_controller.h"
@@ -48,11 +51,14 @@ public:
         app.add_option("--quality", quality_, "Graphics quality level for this run, 0 (fastest) to 5 (fantastic)")
             ->check(CLI::Range(0, 5));
         app.add_option("--window", windowSize_, "Window size in pixels, WIDTHxHEIGHT (540x960 when not given)");
+        app.add_option("--import", imports_, "Audio files to import into the song list, as if dropped on the window");
     }
 
     [[nodiscard]] bool IsRequested(const CLI::App& app) const override {
 #ifdef STARHOP_DESKTOP_BACKEND
-        if (Given(app, "--headless") || Given(app, "--replay") || Given(app, "--record")) return false;
+        if (Given(app, "--headless") || Given(app, "--record")) return false;
+        // A replay plays headless, unless a picture of the window is asked for.
+        if (Given(app, "--replay") && screenshot_.empty()) return false;
         for (const CLI::App* sub : app.get_subcommands()) {
             if (sub->parsed()) return false;
         }
@@ -68,6 +74,9 @@ public:
         const CLI::Option* song = app.get_option_no_throw("--song");
         song_ = song != nullptr && song->count() > 0 ? std::optional<int>(song->as<int>()) : std::nullopt;
         autoplay_ = Given(app, "--autoplay");
+        if (const CLI::Option* replay = app.get_option_no_throw("--replay"); replay != nullptr && replay->count() > 0) {
+            replay_ = replay->as<std::string>();
+        }
         std::string error;
         if (!platform::sdl::DisplayAvailable(&error)) {
             // A picture of the window cannot be taken without one; saying so beats a silent
@@ -98,13 +107,9 @@ public:
             err << "starhop: --autoplay needs --song N\n";
             return 2;
         }
+        const std::shared_ptr<const GameContent> content = LoadContentForMode(err);
+        if (content == nullptr) return 1;
         std::string error;
-        std::optional<GameContent> loaded = LoadGameContent(&error);
-        if (!loaded) {
-            err << "starhop: " << error << '\n';
-            return 1;
-        }
-        const auto content = std::make_shared<const GameContent>(std::move(*loaded));
         const auto& songs = content->catalogue->songs;
         if (song_ && (*song_ < 0 || static_cast<std::size_t>(*song_) >= songs.size())) {
             err << "starhop: song " << *song_ << " is not in the catalogue (" << songs.size() << " songs)\n";
@@ -151,7 +156,17 @@ public:
             err << "starhop: " << error << "; playing without sound\n";
         }
         AutoplayBot bot;
-        window->Install(autoplay_ ? &bot : nullptr);
+        std::unique_ptr<engine::ScriptedInput> script;
+        if (!replay_.empty()) {
+            script = platform::headless::LoadInputScript(replay_, &error);
+            if (script == nullptr) {
+                err << "starhop: " << error << '\n';
+                return 1;
+            }
+        }
+        engine::InputSource* pointer = autoplay_ ? &bot : nullptr;
+        if (script != nullptr) pointer = script.get();
+        window->Install(pointer);
         TimingSettings::ApplyAudioOffset();
         if (audioOffsetMs_) engine::MusicClock::SetOffsetSeconds(*audioOffsetMs_ / 1000.0);
         TimingLog timingLog;
@@ -161,6 +176,7 @@ public:
         }
         if (common.seed) engine::Random::InitState(*common.seed);
         RegisterScenes(content);
+        for (const std::string& file : imports_) engine::AddDroppedFile(file);
         if (song_) {
             // Straight into the level, with the same services the loading scene would start.
             EnsureGameServices(*content);
@@ -194,7 +210,9 @@ private:
         return option != nullptr && option->count() > 0;
     }
     std::optional<int> song_;
+    std::vector<std::string> imports_;
     bool autoplay_ = false;
+    std::string replay_;
     std::string noDisplay_;
     std::string screenshot_;
     std::string windowSize_;

@@ -12,6 +12,7 @@
 #include "engine/ui_scroll_rect.h"
 #include "engine/ui_text.h"
 #include "game/screen_layouts.h"
+#include "game/song_import_controller.h"
 #include "game/startup_objects.h"
 #include "screens/item_song.h"
 #include "screens/scene_flow.h"
@@ -153,6 +154,7 @@ void BuildListSongScene(const GameContent& content) {
     list.spBgSongChose = look.spBgSongChose;
     list.spBgSongVideo = look.spBgSongVideo;
     list.requestRewardedVideo = RewardedVideoThroughPacing();
+    SongImportController::Build(canvas, list);
     ApplyScreenLayout(canvas, "screens/list_song_screen.json");
 }
 

@@ -52,6 +52,21 @@ void ListSongController::LoadListSong() {
     engine::Transform& parent = list->transform();
     // Destruction waits for the frame's end, so this removes exactly the one child at position 1.
     if (parent.childCount() > 1) engine::Destroy(parent.GetChild(1)->gameObject());
+    BuildEntries(*list);
+}
+
+void ListSongController::ReloadListSong() {
+    engine::GameObject* list = content.Get();
+    if (list == nullptr) return;
+    for (int position = 1; position < list->transform().childCount(); ++position) {
+        if (EntryAt(position) != nullptr) engine::Destroy(list->transform().GetChild(position)->gameObject());
+    }
+    indexOldRound = 0;
+    BuildEntries(*list);
+}
+
+void ListSongController::BuildEntries(engine::GameObject& list) {
+    engine::Transform& parent = list.transform();
     const int n = CatalogueSize();
     for (int i = 0; i < n; ++i) {
         auto* entry = itemSong.Instantiate(&parent).GetComponent<ItemSong>();
@@ -63,7 +78,7 @@ void ListSongController::LoadListSong() {
         setInfoItemSong(*entry);
     }
     if (engine::Button* policy = privacyPolicyButton.Get()) policy->transform().SetAsLastSibling();
-    if (auto* rect = list->GetComponent<engine::RectTransform>()) {
+    if (auto* rect = list.GetComponent<engine::RectTransform>()) {
         rect->sizeDelta = {kContentWidth, kEntryHeight * static_cast<float>(n) + kContentExtraHeight};
         rect->pivot = {0.5F, 1};
     }

@@ -65,11 +65,15 @@ public:
     void OnCompleteVideoAds(std::int32_t song);
     void onCompleteFailed();
 
+    // Builds every entry again, for a catalogue that changed (a song imported or removed).
+    void ReloadListSong();
+
     // The entry at `position` of `content`, or null when that child is not a song entry.
     [[nodiscard]] ItemSong* EntryAt(int position) const;
 
 private:
     void LoadListSong();
+    void BuildEntries(engine::GameObject& list);
     void setInfoItemSong(ItemSong& entry);
     void playGame();
     void ShowHeaderRank(int song);

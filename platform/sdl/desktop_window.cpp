@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/application.h"
+#include "engine/dropped_files.h"
 #include "engine/frame_loop.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -109,8 +110,11 @@ void DesktopWindow::PointerFrom::Poll(std::int64_t frame, engine::InputFrame& ou
     const auto keysDown = out.keysDown;
     const auto keysHeld = out.keysHeld;
     pointer_.Poll(frame, out);
-    out.keysDown = keysDown;
-    out.keysHeld = keysHeld;
+    // Keys from either: the window's keyboard and a script's key steps.
+    for (std::size_t k = 0; k < keysDown.size(); ++k) {
+        out.keysDown[k] = out.keysDown[k] || keysDown[k];
+        out.keysHeld[k] = out.keysHeld[k] || keysHeld[k];
+    }
 }
 
 void DesktopWindow::Install(engine::InputSource* pointer) {
@@ -171,6 +175,10 @@ bool DesktopWindow::Run() {
         bool closed = false;
         while (SDL_PollEvent(&event) != 0) {
             if (event.type == SDL_QUIT) closed = true;
+            if (event.type == SDL_DROPFILE && event.drop.file != nullptr) {
+                engine::AddDroppedFile(event.drop.file);
+                SDL_free(event.drop.file);
+            }
             if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSizes();
             input_.Handle(event);
         }

@@ -59,7 +59,7 @@ private:
     // Logs what the frames cost to update and draw (without the wait), once the window closes.
     void LogFrameWork() const;
 
-    // The window's keys with another source's pointer.
+    // Another source's pointer (a bot, a script) with the window's keys and the source's own.
     class PointerFrom final : public engine::InputSource {
     public:
         PointerFrom(SdlInput& keys, engine::InputSource& pointer) : keys_(keys), pointer_(pointer) {}

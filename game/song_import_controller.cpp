@@ -1,0 +1,204 @@
+#include "game/song_import_controller.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/dropped_files.h"
+#include "engine/log.h"
+#include "engine/time.h"
+#include "engine/ui_button.h"
+#include "engine/ui_rect_transform.h"
+#include "game/song_import_job.h"
+#include "import/user_songs.h"
+#include "level/sound_manager.h"
+#include "screens/item_song.h"
+#include "screens/player_progress_controller.h"
+
+namespace starhop {
+
+namespace {
+constexpr const char* kMarkName = "ImportedMark";
+
+engine::RectTransform& Rect(engine::GameObject& object, engine::Vector2 at, engine::Vector2 size) {
+    auto* rect = object.GetComponent<engine::RectTransform>();
+    if (rect == nullptr) rect = &object.AddComponent<engine::RectTransform>();
+    rect->SetAnchoredPosition(at);
+    rect->sizeDelta = size;
+    return *rect;
+}
+
+engine::GameObject& Node(const char* name, engine::GameObject& parent, engine::Vector2 at, engine::Vector2 size) {
+    engine::GameObject& object = engine::GameObject::Create(name, &parent.transform());
+    Rect(object, at, size);
+    return object;
+}
+
+std::string Length(float seconds) {
+    const auto whole = static_cast<long>(std::lround(seconds));
+    char text[48];
+    std::snprintf(text, sizeof(text), "%ld:%02ld", whole / 60, whole % 60);
+    return text;
+}
+
+// The live catalogue, to be changed by copy: it is shared read-only with whoever holds it.
+DataSong CatalogueCopy() {
+    const SoundManager* sound = SoundManager::Instance();
+    return sound != nullptr && sound->dataSong ? *sound->dataSong : DataSong{};
+}
+
+void UseCatalogue(DataSong catalogue) {
+    SoundManager* sound = SoundManager::Instance();
+    if (sound == nullptr) return;
+    for (std::size_t i = 0; i < catalogue.songs.size(); ++i) catalogue.songs[i].id = static_cast<int>(i);
+    // Song numbers may have moved: the preview restarts from scratch.
+    sound->StopMusic();
+    sound->idOldPlaying = -1;
+    sound->dataSong = std::make_shared<const DataSong>(std::move(catalogue));
+}
+}  // namespace
+
+SongImportController& SongImportController::Build(engine::GameObject& canvas, ListSongController& songList) {
+    engine::GameObject& box = Node("ImportPanel", canvas, {0, 90}, {1000, 140});
+    auto& boxRect = *box.GetComponent<engine::RectTransform>();
+    boxRect.anchorMin = {0.5F, 0};
+    boxRect.anchorMax = {0.5F, 0};
+    box.AddComponent<engine::Image>().color = {0.08F, 0.1F, 0.2F, 0.92F};
+    engine::GameObject& track = Node("ImportTrack", box, {0, -30}, {900, 30});
+    track.AddComponent<engine::Image>().color = {0.25F, 0.28F, 0.4F, 1};
+    auto& bar = Node("ImportFill", track, {0, 0}, {900, 30}).AddComponent<engine::Image>();
+    bar.color = {0.35F, 0.85F, 1, 1};
+    auto& text = Node("ImportText", box, {0, 30}, {960, 60}).AddComponent<engine::Text>();
+    text.fontSize = 34;
+    for (engine::Graphic* graphic : {static_cast<engine::Graphic*>(&bar), static_cast<engine::Graphic*>(&text)}) {
+        graphic->raycastTarget = false;
+    }
+    box.SetActive(false);
+    auto& controller = canvas.AddComponent<SongImportController>();
+    controller.list = engine::Handle<ListSongController>(&songList);
+    controller.panel = engine::Handle<engine::GameObject>(&box);
+    controller.fill = engine::Handle<engine::Image>(&bar);
+    controller.label = engine::Handle<engine::Text>(&text);
+    return controller;
+}
+
+void SongImportController::Update() {
+    for (std::filesystem::path& file : engine::TakeDroppedFiles()) queue_.push_back(std::move(file));
+    if (!SongImportJob::Busy()) {
+        if (std::optional<SongImportOutcome> outcome = SongImportJob::TakeOutcome()) Finish(*outcome);
+        if (!queue_.empty() && SongImportJob::Start(queue_.front(), libraryFolder)) queue_.erase(queue_.begin());
+    }
+    if (SongImportJob::Busy()) {
+        const float progress = SongImportJob::Progress();
+        if (engine::GameObject* box = panel.Get()) box->SetActive(true);
+        if (engine::Image* bar = fill.Get()) bar->SetFillAmount(progress);
+        if (engine::Text* text = label.Get()) {
+            text->text = "Importing " + SongImportJob::File().filename().string() + "  " +
+                         std::to_string(static_cast<int>(progress * 100)) + " %";
+        }
+        messageLeft_ = 0;
+    } else if (messageLeft_ > 0) {
+        messageLeft_ -= engine::Time::deltaTime();
+        if (messageLeft_ <= 0) {
+            if (engine::GameObject* box = panel.Get()) box->SetActive(false);
+        }
+    }
+    MarkImportedEntries();
+}
+
+void SongImportController::ShowMessage(const std::string& text) {
+    if (engine::GameObject* box = panel.Get()) box->SetActive(true);
+    if (engine::Image* bar = fill.Get()) bar->SetFillAmount(1);
+    if (engine::Text* shown = label.Get()) shown->text = text;
+    messageLeft_ = kMessageSeconds;
+}
+
+void SongImportController::Finish(const SongImportOutcome& outcome) {
+    if (!outcome.result) {
+        engine::LogWarning("import: " + outcome.error);
+        ShowMessage("Cannot import: " + outcome.error);
+        return;
+    }
+    const UserLibrary library(libraryFolder);
+    std::optional<Song> song = UserSongEntry(library, outcome.result->song);
+    if (!song) {
+        ShowMessage("Cannot list " + outcome.file.filename().string() + " (see the log)");
+        return;
+    }
+    DataSong catalogue = CatalogueCopy();
+    bool replaced = false;
+    for (Song& existing : catalogue.songs) {
+        if (existing.importId == song->importId) {
+            existing = *song;
+            replaced = true;
+        }
+    }
+    if (!replaced) catalogue.songs.push_back(std::move(*song));
+    UseCatalogue(std::move(catalogue));
+    const UserSong& entry = outcome.result->song;
+    char tempo[32];
+    std::snprintf(tempo, sizeof(tempo), "%.0f BPM", static_cast<double>(entry.bpm));
+    ShowMessage("Imported \"" + entry.s_Name + "\": " + tempo + ", " + std::to_string(entry.beats) + " beats, " +
+                Length(entry.seconds));
+    engine::LogInfo("import: " + outcome.file.string() + " stored as " + outcome.result->audio.string());
+    if (ListSongController* songList = list.Get()) songList->ReloadListSong();
+}
+
+void SongImportController::RemoveImported(int song) {
+    DataSong catalogue = CatalogueCopy();
+    if (song < 0 || static_cast<std::size_t>(song) >= catalogue.songs.size()) return;
+    const Song removed = catalogue.songs[static_cast<std::size_t>(song)];
+    if (removed.importId.empty()) return;
+    UserLibrary library(libraryFolder);
+    try {
+        if (!library.Remove(removed.importId)) engine::LogWarning("import: \"" + removed.s_Name + "\" was no longer stored");
+    } catch (const std::exception& error) {
+        ShowMessage(std::string("Cannot remove: ") + error.what());
+        return;
+    }
+    catalogue.songs.erase(catalogue.songs.begin() + song);
+    // The selection follows its song; the removed song's selection falls back to the first.
+    const int selected = PlayerProgressController::MusicPlay();
+    if (selected == song) PlayerProgressController::SetMusicPlay(0);
+    if (selected > song) PlayerProgressController::SetMusicPlay(selected - 1);
+    UseCatalogue(std::move(catalogue));
+    ShowMessage("Removed \"" + removed.s_Name + "\"");
+    if (ListSongController* songList = list.Get()) songList->ReloadListSong();
+}
+
+void SongImportController::MarkImportedEntries() {
+    ListSongController* songList = list.Get();
+    const SoundManager* sound = SoundManager::Instance();
+    engine::GameObject* content = songList != nullptr ? songList->content.Get() : nullptr;
+    if (content == nullptr || sound == nullptr || !sound->dataSong) return;
+    const auto& songs = sound->dataSong->songs;
+    for (int position = 1; position < content->transform().childCount(); ++position) {
+        ItemSong* entry = songList->EntryAt(position);
+        if (entry == nullptr || entry->gameObject().IsPendingDestroy()) continue;
+        if (entry->idsong < 0 || static_cast<std::size_t>(entry->idsong) >= songs.size()) continue;
+        if (songs[static_cast<std::size_t>(entry->idsong)].importId.empty()) continue;
+        engine::Transform& item = entry->transform();
+        bool marked = false;
+        for (int c = 0; c < item.childCount(); ++c) marked = marked || item.GetChild(c)->gameObject().name() == kMarkName;
+        if (marked) continue;
+        auto& mark = Node(kMarkName, entry->gameObject(), {-380, -108}, {220, 40}).AddComponent<engine::Text>();
+        mark.text = "IMPORTED";
+        mark.fontSize = 28;
+        mark.color = {0.35F, 0.85F, 1, 1};
+        mark.raycastTarget = false;
+        engine::GameObject& remove = Node("BtnRemove", entry->gameObject(), {250, 78}, {160, 60});
+        remove.AddComponent<engine::Image>().color = {0.75F, 0.2F, 0.25F, 1};
+        auto& caption = Node("Caption", remove, {0, 0}, {160, 60}).AddComponent<engine::Text>();
+        caption.text = "Remove";
+        caption.fontSize = 30;
+        caption.raycastTarget = false;
+        const engine::Handle<SongImportController> self(this);
+        const engine::Handle<ItemSong> pressed(entry);
+        remove.AddComponent<engine::Button>().onClick.AddListener([self, pressed] {
+            SongImportController* controller = self.Get();
+            ItemSong* target = pressed.Get();
+            if (controller != nullptr && target != nullptr) controller->RemoveImported(target->idsong);
+        });
+    }
+}
+
+}  // namespace starhop

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Takes a picture of every screen of the game in a private X server (Xvfb, Mesa's software GL)
+# with `starhop --screenshot FILE --at SECONDS`, into docs/screenshots/ (or the folder given).
+#   scripts/screenshots.sh [OUT_DIR]        STARHOP=path/to/starhop to use another build
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+game=${STARHOP:-$root/build/release/app/starhop}
+out=${1:-$root/docs/screenshots}
+for tool in xvfb-run "$game"; do
+    command -v "$tool" >/dev/null || { echo "screenshots: $tool not found (build first; Xvfb comes from scripts/install-deps.sh)" >&2; exit 1; }
+done
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# shot NAME DATA_DIR SECONDS [starhop arguments...]
+shot() {
+    local name=$1 data=$2 at=$3
+    shift 3
+    echo "screenshots: $name"
+    xvfb-run -a -s "-screen 0 1280x1280x24" env ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 \
+        "$game" --data-dir "$work/$data" --screenshot "$out/$name.png" --at "$at" "$@" >"$work/$name.log" 2>&1 ||
+        { echo "screenshots: $name failed; its log:" >&2; tail -20 "$work/$name.log" >&2; exit 1; }
+}
+
+# A tap that starts the run and then no steering: the runner meets the first hazard in its lane.
+printf '{"frame":40,"action":"press","x":270,"y":480}\n{"frame":41,"action":"release"}\n' >"$work/tap.jsonl"
+# The same, and the back key a second later: the pause panel.
+printf '{"frame":40,"action":"press","x":270,"y":480}\n{"frame":41,"action":"release"}\n{"frame":70,"action":"key","key":"Escape"}\n' \
+    >"$work/pause.jsonl"
+
+shot loading first 1.5
+shot first_level first 5                      # the first launch opens song 0 with the steering hint
+shot song_list first 4                        # later launches open the song list
+shot song_list_landscape first 4 --window 960x540
+shot level first 7 --song 2 --autoplay
+shot level_landscape first 7 --song 2 --autoplay --window 960x540
+shot pause first 6 --song 3 --replay "$work/pause.jsonl"
+shot continue_offer first 8 --song 3 --replay "$work/tap.jsonl"
+shot result first 14 --song 3 --replay "$work/tap.jsonl"
+echo "screenshots: written to $out"

@@ -1,0 +1,114 @@
+// Dropping files on the song list: a progress bar while the import runs off the main thread,
+// the song in the list afterwards with a mark and a Remove button, a clear message on failure.
+#include "game/song_import_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "engine/dropped_files.h"
+#include "engine/player_prefs.h"
+#include "engine/scene_manager.h"
+#include "engine/ui_button.h"
+#include "game/game_content.h"
+#include "game/scene_registration.h"
+#include "game/song_import_job.h"
+#include "level/sound_manager.h"
+#include "screens/player_progress_controller.h"
+#include "screens/scene_flow.h"
+#include "tests/import/import_fixture.h"
+#include "tests/support/engine_test.h"
+
+namespace starhop {
+namespace {
+
+class SongImportControllerTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ASSERT_TRUE(engine::PlayerPrefs::Bind(folder_ / "prefs.db"));
+        engine::PlayerPrefs::SetInt("landau", 1);  // not the first launch: the song list opens
+        PlayerProgressController::setFirtApp(1);
+        std::string error;
+        std::optional<GameContent> loaded = LoadGameContent(&error);
+        ASSERT_TRUE(loaded) << error;
+        builtIn_ = loaded->catalogue->songs.size();
+        RegisterScenes(std::make_shared<const GameContent>(std::move(*loaded)));
+        ASSERT_TRUE(engine::FrameLoop::Boot());
+        Seconds(3.5);
+        ASSERT_EQ(engine::SceneManager::GetActiveScene().name, kListSongScene);
+        controller_ = engine::FindFirstObjectByType<SongImportController>();
+        ASSERT_NE(controller_, nullptr);
+    }
+
+    // Frames until the import running now has ended and its outcome is shown.
+    void UntilImported() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        Frames(1);
+        while (SongImportJob::Busy() && std::chrono::steady_clock::now() < deadline) {
+            Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        Frames(2);
+    }
+
+    [[nodiscard]] std::string Label() const { return controller_->label.Get()->text; }
+    [[nodiscard]] static const DataSong& Live() { return *SoundManager::Instance()->dataSong; }
+
+    std::size_t builtIn_ = 0;
+    SongImportController* controller_ = nullptr;
+};
+
+TEST_F(SongImportControllerTest, ADroppedFileIsImportedUnderAProgressBarAndCanBeRemovedAgain) {
+    const std::filesystem::path file = folder_ / "mine.wav";
+    ASSERT_TRUE(testing::WriteSong(file, testing::ShortSong(110, 30), SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    engine::AddDroppedFile(file);
+    Frames(1);
+    ASSERT_TRUE(SongImportJob::Busy() || SongImportJob::Progress() == 1.0F);
+    EXPECT_TRUE(controller_->panel.Get()->activeSelf());
+    EXPECT_EQ(Label().rfind("Importing mine.wav", 0), 0U) << Label();
+
+    UntilImported();
+    ASSERT_EQ(Live().songs.size(), builtIn_ + 1);
+    const Song& song = Live().songs.back();
+    EXPECT_EQ(song.s_Name, "mine");
+    EXPECT_EQ(song.id, static_cast<int>(builtIn_));
+    EXPECT_FALSE(song.importId.empty());
+    EXPECT_EQ(Label().rfind("Imported \"mine\": 110 BPM, ", 0), 0U) << Label();
+    EXPECT_TRUE(controller_->panel.Get()->activeSelf());
+    Seconds(SongImportController::kMessageSeconds + 0.1);
+    EXPECT_FALSE(controller_->panel.Get()->activeSelf()) << "the message goes after a while";
+
+    // The new entry is marked and offers removal; the built-in ones do not.
+    std::vector<engine::Button*> buttons;
+    engine::FindObjectsByType(buttons);
+    engine::Button* remove = nullptr;
+    int removeButtons = 0;
+    for (engine::Button* button : buttons) {
+        if (button->gameObject().name() != "BtnRemove") continue;
+        ++removeButtons;
+        remove = button;
+    }
+    ASSERT_EQ(removeButtons, 1);
+    PlayerProgressController::SetMusicPlay(static_cast<int>(builtIn_));
+    remove->Click();
+    Frames(2);
+    EXPECT_EQ(Live().songs.size(), builtIn_);
+    EXPECT_EQ(PlayerProgressController::MusicPlay(), 0) << "the removed song was selected";
+    EXPECT_EQ(Label(), "Removed \"mine\"");
+    EXPECT_TRUE(UserLibrary().Songs().empty());
+}
+
+TEST_F(SongImportControllerTest, AFileThatCannotBeImportedSaysWhy) {
+    const std::filesystem::path file = folder_ / "notes.mp3";
+    std::ofstream(file) << "no music here";
+    engine::AddDroppedFile(file);
+    UntilImported();
+    EXPECT_EQ(Live().songs.size(), builtIn_);
+    EXPECT_EQ(Label().rfind("Cannot import: " + file.string() + ": not an audio file this game can read", 0), 0U) << Label();
+}
+
+}  // namespace
+}  // namespace starhop
