@@ -175,7 +175,9 @@ void CloudService::RunWorker() {
         if (next == jobs_.end()) {
             workerWake_.wait(lock);
         } else {
-            workerWake_.wait_until(lock, next->due);
+            // A copy: while the wait lets go of the lock, a new job may move the list.
+            const auto due = next->due;
+            workerWake_.wait_until(lock, due);
         }
     }
 }
