@@ -1,6 +1,7 @@
 #pragma once
-// The developer console's component: when created it registers the game's commands. The
-// desktop draws it in a window; headless, RunHeadlessConsole feeds it lines.
+// The developer console's component: when created it registers the game's commands. Lines
+// reach it through RunHeadlessConsole (`starhop --headless --console`); the desktop window has
+// no console view of its own.
 #include <iosfwd>
 #include <memory>
 #include <string>

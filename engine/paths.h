@@ -16,9 +16,10 @@ inline constexpr std::string_view kAssetsMarkerFile = "starhop-assets.marker";
 // Empty path clears the override.
 void SetDataDirOverride(const std::filesystem::path& folder);
 
-// The assets root: $STARHOP_ASSETS, else the override set by the app, else the first folder
-// "assets" holding the marker file, searched upwards from the running executable's folder.
-// Empty (with an error logged once) when none is found.
+// The assets root: the override set by the app (its --assets flag), else $STARHOP_ASSETS, else
+// the first folder "assets" or "share/starhop/assets" holding the marker file, searched upwards
+// from the running executable's folder (a build tree or an installed prefix). Empty (with an
+// error logged once) when none is found.
 [[nodiscard]] std::filesystem::path AssetsRoot();
 void SetAssetsRootOverride(const std::filesystem::path& folder);
 // <assets root>/StreamingAssets.

@@ -6,6 +6,7 @@
 #include "engine/ui_image.h"
 #include "engine/ui_rect_transform.h"
 #include "engine/ui_text.h"
+#include "game/screen_layouts.h"
 #include "screens/calibration_controller.h"
 
 namespace starhop {
@@ -62,7 +63,7 @@ void BuildCalibrationScene() {
     markerImage.raycastTarget = false;
     marker.SetActive(false);
     screen.marker = engine::Handle<engine::GameObject>(&marker);
-    Label("Hint", canvas, {0, -420}, "The star flashes on each click as the game hears it", 36);
+    Label("Hint", canvas, {0, -420}, "Tap with the clicks. The star flashes on the beat.", 36);
 
     screen.btnAccept = engine::Handle<engine::Button>(
         &Action("BtnAccept", "Accept", canvas, -340, handle, &CalibrationController::btnAcceptClick));
@@ -73,6 +74,7 @@ void BuildCalibrationScene() {
     auto& source = metronome.AddComponent<engine::AudioSource>();
     source.SetClip(CalibrationController::MetronomeClip());
     screen.metronome = engine::Handle<engine::AudioSource>(&source);
+    ApplyScreenLayout(canvas, "screens/calibration.json");
 }
 
 }  // namespace starhop

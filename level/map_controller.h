@@ -4,7 +4,8 @@
 // star, counts progress, fires the 20/40/60/80 percent milestones (a diamond and a world bend)
 // and shows the Perfect/Good label.
 //
-// Sections: fields of the map; fields of the spawner; operations; spawning (map_spawner.cpp).
+// Sections: fields of the map; fields of the spawner; operations. The spawning is in
+// map_controller.cpp (SpawnNextMapObjectItem); where a beat's items go, in spawn_rules.h.
 #include <array>
 #include <string>
 #include <vector>

@@ -209,6 +209,13 @@ void CanvasController::ShowLevelError(const std::string& message) {
         if (engine::Text* t = txtLevelError[k].Get()) t->text = k < lines.size() ? lines[k] : std::string();
     }
     SetActive(startPanel, true);
+    // The panel offers Home in place of the tap, so what invites a tap goes.
+    if (engine::GameObject* panel = startPanel.Get()) {
+        for (int k = 0; k < panel->transform().childCount(); ++k) {
+            engine::GameObject& child = panel->transform().GetChild(k)->gameObject();
+            child.SetActive(&child == levelErrorPanel.Get());
+        }
+    }
     SetActive(levelErrorPanel, true);
 }
 

@@ -702,6 +702,12 @@ TEST_F(LevelScene, ALevelThatCannotBeBuiltSaysWhyAndOffersTheWayHome) {
         EXPECT_EQ(GameManager::Instance().levelError, c.error);
         EXPECT_TRUE(log.Contains(std::string("level: ") + c.error)) << c.error;
         ASSERT_TRUE(hud.levelErrorPanel.Get()->activeInHierarchy()) << c.error;
+        for (int k = 0; k < hud.startPanel.Get()->transform().childCount(); ++k) {
+            const engine::GameObject& child = hud.startPanel.Get()->transform().GetChild(k)->gameObject();
+            if (&child != hud.levelErrorPanel.Get()) {
+                EXPECT_FALSE(child.activeSelf()) << child.name() << " invites a tap";
+            }
+        }
         EXPECT_EQ(hud.LevelErrorShown(), c.error) << "the whole reason, over the panel's lines";
         for (const auto& line : hud.txtLevelError) EXPECT_LE(line.Get()->text.size(), 34u) << line.Get()->text;
         Tap();

@@ -13,6 +13,7 @@
 #include "engine/player_prefs.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
+#include "engine/ui_layout.h"
 #include "engine/ui_rect_transform.h"
 #include "engine/application.h"
 #include "engine/files.h"
@@ -21,6 +22,7 @@
 #include "game/list_song_scene.h"
 #include "level/game_manager.h"
 #include "level/sound_manager.h"
+#include "screens/canvas_controller.h"
 #include "screens/list_song_controller.h"
 #include "screens/player_progress_controller.h"
 #include "services/standin/engine_analytics.h"
@@ -136,6 +138,95 @@ TEST_F(SceneFlow, AnUnusableListLookFileIsNamedAndTheBuiltInLookServes) {
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_NE(log.Texts()[0].find("screens/list_song.json"), std::string::npos) << log.Texts()[0];
     EXPECT_NE(log.Texts()[0].find("policyURL"), std::string::npos) << log.Texts()[0];
+}
+
+}  // namespace
+}  // namespace starhop
+
+namespace starhop {
+namespace {
+
+// A player's whole way through the game, by taps on what the screens show (labels included) and a
+// drag of the song list: loading, list, scroll, preview, play, result panel, a suggestion.
+class ClickFlow : public testing::GameWorldTest {
+protected:
+    void SetUp() override {
+        GameWorldTest::SetUp();
+        if (HasFatalFailure()) return;
+        auto content = std::make_shared<GameContent>();
+        auto catalogue = std::make_shared<DataSong>();
+        for (int k = 0; k < 9; ++k) {
+            catalogue->songs.push_back({k, "Song " + std::to_string(k), "song.bin", TypeSong::Default, "1#2#3", 0.5F, "", nullptr});
+        }
+        GiveSongsClips(*catalogue, 0);
+        content->catalogue = catalogue;
+        RegisterScenes(content);
+        engine::Input::SetSource(&input_);
+    }
+    // A tap on the middle of the widget at `path` below `root`.
+    void TapOn(engine::GameObject& root, std::string_view path) {
+        engine::GameObject* widget = engine::FindWidget(root, path);
+        ASSERT_NE(widget, nullptr) << path;
+        const engine::Rect rect = widget->GetComponent<engine::RectTransform>()->ScreenRect();
+        ASSERT_TRUE((engine::Rect{0, 0, 1080, 1920}).Contains(rect.center())) << path << " is off the screen";
+        input_.Tap(engine::Time::frameCount() + 1, rect.center());
+        Seconds(3.0 / 60);
+    }
+    engine::ScriptedInput input_;
+};
+
+TEST_F(ClickFlow, LoadingListScrollPreviewPlayResultAndASuggestion) {
+    engine::Screen::SetSize(1080, 1920);
+    engine::PlayerPrefs::SetInt("landau", 1);
+    ASSERT_TRUE(engine::FrameLoop::Boot());
+    Seconds(3.1);
+    ASSERT_EQ(engine::SceneManager::GetActiveScene().name, kListSongScene);
+    Seconds(0.5);
+    ListSongController* list = engine::FindFirstObjectByType<ListSongController>();
+    ASSERT_NE(list, nullptr);
+    ItemSong* last = list->EntryAt(9);
+    ASSERT_NE(last, nullptr);
+    EXPECT_LT(last->GetComponent<engine::RectTransform>()->ScreenRect().y, 0) << "the last song starts below the screen";
+
+    // A drag up the list brings the last song into view; the press on a card became no click.
+    const std::int64_t at = engine::Time::frameCount() + 1;
+    input_.Press(at, {540, 500});
+    for (int i = 1; i <= 12; ++i) input_.Move(at + i, {540, 500.0F + 100.0F * static_cast<float>(i)});
+    input_.Release(at + 13);
+    Seconds(3);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, kListSongScene);
+    EXPECT_GT(last->GetComponent<engine::RectTransform>()->ScreenRect().y, 0);
+
+    // The disc previews the song; the header names it.
+    TapOn(last->gameObject(), "BtnPlayMusic");
+    EXPECT_EQ(SoundManager::Instance()->idOldPlaying, 8);
+    EXPECT_EQ(list->txtShowNameSong.Get()->text, "Song 8");
+
+    // The play button's caption is a label over the button: the press reaches the button.
+    TapOn(last->gameObject(), "BtnPlayGame/Caption");
+    Seconds(1.2);
+    ASSERT_EQ(engine::SceneManager::GetActiveScene().name, kLevelScene);
+    EXPECT_EQ(PlayerProgressController::MusicPlay(), 8);
+
+    // A tap starts the run; left alone it ends on the result panel (completed or over).
+    input_.Tap(engine::Time::frameCount() + 5, {540, 960});
+    CanvasController* canvas = engine::FindFirstObjectByType<CanvasController>();
+    ASSERT_NE(canvas, nullptr);
+    for (int second = 0; second < 30 && !canvas->endgamePanel.Get()->activeInHierarchy(); ++second) Seconds(1);
+    ASSERT_TRUE(canvas->endgamePanel.Get()->activeInHierarchy());
+    Seconds(1);
+
+    // Over the result panel the completion label must not swallow the suggestion's press.
+    ItemSong* slot = canvas->itemNewSong[0].Get();
+    ASSERT_NE(slot, nullptr);
+    const int suggested = slot->idsong;
+    EXPECT_NE(suggested, 8);
+    TapOn(slot->gameObject(), "BtnPlayGame/Caption");
+    Seconds(0.1);
+    EXPECT_EQ(PlayerProgressController::MusicPlay(), suggested);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, kLevelScene);
+    EXPECT_EQ(engine::FindFirstObjectByType<CanvasController>()->endgamePanel.Get()->activeInHierarchy(), false)
+        << "a fresh level";
 }
 
 }  // namespace
