@@ -175,7 +175,7 @@ void CloudService::RunWorker() {
         if (next == jobs_.end()) {
             workerWake_.wait(lock);
         } else {
-            // A copy: while the wait lets go of the lock, a new job may move the list.
+            // A copy: waiting lets go of the lock, and a job spawned meanwhile may move the table.
             const auto due = next->due;
             workerWake_.wait_until(lock, due);
         }
