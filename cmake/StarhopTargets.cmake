@@ -37,6 +37,7 @@ endfunction()
 # starhop_bench(<name> SOURCES ... DEPS ...)
 function(starhop_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  # Every benchmark program counts its heap allocations the same way.
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/bench/support/allocation_counter.cpp)
   target_link_libraries(${name} PRIVATE starhop_options ${ARG_DEPS} benchmark::benchmark)
 endfunction()

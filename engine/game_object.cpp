@@ -263,10 +263,12 @@ void World::DestroyAll() {
 }
 
 void World::SendApplicationPause(bool paused) {
-    const std::size_t count = objects_.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    // Also called while objects are being destroyed (an ad closing as the game quits): the list
+    // may then hold emptied places and objects on their way out.
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        if (objects_[i] == nullptr) continue;
         GameObject& o = *objects_[i];
-        if (!o.activeInHierarchy_) continue;
+        if (!o.activeInHierarchy_ || o.pendingDestroy_) continue;
         for (std::size_t j = 0; j < o.components_.size(); ++j) {
             if (o.components_[j]->enableSent_) o.components_[j]->OnApplicationPause(paused);
         }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/frame_loop.h"
+#include "engine/ui_ad_overlay.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/time.h"
@@ -53,7 +54,10 @@ AdNetworkSdk::AdNetworkSdk(AdNetworkConfig config, std::filesystem::path recordP
 
 AdNetworkSdk::~AdNetworkSdk() {
     self_.reset();
-    if (showing_) engine::FrameLoop::SetSuspended(false);
+    if (showing_) {
+        engine::FrameLoop::SetSuspended(false);
+        engine::FullScreenAdOverlay::Hide();
+    }
 }
 
 double AdNetworkSdk::Now() { return engine::Time::realtimeAsDouble(); }
@@ -199,9 +203,10 @@ void AdNetworkSdk::LoadInterstitial() {
     });
 }
 
-void AdNetworkSdk::BeginShow() {
+void AdNetworkSdk::BeginShow(std::string_view kind, double seconds) {
     showing_ = true;
     engine::FrameLoop::SetSuspended(true);
+    engine::FullScreenAdOverlay::Show(kind, seconds);
 }
 
 std::optional<AdNetworkError> AdNetworkSdk::ShowRefusal(bool loaded, const char* notLoaded, const AdKindConfig& kind) {
@@ -214,6 +219,7 @@ std::optional<AdNetworkError> AdNetworkSdk::ShowRefusal(bool loaded, const char*
 
 void AdNetworkSdk::EndShow() {
     showing_ = false;
+    engine::FullScreenAdOverlay::Hide();
     --showsInProgress_;
     engine::FrameLoop::SetSuspended(false);
 }
@@ -231,7 +237,7 @@ void AdNetworkSdk::ShowInterstitial() {
     interstitialReady_ = false;
     ++showsInProgress_;
     After(kind.openLatency, [this] {
-        BeginShow();
+        BeginShow("Interstitial", config_.interstitial.showLength);
         RecordNotification("InterstitialAdOpened");
         if (interstitialListener_.opened) interstitialListener_.opened();
         RecordNotification("InterstitialAdShowSucceeded");
@@ -283,7 +289,7 @@ void AdNetworkSdk::ShowRewardedVideo() {
     ChangeAvailability(false);
     ++showsInProgress_;
     After(kind.openLatency, [this] {
-        BeginShow();
+        BeginShow("Rewarded video", config_.rewardedVideo.showLength);
         RecordNotification("RewardedVideoAdOpened");
         if (rewardedListener_.opened) rewardedListener_.opened();
         RecordNotification("RewardedVideoAdStarted");

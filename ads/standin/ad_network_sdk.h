@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -128,7 +129,7 @@ private:
     [[nodiscard]] AdNetworkPlacement Placement() const;
     // Why a show cannot start, if it cannot.
     [[nodiscard]] std::optional<AdNetworkError> ShowRefusal(bool loaded, const char* notLoaded, const AdKindConfig& kind);
-    void BeginShow();
+    void BeginShow(std::string_view kind, double seconds);
     void EndShow();
     void LoadRewardedVideo();
     void ChangeAvailability(bool available);

@@ -12,7 +12,7 @@
 #include "ads/ads_setting_manager.h"
 #include "ads/cross_promotion/in_house_cross_promotion_helper.h"
 #include "ads/cross_promotion/java_bridge.h"
-#include "bench/engine/allocation_counter.h"
+#include "bench/support/allocation_counter.h"
 #include "engine/frame_loop.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -41,7 +41,7 @@ void IdleFrameWithAds(benchmark::State& state) {
     starhop::InHouseCrossPromotionHelper::Instance().Initialize();
     engine::FrameLoop::RunFrames(600);  // start-up done, preload answered, plug-in activated
 
-    const std::int64_t before = bench::AllocationCount();
+    const std::uint64_t before = bench::AllocationCount();
     for (auto _ : state) engine::FrameLoop::Tick();
     state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(bench::AllocationCount() - before) /
                                                         static_cast<double>(state.iterations()));
@@ -56,7 +56,7 @@ void RaiseNotification(benchmark::State& state) {
     starhop::AdEvent event;
     int calls = 0;
     for (int i = 0; i < 4; ++i) event += [&calls] { ++calls; };
-    const std::int64_t before = bench::AllocationCount();
+    const std::uint64_t before = bench::AllocationCount();
     for (auto _ : state) {
         event.Raise();
         benchmark::DoNotOptimize(calls);

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/engine/allocation_counter.h"
+#include "bench/support/allocation_counter.h"
 #include "engine/animator.h"
 #include "engine/audio_source.h"
 #include "engine/frame_loop.h"
@@ -101,13 +101,13 @@ public:
 
 void RunFrames(benchmark::State& state) {
     engine::FrameLoop::RunFrames(120);  // past every start-up step: Start, first waits, pools grown
-    const std::int64_t before = bench::AllocationCount();
+    const std::uint64_t before = bench::AllocationCount();
     std::int64_t frames = 0;
     for (auto _ : state) {
         engine::FrameLoop::Tick();
         ++frames;
     }
-    const std::int64_t allocations = bench::AllocationCount() - before;
+    const std::uint64_t allocations = bench::AllocationCount() - before;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
     state.counters["tweens"] = engine::Tweens::ActiveCount();
     state.counters["routines"] = static_cast<double>(engine::Routines::Count());

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "bench/engine/allocation_counter.h"
+#include "bench/support/allocation_counter.h"
 #include "engine/frame_loop.h"
 #include "engine/game_object.h"
 #include "engine/physics.h"
@@ -47,7 +47,7 @@ void BuildScene() {
 void BM_PhysicsStep(benchmark::State& state) {
     BuildScene();
     for (int i = 0; i < 120; ++i) engine::Physics::Step(1.0F / 60.0F);  // tables reach their size
-    const std::int64_t before = bench::AllocationCount();
+    const std::uint64_t before = bench::AllocationCount();
     std::int64_t steps = 0;
     for (auto _ : state) {
         engine::Physics::Step(1.0F / 60.0F);

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/level/allocation_counter.h"
+#include "bench/support/allocation_counter.h"
 #include "engine/frame_loop.h"
 #include "engine/game_object.h"
 #include "engine/input.h"

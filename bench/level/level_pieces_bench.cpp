@@ -2,7 +2,7 @@
 // allocations per iteration once everything is filled.
 #include <benchmark/benchmark.h>
 
-#include "bench/level/allocation_counter.h"
+#include "bench/support/allocation_counter.h"
 #include "engine/camera.h"
 #include "engine/frame_loop.h"
 #include "engine/game_object.h"

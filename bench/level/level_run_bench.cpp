@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "bench/level/allocation_counter.h"
+#include "bench/support/allocation_counter.h"
 #include "engine/frame_loop.h"
 #include "engine/log.h"
 #include "engine/paths.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "bench/level/allocation_counter.h"
+#include "bench/support/allocation_counter.h"
 #include "engine/frame_loop.h"
 #include "engine/log.h"
 #include "engine/particle_system.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "bench/level/allocation_counter.h"
+#include "bench/support/allocation_counter.h"
 #include "engine/audio_source.h"
 #include "engine/frame_loop.h"
 #include "engine/log.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "bench/engine/allocation_counter.h"
+#include "bench/support/allocation_counter.h"
 #include "engine/frame_loop.h"
 #include "engine/log.h"
 #include "engine/paths.h"
@@ -54,7 +54,7 @@ void LogGameplayEvent(benchmark::State& state, bool debugLines) {
     params.Add("unlock", starhop::TypeSong::Ad);
     for (int i = 0; i < 100; ++i) analytics.LogEvent("song_start", params, starhop::ANALYTIC_MODULE::ALL_EXCLUDE_APPSFLYER);
 
-    const std::int64_t before = bench::AllocationCount();
+    const std::uint64_t before = bench::AllocationCount();
     for (auto _ : state) {
         analytics.LogEvent("song_start", params, starhop::ANALYTIC_MODULE::ALL_EXCLUDE_APPSFLYER);
     }

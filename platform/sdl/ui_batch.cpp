@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/font_metrics.h"
 #include "engine/game_object.h"
+#include "engine/ui_ad_overlay.h"
 #include "engine/ui_image.h"
 #include "engine/ui_immediate.h"
 #include "engine/ui_scroll_rect.h"
@@ -45,6 +47,30 @@ void UiBatch::Build(float width, float height) {
         const engine::Rect rect{label->rect.x, height - label->rect.y - label->rect.height, label->rect.width, label->rect.height};
         AddText(rect, label->view(), label->fontSize, label->alignment, label->color, false, {0, 0, 0, 0.8F}, 3);
     }
+    if (engine::FullScreenAdOverlay::shown()) AddAdOverlay(width, height);
+}
+
+void UiBatch::AddAdOverlay(float width, float height) {
+    // Laid out like the screens, in a 1080 x 1920 frame fitted to the window.
+    const float s = std::min(width / 1080.0F, height / 1920.0F);
+    const auto box = [&](float x, float y, float w, float h) {  // reference units from the centre
+        return engine::Rect{width * 0.5F + (x - w * 0.5F) * s, height * 0.5F + (y - h * 0.5F) * s, w * s, h * s};
+    };
+    const engine::Color white{1, 1, 1, 1}, muted{0.6F, 0.64F, 0.78F, 1}, none{0, 0, 0, 0};
+    AddPicture({0, 0, width, height}, engine::PictureBook::Find("ad_backdrop"), {0.05F, 0.06F, 0.12F, 1}, 1, 0);
+    AddPicture(box(-380, 820, 150, 80), engine::PictureBook::Find("button_primary"), white, 1, 0);
+    AddText(box(-380, 820, 150, 80), "AD", 48 * s, engine::TextAnchor::MiddleCenter, white, true, none, 0);
+    AddPicture(box(0, 120, 420, 420), engine::PictureBook::Find("play_video_icon"), white, 1, 0);
+    AddText(box(0, -200, 1000, 120), engine::FullScreenAdOverlay::kind(), 96 * s, engine::TextAnchor::MiddleCenter, white, true,
+            none, 0);
+    AddText(box(0, -300, 1000, 70), "from the stand-in ad network", 44 * s, engine::TextAnchor::MiddleCenter, muted, true, none, 0);
+    const int left = static_cast<int>(std::ceil(engine::FullScreenAdOverlay::secondsLeft()));
+    char line[48];
+    const int n = left > 0 ? std::snprintf(line, sizeof line, "Closes in %d s", left) : std::snprintf(line, sizeof line, "Closing");
+    AddText(box(0, -520, 1000, 90), std::string_view(line, n > 0 ? static_cast<std::size_t>(n) : 0), 60 * s,
+            engine::TextAnchor::MiddleCenter, white, true, none, 0);
+    // The close button shows once the ad has run its time.
+    if (left <= 0) AddPicture(box(410, 820, 110, 110), engine::PictureBook::Find("icon_close"), white, 1, 0);
 }
 
 void UiBatch::Walk(const engine::GameObject& object, const engine::Rect& clip, bool cull) {

@@ -51,6 +51,7 @@ public:
     void SetClip(const engine::Rect& clip) { clip_ = clip; }
 
 private:
+    void AddAdOverlay(float width, float height);
     void Walk(const engine::GameObject& object, const engine::Rect& clip, bool cullChildren);
     void AddWidget(const engine::GameObject& object);
     void AddLayer(const engine::Rect& rect, const engine::PictureLayer& layer, engine::Color tint, float fill, float angle);

@@ -175,7 +175,9 @@ void CloudService::RunWorker() {
         if (next == jobs_.end()) {
             workerWake_.wait(lock);
         } else {
-            workerWake_.wait_until(lock, next->due);
+            // A copy: waiting lets go of the lock, and a job spawned meanwhile may move the table.
+            const auto due = next->due;
+            workerWake_.wait_until(lock, due);
         }
     }
 }

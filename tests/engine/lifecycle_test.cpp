@@ -311,3 +311,32 @@ TEST_F(LifecycleTest, TheWholeFrameRunsInTheDocumentedOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ends the suspension from its destructor, as an ad network does when the game quits mid-ad.
+class ResumesOnDestroy final : public engine::Component {
+public:
+    ~ResumesOnDestroy() override { engine::FrameLoop::SetSuspended(false); }
+};
+
+class PauseCounter final : public engine::Component {
+public:
+    void OnApplicationPause(bool paused) override { paused ? ++pauses : ++resumes; }
+    int pauses = 0;
+    int resumes = 0;
+};
+
+TEST_F(EngineTest, EndingASuspensionWhileEverythingIsDestroyedReachesNoObjectOnItsWayOut) {
+    for (int k = 0; k < 4; ++k) engine::GameObject::Create("Before").AddComponent<PauseCounter>();
+    engine::GameObject::Create("Ads").AddComponent<ResumesOnDestroy>();
+    auto& after = engine::GameObject::Create("After").AddComponent<PauseCounter>();
+    Frames(1);
+    engine::FrameLoop::SetSuspended(true);
+    EXPECT_EQ(after.pauses, 1);
+    engine::FrameLoop::Shutdown();  // must not touch the emptied places of the object list
+    EXPECT_FALSE(engine::FrameLoop::IsSuspended());
+    EXPECT_TRUE(engine::World::Objects().empty());
+}
+
+}  // namespace

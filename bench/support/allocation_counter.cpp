@@ -1,4 +1,4 @@
-#include "bench/level/allocation_counter.h"
+#include "bench/support/allocation_counter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -6,18 +6,16 @@
 
 namespace {
 std::atomic<std::uint64_t> allocations{0};
-}
+}  // namespace
 
-namespace starhop::bench {
-std::uint64_t AllocationCount() { return allocations.load(std::memory_order_relaxed); }
-}  // namespace starhop::bench
+std::uint64_t bench::AllocationCount() { return allocations.load(std::memory_order_relaxed); }
 
 void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return ::operator new(size); }
+void* operator new[](std::size_t size) { return operator new(size); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }

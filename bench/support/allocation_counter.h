@@ -4,5 +4,5 @@
 #include <cstdint>
 
 namespace bench {
-[[nodiscard]] std::int64_t AllocationCount();
+[[nodiscard]] std::uint64_t AllocationCount();
 }  // namespace bench
