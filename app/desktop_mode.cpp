@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "app/app_mode.h"
+#include "app/mode_content.h"
 #include "screens/timing_settings.h"
 
 #ifdef STARHOP_DESKTOP_BACKEND
@@ -106,13 +107,9 @@ public:
             err << "starhop: --autoplay needs --song N\n";
             return 2;
         }
+        const std::shared_ptr<const GameContent> content = LoadContentForMode(err);
+        if (content == nullptr) return 1;
         std::string error;
-        std::optional<GameContent> loaded = LoadGameContent(&error);
-        if (!loaded) {
-            err << "starhop: " << error << '\n';
-            return 1;
-        }
-        const auto content = std::make_shared<const GameContent>(std::move(*loaded));
         const auto& songs = content->catalogue->songs;
         if (song_ && (*song_ < 0 || static_cast<std::size_t>(*song_) >= songs.size())) {
             err << "starhop: song " << *song_ << " is not in the catalogue (" << songs.size() << " songs)\n";

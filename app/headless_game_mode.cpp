@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/app_mode.h"
+#include "app/mode_content.h"
 #include "engine/application.h"
 #include "engine/frame_loop.h"
 #include "engine/game_object.h"
@@ -25,13 +26,9 @@ public:
     [[nodiscard]] bool IsDefault() const override { return true; }
 
     int Run(const CommonOptions& common, std::ostream& out, std::ostream& err) override {
+        const std::shared_ptr<const GameContent> content = LoadContentForMode(err);
+        if (content == nullptr) return 1;
         std::string error;
-        std::optional<GameContent> loaded = LoadGameContent(&error);
-        if (!loaded) {
-            err << "starhop: " << error << '\n';
-            return 1;
-        }
-        const auto content = std::make_shared<const GameContent>(std::move(*loaded));
         const std::uint64_t seed = common.seed.value_or(0);
         engine::FrameLoop::Reset();
         std::int64_t frames = 0;

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <ostream>
 
+#include "app/mode_content.h"
 #include "engine/frame_loop.h"
 #include "engine/log.h"
 #include "game/headless/autoplay_bot.h"
@@ -32,13 +33,9 @@ public:
             return 2;
         }
         options_.seed = common.seed.value_or(1);
+        const std::shared_ptr<const GameContent> content = LoadContentForMode(err);
+        if (content == nullptr) return 1;
         std::string error;
-        std::optional<GameContent> loaded = LoadGameContent(&error);
-        if (!loaded) {
-            err << "starhop: " << error << '\n';
-            return 1;
-        }
-        const auto content = std::make_shared<const GameContent>(std::move(*loaded));
         engine::FrameLoop::Reset();
         AutoplayBot bot;
         platform::headless::Options platformOptions;

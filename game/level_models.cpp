@@ -12,11 +12,15 @@ using engine::Vector3;
 // Builds a model part by part: each part name gets its own builder.
 class ModelMaker {
 public:
+    // Every part is moved by `offset` (parts that place themselves replace it).
+    explicit ModelMaker(Vector3 offset = {}) : offset_(offset) {}
+
     MeshBuilder& operator[](const std::string& part) {
         for (auto& [name, builder] : parts_) {
             if (name == part) return builder;
         }
         parts_.emplace_back(part, MeshBuilder{});
+        parts_.back().second.SetPlacement(offset_);
         return parts_.back().second;
     }
     [[nodiscard]] Model Build(const std::string& model) const {
@@ -26,6 +30,7 @@ public:
     }
 
 private:
+    Vector3 offset_;
     std::vector<std::pair<std::string, MeshBuilder>> parts_;
 };
 
@@ -118,8 +123,10 @@ Model BrokenPiece() {
 }
 
 Model RoadSegment() {
-    ModelMaker m;
+    // Laid out from 0 to the length, then centred: the road recycles a segment once the camera
+    // passes its middle plus half a length, that is its far end.
     const float length = kRoadSegmentLength;
+    ModelMaker m({0, 0, -length * 0.5F});
     const float mid = length * 0.5F;
     constexpr int slices = 24;  // vertices every metre or so, for the world bend
     m["roadSurface"].Box({0, -0.05F, mid}, {5.2F, 0.1F, length}, slices);

@@ -33,7 +33,7 @@ public:
     Model carSmall, truck, bus;  // wheels at y -0.32, nose toward -z
     Model obstacle;     // a barrier post about the origin
     Model brokenPiece;  // one chunk
-    Model roadSegment;  // from the origin along +z, 22.8 long
+    Model roadSegment;  // 22.8 long along z, centred on the origin
     Model gate;         // stands on the origin, spans the road
     Model marker;       // a ring lying flat
     Model milestoneBoard;

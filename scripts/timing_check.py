@@ -167,7 +167,7 @@ def read_log(path):
     return frames
 
 
-def analyse(folder, detector_delay, period):
+def analyse(folder, detector_delay, period, last_click):
     frames = read_log(os.path.join(folder, "timing.log"))
     clocked = [f for f in frames if f["device"] >= 0]
     if not clocked:
@@ -177,7 +177,9 @@ def analyse(folder, detector_delay, period):
     wave_start = min(f["steady"] - f["device"] for f in clocked)
     landings = []
     for before, after in zip(frames, frames[1:]):
-        if after["landings"] > before["landings"] and before["landing_at"] >= 0:
+        # Landings after the last click (the final hop) have no click to meet; the game's own
+        # sound effects there must not stand in for one.
+        if after["landings"] > before["landings"] and 0 <= before["landing_at"] <= last_click + period / 4:
             landings.append(before["landing_at"])
     led = [f for f in frames if f["leading"]]
     if len(landings) < 20:
@@ -213,6 +215,7 @@ def main():
                         help="the game's audio offset: the wave back end writes straight to its file, yet OpenAL "
                              "Soft reports its usual output latency (6 ms with this configuration); a player's "
                              "calibration would store the same correction")
+    parser.add_argument("--analyse", metavar="DIR", help="only analyse the runs kept in DIR by an earlier --keep")
     parser.add_argument("--keep", help="keep the captured sound and logs in this folder")
     args = parser.parse_args()
     for tool in ("Xvfb", "aubioonset", "sox", "oggenc", "oggdec"):
@@ -221,9 +224,17 @@ def main():
     starhop = args.starhop or os.path.join(repo, args.build, "app", "starhop")
     if not os.access(starhop, os.X_OK):
         fail(f"{starhop} is not built")
+    if args.analyse:
+        delay = float(open(os.path.join(args.analyse, "detector_delay")).read())
+        for name in args.runs.split(","):
+            r = analyse(os.path.join(args.analyse, name), delay, args.period, click_times(args.seconds, args.period, 1.0)[-1])
+            print(name, {k: round(v, 2) if isinstance(v, float) else v for k, v in r.items()})
+        return
     work = args.keep or tempfile.mkdtemp(prefix="timing-check-")
     os.makedirs(work, exist_ok=True)
     assets, delay = prepare_assets(repo, work, args.seconds, args.period, lead_in=1.0)
+    with open(os.path.join(work, "detector_delay"), "w") as f:
+        f.write(repr(delay))
     print(f"song: {args.seconds:g} s metronome, a click every {args.period:g} s; detector delay {delay * 1000:.2f} ms; "
           f"audio offset {args.offset_ms} ms")
     ok = True
@@ -231,7 +242,7 @@ def main():
         if name not in RUNS:
             fail(f"unknown run {name!r}; runs are {', '.join(RUNS)}")
         folder = play(starhop, assets, work, name, RUNS[name], args.seconds + 6, args.offset_ms)
-        r = analyse(folder, delay, args.period)
+        r = analyse(folder, delay, args.period, click_times(args.seconds, args.period, 1.0)[-1])
         passed = r["median_abs_ms"] <= MEDIAN_LIMIT_MS and r["max_abs_ms"] <= MAX_LIMIT_MS
         ok = ok and passed
         print(f"{name:6s} landings {r['landings']:4d}  median |landing-onset| {r['median_abs_ms']:.2f} ms  "

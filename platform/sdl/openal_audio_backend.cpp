@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "engine/log.h"
+
 namespace platform::sdl {
 namespace {
 
@@ -128,9 +130,13 @@ void OpenAlAudioBackend::LoadBuffer(Voice& voice) {
 }
 
 void OpenAlAudioBackend::OpenStream(Voice& voice) {
-    // The clip was checked when it was made; a file that went away since plays as silence.
-    std::unique_ptr<engine::OggStream> decoder = engine::OggStream::Open(voice.clip->streamFile);
-    if (!decoder) return;
+    // The clip was checked when it was made; a file that went away since plays as silence, said.
+    std::string error;
+    std::unique_ptr<engine::OggStream> decoder = engine::OggStream::Open(voice.clip->streamFile, &error);
+    if (!decoder) {
+        engine::LogError("audio: " + error);
+        return;
+    }
     auto stream = std::make_unique<Stream>();
     stream->decoder = std::move(decoder);
     alGenBuffers(kStreamBuffers, stream->buffers.data());
@@ -169,6 +175,8 @@ void OpenAlAudioBackend::DropQueue(Voice& voice) {
 void OpenAlAudioBackend::StartStreamAt(Voice& voice, std::int64_t frame, bool play) {
     DropQueue(voice);
     voice.stream->ended = false;
+    voice.stream->damagedAt = -1;
+    voice.stream->damageTold = false;
     if (!voice.stream->decoder->Seek(frame)) voice.stream->decoder->Seek(0);
     voice.state = play ? State::Playing : voice.state;
     Refill(voice);
@@ -193,6 +201,7 @@ void OpenAlAudioBackend::Refill(Voice& voice) {
             // A looping song goes on from its first frame in the next buffer.
             if (voice.loop && !decoder.damaged() && start > 0 && decoder.Seek(0)) continue;
             s.ended = true;
+            s.damagedAt = decoder.damaged() ? start : -1;
             break;
         }
         const ALuint buffer = s.idle[static_cast<std::size_t>(--s.idleCount)];
@@ -374,6 +383,12 @@ void OpenAlAudioBackend::Advance(double /*seconds*/) {
     // Streamed voices are looked after by the feeder; a decoded clip only needs its end noticed.
     const std::lock_guard lock(mutex_);
     for (Voice& voice : voices_.All()) {
+        // Logging stays on the main thread: a song that damage ended early is told here, once.
+        if (voice.alive && voice.stream && voice.stream->damagedAt >= 0 && !voice.stream->damageTold) {
+            voice.stream->damageTold = true;
+            engine::LogError("audio: " + voice.clip->streamFile.string() + ": damaged stream, playing stopped at " +
+                             std::to_string(voice.stream->damagedAt / std::max(1, voice.clip->frequency)) + " s");
+        }
         if (!voice.alive || voice.state != State::Playing || voice.buffer == 0) continue;
         ALint state = 0;
         alGetSourcei(voice.source, AL_SOURCE_STATE, &state);

@@ -68,6 +68,8 @@ private:
         int head = 0;
         int queued = 0;
         bool ended = false;  // the decoder reached the end of a clip that does not loop
+        std::int64_t damagedAt = -1;  // the frame where damage ended the stream, or -1
+        bool damageTold = false;
         std::vector<std::int16_t> pcm;
     };
     struct Voice {

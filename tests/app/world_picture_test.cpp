@@ -196,12 +196,12 @@ protected:
         }
         const double mean = total / static_cast<double>(pixels);
         const double share = static_cast<double>(different) / static_cast<double>(pixels);
-        if (mean > 2.5 || share > 0.01) {
+        if (mean > 1.5 || share > 0.004) {
             const fs::path seen = fs::temp_directory_path() / ("seen_" + name);
             stbi_flip_vertically_on_write(1);
             (void)stbi_write_png(seen.c_str(), picture.width, picture.height, 3, picture.rgb.data(), picture.width * 3);
-            ADD_FAILURE() << name << ": mean difference " << mean << " (at most 2.5), " << share * 100
-                          << "% of the pixels clearly different (at most 1%); the picture drawn is " << seen;
+            ADD_FAILURE() << name << ": mean difference " << mean << " (at most 1.5), " << share * 100
+                          << "% of the pixels clearly different (at most 0.4%); the picture drawn is " << seen;
         }
     }
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "engine/log.h"
+
 namespace platform::sdl {
 namespace {
 
@@ -94,6 +96,20 @@ TEST_F(OpenAlStreaming, APreviewLoopsAndAPlainClipStopsAtItsEnd) {
     EXPECT_LT(audio->Position(voice), 0.5) << "wrapped to the start";
     EXPECT_FALSE(audio->IsPlaying(other));
     EXPECT_DOUBLE_EQ(audio->Position(other), 0.0);
+}
+
+TEST_F(OpenAlStreaming, ASongFileThatWentAwayIsAnErrorNamingIt) {
+    const std::filesystem::path copy = std::filesystem::temp_directory_path() / "starhop_gone_song.ogg";
+    std::filesystem::copy_file(kTone, copy, std::filesystem::copy_options::overwrite_existing);
+    std::string error;
+    const auto clip = engine::AudioClip::OpenOggStream(copy, "gone", &error);
+    ASSERT_TRUE(clip) << error;
+    std::filesystem::remove(copy);
+    engine::LogCapture log;
+    audio->SetClip(voice, clip);
+    EXPECT_EQ(log.Texts(), std::vector<std::string>{"audio: " + copy.string() + ": no such file"});
+    audio->Play(voice);  // nothing to play, and no crash
+    EXPECT_DOUBLE_EQ(audio->Position(voice), 0.0);
 }
 
 }  // namespace
