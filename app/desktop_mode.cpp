@@ -64,8 +64,8 @@ public:
         }
         return true;
 #else
-        (void)app;
-        return false;
+        // Without a window a picture of it cannot be taken: Run says so.
+        return !screenshot_.empty() && !Given(app, "--headless");
 #endif
     }
 
@@ -92,7 +92,7 @@ public:
 #else
         (void)app;
         (void)err;
-        return false;
+        return !screenshot_.empty();
 #endif
     }
 

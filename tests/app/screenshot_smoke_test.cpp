@@ -50,7 +50,9 @@ class ScreenshotSmokeTest : public ::testing::Test {
 protected:
     Picture Shot(const std::string& name, double at, const std::string& arguments = {}) {
         const std::filesystem::path file = folder_ / (name + ".png");
-        const std::string command = "xvfb-run -a -s '-screen 0 1280x1280x24' env ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 '" +
+        const std::string command = "xvfb-run -a -s '-screen 0 1280x1280x24' env ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 "
+                                    // The GL driver's own allocations are no leaks of ours.
+                                    "ASAN_OPTIONS=detect_leaks=0 '" +
                                     std::string(STARHOP_EXECUTABLE) + "' --data-dir '" + (folder_ / "data").string() +
                                     "' --screenshot '" + file.string() + "' --at " + std::to_string(at) + " " + arguments +
                                     " >'" + (folder_ / (name + ".log")).string() + "' 2>&1";
@@ -81,6 +83,9 @@ bool Near(const std::array<double, 3>& actual, const std::array<double, 3>& expe
 }
 
 TEST_F(ScreenshotSmokeTest, EveryScreenIsDrawnWithItsLandmarks) {
+#ifndef STARHOP_WINDOW_TESTS
+    GTEST_SKIP() << "this build has no desktop window";
+#endif
     if (!XvfbPresent()) GTEST_SKIP() << "no Xvfb (xvfb-run) on this machine";
     // Loading: the cyan progress bar under the title, the dark backdrop at the bottom.
     const Picture loading = Shot("loading", 1.5);
