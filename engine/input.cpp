@@ -41,9 +41,15 @@ void ScriptedInput::Poll(std::int64_t frame, InputFrame& out) {
                 break;
             case Action::Key: out.keysDown[static_cast<std::size_t>(step.key)] = true; break;
             case Action::Wheel: out.wheel += step.position.x; break;
+            case Action::KeyDown:
+                if (!keysHeld_[static_cast<std::size_t>(step.key)]) out.keysDown[static_cast<std::size_t>(step.key)] = true;
+                keysHeld_[static_cast<std::size_t>(step.key)] = true;
+                break;
+            case Action::KeyUp: keysHeld_[static_cast<std::size_t>(step.key)] = false; break;
         }
     }
-    out.keysHeld = out.keysDown;  // a scripted key is pressed and released within its frame
+    // A tapped key is held only within its frame.
+    for (std::size_t k = 0; k < out.keysHeld.size(); ++k) out.keysHeld[k] = out.keysDown[k] || keysHeld_[k];
     out.pointerHeld = held_;
     out.pointerPosition = position_;
 }

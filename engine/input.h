@@ -12,7 +12,7 @@
 
 namespace engine {
 
-enum class KeyCode : std::uint8_t { None, Escape, DownArrow, UpArrow, LeftArrow, RightArrow, Space, Return, BackQuote, F1, Count };
+enum class KeyCode : std::uint8_t { None, Escape, DownArrow, UpArrow, LeftArrow, RightArrow, Space, Return, BackQuote, F1, A, D, Count };
 
 // One change of the primary pointer, stamped when the platform saw it, so that timing does not
 // depend on when the next frame began.
@@ -56,7 +56,8 @@ public:
 // Plays back a list of timed actions: press, move and release of the pointer, key presses.
 class ScriptedInput final : public InputSource {
 public:
-    enum class Action : std::uint8_t { Press, Move, Release, Key, Wheel };
+    // Key taps a key within one frame; KeyDown holds it until its KeyUp.
+    enum class Action : std::uint8_t { Press, Move, Release, Key, Wheel, KeyDown, KeyUp };
     struct Step {
         std::int64_t frame = 0;
         Action action = Action::Press;
@@ -72,6 +73,8 @@ public:
     }
     void Release(std::int64_t frame) { steps_.push_back({frame, Action::Release, {}, KeyCode::None}); }
     void Key(std::int64_t frame, KeyCode key) { steps_.push_back({frame, Action::Key, {}, key}); }
+    void KeyDown(std::int64_t frame, KeyCode key) { steps_.push_back({frame, Action::KeyDown, {}, key}); }
+    void KeyUp(std::int64_t frame, KeyCode key) { steps_.push_back({frame, Action::KeyUp, {}, key}); }
     // Turns the wheel by `notches` (kept in position.x) wherever the pointer is.
     void Wheel(std::int64_t frame, float notches) { steps_.push_back({frame, Action::Wheel, {notches, 0}, KeyCode::None}); }
     void Tap(std::int64_t frame, Vector2 position) {
@@ -86,6 +89,7 @@ private:
     std::size_t next_ = 0;
     bool held_ = false;
     Vector2 position_;
+    std::array<bool, static_cast<std::size_t>(KeyCode::Count)> keysHeld_{};
 };
 
 class Input {

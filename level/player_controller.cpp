@@ -86,6 +86,7 @@ void PlayerController::Update() {
 }
 
 void PlayerController::Steer() {
+    SteerByKeys();
     const std::span<const engine::PointerEvent> events = engine::Input::PointerEvents();
     if (events.empty()) {
         const engine::Vector2 pointer = engine::Input::mousePosition();
@@ -101,6 +102,22 @@ void PlayerController::Steer() {
         if (event.kind == engine::PointerEvent::Kind::Up) steerHeld_ = false;
         steerTrack_.Add(engine::MusicClock::SongTimeAt(event.secondsBeforeFrame), Lateral());
     }
+}
+
+void PlayerController::SteerByKeys() {
+    using engine::Input;
+    using engine::KeyCode;
+    if (!isSwipeMove) return;
+    const bool left = Input::GetKey(KeyCode::LeftArrow) || Input::GetKey(KeyCode::A);
+    const bool right = Input::GetKey(KeyCode::RightArrow) || Input::GetKey(KeyCode::D);
+    if (left == right) return;
+    const float step = (right ? 1.0F : -1.0F) * kKeySteerSpeed * engine::Time::deltaTime();
+    engine::Vector3 at = transform().position();
+    const float to = std::clamp(at.x + step, -kRoadHalfWidth, kRoadHalfWidth);
+    // A drag in progress carries on from where the keys took the runner.
+    startPlayerPos.x += to - at.x;
+    at.x = to;
+    transform().SetPosition(at);
 }
 
 void PlayerController::SteerStep(bool down, bool held, engine::Vector3 pointer) {

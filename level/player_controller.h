@@ -65,6 +65,8 @@ public:
 
     static constexpr float kRoadHalfWidth = 0.8F;
     static constexpr float kPerfectOffset = 0.05F;
+    // Units per second a held steering key moves the runner sideways: across the road in 0.4 s.
+    static constexpr float kKeySteerSpeed = 4.0F;
 
     void Awake() override;
     void Start() override;
@@ -98,6 +100,7 @@ private:
 
     void Steer();
     void SteerStep(bool down, bool held, engine::Vector3 pointer);
+    void SteerByKeys();
     [[nodiscard]] float Lateral() const;
     [[nodiscard]] float LateralAtBeatOf(const engine::GameObject& star) const;
     void Jump();

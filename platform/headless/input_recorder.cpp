@@ -46,8 +46,13 @@ void InputRecorder::Poll(std::int64_t frame, engine::InputFrame& out) {
         if (out.pointerUp) Write(frame, Action::Release, {}, engine::KeyCode::None);
     }
     for (std::size_t k = 1; k < out.keysDown.size(); ++k) {
-        if (out.keysDown[k]) Write(frame, Action::Key, {}, static_cast<engine::KeyCode>(k));
+        const auto key = static_cast<engine::KeyCode>(k);
+        // A key still down at the end of the frame is held until it is seen up.
+        if (out.keysDown[k] && !out.keysHeld[k]) Write(frame, Action::Key, {}, key);
+        if (out.keysHeld[k] && !lastKeysHeld_[k]) Write(frame, Action::KeyDown, {}, key);
+        if (!out.keysHeld[k] && lastKeysHeld_[k]) Write(frame, Action::KeyUp, {}, key);
     }
+    lastKeysHeld_ = out.keysHeld;
     if (out.wheel != 0) Write(frame, Action::Wheel, {out.wheel, 0}, engine::KeyCode::None);
     lastPosition_ = position;
 }

@@ -2,6 +2,7 @@
 // Records the input the game sees as an input script (see input_script.h), so a run can be
 // replayed exactly. It wraps the source that produces the input; lines go to the file on a
 // thread of their own.
+#include <array>
 #include <filesystem>
 #include <string>
 
@@ -28,6 +29,7 @@ private:
     engine::InputSource* inner_;
     engine::AsyncLineWriter writer_;
     engine::Vector2 lastPosition_;
+    std::array<bool, static_cast<std::size_t>(engine::KeyCode::Count)> lastKeysHeld_{};
     std::string line_;
 };
 

@@ -15,7 +15,7 @@ namespace {
 using engine::KeyCode;
 using Action = engine::ScriptedInput::Action;
 
-constexpr std::array<std::pair<KeyCode, std::string_view>, 9> kKeyNames{{
+constexpr std::array<std::pair<KeyCode, std::string_view>, 11> kKeyNames{{
     {KeyCode::Escape, "Escape"},
     {KeyCode::DownArrow, "DownArrow"},
     {KeyCode::UpArrow, "UpArrow"},
@@ -25,6 +25,8 @@ constexpr std::array<std::pair<KeyCode, std::string_view>, 9> kKeyNames{{
     {KeyCode::Return, "Return"},
     {KeyCode::BackQuote, "BackQuote"},
     {KeyCode::F1, "F1"},
+    {KeyCode::A, "A"},
+    {KeyCode::D, "D"},
 }};
 static_assert(kKeyNames.size() + 1 == static_cast<std::size_t>(KeyCode::Count), "every key but None has a script name");
 
@@ -94,16 +96,22 @@ std::unique_ptr<engine::ScriptedInput> ReadInputScript(std::string_view text, st
             script->Move(frame, {Coordinate(step, "x", source, lineNumber), Coordinate(step, "y", source, lineNumber)});
         } else if (action == "release") {
             script->Release(frame);
-        } else if (action == "key") {
+        } else if (action == "key" || action == "keydown" || action == "keyup") {
             const auto keyField = step.find("key");
             if (keyField == step.end() || !keyField->is_string()) Fail(source, lineNumber, "\"key\" must be a text");
             const auto key = ParseKeyName(keyField->get_ref<const std::string&>());
             if (!key) Fail(source, lineNumber, "unknown key \"" + keyField->get<std::string>() + "\"");
-            script->Key(frame, *key);
+            if (action == "key") {
+                script->Key(frame, *key);
+            } else if (action == "keydown") {
+                script->KeyDown(frame, *key);
+            } else {
+                script->KeyUp(frame, *key);
+            }
         } else if (action == "wheel") {
             script->Wheel(frame, Coordinate(step, "notches", source, lineNumber));
         } else {
-            Fail(source, lineNumber, "unknown action \"" + action + "\" (press, move, release, key or wheel)");
+            Fail(source, lineNumber, "unknown action \"" + action + "\" (press, move, release, key, keydown, keyup or wheel)");
         }
     }
     return script;
@@ -143,7 +151,11 @@ void FormatInputStep(const engine::ScriptedInput::Step& step, std::string& out) 
             AppendNumber(out, step.position.x);
             break;
         case Action::Key:
-            out += ",\"action\":\"key\",\"key\":\"";
+        case Action::KeyDown:
+        case Action::KeyUp:
+            out += step.action == Action::Key ? ",\"action\":\"key\",\"key\":\""
+                   : step.action == Action::KeyDown ? ",\"action\":\"keydown\",\"key\":\""
+                                                    : ",\"action\":\"keyup\",\"key\":\"";
             out += KeyName(step.key);
             out += '"';
             break;

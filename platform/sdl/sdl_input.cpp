@@ -17,6 +17,8 @@ engine::KeyCode MapKey(SDL_Keycode key) {
         case SDLK_KP_ENTER: return engine::KeyCode::Return;
         case SDLK_BACKQUOTE: return engine::KeyCode::BackQuote;
         case SDLK_F1: return engine::KeyCode::F1;
+        case SDLK_a: return engine::KeyCode::A;
+        case SDLK_d: return engine::KeyCode::D;
         default: return engine::KeyCode::None;
     }
 }

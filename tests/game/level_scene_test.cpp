@@ -184,6 +184,47 @@ TEST_F(LevelScene, SteeringFollowsTheDragFromWhereTheFingerWentDown) {
     EXPECT_NEAR(runner.transform().position().x, -0.8F, 1e-4) << "kept on the road";
 }
 
+TEST_F(LevelScene, HeldSteeringKeysMoveTheRunnerSidewaysUntilReleased) {
+    Load("1#2.5#4");
+    Tap();
+    PlayerController& runner = Runner();
+    const float start = runner.transform().position().x;
+    const float perFrame = PlayerController::kKeySteerSpeed / 60.0F;
+    const std::int64_t f = engine::Time::frameCount() + 1;
+    input_.KeyDown(f, engine::KeyCode::RightArrow);
+    input_.KeyUp(f + 6, engine::KeyCode::RightArrow);
+    input_.KeyDown(f + 8, engine::KeyCode::LeftArrow);
+    input_.KeyDown(f + 8, engine::KeyCode::D);
+    input_.KeyUp(f + 12, engine::KeyCode::LeftArrow);
+    input_.KeyUp(f + 12, engine::KeyCode::D);
+    input_.KeyDown(f + 14, engine::KeyCode::A);
+    input_.KeyUp(f + 17, engine::KeyCode::A);
+    input_.KeyDown(f + 20, engine::KeyCode::D);
+    Frames(8);
+    EXPECT_NEAR(runner.transform().position().x, start + 6 * perFrame, 1e-3) << "right while held, then still";
+    Frames(6);
+    EXPECT_NEAR(runner.transform().position().x, start + 6 * perFrame, 1e-3) << "left and right together cancel";
+    Frames(6);
+    EXPECT_NEAR(runner.transform().position().x, start + 3 * perFrame, 1e-3) << "A steers left";
+    Frames(60);
+    EXPECT_NEAR(runner.transform().position().x, PlayerController::kRoadHalfWidth, 1e-4) << "kept on the road";
+}
+
+TEST_F(LevelScene, AKeyDuringADragShiftsWhereTheDragSteersFrom) {
+    Load("1#2.5#4");
+    Tap();
+    PlayerController& runner = Runner();
+    const float perFrame = PlayerController::kKeySteerSpeed / 60.0F;
+    // A drag across the whole screen width moves 2 units; 27 pixels move 0.05.
+    const std::int64_t f = engine::Time::frameCount() + 1;
+    input_.Press(f, {100, 500});
+    input_.KeyDown(f + 1, engine::KeyCode::LeftArrow);
+    input_.KeyUp(f + 4, engine::KeyCode::LeftArrow);
+    input_.Move(f + 5, {127, 500});
+    Frames(6);
+    EXPECT_NEAR(runner.transform().position().x, -3 * perFrame + 0.05F, 1e-3);
+}
+
 TEST_F(LevelScene, StarsAndDiamondsScoreAndShowTheLabel) {
     Load("1#2.5");
     Tap();

@@ -42,6 +42,7 @@ void ExpectSameInput(const std::vector<engine::InputFrame>& a, const std::vector
         EXPECT_EQ(a[i].pointerHeld, b[i].pointerHeld);
         EXPECT_EQ(a[i].pointerPosition, b[i].pointerPosition);
         EXPECT_EQ(a[i].keysDown, b[i].keysDown);
+        EXPECT_EQ(a[i].keysHeld, b[i].keysHeld);
     }
 }
 
@@ -79,6 +80,8 @@ TEST_F(HeadlessPlatformTest, ARecordedRunReplaysFrameForFrame) {
     script.Press(15, {30, 30});  // released and pressed again within one frame
     script.Release(17);
     script.Key(18, engine::KeyCode::DownArrow);
+    script.KeyDown(18, engine::KeyCode::A);  // held across frames
+    script.KeyUp(19, engine::KeyCode::A);
     const auto recording = folder_ / "run.jsonl";
 
     std::vector<engine::InputFrame> original;
@@ -99,6 +102,9 @@ TEST_F(HeadlessPlatformTest, ARecordedRunReplaysFrameForFrame) {
     ExpectSameInput(RunAndCapture(20), original);
     EXPECT_TRUE(original[1].pointerDown);
     EXPECT_TRUE(original[11].pointerDown && original[11].pointerUp);
+    EXPECT_TRUE(original[17].keysHeld[static_cast<std::size_t>(engine::KeyCode::A)]);
+    EXPECT_TRUE(original[18].keysHeld[static_cast<std::size_t>(engine::KeyCode::A)]);
+    EXPECT_FALSE(original[19].keysHeld[static_cast<std::size_t>(engine::KeyCode::A)]);
 }
 
 TEST_F(HeadlessPlatformTest, AnUnreadableReplayLeavesTheEngineAsItWas) {
@@ -107,7 +113,7 @@ TEST_F(HeadlessPlatformTest, AnUnreadableReplayLeavesTheEngineAsItWas) {
     WriteFile(folder_ / "bad.jsonl", "{\"frame\":1,\"action\":\"press\",\"x\":1,\"y\":2}\n{\"frame\":2,\"action\":\"jump\"}\n");
     const std::pair<std::filesystem::path, std::string> cases[] = {
         {folder_ / "missing.jsonl", (folder_ / "missing.jsonl").string() + ": cannot be read"},
-        {folder_ / "bad.jsonl", (folder_ / "bad.jsonl").string() + ":2: unknown action \"jump\" (press, move, release, key or wheel)"},
+        {folder_ / "bad.jsonl", (folder_ / "bad.jsonl").string() + ":2: unknown action \"jump\" (press, move, release, key, keydown, keyup or wheel)"},
     };
     for (const auto& [file, message] : cases) {
         std::string error;
