@@ -8,6 +8,7 @@
 #include "engine/ui_rect_transform.h"
 #include "engine/ui_text.h"
 #include "engine/ui_layout.h"
+#include "game/result_panel_look.h"
 #include "game/screen_layouts.h"
 #include "screens/btn_click_play_sound.h"
 #include "screens/fps_display.h"
@@ -58,10 +59,11 @@ void StyleLevelHud(engine::GameObject& canvasObject, engine::Image& hopLabel, co
 }
 
 void BuildResultPanel(CanvasController& canvas, engine::GameObject& endgame) {
-    canvas.spBtnPlay = "btn_play.png";
-    canvas.spBtnRewars = "btn_rewards.png";
-    canvas.spCDOpen = "cd_open.png";
-    canvas.spCDLock = "cd_lock.png";
+    const ResultPanelLook look = LoadResultPanelLook();
+    canvas.spBtnPlay = look.spBtnPlay;
+    canvas.spBtnRewars = look.spBtnRewars;
+    canvas.spCDOpen = look.spCDOpen;
+    canvas.spCDLock = look.spCDLock;
     for (std::size_t k = 0; k < canvas.itemNewSong.size(); ++k) {
         ItemSong& item = ItemSong::Create("ItemNewSong" + std::to_string(k), &endgame.transform());
         ApplyScreenLayout(item.gameObject(), "screens/song_card.json");
