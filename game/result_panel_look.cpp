@@ -8,8 +8,6 @@ ResultPanelLook ReadResultPanelLook(std::string_view text, std::string_view sour
     return engine::ReadJsonRecord<ResultPanelLook>(text, source);
 }
 
-ResultPanelLook LoadResultPanelLook() {
-    return LoadLookAsset<ResultPanelLook>(kResultPanelLookAsset, "result panel");
-}
+ResultPanelLook LoadResultPanelLook() { return LoadLookAsset<ResultPanelLook>(kResultPanelLookAsset, "result panel"); }
 
 }  // namespace starhop
