@@ -4,10 +4,10 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
-#include <memory>
 #include <mutex>
 
 #include "content/content_key.h"
+#include "services/aes_cbc.h"
 
 namespace starhop {
 namespace {
@@ -38,34 +38,17 @@ KeyCache& Cache() {
     return cache;
 }
 
-struct CipherContextDeleter {
-    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
-};
-
 std::vector<std::uint8_t> RunCipher(std::span<const std::uint8_t> input, const ContentCipherKey& key, bool encrypt) {
-    std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter> context(EVP_CIPHER_CTX_new());
-    if (!context || EVP_CipherInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, key.key.data(), key.iv.data(),
-                                      encrypt ? 1 : 0) != 1) {
-        throw ContentDecryptError("cannot set up AES-256-CBC");
+    AesCbcResult result =
+        RunAesCbc(input, key.key, key.iv, encrypt ? AesCbcDirection::kEncrypt : AesCbcDirection::kDecrypt);
+    switch (result.failure) {
+    case AesCbcFailure::kNone: return std::move(result.bytes);
+    case AesCbcFailure::kNoContext:
+    case AesCbcFailure::kSetUp: throw ContentDecryptError("cannot set up AES-256-CBC");
+    case AesCbcFailure::kStep: throw ContentDecryptError("AES-256-CBC failed");
+    case AesCbcFailure::kPadding: break;
     }
-    std::vector<std::uint8_t> output(input.size() + 16);
-    std::size_t written = 0;
-    constexpr std::size_t kPiece = 1u << 30;  // the cipher takes int lengths
-    for (std::size_t offset = 0; offset < input.size(); offset += kPiece) {
-        const std::size_t piece = std::min(kPiece, input.size() - offset);
-        int outLength = 0;
-        if (EVP_CipherUpdate(context.get(), output.data() + written, &outLength, input.data() + offset,
-                             static_cast<int>(piece)) != 1) {
-            throw ContentDecryptError("AES-256-CBC failed");
-        }
-        written += static_cast<std::size_t>(outLength);
-    }
-    int finalLength = 0;
-    if (EVP_CipherFinal_ex(context.get(), output.data() + written, &finalLength) != 1) {
-        throw ContentDecryptError("content file does not decrypt: the padding is invalid (wrong key or corrupt file)");
-    }
-    output.resize(written + static_cast<std::size_t>(finalLength));
-    return output;
+    throw ContentDecryptError("content file does not decrypt: the padding is invalid (wrong key or corrupt file)");
 }
 
 ContentCipherKey CurrentKey(std::span<const std::uint8_t> passwordBytes) {

@@ -106,12 +106,12 @@ float HeadlessAudioBackend::Volume(AudioVoiceId id) const {
 
 void HeadlessAudioBackend::Advance(double seconds) {
     if (!(seconds > 0)) return;
-    for (Voice& voice : voices_.All()) {
-        if (!voice.alive || voice.state != State::Playing) continue;
+    voices_.ForEachLive([seconds](Voice& voice) {
+        if (voice.state != State::Playing) return;
         const double length = ClipLength(voice.clip);
         voice.position += seconds;
         // Frame steps summed in floating point fall a hair short of an end they reach exactly.
-        if (voice.position < length - kEndTolerance) continue;
+        if (voice.position < length - kEndTolerance) return;
         if (voice.loop && length > 0) {
             voice.position = std::fmod(voice.position, length);
             if (voice.position > length - kEndTolerance) voice.position = 0;
@@ -119,11 +119,11 @@ void HeadlessAudioBackend::Advance(double seconds) {
             voice.state = State::Stopped;
             voice.position = 0;
         }
-    }
+    });
 }
 
 int HeadlessAudioBackend::LiveVoiceCount() const {
-    return static_cast<int>(std::count_if(voices_.All().begin(), voices_.All().end(), [](const Voice& v) { return v.alive; }));
+    return voices_.LiveCount();
 }
 
 }  // namespace engine

@@ -14,68 +14,16 @@
 // - A voice that is not looping stops at its clip's end and goes back to 0; a looping voice wraps.
 // - Calls with a destroyed or unknown voice do nothing; queries on one give false / 0.
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <vector>
 
 #include "engine/audio_clip.h"
+#include "engine/slot_table.h"
 
 namespace engine {
 
-struct AudioVoiceId {
-    std::uint32_t index = std::numeric_limits<std::uint32_t>::max();
-    std::uint32_t generation = 0;
-    [[nodiscard]] bool valid() const { return index != std::numeric_limits<std::uint32_t>::max(); }
-    friend bool operator==(const AudioVoiceId&, const AudioVoiceId&) = default;
-};
-
-// The voice table a backend keeps: slots reused through a free list, ids carrying a generation so
-// that an id of a destroyed voice finds nothing. `Voice` has `std::uint32_t generation` and
-// `bool alive`.
-template <class Voice>
-class VoiceSlots {
-public:
-    // A fresh voice (default fields, alive) in a free slot.
-    AudioVoiceId Acquire() {
-        std::uint32_t index = 0;
-        if (!free_.empty()) {
-            index = free_.back();
-            free_.pop_back();
-        } else {
-            index = static_cast<std::uint32_t>(voices_.size());
-            voices_.emplace_back();
-        }
-        Voice& voice = voices_[index];
-        const std::uint32_t generation = voice.generation;
-        voice = Voice{};
-        voice.generation = generation;
-        voice.alive = true;
-        return {index, generation};
-    }
-
-    // Frees the slot; the caller has let go of what the voice held.
-    void Release(AudioVoiceId id) {
-        Voice* voice = Find(id);
-        if (voice == nullptr) return;
-        voice->alive = false;
-        ++voice->generation;  // older ids now miss
-        free_.push_back(id.index);
-    }
-
-    [[nodiscard]] Voice* Find(AudioVoiceId id) {
-        if (!id.valid() || id.index >= voices_.size()) return nullptr;
-        Voice& voice = voices_[id.index];
-        return voice.alive && voice.generation == id.generation ? &voice : nullptr;
-    }
-    [[nodiscard]] const Voice* Find(AudioVoiceId id) const { return const_cast<VoiceSlots*>(this)->Find(id); }
-
-    [[nodiscard]] std::vector<Voice>& All() { return voices_; }
-    [[nodiscard]] const std::vector<Voice>& All() const { return voices_; }
-
-private:
-    std::vector<Voice> voices_;
-    std::vector<std::uint32_t> free_;
-};
+// A voice's id: the voice table is a SlotTable, so an id of a destroyed voice finds nothing.
+using AudioVoiceId = SlotId;
 
 class AudioBackend {
 public:
@@ -138,8 +86,6 @@ public:
 private:
     enum class State { Stopped, Playing, Paused };
     struct Voice {
-        std::uint32_t generation = 1;
-        bool alive = false;
         std::shared_ptr<const AudioClip> clip;
         State state = State::Stopped;
         double position = 0;
@@ -149,7 +95,7 @@ private:
     [[nodiscard]] Voice* Find(AudioVoiceId voice) { return voices_.Find(voice); }
     [[nodiscard]] const Voice* Find(AudioVoiceId voice) const { return voices_.Find(voice); }
 
-    VoiceSlots<Voice> voices_;
+    SlotTable<Voice> voices_;
 };
 
 // The backend the engine's audio players use; headless until the app installs another.

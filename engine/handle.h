@@ -4,27 +4,23 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
-#include <vector>
+
+#include "engine/slot_table.h"
 
 namespace engine {
 
 namespace detail {
-// Slot table: an object owns one slot while it lives; destroying it bumps the slot's generation.
+// An object owns one slot while it lives; destroying it frees the slot, so its tickets miss.
 class LifeTable {
 public:
-    struct Ticket {
-        std::uint32_t slot = 0;
-        std::uint32_t generation = 0;
-    };
-    static Ticket Acquire();
-    static void Release(Ticket ticket);
-    [[nodiscard]] static bool IsAlive(Ticket ticket) {
-        return ticket.slot < generations_.size() && generations_[ticket.slot] == ticket.generation;
-    }
+    using Ticket = SlotId;
+    static Ticket Acquire() { return slots_.Acquire(); }
+    static void Release(Ticket ticket) { static_cast<void>(slots_.Release(ticket)); }
+    [[nodiscard]] static bool IsAlive(Ticket ticket) { return slots_.IsAlive(ticket); }
 
 private:
-    static inline std::vector<std::uint32_t> generations_{0};  // slot 0 is never handed out
-    static inline std::vector<std::uint32_t> free_;
+    struct Nothing {};
+    static inline SlotTable<Nothing> slots_;
 };
 }  // namespace detail
 

@@ -89,17 +89,8 @@ void Physics::EnsureRegistered() {
 
 void Physics::Add(Collider& collider) {
     if (collider.registered_) return;
-    std::uint32_t slot = 0;
-    if (!freeSlots_.empty()) {
-        slot = freeSlots_.back();
-        freeSlots_.pop_back();
-    } else {
-        slot = static_cast<std::uint32_t>(entries_.size());
-        entries_.emplace_back();
-    }
-    entries_[slot].collider = &collider;
-    entries_[slot].body = nullptr;
-    collider.slot_ = slot;
+    collider.slot_ = entries_.Acquire();
+    entries_.Find(collider.slot_)->collider = &collider;
     collider.registered_ = true;
     ++liveColliders_;
     EnsureRegistered();
@@ -107,11 +98,8 @@ void Physics::Add(Collider& collider) {
 
 void Physics::Remove(Collider& collider) {
     if (!collider.registered_) return;
-    const std::uint32_t slot = collider.slot_;
-    entries_[slot].collider = nullptr;
-    entries_[slot].body = nullptr;
-    ++entries_[slot].generation;  // pending events for this slot now miss
-    freeSlots_.push_back(slot);
+    const std::uint32_t slot = collider.slot_.index;
+    static_cast<void>(entries_.Release(collider.slot_));  // pending events for this slot now miss
     RemoveKeysOf(previous_, slot);
     RemoveKeysOf(current_, slot);
     collider.registered_ = false;
@@ -215,21 +203,20 @@ void Physics::FindContacts() {
     std::swap(previous_, current_);
     current_.clear();
     withBody_.clear();
-    for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
-        Entry& entry = entries_[slot];
-        if (entry.collider == nullptr) continue;
-        entry.body = bodies_.empty() ? nullptr : BodyAbove(*entry.collider);
-        if (entry.body != nullptr) withBody_.push_back(slot);
+    for (std::uint32_t slot = 0; slot < entries_.SlotCount(); ++slot) {
+        Entry* entry = entries_.AtIndex(slot);
+        if (entry == nullptr) continue;
+        entry->body = bodies_.empty() ? nullptr : BodyAbove(*entry->collider);
+        if (entry->body != nullptr) withBody_.push_back(slot);
     }
     if (withBody_.empty()) return;
-    for (Entry& entry : entries_) {
-        if (entry.collider != nullptr) entry.box = entry.collider->ComputeWorldBox();
-    }
+    entries_.ForEachLive([](Entry& entry) { entry.box = entry.collider->ComputeWorldBox(); });
     for (const std::uint32_t a : withBody_) {
-        const Entry& first = entries_[a];
-        for (std::uint32_t b = 0; b < entries_.size(); ++b) {
-            const Entry& second = entries_[b];
-            if (b == a || second.collider == nullptr || second.body == first.body) continue;
+        const Entry& first = *entries_.AtIndex(a);
+        for (std::uint32_t b = 0; b < entries_.SlotCount(); ++b) {
+            const Entry* found = entries_.AtIndex(b);
+            if (b == a || found == nullptr || found->body == first.body) continue;
+            const Entry& second = *found;
             // Two bodies' colliders meet twice in this loop; count the pair once.
             if (second.body != nullptr && b < a) continue;
             if (!first.collider->isTrigger && !second.collider->isTrigger) continue;
@@ -248,13 +235,11 @@ void Physics::Dispatch() {
         if (before != previous_.end() && *before == key) continue;
         auto a = static_cast<std::uint32_t>(key >> 32);
         auto b = static_cast<std::uint32_t>(key);
-        if (entries_[a].body == nullptr) std::swap(a, b);  // the moving side hears first
-        events_.push_back({a, entries_[a].generation, b, entries_[b].generation});
+        if (entries_.AtIndex(a)->body == nullptr) std::swap(a, b);  // the moving side hears first
+        events_.push_back({entries_.IdAt(a), entries_.IdAt(b)});
     }
     // Receivers may disable colliders (even the other side); each call checks both still exist.
-    const auto alive = [](std::uint32_t slot, std::uint32_t generation) {
-        return entries_[slot].collider != nullptr && entries_[slot].generation == generation;
-    };
+    const auto alive = [](SlotId slot) { return entries_.IsAlive(slot); };
     const auto send = [](GameObject& receiver, Collider& other) {
         const auto& components = receiver.Components();
         for (std::size_t i = 0; i < components.size(); ++i) {
@@ -264,17 +249,14 @@ void Physics::Dispatch() {
     for (std::size_t e = 0; e < events_.size(); ++e) {
         const Event event = events_[e];
         for (int side = 0; side < 2; ++side) {
-            const std::uint32_t self = side == 0 ? event.a : event.b;
-            const std::uint32_t selfGeneration = side == 0 ? event.generationA : event.generationB;
-            const std::uint32_t other = side == 0 ? event.b : event.a;
-            const std::uint32_t otherGeneration = side == 0 ? event.generationB : event.generationA;
-            if (!alive(self, selfGeneration) || !alive(other, otherGeneration)) break;
-            Collider& selfCollider = *entries_[self].collider;
-            Collider& otherCollider = *entries_[other].collider;
-            Rigidbody* body = entries_[self].body;
+            const SlotId self = side == 0 ? event.a : event.b;
+            const SlotId other = side == 0 ? event.b : event.a;
+            if (!alive(self) || !alive(other)) break;
+            Collider& selfCollider = *entries_.Find(self)->collider;
+            Collider& otherCollider = *entries_.Find(other)->collider;
+            Rigidbody* body = entries_.Find(self)->body;
             send(selfCollider.gameObject(), otherCollider);
-            if (body != nullptr && &body->gameObject() != &selfCollider.gameObject() && alive(self, selfGeneration) &&
-                alive(other, otherGeneration)) {
+            if (body != nullptr && &body->gameObject() != &selfCollider.gameObject() && alive(self) && alive(other)) {
                 send(body->gameObject(), otherCollider);
             }
         }

@@ -19,6 +19,7 @@
 
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/slot_table.h"
 
 namespace engine {
 
@@ -44,7 +45,7 @@ public:
 
 private:
     friend class Physics;
-    std::uint32_t slot_ = 0;
+    SlotId slot_;
     bool registered_ = false;
 };
 
@@ -100,11 +101,10 @@ private:
     struct Entry {
         Collider* collider = nullptr;  // removed in OnDisable, which always comes before destruction
         Rigidbody* body = nullptr;     // refreshed every step
-        std::uint32_t generation = 0;
         Collider::WorldBox box;
     };
     struct Event {
-        std::uint32_t a, generationA, b, generationB;
+        SlotId a, b;  // a slot freed before the event is sent no longer matches
     };
     static void Add(Collider& collider);
     static void Remove(Collider& collider);
@@ -119,8 +119,7 @@ private:
         return a < b ? (std::uint64_t{a} << 32) | b : (std::uint64_t{b} << 32) | a;
     }
 
-    static inline std::vector<Entry> entries_;
-    static inline std::vector<std::uint32_t> freeSlots_;
+    static inline SlotTable<Entry> entries_;
     static inline std::vector<std::uint32_t> withBody_;  // slots whose collider has a body, this step
     static inline std::vector<Rigidbody*> bodies_;
     static inline std::vector<std::uint64_t> current_;   // sorted pair keys overlapping now

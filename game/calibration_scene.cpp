@@ -6,6 +6,7 @@
 #include "engine/ui_image.h"
 #include "engine/ui_rect_transform.h"
 #include "engine/ui_text.h"
+#include "game/scene_nodes.h"
 #include "game/screen_layouts.h"
 #include "screens/calibration_controller.h"
 
@@ -13,17 +14,8 @@ namespace starhop {
 
 namespace {
 
-// A widget centred on `at` (pixels from the canvas centre) of `size`.
-engine::GameObject& Widget(const char* name, engine::GameObject& parent, engine::Vector2 at, engine::Vector2 size) {
-    engine::GameObject& object = engine::GameObject::Create(name, &parent.transform());
-    auto& rect = object.AddComponent<engine::RectTransform>();
-    rect.SetAnchoredPosition(at);
-    rect.sizeDelta = size;
-    return object;
-}
-
 engine::Text& Label(const char* name, engine::GameObject& parent, engine::Vector2 at, const char* text, float size) {
-    auto& label = Widget(name, parent, at, {1000, 200}).AddComponent<engine::Text>();
+    auto& label = UiNode(name, parent, at, {1000, 200}).AddComponent<engine::Text>();
     label.text = text;
     label.fontSize = size;
     label.raycastTarget = false;
@@ -32,7 +24,7 @@ engine::Text& Label(const char* name, engine::GameObject& parent, engine::Vector
 
 engine::Button& Action(const char* name, const char* caption, engine::GameObject& parent, float x,
                        const engine::Handle<CalibrationController>& screen, void (CalibrationController::*press)()) {
-    engine::GameObject& object = Widget(name, parent, {x, -780}, {300, 130});
+    engine::GameObject& object = UiNode(name, parent, {x, -780}, {300, 130});
     object.AddComponent<engine::Image>();
     auto& button = object.AddComponent<engine::Button>();
     button.onClick.AddListener([screen, press] {
@@ -47,17 +39,14 @@ engine::Button& Action(const char* name, const char* caption, engine::GameObject
 void BuildCalibrationScene() {
     engine::World::BuildScope scope;
     engine::GameObject& canvas = engine::GameObject::Create("Canvas");
-    auto& canvasRect = canvas.AddComponent<engine::RectTransform>();
-    canvasRect.anchorMin = {0, 0};
-    canvasRect.anchorMax = {1, 1};
-    canvasRect.sizeDelta = {0, 0};
+    StretchOverParent(canvas.AddComponent<engine::RectTransform>());
     auto& screen = canvas.AddComponent<CalibrationController>();
     const engine::Handle<CalibrationController> handle(&screen);
 
     Label("Title", canvas, {0, 800}, "Audio timing", 72);
     screen.txtResult = engine::Handle<engine::Text>(&Label("TxtResult", canvas, {0, 560}, "", 48));
     screen.txtTaps = engine::Handle<engine::Text>(&Label("TxtTaps", canvas, {0, 330}, "", 44));
-    engine::GameObject& marker = Widget("BeatMarker", canvas, {0, -100}, {260, 260});
+    engine::GameObject& marker = UiNode("BeatMarker", canvas, {0, -100}, {260, 260});
     auto& markerImage = marker.AddComponent<engine::Image>();
     markerImage.sprite = "star_lit.png";
     markerImage.raycastTarget = false;

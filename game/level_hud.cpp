@@ -8,6 +8,8 @@
 #include "engine/ui_rect_transform.h"
 #include "engine/ui_text.h"
 #include "engine/ui_layout.h"
+#include "game/result_panel_look.h"
+#include "game/scene_nodes.h"
 #include "game/screen_layouts.h"
 #include "screens/btn_click_play_sound.h"
 #include "screens/fps_display.h"
@@ -22,46 +24,36 @@ namespace starhop {
 namespace {
 constexpr float kStarRevealDelay = 0.3F;
 
-engine::GameObject& Node(const char* name, engine::GameObject& parent) {
-    engine::GameObject& object = engine::GameObject::Create(name, &parent.transform());
-    object.AddComponent<engine::RectTransform>();
-    return object;
-}
-
 void AddPressFeedback(const engine::Button* button) {
     if (button != nullptr) button->gameObject().AddComponent<BtnClickPlaySound>();
 }
 
-template <class T>
-engine::Handle<T> Find(engine::GameObject& root, std::string_view path) {
-    engine::GameObject* found = engine::FindWidget(root, path);
-    return engine::Handle<T>(found != nullptr ? found->GetComponent<T>() : nullptr);
-}
 }  // namespace
 
 void StyleLevelHud(engine::GameObject& canvasObject, engine::Image& hopLabel, const std::string& perfectSprite,
                    const std::string& goodSprite) {
     ApplyScreenLayout(canvasObject, "screens/level_hud.json");
     if (engine::GameObject* progress = engine::FindWidget(canvasObject, "GamePlayPanel/Progress")) {
-        progress->AddComponent<SongProgressBar>().fill = Find<engine::Image>(*progress, "Fill");
+        progress->AddComponent<SongProgressBar>().fill = FindWidgetComponent<engine::Image>(*progress, "Fill");
     }
     auto& feedback = hopLabel.gameObject().AddComponent<HopFeedback>();
     feedback.image = engine::Handle<engine::Image>(&hopLabel);
-    feedback.label = Find<engine::Text>(hopLabel.gameObject(), "Label");
+    feedback.label = FindWidgetComponent<engine::Text>(hopLabel.gameObject(), "Label");
     feedback.perfectSprite = perfectSprite;
     feedback.goodSprite = goodSprite;
     if (engine::GameObject* timer = engine::FindWidget(canvasObject, "PanelContinue/Timer")) {
-        timer->AddComponent<ReviveCountdown>().label = Find<engine::Text>(*timer, "Seconds");
+        timer->AddComponent<ReviveCountdown>().label = FindWidgetComponent<engine::Text>(*timer, "Seconds");
     }
     if (engine::GameObject* hint = engine::FindWidget(canvasObject, "StartPanel/SteerHint")) hint->AddComponent<SteerHint>();
     canvasObject.AddComponent<FPSDisplay>();
 }
 
 void BuildResultPanel(CanvasController& canvas, engine::GameObject& endgame) {
-    canvas.spBtnPlay = "btn_play.png";
-    canvas.spBtnRewars = "btn_rewards.png";
-    canvas.spCDOpen = "cd_open.png";
-    canvas.spCDLock = "cd_lock.png";
+    const ResultPanelLook look = LoadResultPanelLook();
+    canvas.spBtnPlay = look.spBtnPlay;
+    canvas.spBtnRewars = look.spBtnRewars;
+    canvas.spCDOpen = look.spCDOpen;
+    canvas.spCDLock = look.spCDLock;
     for (std::size_t k = 0; k < canvas.itemNewSong.size(); ++k) {
         ItemSong& item = ItemSong::Create("ItemNewSong" + std::to_string(k), &endgame.transform());
         ApplyScreenLayout(item.gameObject(), "screens/song_card.json");
@@ -71,18 +63,18 @@ void BuildResultPanel(CanvasController& canvas, engine::GameObject& endgame) {
         AddPressFeedback(item.btnPlayMusic.Get());
     }
 
-    engine::GameObject& completion = Node("LoadPersent", endgame);
+    engine::GameObject& completion = UiNode("LoadPersent", endgame);
     auto& display = completion.AddComponent<LoadPersent>();
-    auto& bar = Node("ImgLoad", completion).AddComponent<engine::Image>();
+    auto& bar = UiNode("ImgLoad", completion).AddComponent<engine::Image>();
     bar.SetFillAmount(0);
     display.imgLoad = engine::Handle<engine::Image>(&bar);
-    display.txtPersent = engine::Handle<engine::Text>(&Node("TxtPersent", completion).AddComponent<engine::Text>());
-    engine::GameObject& effect = Node("StarEff", completion);
+    display.txtPersent = engine::Handle<engine::Text>(&UiNode("TxtPersent", completion).AddComponent<engine::Text>());
+    engine::GameObject& effect = UiNode("StarEff", completion);
     effect.SetActive(false);
     auto& stars = effect.AddComponent<starFxController>();
     stars.delay = kStarRevealDelay;
     for (std::size_t k = 0; k < stars.starFX.size(); ++k) {
-        engine::GameObject& star = Node("Star", effect);
+        engine::GameObject& star = UiNode("Star", effect);
         star.AddComponent<engine::Image>();
         stars.starFX[k] = engine::Handle<engine::GameObject>(&star);
     }

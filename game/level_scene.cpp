@@ -11,6 +11,7 @@
 #include "game/squash_stretch.h"
 #include "game/level_templates.h"
 #include "game/run_end_ad_offer.h"
+#include "game/scene_nodes.h"
 #include "level/box_check_behide_player.h"
 #include "level/camera_controller.h"
 #include "level/curved_world_controller.h"
@@ -54,11 +55,6 @@ void DressMilestoneSign(LevelDressing& dressing, SpriteRenderer& sign) {
     dressing.Dress(percent, LevelModels::Get().percentSign);
 }
 
-template <class T>
-engine::Handle<T> HandleOf(T& component) {
-    return engine::Handle<T>(&component);
-}
-
 engine::GameObject& Child(const char* name, engine::GameObject& parent, bool active = true) {
     engine::GameObject& child = engine::GameObject::Create(name, &parent.transform());
     child.SetActive(active);
@@ -68,18 +64,14 @@ engine::GameObject& Child(const char* name, engine::GameObject& parent, bool act
 // A HUD widget: its own object with a layout rectangle and the widget.
 template <class T>
 T& Widget(const char* name, engine::GameObject& parent) {
-    engine::GameObject& object = Child(name, parent);
-    object.AddComponent<engine::RectTransform>();
-    return object.AddComponent<T>();
+    return UiNode(name, parent).AddComponent<T>();
 }
 
 // A widget placed at `at` (pixels from the centre of its parent) with a size.
 template <class T>
 T& PlacedWidget(const char* name, engine::GameObject& parent, engine::Vector2 at, engine::Vector2 size) {
     T& widget = Widget<T>(name, parent);
-    auto* rect = widget.gameObject().template GetComponent<engine::RectTransform>();
-    rect->sizeDelta = size;
-    rect->SetAnchoredPosition(at);
+    PlaceRect(widget.gameObject(), at, size);
     return widget;
 }
 
@@ -101,10 +93,7 @@ engine::Button& CaptionedButton(const char* name, engine::GameObject& parent, co
 void BuildPausePanel(engine::GameObject& canvasObject) {
     auto& pause = canvasObject.AddComponent<PauseController>();
     engine::GameObject& panel = Child("PausePanel", canvasObject, false);
-    auto& rect = panel.AddComponent<engine::RectTransform>();
-    rect.anchorMin = {0, 0};
-    rect.anchorMax = {1, 1};
-    rect.sizeDelta = {0, 0};
+    StretchOverParent(panel.AddComponent<engine::RectTransform>());
     panel.AddComponent<engine::Image>().color = {0, 0, 0, 0.6F};
     pause.pausePanel = engine::Handle<engine::GameObject>(&panel);
     Caption("TxtPaused", panel, "Paused", {0, 300});

@@ -5,6 +5,7 @@
 #include "engine/ui_image.h"
 #include "engine/ui_rect_transform.h"
 #include "engine/ui_layout.h"
+#include "game/scene_nodes.h"
 #include "game/screen_layouts.h"
 #include "game/startup_objects.h"
 #include "screens/loadding.h"
@@ -24,21 +25,14 @@ void BuildLoadingScene(const GameContent& content) {
 
     engine::World::BuildScope scope;
     engine::GameObject& screen = engine::GameObject::Create("Loadding");
-    auto& rect = screen.AddComponent<engine::RectTransform>();
-    rect.anchorMin = {0, 0};
-    rect.anchorMax = {1, 1};
-    rect.sizeDelta = {0, 0};
+    StretchOverParent(screen.AddComponent<engine::RectTransform>());
     screen.AddComponent<engine::Image>().sprite = "loading.png";
     screen.AddComponent<Loadding>();
     ApplyScreenLayout(screen, "screens/loading.json");
     auto& progress = screen.AddComponent<LoadingProgress>();
     progress.seconds = Loadding::kWaitSeconds;
-    if (engine::GameObject* fill = engine::FindWidget(screen, "Content/ProgressFill")) {
-        progress.fill = engine::Handle<engine::Image>(fill->GetComponent<engine::Image>());
-    }
-    if (engine::GameObject* label = engine::FindWidget(screen, "Content/ProgressText")) {
-        progress.label = engine::Handle<engine::Text>(label->GetComponent<engine::Text>());
-    }
+    progress.fill = FindWidgetComponent<engine::Image>(screen, "Content/ProgressFill");
+    progress.label = FindWidgetComponent<engine::Text>(screen, "Content/ProgressText");
 }
 
 }  // namespace starhop

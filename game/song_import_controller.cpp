@@ -8,6 +8,7 @@
 #include "engine/time.h"
 #include "engine/ui_button.h"
 #include "engine/ui_rect_transform.h"
+#include "game/scene_nodes.h"
 #include "game/song_import_job.h"
 #include "import/user_songs.h"
 #include "level/sound_manager.h"
@@ -18,20 +19,6 @@ namespace starhop {
 
 namespace {
 constexpr const char* kMarkName = "ImportedMark";
-
-engine::RectTransform& Rect(engine::GameObject& object, engine::Vector2 at, engine::Vector2 size) {
-    auto* rect = object.GetComponent<engine::RectTransform>();
-    if (rect == nullptr) rect = &object.AddComponent<engine::RectTransform>();
-    rect->SetAnchoredPosition(at);
-    rect->sizeDelta = size;
-    return *rect;
-}
-
-engine::GameObject& Node(const char* name, engine::GameObject& parent, engine::Vector2 at, engine::Vector2 size) {
-    engine::GameObject& object = engine::GameObject::Create(name, &parent.transform());
-    Rect(object, at, size);
-    return object;
-}
 
 std::string Length(float seconds) {
     const auto whole = static_cast<long>(std::lround(seconds));
@@ -58,16 +45,16 @@ void UseCatalogue(DataSong catalogue) {
 }  // namespace
 
 SongImportController& SongImportController::Build(engine::GameObject& canvas, ListSongController& songList) {
-    engine::GameObject& box = Node("ImportPanel", canvas, {0, 90}, {1000, 140});
+    engine::GameObject& box = UiNode("ImportPanel", canvas, {0, 90}, {1000, 140});
     auto& boxRect = *box.GetComponent<engine::RectTransform>();
     boxRect.anchorMin = {0.5F, 0};
     boxRect.anchorMax = {0.5F, 0};
     box.AddComponent<engine::Image>().color = {0.08F, 0.1F, 0.2F, 0.92F};
-    engine::GameObject& track = Node("ImportTrack", box, {0, -30}, {900, 30});
+    engine::GameObject& track = UiNode("ImportTrack", box, {0, -30}, {900, 30});
     track.AddComponent<engine::Image>().color = {0.25F, 0.28F, 0.4F, 1};
-    auto& bar = Node("ImportFill", track, {0, 0}, {900, 30}).AddComponent<engine::Image>();
+    auto& bar = UiNode("ImportFill", track, {0, 0}, {900, 30}).AddComponent<engine::Image>();
     bar.color = {0.35F, 0.85F, 1, 1};
-    auto& text = Node("ImportText", box, {0, 30}, {960, 60}).AddComponent<engine::Text>();
+    auto& text = UiNode("ImportText", box, {0, 30}, {960, 60}).AddComponent<engine::Text>();
     text.fontSize = 34;
     for (engine::Graphic* graphic : {static_cast<engine::Graphic*>(&bar), static_cast<engine::Graphic*>(&text)}) {
         graphic->raycastTarget = false;
@@ -180,14 +167,14 @@ void SongImportController::MarkImportedEntries() {
         bool marked = false;
         for (int c = 0; c < item.childCount(); ++c) marked = marked || item.GetChild(c)->gameObject().name() == kMarkName;
         if (marked) continue;
-        auto& mark = Node(kMarkName, entry->gameObject(), {-380, -108}, {220, 40}).AddComponent<engine::Text>();
+        auto& mark = UiNode(kMarkName, entry->gameObject(), {-380, -108}, {220, 40}).AddComponent<engine::Text>();
         mark.text = "IMPORTED";
         mark.fontSize = 28;
         mark.color = {0.35F, 0.85F, 1, 1};
         mark.raycastTarget = false;
-        engine::GameObject& remove = Node("BtnRemove", entry->gameObject(), {250, 78}, {160, 60});
+        engine::GameObject& remove = UiNode("BtnRemove", entry->gameObject(), {250, 78}, {160, 60});
         remove.AddComponent<engine::Image>().color = {0.75F, 0.2F, 0.25F, 1};
-        auto& caption = Node("Caption", remove, {0, 0}, {160, 60}).AddComponent<engine::Text>();
+        auto& caption = UiNode("Caption", remove, {0, 0}, {160, 60}).AddComponent<engine::Text>();
         caption.text = "Remove";
         caption.fontSize = 30;
         caption.raycastTarget = false;

@@ -3,17 +3,12 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
-#include <memory>
 
 #include "engine/log.h"
+#include "services/aes_cbc.h"
 
 namespace starhop {
 namespace {
-
-struct CipherContextFree {
-    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
-};
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 
 std::span<const std::uint8_t> Bytes(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -31,27 +26,21 @@ bool IsBase64Digit(char c) {
 
 std::vector<std::uint8_t> RunCipher(std::span<const std::uint8_t> input, const CipherConfiguration& cipher,
                                     bool encrypt) {
+    // Save and network texts stay within what one cipher call takes.
     if (input.size() > static_cast<std::size_t>(INT32_MAX - 32)) throw CipherError("text too long to encipher");
-    CipherContext context(EVP_CIPHER_CTX_new());
-    if (!context) throw CipherError("no cipher context");
-    if (EVP_CipherInit_ex(context.get(), EVP_aes_128_cbc(), nullptr, cipher.key.data(), cipher.iv.data(),
-                          encrypt ? 1 : 0) != 1) {
-        throw CipherError("cipher set-up failed");
-    }
     if (!encrypt && input.size() % 16 != 0) {
         throw CipherError("cipher text of " + std::to_string(input.size()) + " bytes is not a whole number of blocks");
     }
-    std::vector<std::uint8_t> output(input.size() + 16);
-    int written = 0;
-    if (EVP_CipherUpdate(context.get(), output.data(), &written, input.data(), static_cast<int>(input.size())) != 1) {
-        throw CipherError("cipher step failed");
+    AesCbcResult result =
+        RunAesCbc(input, cipher.key, cipher.iv, encrypt ? AesCbcDirection::kEncrypt : AesCbcDirection::kDecrypt);
+    switch (result.failure) {
+    case AesCbcFailure::kNone: return std::move(result.bytes);
+    case AesCbcFailure::kNoContext: throw CipherError("no cipher context");
+    case AesCbcFailure::kSetUp: throw CipherError("cipher set-up failed");
+    case AesCbcFailure::kStep: throw CipherError("cipher step failed");
+    case AesCbcFailure::kPadding: break;
     }
-    int last = 0;
-    if (EVP_CipherFinal_ex(context.get(), output.data() + written, &last) != 1) {
-        throw CipherError(input.empty() ? "empty cipher text" : "padding is invalid (wrong key or corrupted text)");
-    }
-    output.resize(static_cast<std::size_t>(written + last));
-    return output;
+    throw CipherError(input.empty() ? "empty cipher text" : "padding is invalid (wrong key or corrupted text)");
 }
 
 }  // namespace

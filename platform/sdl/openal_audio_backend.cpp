@@ -47,11 +47,10 @@ OpenAlAudioBackend::~OpenAlAudioBackend() {
         wake_.notify_all();
         feeder_.join();
     }
-    for (Voice& voice : voices_.All()) {
-        if (!voice.alive) continue;
+    voices_.ForEachLive([this](Voice& voice) {
         ReleaseClip(voice);
         alDeleteSources(1, &voice.source);
-    }
+    });
     if (context_ != nullptr) {
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(context_);
@@ -63,9 +62,9 @@ void OpenAlAudioBackend::Feed() {
     std::unique_lock lock(mutex_);
     while (!quit_) {
         wake_.wait_for(lock, kFeedInterval, [this] { return quit_; });
-        for (Voice& voice : voices_.All()) {
-            if (voice.alive && voice.stream && voice.state == State::Playing) Refill(voice);
-        }
+        voices_.ForEachLive([this](Voice& voice) {
+            if (voice.stream && voice.state == State::Playing) Refill(voice);
+        });
     }
 }
 
@@ -382,21 +381,21 @@ float OpenAlAudioBackend::Volume(engine::AudioVoiceId id) const {
 void OpenAlAudioBackend::Advance(double /*seconds*/) {
     // Streamed voices are looked after by the feeder; a decoded clip only needs its end noticed.
     const std::lock_guard lock(mutex_);
-    for (Voice& voice : voices_.All()) {
+    voices_.ForEachLive([](Voice& voice) {
         // Logging stays on the main thread: a song that damage ended early is told here, once.
-        if (voice.alive && voice.stream && voice.stream->damagedAt >= 0 && !voice.stream->damageTold) {
+        if (voice.stream && voice.stream->damagedAt >= 0 && !voice.stream->damageTold) {
             voice.stream->damageTold = true;
             engine::LogError("audio: " + voice.clip->streamFile.string() + ": damaged stream, playing stopped at " +
                              std::to_string(voice.stream->damagedAt / std::max(1, voice.clip->frequency)) + " s");
         }
-        if (!voice.alive || voice.state != State::Playing || voice.buffer == 0) continue;
+        if (voice.state != State::Playing || voice.buffer == 0) return;
         ALint state = 0;
         alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
         if (state == AL_STOPPED) {
             voice.state = State::Stopped;
             voice.stoppedAt = 0;
         }
-    }
+    });
 }
 
 }  // namespace platform::sdl

@@ -73,8 +73,6 @@ private:
         std::vector<std::int16_t> pcm;
     };
     struct Voice {
-        std::uint32_t generation = 1;
-        bool alive = false;
         ALuint source = 0;
         ALuint buffer = 0;
         std::unique_ptr<Stream> stream;
@@ -101,7 +99,7 @@ private:
     ALCcontext* context_ = nullptr;
     using GetSourcei64v = void (*)(ALuint, ALenum, std::int64_t*);
     GetSourcei64v getSourcei64v_ = nullptr;
-    engine::VoiceSlots<Voice> voices_;
+    engine::SlotTable<Voice> voices_;
     std::vector<std::int16_t> scratch_;
 
     // Every call and the feeder take this lock: voices and the AL sources move together.

@@ -20,6 +20,7 @@
 #include "game/scene_registration.h"
 #include "game/song_clips.h"
 #include "game/list_song_scene.h"
+#include "game/result_panel_look.h"
 #include "level/game_manager.h"
 #include "level/sound_manager.h"
 #include "screens/canvas_controller.h"
@@ -126,18 +127,34 @@ TEST_F(SceneFlow, ALockedSongPlaysOnceItsRewardedVideoWasWatched) {
     EXPECT_EQ(PlayerProgressController::MusicPlay(), 1);
 }
 
-TEST_F(SceneFlow, AnUnusableListLookFileIsNamedAndTheBuiltInLookServes) {
+// Writes one look asset into a private assets folder, loads it with `load` and returns the one
+// line the loader logged.
+template <class Load>
+std::string LogOfLoadingLook(const std::string& asset, const std::string& text, Load load) {
     engine::testing::TempFolder assets;
-    ASSERT_TRUE(engine::CreateDirectories(assets / "screens"));
-    ASSERT_TRUE(engine::WriteFileAtomic(assets / "screens" / "list_song.json", "{\"policyURL\": 7}"));
+    EXPECT_TRUE(engine::CreateDirectories(assets / "screens"));
+    EXPECT_TRUE(engine::WriteFileAtomic(assets / asset, text));
     engine::Application::SetAssetsRootOverride(assets.path());
     engine::LogCapture log;
-    const ListSongLook look = LoadListSongLook();
+    load();
     engine::Application::SetAssetsRootOverride({});
-    EXPECT_EQ(look.policyURL, ListSongLook{}.policyURL);
-    ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_NE(log.Texts()[0].find("screens/list_song.json"), std::string::npos) << log.Texts()[0];
-    EXPECT_NE(log.Texts()[0].find("policyURL"), std::string::npos) << log.Texts()[0];
+    EXPECT_EQ(log.Lines().size(), 1u);
+    return log.Lines().empty() ? std::string() : log.Texts()[0];
+}
+
+TEST_F(SceneFlow, AnUnusableLookFileIsNamedWithItsKeyAndTheBuiltInLookServes) {
+    const std::string listLog = LogOfLoadingLook(kListSongLookAsset, "{\"policyURL\": 7}", [] {
+        EXPECT_EQ(LoadListSongLook().policyURL, ListSongLook{}.policyURL);
+    });
+    EXPECT_NE(listLog.find("screens/list_song.json"), std::string::npos) << listLog;
+    EXPECT_NE(listLog.find("policyURL"), std::string::npos) << listLog;
+
+    const std::string panelLog = LogOfLoadingLook(kResultPanelLookAsset, "{\"spCDLock\": [1]}", [] {
+        EXPECT_EQ(LoadResultPanelLook().spCDLock, ResultPanelLook{}.spCDLock);
+    });
+    EXPECT_NE(panelLog.find("screens/result_panel.json"), std::string::npos) << panelLog;
+    EXPECT_NE(panelLog.find("spCDLock"), std::string::npos) << panelLog;
+    EXPECT_NE(panelLog.find("result panel"), std::string::npos) << panelLog;
 }
 
 }  // namespace

@@ -26,12 +26,14 @@ constexpr UnitPrefix kUnits[] = {
     {"engine/", "engine"},
     {"platform/headless/", "platform/headless"},
     {"platform/sdl/", "platform/sdl"},
-    // The singleton holders and the development-log switch, a library of their own
-    // (starhop_service_base) so the content and resource loaders need no more of the services.
+    // The singleton holders, the development-log switch and the AES-CBC wrapper, a library of their
+    // own (starhop_service_base) so the content and resource loaders need no more of the services.
     {"services/singletons.h", "service_base"},
     {"services/live_instance.h", "service_base"},
     {"services/development.h", "service_base"},
     {"services/development.cpp", "service_base"},
+    {"services/aes_cbc.h", "service_base"},
+    {"services/aes_cbc.cpp", "service_base"},
     {"services/", "services"},
     {"content/", "content"},
     {"resources/", "resources"},
