@@ -81,7 +81,7 @@ TEST_F(HeadlessPlatformTest, ARecordedRunReplaysFrameForFrame) {
     script.Release(17);
     script.Key(18, engine::KeyCode::DownArrow);
     script.KeyDown(18, engine::KeyCode::A);  // held across frames
-    script.KeyUp(19, engine::KeyCode::A);
+    script.KeyUp(20, engine::KeyCode::A);
     const auto recording = folder_ / "run.jsonl";
 
     std::vector<engine::InputFrame> original;
