@@ -108,8 +108,10 @@ void PlayerController::SteerByKeys() {
     using engine::Input;
     using engine::KeyCode;
     if (!isSwipeMove) return;
-    const bool left = Input::GetKey(KeyCode::LeftArrow) || Input::GetKey(KeyCode::A);
-    const bool right = Input::GetKey(KeyCode::RightArrow) || Input::GetKey(KeyCode::D);
+    // A tap shorter than a frame still nudges the runner one frame's worth.
+    const auto pressed = [](KeyCode key) { return Input::GetKey(key) || Input::GetKeyDown(key); };
+    const bool left = pressed(KeyCode::LeftArrow) || pressed(KeyCode::A);
+    const bool right = pressed(KeyCode::RightArrow) || pressed(KeyCode::D);
     if (left == right) return;
     const float step = (right ? 1.0F : -1.0F) * kKeySteerSpeed * engine::Time::deltaTime();
     engine::Vector3 at = transform().position();
