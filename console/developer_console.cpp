@@ -7,6 +7,7 @@
 
 #include "ads/ad_helper.h"
 #include "ads/ads_setting_manager.h"
+#include "engine/console_line.h"
 #include "engine/frame_loop.h"
 #include "engine/game_object.h"
 #include "engine/time.h"
@@ -15,7 +16,14 @@
 namespace starhop {
 
 void DeveloperConsole::Awake() {
-    if (!live_) live_ = engine::Handle<DeveloperConsole>(this);
+    if (!live_) {
+        live_ = engine::Handle<DeveloperConsole>(this);
+        // Through the handle: the window's console line must not outlive this component.
+        engine::ConsoleLine::Set([](std::string_view line) {
+            const DeveloperConsole* live = Live();
+            return live != nullptr ? live->Execute(line) : std::string("The console is gone");
+        });
+    }
     if (gmCommand_) return;
     gmCommand_ = std::make_unique<GMCommand>();
     gmCommand_->RegisterCommands(registry_);

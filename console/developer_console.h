@@ -1,7 +1,7 @@
 #pragma once
 // The developer console's component: when created it registers the game's commands. Lines
-// reach it through RunHeadlessConsole (`starhop --headless --console`); the desktop window has
-// no console view of its own.
+// reach it through RunHeadlessConsole (`starhop --headless --console`) or, in the desktop window,
+// through engine::ConsoleLine (the backquote key or F1 opens it).
 #include <iosfwd>
 #include <memory>
 #include <string>

@@ -60,6 +60,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const WindowOptions& options,
     window->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
     if (!window->renderer_->Init(error)) return nullptr;
+    window->console_ = std::make_unique<ConsoleOverlay>(window->window_, window->context_);
     window->frameWorkMs_.reserve(60 * 60 * 10);
     return window;
 }
@@ -90,6 +91,7 @@ DesktopWindow::~DesktopWindow() {
         engine::Input::SetSource(nullptr);
     }
     if (context_ != nullptr) {
+        console_.reset();
         renderer_.reset();  // its GL objects go before their context
         SDL_GL_DeleteContext(context_);
     }
@@ -180,10 +182,11 @@ bool DesktopWindow::Run() {
                 SDL_free(event.drop.file);
             }
             if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSizes();
-            input_.Handle(event);
+            if (!console_->Handle(event)) input_.Handle(event);
         }
         if (closed) break;
         engine::FrameLoop::Tick();
+        console_->Draw();
         // Read back before the swap: the back buffer holds the frame just drawn.
         if (wantsShot && engine::Time::realtimeAsDouble() >= options_.screenshotSeconds) {
             return WriteScreenshot(drawableWidth_, drawableHeight_);

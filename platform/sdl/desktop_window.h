@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/console_overlay.h"
 #include "platform/sdl/gl_renderer.h"
 #include "platform/sdl/sdl_input.h"
 
@@ -78,6 +79,7 @@ private:
     SdlInput input_;
     std::unique_ptr<PointerFrom> botInput_;
     std::unique_ptr<GlRenderer> renderer_ = std::make_unique<GlRenderer>();
+    std::unique_ptr<ConsoleOverlay> console_;
     int renderSystem_ = 0;
     std::vector<float> frameWorkMs_;  // update, draw and swap of each frame; reserved at opening
 };
