@@ -9,6 +9,7 @@
 #include "console/command_registry.h"
 #include "console/developer_console.h"
 #include "console/gm_command.h"
+#include "engine/console_line.h"
 #include "engine/files.h"
 #include "engine/frame_loop.h"
 #include "engine/game_object.h"
@@ -77,6 +78,15 @@ TEST_F(ConsoleTest, HelpListsEveryCommandAndDetailsOne) {
               "quality <value:int>\n  Change current quality settings.\n  Params> 0: Fastest, 1: Fast, 2: Simple, 3: Good, "
               "4: Beautiful, 5: Fantastic.");
     EXPECT_THAT(console->Execute("help \"no such\""), HasSubstr("Unknown command: no such"));
+}
+
+TEST_F(ConsoleTest, TheWindowsConsoleLineRunsTheConsolesCommandsWhileItLives) {
+    ASSERT_TRUE(engine::ConsoleLine::Available());
+    EXPECT_EQ(engine::ConsoleLine::Run("help quality"), console->Execute("help quality"));
+    EXPECT_THAT(engine::ConsoleLine::Run("help"), HasSubstr("checkquality - Get current quality settings."));
+    engine::Destroy(console->gameObject());
+    engine::FrameLoop::Tick();
+    EXPECT_EQ(engine::ConsoleLine::Run("help"), "The console is gone");
 }
 
 TEST(CommandRegistry, OverloadsAreToldApartByCountAndIntegerArguments) {
