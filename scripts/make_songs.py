@@ -137,13 +137,13 @@ def onset_report(name, offsets):
     }
 
 
-def render(spec, midi, seconds, shift, ogg, work):
-    raw = work / (spec["stem"] + ".raw.wav")
+def render(recipe, midi, seconds, shift, ogg, work):
+    raw = work / (recipe["stem"] + ".raw.wav")
     run(["fluidsynth", "-ni", "-q", "-F", str(raw), "-r", str(RATE), "-g", "0.5", str(SOUND_FONT), str(midi)])
-    shaped = work / (spec["stem"] + ".wav")
+    shaped = work / (recipe["stem"] + ".wav")
     write_wav(shaped, shape_audio(read_wav(raw), seconds, shift))
     raw.unlink()
-    run(["oggenc", "-Q", "-q", OGG_QUALITY, "-s", str(1000 + spec["seed"]), "-o", str(ogg), str(shaped)])
+    run(["oggenc", "-Q", "-q", OGG_QUALITY, "-s", str(1000 + recipe["seed"]), "-o", str(ogg), str(shaped)])
     shaped.unlink()
 
 
@@ -164,39 +164,39 @@ def choose_distance(starhop, beats_text, music_seconds):
     raise PipelineError("no distanceBeat gives a playable jump density")
 
 
-def make_song(spec, build, out, work):
+def make_song(recipe, build, out, work):
     content_tool, starhop = tool(build, "starhop-content"), tool(build, "starhop")
-    arrangement, chart, facts = song_generator.generate(spec)
-    midi = out / (spec["stem"] + ".mid")
+    arrangement, chart, facts = song_generator.generate(recipe)
+    midi = out / (recipe["stem"] + ".mid")
     midi.write_bytes(arrangement)
-    chart_midi = work / (spec["stem"] + "_chart.mid")
+    chart_midi = work / (recipe["stem"] + "_chart.mid")
     chart_midi.write_bytes(chart)
-    content = out / (spec["stem"] + ".bin")
+    content = out / (recipe["stem"] + ".bin")
     run([str(content_tool), "encrypt", str(chart_midi), str(content)])
-    beats_text = run([str(content_tool), "beats", "--difficulty", spec["band"], str(content)]).strip()
+    beats_text = run([str(content_tool), "beats", "--difficulty", recipe["band"], str(content)]).strip()
     beats = [float(x) for x in beats_text.split("#")]
     # Rendered and checked in the work folder; only a song that passed replaces the shipped file.
-    ogg = work / (spec["stem"] + ".ogg")
-    render(spec, midi, facts["seconds"], 0.0, ogg, work)
+    ogg = work / (recipe["stem"] + ".ogg")
+    render(recipe, midi, facts["seconds"], 0.0, ogg, work)
     shift = statistics.median(onset_offsets(ogg, beats, work))
     if abs(shift) > 0.0005:  # take the systematic part out of the audio and render again
-        render(spec, midi, facts["seconds"], shift, ogg, work)
-    report = onset_report(spec["name"], onset_offsets(ogg, beats, work))
+        render(recipe, midi, facts["seconds"], shift, ogg, work)
+    report = onset_report(recipe["name"], onset_offsets(ogg, beats, work))
     report["shift_ms"] = shift * 1000
     if report["within_10ms"] < REQUIRED_SHARE:
         raise PipelineError(f"only {report['within_10ms'] * 100:.1f} % of beats have an onset within 10 ms")
     music_seconds = facts["seconds"] + TAIL_SECONDS
     distance, jumps, mean_gap = choose_distance(starhop, beats_text, music_seconds)
     entry = {
-        "s_Name": spec["name"],
+        "s_Name": recipe["name"],
         "name_bin": content.name,
-        "typeSong": spec["kind"],
+        "typeSong": recipe["kind"],
         "s_TimeBeat": beats_text,
         "distanceBeat": distance,
         "audio": "songs/" + ogg.name,
-        "bpm": spec["bpm"],
+        "bpm": recipe["bpm"],
         "seconds": round(music_seconds, 2),
-        "difficulty": spec["band"],
+        "difficulty": recipe["band"],
     }
     report.update({"jumps": jumps, "mean_gap_s": mean_gap, "distanceBeat": distance,
                    "bytes": ogg.stat().st_size, "sections": "/".join(facts["sections"])})
@@ -260,15 +260,15 @@ def main():
             args.out.mkdir(parents=True, exist_ok=True)
             with tempfile.TemporaryDirectory() as temp, concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
                 work = pathlib.Path(temp)
-                jobs = [pool.submit(make_song, spec, args.build, args.out, work) for spec in SONGS]
+                jobs = [pool.submit(make_song, recipe, args.build, args.out, work) for recipe in SONGS]
                 make_sounds(args.out.parent / "sounds", work)
                 results = []
-                for spec, job in zip(SONGS, jobs):
+                for recipe, job in zip(SONGS, jobs):
                     try:
                         results.append(job.result())
                     except PipelineError as error:
-                        raise PipelineError(f"song \"{spec['name']}\": {error}") from error
-                    print(f"made {spec['name']}", flush=True)
+                        raise PipelineError(f"song \"{recipe['name']}\": {error}") from error
+                    print(f"made {recipe['name']}", flush=True)
             songs = []
             for index, (entry, _) in enumerate(results):
                 songs.append({"id": index, **entry})

@@ -56,19 +56,19 @@ class SongLibrary(unittest.TestCase):
         self.catalogue = json.loads((SONG_DIR / "catalogue.json").read_text())["songs"]
 
     def test_the_generator_is_deterministic_and_the_committed_midi_is_its_output(self):
-        for spec in SONGS:
-            with self.subTest(song=spec["name"]):
-                arrangement, chart, _ = song_generator.generate(spec)
-                self.assertEqual(song_generator.generate(spec)[0], arrangement)
-                self.assertEqual((SONG_DIR / (spec["stem"] + ".mid")).read_bytes(), arrangement,
+        for recipe in SONGS:
+            with self.subTest(song=recipe["name"]):
+                arrangement, chart, _ = song_generator.generate(recipe)
+                self.assertEqual(song_generator.generate(recipe)[0], arrangement)
+                self.assertEqual((SONG_DIR / (recipe["stem"] + ".mid")).read_bytes(), arrangement,
                                  "run scripts/make_songs.py after changing the generator or the table")
 
     def test_songs_have_drums_on_channel_ten_bass_chords_lead_and_shape(self):
         self.assertGreaterEqual(len(SONGS), 8)
         tempos = set()
-        for spec in SONGS:
-            with self.subTest(song=spec["name"]):
-                arrangement, chart, facts = song_generator.generate(spec)
+        for recipe in SONGS:
+            with self.subTest(song=recipe["name"]):
+                arrangement, chart, facts = song_generator.generate(recipe)
                 conductor, drums, bass, chords, lead = tracks_of(arrangement)
                 for track, channel in ((drums, 9), (bass, 1), (chords, 2), (lead, 0)):
                     notes = [e for e in track if e[1] & 0xF0 == 0x90]
@@ -79,8 +79,8 @@ class SongLibrary(unittest.TestCase):
                 self.assertEqual(facts["sections"][-1], "outro")
                 self.assertIn("chorus", facts["sections"])
                 self.assertTrue(60 <= facts["seconds"] <= 210, facts["seconds"])
-                self.assertTrue(80 <= spec["bpm"] <= 180)
-                tempos.add(spec["bpm"])
+                self.assertTrue(80 <= recipe["bpm"] <= 180)
+                tempos.add(recipe["bpm"])
                 # Every chart note sits on a lead onset, in its own band.
                 lead_ticks = {e[0] for e in lead if e[1] & 0xF0 == 0x90}
                 for track, low in zip(tracks_of(chart)[1:], song_generator.BANDS.values()):
@@ -93,9 +93,9 @@ class SongLibrary(unittest.TestCase):
 
     def test_catalogue_beats_are_the_content_files_chart(self):
         self.assertEqual([s["s_Name"] for s in self.catalogue], [s["name"] for s in SONGS])
-        for song, spec in zip(self.catalogue, SONGS):
+        for song, recipe in zip(self.catalogue, SONGS):
             with self.subTest(song=song["s_Name"]):
-                self.assertEqual(song["difficulty"], spec["band"])
+                self.assertEqual(song["difficulty"], recipe["band"])
                 beats = subprocess.run([CONTENT_TOOL, "beats", "--difficulty", song["difficulty"],
                                         str(SONG_DIR / song["name_bin"])], capture_output=True, text=True, check=True)
                 self.assertEqual(beats.stdout.strip(), song["s_TimeBeat"])

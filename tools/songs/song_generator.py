@@ -81,17 +81,17 @@ def controller(events, channel, number, value):
 
 
 class Song:
-    def __init__(self, spec):
-        self.spec = spec
-        self.rng = random.Random(spec["seed"])
-        self.scale = MODES[spec["mode"]]
-        self.root = spec["root"]  # MIDI note of the key's tonic near middle C
+    def __init__(self, recipe):
+        self.recipe = recipe
+        self.rng = random.Random(recipe["seed"])
+        self.scale = MODES[recipe["mode"]]
+        self.root = recipe["root"]  # MIDI note of the key's tonic near middle C
         self.sections = self.plan()
         self.bars = sum(bars for _, bars in self.sections)
 
     def plan(self):
         """Sections until the song reaches its length; the outro always closes it."""
-        bars_wanted = round(self.spec["seconds"] * self.spec["bpm"] / 240.0)
+        bars_wanted = round(self.recipe["seconds"] * self.recipe["bpm"] / 240.0)
         plan = [("intro", SECTION_BARS["intro"])]
         body = ["verse", "chorus", "verse", "chorus", "break", "chorus", "verse", "chorus", "break", "chorus"]
         i = 0
@@ -109,7 +109,7 @@ class Song:
 
     def chords(self):
         """The chord degree of every bar."""
-        progressions = PROGRESSIONS[self.spec["mode"]]
+        progressions = PROGRESSIONS[self.recipe["mode"]]
         verse = self.rng.choice(progressions)
         chorus = self.rng.choice(progressions)
         out = []
@@ -131,10 +131,10 @@ class Song:
         return onsets
 
     def compose(self):
-        spec = self.spec
-        bpm = spec["bpm"]
+        recipe = self.recipe
+        bpm = recipe["bpm"]
         conductor = [
-            meta(0, 0x03, spec["name"].encode()),
+            meta(0, 0x03, recipe["name"].encode()),
             meta(0, 0x51, struct.pack(">I", round(60_000_000 / bpm))[1:]),
             meta(0, 0x58, bytes([4, 2, 24, 8])),
         ]
@@ -143,9 +143,9 @@ class Song:
         bass.append(meta(0, 0x03, b"Bass"))
         chords.append(meta(0, 0x03, b"Chords"))
         lead.append(meta(0, 0x03, b"Lead"))
-        program(bass, 1, spec["bass"])
-        program(chords, 2, spec["chords"])
-        program(lead, 0, spec["lead"])
+        program(bass, 1, recipe["bass"])
+        program(chords, 2, recipe["chords"])
+        program(lead, 0, recipe["lead"])
         controller(chords, 2, 7, 70)  # chords sit under the lead
         controller(lead, 0, 7, 110)
         chart_onsets = []  # (tick, strength, degree)
@@ -255,10 +255,10 @@ class Song:
                 note(events, tick0 + half, 2 * TICKS - 30, 2, p, 72)
 
 
-def generate(spec):
+def generate(recipe):
     """Returns (arrangement MIDI bytes, chart MIDI bytes, facts) for one song of the table."""
-    song = Song(spec)
+    song = Song(recipe)
     arrangement, chart = song.compose()
-    seconds = song.end_tick / TICKS * 60.0 / spec["bpm"]
+    seconds = song.end_tick / TICKS * 60.0 / recipe["bpm"]
     facts = {"bars": song.bars, "sections": [n for n, _ in song.sections], "seconds": seconds}
     return arrangement, chart, facts
