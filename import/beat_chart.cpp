@@ -187,40 +187,39 @@ double FitSlope(const std::vector<double>& index, const std::vector<float>& time
         if (i == 0 || times[i] - times[i - 1] > breakSeconds) runStarts.push_back(i);
     }
     runStarts.push_back(times.size());
+    struct Sums {
+        double n = 0, sx = 0, sy = 0;
+    };
+    const auto sumsOf = [&](std::size_t run) {
+        Sums sums;
+        for (std::size_t i = runStarts[run]; i < runStarts[run + 1]; ++i) {
+            if (!use[i]) continue;
+            sums.n += 1;
+            sums.sx += index[i];
+            sums.sy += times[i];
+        }
+        return sums;
+    };
     double slope = 0;
     for (int pass = 0; pass < 2; ++pass) {
         double sxx = 0, sxy = 0;
-        std::vector<double> offsets(runStarts.size() - 1, 0.0);
         std::size_t used = 0;
         for (std::size_t run = 0; run + 1 < runStarts.size(); ++run) {
-            double n = 0, sx = 0, sy = 0;
-            for (std::size_t i = runStarts[run]; i < runStarts[run + 1]; ++i) {
-                if (!use[i]) continue;
-                n += 1;
-                sx += index[i];
-                sy += times[i];
-            }
-            if (n < 2) continue;
-            const double mx = sx / n, my = sy / n;
+            const Sums sums = sumsOf(run);
+            if (sums.n < 2) continue;
+            const double mx = sums.sx / sums.n, my = sums.sy / sums.n;
             for (std::size_t i = runStarts[run]; i < runStarts[run + 1]; ++i) {
                 if (!use[i]) continue;
                 sxx += (index[i] - mx) * (index[i] - mx);
                 sxy += (index[i] - mx) * (times[i] - my);
                 ++used;
             }
-            offsets[run] = my - mx;  // slope applied below
         }
         if (used < 3 || sxx <= 0) return slope;
         slope = sxy / sxx;
         for (std::size_t run = 0; run + 1 < runStarts.size(); ++run) {
-            double n = 0, sx = 0, sy = 0;
-            for (std::size_t i = runStarts[run]; i < runStarts[run + 1]; ++i) {
-                if (!use[i]) continue;
-                n += 1;
-                sx += index[i];
-                sy += times[i];
-            }
-            const double offset = n > 0 ? (sy - slope * sx) / n : 0.0;
+            const Sums sums = sumsOf(run);
+            const double offset = sums.n > 0 ? (sums.sy - slope * sums.sx) / sums.n : 0.0;
             for (std::size_t i = runStarts[run]; i < runStarts[run + 1]; ++i) {
                 use[i] = std::abs(times[i] - (offset + slope * index[i])) < outlier;
             }
