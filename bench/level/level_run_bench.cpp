@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/level/level_bench_content.h"
 #include "bench/support/allocation_counter.h"
 #include "engine/frame_loop.h"
 #include "engine/log.h"
@@ -30,30 +31,11 @@ namespace {
 
 constexpr std::int64_t kSettleFrames = 180;  // the first seconds fill the pools and tables
 
-int LongestSong(const DataSong& catalogue) {
-    int longest = 0;
-    std::size_t most = 0;
-    for (std::size_t i = 0; i < catalogue.songs.size(); ++i) {
-        if (catalogue.songs[i].s_TimeBeat.size() > most) {
-            most = catalogue.songs[i].s_TimeBeat.size();
-            longest = static_cast<int>(i);
-        }
-    }
-    return longest;
-}
-
 void BM_BotPlaysThreeMinuteSong(benchmark::State& state) {
-    engine::SetLogToStderr(false);
-    const engine::testing::TempFolder data;
-    engine::SetDataDirOverride(data.path());
-    std::string error;
-    std::optional<GameContent> loaded = LoadGameContent(&error);
-    if (!loaded) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    const auto content = std::make_shared<const GameContent>(std::move(*loaded));
-    const int song = LongestSong(*content->catalogue);
+    const LevelBenchContent bench(state);
+    if (bench.content() == nullptr) return;
+    const auto& content = bench.content();
+    const int song = bench.LongestSong();
     std::int64_t frames = 0;
     std::int64_t steadyFrames = 0;
     std::uint64_t steadyAllocations = 0;
@@ -109,8 +91,6 @@ void BM_BotPlaysThreeMinuteSong(benchmark::State& state) {
     state.counters["closing_allocs/run"] =
         benchmark::Counter(static_cast<double>(closingAllocations) / static_cast<double>(state.iterations()));
     state.counters["peakRSS_MiB"] = benchmark::Counter(static_cast<double>(usage.ru_maxrss) / 1024.0);
-    engine::PlayerPrefs::Reset();
-    engine::SetDataDirOverride({});
 }
 BENCHMARK(BM_BotPlaysThreeMinuteSong)->Unit(benchmark::kMillisecond)->Iterations(3);
 

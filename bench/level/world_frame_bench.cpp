@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "bench/level/level_bench_content.h"
 #include "bench/support/allocation_counter.h"
 #include "engine/frame_loop.h"
 #include "engine/log.h"
@@ -33,18 +34,6 @@ namespace {
 
 constexpr std::int64_t kSettleFrames = 180;
 
-int LongestSong(const DataSong& catalogue) {
-    int longest = 0;
-    std::size_t most = 0;
-    for (std::size_t i = 0; i < catalogue.songs.size(); ++i) {
-        if (catalogue.songs[i].s_TimeBeat.size() > most) {
-            most = catalogue.songs[i].s_TimeBeat.size();
-            longest = static_cast<int>(i);
-        }
-    }
-    return longest;
-}
-
 // Sky, the two billboard passes, and one instanced call per batch in use.
 int DrawCalls(const platform::sdl::WorldDrawList& list) {
     int calls = 1;
@@ -57,16 +46,9 @@ int DrawCalls(const platform::sdl::WorldDrawList& list) {
 }
 
 void BM_DrawnLevelFrame(benchmark::State& state) {
-    engine::SetLogToStderr(false);
-    const engine::testing::TempFolder data;
-    engine::SetDataDirOverride(data.path());
-    std::string error;
-    std::optional<GameContent> loaded = LoadGameContent(&error);
-    if (!loaded) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    const auto content = std::make_shared<const GameContent>(std::move(*loaded));
+    const LevelBenchContent bench(state);
+    if (bench.content() == nullptr) return;
+    const auto& content = bench.content();
     const auto quality = platform::sdl::QualityFor(static_cast<int>(state.range(0)));
     using Clock = std::chrono::steady_clock;
     double steadySeconds = 0, closingSeconds = 0, worstSeconds = 0;
@@ -81,7 +63,7 @@ void BM_DrawnLevelFrame(benchmark::State& state) {
         engine::Random::InitState(1);
         RegisterScenes(content);
         EnsureSoundManager(content->catalogue);
-        PlayerProgressController::SetMusicPlay(LongestSong(*content->catalogue));
+        PlayerProgressController::SetMusicPlay(bench.LongestSong());
         AutoplayBot bot;
         engine::Input::SetSource(&bot);
         engine::SceneManager::LoadScene(kLevelScene);
@@ -128,8 +110,6 @@ void BM_DrawnLevelFrame(benchmark::State& state) {
                                                         static_cast<double>(std::max<std::int64_t>(steadyFrames, 1)));
     state.counters["gather_allocs"] = benchmark::Counter(static_cast<double>(gatherAllocations));
     state.counters["frames"] = benchmark::Counter(static_cast<double>(steadyFrames + closingFrames));
-    engine::PlayerPrefs::Reset();
-    engine::SetDataDirOverride({});
 }
 // The highest quality level (every effect, all particles) and the lowest.
 BENCHMARK(BM_DrawnLevelFrame)->Arg(5)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
