@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "content/beat_time_text.h"
 #include "import/beat_tracker.h"
@@ -27,11 +29,16 @@ constexpr std::size_t kFrequencyKernel = 17;
 // The melody's register reaches about an octave below its high notes; accompaniment lies lower.
 constexpr float kMelodyTopQuantile = 0.9F;
 constexpr int kMelodyReachSemitones = 14;
-// A note of the melody starts where its voice grows by this much from just before to just after.
-constexpr float kAttackDb = 5;
-constexpr float kBeforeSeconds[2] = {-0.050F, -0.023F};  // frame middles: windows that end before the slot
-constexpr float kAfterSeconds[2] = {0.025F, 0.070F};     // and windows that begin on it
-constexpr std::size_t kLowBins[2] = {2, 9};              // kick and bass, about 40 to 200 Hz
+// Frame middles around a slot: where a repeated note's gap shows, where the new note sounds, and
+// where it should still hold.
+constexpr float kDipSeconds[2] = {-0.019F, 0.004F};
+constexpr float kAfterSeconds[2] = {0.016F, 0.051F};
+constexpr float kLateSeconds[2] = {0.074F, 0.097F};
+constexpr float kDyingFactor = 2.5F;  // 4 dB: a drum's ring, not a note
+constexpr float kRiseDb = 1;          // rises above this tell the song's typical attack
+constexpr float kAttackShare = 0.33F;
+constexpr float kLeastAttackDb = 1.5F;
+constexpr std::size_t kLowBins[2] = {2, 9};  // kick and bass, about 40 to 200 Hz
 
 float Quantile(std::vector<float> values, float q);
 
@@ -161,8 +168,10 @@ std::vector<float> Slots(const std::vector<float>& grid, int slotsPerBeat) {
     return slots;
 }
 
-// What the melody does at each slot: how much its voice grows there, from the moment before to
-// the moment after, at the pitch that sounds loudest after it within the melody's register.
+// What the melody does at each slot: at the pitch that sounds loudest just after it within the
+// melody's register, how far that voice rises from its dip at the slot (a new pitch rises from
+// nothing; a repeated one from the gap between the notes) while it still holds a little later
+// (a drum's pitched ring dies at once).
 struct MelodyAnalysis {
     const Spectrogram& spectrogram;
     const PitchSalience& salience;
@@ -172,29 +181,38 @@ struct MelodyAnalysis {
         const float frame = (time - spectrogram.windowSeconds / 2) / spectrogram.hopSeconds;
         return static_cast<std::size_t>(std::max(0.0F, std::round(frame)));
     }
-    void Mean(float from, float to, std::vector<float>& out) const {
+    [[nodiscard]] bool Covers(float time) const {
+        return salience.frames > 0 && FrameAt(time + kLateSeconds[1]) < salience.frames;
+    }
+    // Salience summed over the frames whose middles lie in [from, to], and how many.
+    void Sum(float from, float to, std::vector<float>& out, float& count) const {
         out.assign(PitchSalience::kPitches, 0.0F);
         const std::size_t first = FrameAt(from);
-        const std::size_t last = std::min(salience.frames - 1, FrameAt(to));
+        const std::size_t last = FrameAt(to);
         for (std::size_t f = first; f <= last; ++f) {
             const float* row = salience.Frame(f);
             for (std::size_t p = 0; p < PitchSalience::kPitches; ++p) out[p] += row[p];
         }
+        count = static_cast<float>(last - first + 1);
     }
-    // The rise in dB at the melody's pitch around `time`.
-    [[nodiscard]] float AttackDb(float time, std::vector<float>& after, std::vector<float>& before) const {
-        if (salience.frames == 0 || FrameAt(time + kAfterSeconds[1]) >= salience.frames) return 0;
-        Mean(time + kAfterSeconds[0], time + kAfterSeconds[1], after);
-        Mean(time + kBeforeSeconds[0], time + kBeforeSeconds[1], before);
+    [[nodiscard]] float AttackDb(float time, std::vector<float>& after) const {
+        if (!Covers(time)) return 0;
+        float count = 0;
+        Sum(time + kAfterSeconds[0], time + kAfterSeconds[1], after, count);
         const auto pitch = static_cast<std::size_t>(
             std::max_element(after.begin() + static_cast<std::ptrdiff_t>(lowestPitch), after.end()) - after.begin());
-        const float afterFrames =
-            static_cast<float>(FrameAt(time + kAfterSeconds[1]) - FrameAt(time + kAfterSeconds[0]) + 1);
-        const float beforeFrames =
-            static_cast<float>(FrameAt(time + kBeforeSeconds[1]) - FrameAt(time + kBeforeSeconds[0]) + 1);
-        const float grown = after[pitch] / afterFrames;
-        const float was = before[pitch] / beforeFrames;
-        return 10 * std::log10((grown + 1e-9F) / (was + 1e-9F));
+        const float grown = after[pitch] / count;
+        float dip = grown;
+        for (std::size_t f = FrameAt(time + kDipSeconds[0]); f <= FrameAt(time + kDipSeconds[1]); ++f) {
+            dip = std::min(dip, salience.Frame(f)[pitch]);
+        }
+        float late = 0;
+        for (std::size_t f = FrameAt(time + kLateSeconds[0]); f <= FrameAt(time + kLateSeconds[1]); ++f) {
+            late += salience.Frame(f)[pitch];
+        }
+        late /= static_cast<float>(FrameAt(time + kLateSeconds[1]) - FrameAt(time + kLateSeconds[0]) + 1);
+        if (grown > late * kDyingFactor) return 0;
+        return 10 * std::log10((grown + 1e-9F) / (dip + 1e-9F));
     }
 };
 
@@ -208,6 +226,24 @@ std::size_t MelodyFloor(const PitchSalience& salience, const std::vector<bool>& 
     }
     const float top = Quantile(std::move(loudest), kMelodyTopQuantile);
     return static_cast<std::size_t>(std::max(0.0F, top - kMelodyReachSemitones));
+}
+
+void DumpSlots(const MelodyAnalysis& melody, const std::vector<float>& slots) {
+    const char* path = std::getenv("STARHOP_CHART_DUMP");
+    if (path == nullptr) return;
+    FILE* out = std::fopen(path, "w");
+    std::vector<float> after, before;
+    for (const float slot : slots) {
+        if (melody.FrameAt(slot + 0.2F) >= melody.salience.frames) break;
+        std::fprintf(out, "%.4f %zu", static_cast<double>(slot), melody.lowestPitch);
+        for (float dt = -0.1F; dt < 0.1F; dt += 0.0116F) {
+            const float* row = melody.salience.Frame(melody.FrameAt(slot + dt));
+            for (std::size_t p = 0; p < PitchSalience::kPitches; ++p)
+                std::fprintf(out, " %.4g", static_cast<double>(row[p]));
+        }
+        std::fprintf(out, "\n");
+    }
+    std::fclose(out);
 }
 
 // Per slot: a hop when the melody starts a note there and the song sounds; `lowRise` tells how
@@ -226,17 +262,30 @@ double LowEnergy(const Spectrogram& spectrogram, std::size_t frame) {
     return energy;
 }
 
+// A rise counts as a note's start when it is a good part of the song's typical rise: struck
+// and plucked sounds rise far more at their notes than bowed and blown ones.
+float AttackThreshold(std::vector<float> attacks) {
+    std::erase_if(attacks, [](float a) { return a <= kRiseDb; });
+    return std::max(kLeastAttackDb, kAttackShare * Median(std::move(attacks)));
+}
+
 Hops PickHops(const MelodyAnalysis& melody, const std::vector<bool>& sounding, const std::vector<float>& slots) {
-    Hops hops;
-    std::vector<float> after, before;
+    std::vector<float> attacks(slots.size(), 0.0F);
+    std::vector<float> after;
     for (std::size_t s = 0; s < slots.size(); ++s) {
         const float time = slots[s];
         const std::size_t frame = melody.FrameAt(time + kAfterSeconds[0]);
         if (time <= 0 || frame >= sounding.size() || !sounding[frame]) continue;
-        if (melody.AttackDb(time, after, before) < kAttackDb) continue;
+        attacks[s] = melody.AttackDb(time, after);
+    }
+    const float threshold = AttackThreshold(attacks);
+    Hops hops;
+    for (std::size_t s = 0; s < slots.size(); ++s) {
+        if (attacks[s] <= threshold) continue;
+        const float time = slots[s];
         hops.times.push_back(std::round(time * 1000.0F) / 1000.0F);
         hops.slots.push_back(s);
-        const double was = LowEnergy(melody.spectrogram, melody.FrameAt(time + kBeforeSeconds[1]));
+        const double was = LowEnergy(melody.spectrogram, melody.FrameAt(time + kDipSeconds[0]));
         double grown = 0;
         for (std::size_t f = melody.FrameAt(time); f <= melody.FrameAt(time + kAfterSeconds[1]); ++f) {
             grown = std::max(grown, LowEnergy(melody.spectrogram, f));
@@ -343,6 +392,7 @@ BeatChart ChartBeats(const std::vector<float>& mono, int frequency, Difficulty d
     const PitchSalience salience = ComputePitchSalience(harmonic);
     const MelodyAnalysis melody{spectrogram, salience, MelodyFloor(salience, sounding)};
     const std::vector<float> grid = BeatGrid(track.beats, period, chart.seconds);
+    DumpSlots(melody, Slots(grid, 2));
     chart.beats = EveryNthBeat(PickHops(melody, sounding, Slots(grid, slotsPerBeat)), profile.beatsPerSlot);
     if (chart.beats.empty()) throw ImportError(name + ": no strong note starts on the beat to hop on");
     ChooseDistance(chart, step * static_cast<float>(std::max(1, profile.beatsPerSlot)), profile.minJumpSeconds);
