@@ -58,7 +58,8 @@ std::string FormatName(int format) {
     SF_FORMAT_INFO minor{};
     minor.format = format & SF_FORMAT_SUBMASK;
     std::string name;
-    if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &major, sizeof(major)) == 0 && major.name != nullptr) name = major.name;
+    if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &major, sizeof(major)) == 0 && major.name != nullptr)
+        name = major.name;
     if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &minor, sizeof(minor)) == 0 && minor.name != nullptr) {
         name += name.empty() ? "" : ", ";
         name += minor.name;
@@ -75,7 +76,8 @@ public:
         info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
         file_.reset(sf_open(path.c_str(), SFM_WRITE, &info));
         if (!file_) {
-            throw ImportError(std::string(source) + ": cannot write " + path.string() + " (" + sf_strerror(nullptr) + ")");
+            throw ImportError(std::string(source) + ": cannot write " + path.string() + " (" + sf_strerror(nullptr) +
+                              ")");
         }
         double quality = kVorbisQuality;
         sf_command(file_.get(), SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof(quality));
@@ -97,19 +99,22 @@ private:
 
 DecodedAudio Decode(SNDFILE* file, const SF_INFO& info, std::string_view name, const std::filesystem::path& oggOutput,
                     const ImportProgress& progress) {
-    if (info.channels <= 0 || info.samplerate <= 0) throw ImportError(std::string(name) + ": no audio channels in the file");
+    if (info.channels <= 0 || info.samplerate <= 0)
+        throw ImportError(std::string(name) + ": no audio channels in the file");
     DecodedAudio audio;
     audio.channels = info.channels;
     audio.sourceFrequency = info.samplerate;
     audio.format = FormatName(info.format);
-    audio.oggVorbis = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG && (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_VORBIS;
+    audio.oggVorbis =
+        (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG && (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_VORBIS;
     const int factor = std::max(1, (info.samplerate + kAnalysisFrequency / 2) / kAnalysisFrequency);
     audio.frequency = info.samplerate / factor;
     if (info.frames > 0 && info.frames < SF_COUNT_MAX) {
         audio.mono.reserve(static_cast<std::size_t>(info.frames / factor + 1));
     }
     std::unique_ptr<OggWriter> writer;
-    if (!oggOutput.empty() && !audio.oggVorbis) writer = std::make_unique<OggWriter>(oggOutput, info.channels, info.samplerate, name);
+    if (!oggOutput.empty() && !audio.oggVorbis)
+        writer = std::make_unique<OggWriter>(oggOutput, info.channels, info.samplerate, name);
 
     const auto channels = static_cast<std::size_t>(info.channels);
     std::vector<float> chunk(static_cast<std::size_t>(kChunkFrames) * channels);

@@ -31,8 +31,8 @@ struct DecodedAudio {
 inline constexpr int kAnalysisFrequency = 22050;
 
 // Reads `path`. When `oggOutput` is not empty and the source is not Ogg Vorbis already, its
-// samples are also written there as Ogg Vorbis (channels and rate kept). Throws ImportError "<file>: <cause>" when the file is
-// missing, is no audio libsndfile can read, holds no samples or cannot be written.
+// samples are also written there as Ogg Vorbis (channels and rate kept). Throws ImportError "<file>: <cause>" when the
+// file is missing, is no audio libsndfile can read, holds no samples or cannot be written.
 [[nodiscard]] DecodedAudio DecodeAudioFile(const std::filesystem::path& path,
                                            const std::filesystem::path& oggOutput = {},
                                            const ImportProgress& progress = {});

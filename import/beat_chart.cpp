@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "content/beat_time_text.h"
 #include "import/beat_tracker.h"
@@ -29,6 +27,7 @@ constexpr std::size_t kFrequencyKernel = 17;
 // The melody's register reaches about an octave below its high notes; accompaniment lies lower.
 constexpr float kMelodyTopQuantile = 0.9F;
 constexpr int kMelodyReachSemitones = 14;
+constexpr float kRestingShare = 0.1F;  // 20 dB below its usual level
 // Frame middles around a slot: where a repeated note's gap shows, where the new note sounds, and
 // where it should still hold.
 constexpr float kDipSeconds[2] = {-0.019F, 0.004F};
@@ -37,7 +36,10 @@ constexpr float kLateSeconds[2] = {0.074F, 0.097F};
 constexpr float kDyingFactor = 2.5F;  // 4 dB: a drum's ring, not a note
 constexpr float kRiseDb = 1;          // rises above this tell the song's typical attack
 constexpr float kAttackShare = 0.33F;
+constexpr float kLoudestTypicalAttackDb = 24;
 constexpr float kLeastAttackDb = 1.5F;
+constexpr float kEnvelopeCompression = 100;
+constexpr float kLowEnvelopeWeight = 1;
 constexpr std::size_t kLowBins[2] = {2, 9};  // kick and bass, about 40 to 200 Hz
 
 float Quantile(std::vector<float> values, float q);
@@ -168,6 +170,33 @@ std::vector<float> Slots(const std::vector<float>& grid, int slotsPerBeat) {
     return slots;
 }
 
+// Where sound starts, every frame: the rise over all bins plus, weighted alike, the rise of the
+// kick and bass band, which most music hangs its beat on. Nothing in silence.
+std::vector<float> BeatEnvelope(const Spectrogram& spectrogram, const std::vector<bool>& sounding) {
+    const std::size_t frames = spectrogram.frames;
+    std::vector<float> low(frames, 0.0F);
+    for (std::size_t f = 1; f < frames; ++f) {
+        for (std::size_t b = kLowBins[0]; b <= kLowBins[1] && b < spectrogram.bins; ++b) {
+            const float now = std::log1p(kEnvelopeCompression * spectrogram.Frame(f)[b]);
+            const float was = std::log1p(kEnvelopeCompression * spectrogram.Frame(f - 1)[b]);
+            low[f] += std::max(0.0F, now - was);
+        }
+    }
+    const auto deviation = [&](const std::vector<float>& values) {
+        double square = 0;
+        for (std::size_t f = 0; f < frames; ++f)
+            square += sounding[f] ? static_cast<double>(values[f]) * values[f] : 0.0;
+        return static_cast<float>(std::sqrt(square / static_cast<double>(std::max<std::size_t>(1, frames))) + 1e-9);
+    };
+    const float all = deviation(spectrogram.flux);
+    const float bass = deviation(low);
+    std::vector<float> envelope(frames, 0.0F);
+    for (std::size_t f = 0; f < frames; ++f) {
+        if (sounding[f]) envelope[f] = spectrogram.flux[f] / all + kLowEnvelopeWeight * low[f] / bass;
+    }
+    return envelope;
+}
+
 // What the melody does at each slot: at the pitch that sounds loudest just after it within the
 // melody's register, how far that voice rises from its dip at the slot (a new pitch rises from
 // nothing; a repeated one from the gap between the notes) while it still holds a little later
@@ -176,6 +205,7 @@ struct MelodyAnalysis {
     const Spectrogram& spectrogram;
     const PitchSalience& salience;
     std::size_t lowestPitch = 0;  // the register's floor, as an index into the salience
+    float resting = 0;            // salience below which the register is silent: the melody rests
 
     [[nodiscard]] std::size_t FrameAt(float time) const {
         const float frame = (time - spectrogram.windowSeconds / 2) / spectrogram.hopSeconds;
@@ -195,29 +225,52 @@ struct MelodyAnalysis {
         }
         count = static_cast<float>(last - first + 1);
     }
-    [[nodiscard]] float AttackDb(float time, std::vector<float>& after) const {
+    [[nodiscard]] float MeanAt(float from, float to, std::size_t pitch) const {
+        float sum = 0;
+        for (std::size_t f = FrameAt(from); f <= FrameAt(to); ++f) sum += salience.Frame(f)[pitch];
+        return sum / static_cast<float>(FrameAt(to) - FrameAt(from) + 1);
+    }
+    // The pitch that grows most over the slot, in any register.
+    [[nodiscard]] std::size_t Growing(float time, const std::vector<float>& after, float count,
+                                      std::vector<float>& before) const {
+        float beforeCount = 0;
+        Sum(time + kDipSeconds[0], time + kDipSeconds[1], before, beforeCount);
+        std::size_t pitch = 0;
+        float most = -1;
+        for (std::size_t p = 0; p < PitchSalience::kPitches; ++p) {
+            const float growth = after[p] / count - before[p] / beforeCount;
+            if (growth > most) {
+                most = growth;
+                pitch = p;
+            }
+        }
+        return pitch;
+    }
+    [[nodiscard]] float AttackDb(float time, std::vector<float>& after, std::vector<float>& before) const {
         if (!Covers(time)) return 0;
         float count = 0;
         Sum(time + kAfterSeconds[0], time + kAfterSeconds[1], after, count);
-        const auto pitch = static_cast<std::size_t>(
+        auto pitch = static_cast<std::size_t>(
             std::max_element(after.begin() + static_cast<std::ptrdiff_t>(lowestPitch), after.end()) - after.begin());
+        // While the melody rests (its register quiet now or in a moment), whatever starts carries
+        // the song, drums too.
+        const bool rest =
+            after[pitch] < resting * count || MeanAt(time + kLateSeconds[0], time + kLateSeconds[1], pitch) < resting;
+        if (rest) pitch = Growing(time, after, count, before);
         const float grown = after[pitch] / count;
         float dip = grown;
         for (std::size_t f = FrameAt(time + kDipSeconds[0]); f <= FrameAt(time + kDipSeconds[1]); ++f) {
             dip = std::min(dip, salience.Frame(f)[pitch]);
         }
-        float late = 0;
-        for (std::size_t f = FrameAt(time + kLateSeconds[0]); f <= FrameAt(time + kLateSeconds[1]); ++f) {
-            late += salience.Frame(f)[pitch];
-        }
-        late /= static_cast<float>(FrameAt(time + kLateSeconds[1]) - FrameAt(time + kLateSeconds[0]) + 1);
-        if (grown > late * kDyingFactor) return 0;
+        if (!rest && grown > MeanAt(time + kLateSeconds[0], time + kLateSeconds[1], pitch) * kDyingFactor) return 0;
         return 10 * std::log10((grown + 1e-9F) / (dip + 1e-9F));
     }
 };
 
-// The floor of the melody's register: some way below the pitch the loudest voice reaches.
-std::size_t MelodyFloor(const PitchSalience& salience, const std::vector<bool>& sounding) {
+// The melody's register: from some way below the pitch the loudest voice reaches; and how
+// quiet that register is when the melody rests.
+void FindRegister(MelodyAnalysis& melody, const std::vector<bool>& sounding) {
+    const PitchSalience& salience = melody.salience;
     std::vector<float> loudest;
     for (std::size_t f = 0; f < salience.frames; ++f) {
         if (!sounding[f]) continue;
@@ -225,25 +278,14 @@ std::size_t MelodyFloor(const PitchSalience& salience, const std::vector<bool>& 
         loudest.push_back(static_cast<float>(std::max_element(row, row + PitchSalience::kPitches) - row));
     }
     const float top = Quantile(std::move(loudest), kMelodyTopQuantile);
-    return static_cast<std::size_t>(std::max(0.0F, top - kMelodyReachSemitones));
-}
-
-void DumpSlots(const MelodyAnalysis& melody, const std::vector<float>& slots) {
-    const char* path = std::getenv("STARHOP_CHART_DUMP");
-    if (path == nullptr) return;
-    FILE* out = std::fopen(path, "w");
-    std::vector<float> after, before;
-    for (const float slot : slots) {
-        if (melody.FrameAt(slot + 0.2F) >= melody.salience.frames) break;
-        std::fprintf(out, "%.4f %zu", static_cast<double>(slot), melody.lowestPitch);
-        for (float dt = -0.1F; dt < 0.1F; dt += 0.0116F) {
-            const float* row = melody.salience.Frame(melody.FrameAt(slot + dt));
-            for (std::size_t p = 0; p < PitchSalience::kPitches; ++p)
-                std::fprintf(out, " %.4g", static_cast<double>(row[p]));
-        }
-        std::fprintf(out, "\n");
+    melody.lowestPitch = static_cast<std::size_t>(std::max(0.0F, top - kMelodyReachSemitones));
+    std::vector<float> level;
+    for (std::size_t f = 0; f < salience.frames; ++f) {
+        if (!sounding[f]) continue;
+        const float* row = salience.Frame(f);
+        level.push_back(*std::max_element(row + melody.lowestPitch, row + PitchSalience::kPitches));
     }
-    std::fclose(out);
+    melody.resting = Median(std::move(level)) * kRestingShare;
 }
 
 // Per slot: a hop when the melody starts a note there and the song sounds; `lowRise` tells how
@@ -266,17 +308,19 @@ double LowEnergy(const Spectrogram& spectrogram, std::size_t frame) {
 // and plucked sounds rise far more at their notes than bowed and blown ones.
 float AttackThreshold(std::vector<float> attacks) {
     std::erase_if(attacks, [](float a) { return a <= kRiseDb; });
+    for (float& attack : attacks)
+        attack = std::min(attack, kLoudestTypicalAttackDb);  // from silence, any note rises without end
     return std::max(kLeastAttackDb, kAttackShare * Median(std::move(attacks)));
 }
 
 Hops PickHops(const MelodyAnalysis& melody, const std::vector<bool>& sounding, const std::vector<float>& slots) {
     std::vector<float> attacks(slots.size(), 0.0F);
-    std::vector<float> after;
+    std::vector<float> after, before;
     for (std::size_t s = 0; s < slots.size(); ++s) {
         const float time = slots[s];
         const std::size_t frame = melody.FrameAt(time + kAfterSeconds[0]);
         if (time <= 0 || frame >= sounding.size() || !sounding[frame]) continue;
-        attacks[s] = melody.AttackDb(time, after);
+        attacks[s] = melody.AttackDb(time, after, before);
     }
     const float threshold = AttackThreshold(attacks);
     Hops hops;
@@ -373,10 +417,7 @@ BeatChart ChartBeats(const std::vector<float>& mono, int frequency, Difficulty d
         const std::size_t hop = (f * kHop + kWindow / 2) / kHop;
         sounding[f] = hop < levelDb.size() && levelDb[hop] >= silenceDb;
     }
-    std::vector<float> envelope = spectrogram.flux;
-    for (std::size_t f = 0; f < envelope.size(); ++f) {
-        if (!sounding[f]) envelope[f] = 0;
-    }
+    const std::vector<float> envelope = BeatEnvelope(spectrogram, sounding);
     const BeatTrack track =
         TrackBeats(envelope, spectrogram.hopSeconds, spectrogram.windowSeconds / 2 + kEnvelopeLagSeconds);
     const float period = track.beats.size() >= 4 ? BeatPeriod(track.beats) : 0.0F;
@@ -390,9 +431,9 @@ BeatChart ChartBeats(const std::vector<float>& mono, int frequency, Difficulty d
     const float step = period / static_cast<float>(slotsPerBeat);
     const Spectrogram harmonic = HarmonicPart(spectrogram, kTimeKernel, kFrequencyKernel);
     const PitchSalience salience = ComputePitchSalience(harmonic);
-    const MelodyAnalysis melody{spectrogram, salience, MelodyFloor(salience, sounding)};
+    MelodyAnalysis melody{spectrogram, salience};
+    FindRegister(melody, sounding);
     const std::vector<float> grid = BeatGrid(track.beats, period, chart.seconds);
-    DumpSlots(melody, Slots(grid, 2));
     chart.beats = EveryNthBeat(PickHops(melody, sounding, Slots(grid, slotsPerBeat)), profile.beatsPerSlot);
     if (chart.beats.empty()) throw ImportError(name + ": no strong note starts on the beat to hop on");
     ChooseDistance(chart, step * static_cast<float>(std::max(1, profile.beatsPerSlot)), profile.minJumpSeconds);

@@ -14,8 +14,8 @@ struct BeatChart {
     std::vector<float> beats;  // hop times in seconds, ascending
     float bpm = 0;             // tempo estimate, from the tracked beats
     float distanceBeat = 0;
-    float seconds = 0;         // the song's length
-    int levelJumps = 0;        // how many hops the level's filter keeps with `distanceBeat`
+    float seconds = 0;   // the song's length
+    int levelJumps = 0;  // how many hops the level's filter keeps with `distanceBeat`
     [[nodiscard]] std::string BeatText() const;
 };
 
@@ -23,9 +23,9 @@ struct BeatChart {
 // Like the built-in charts: SuperEasy hops on bars, Easy on half bars, Normal and Advanced on
 // beats, SuperHard on half beats, each only where a note starts.
 struct ChartProfile {
-    int slotsPerBeat = 1;  // grid slots a beat: 2 for half beats
-    int beatsPerSlot = 1;  // or one slot every so many beats (a bar's downbeats: 4)
-    float strength = 2;  // an onset is strong at this many times the onset descriptor's mean around it
+    int slotsPerBeat = 1;         // grid slots a beat: 2 for half beats
+    int beatsPerSlot = 1;         // or one slot every so many beats (a bar's downbeats: 4)
+    float strength = 2;           // an onset is strong at this many times the onset descriptor's mean around it
     float minJumpSeconds = 0.6F;  // the spacing of jumps the level should keep at least
 };
 [[nodiscard]] ChartProfile ProfileFor(Difficulty difficulty);

@@ -11,8 +11,10 @@ namespace {
 constexpr float kFastestBeat = 0.25F;  // seconds: 240 BPM
 constexpr float kSlowestBeat = 2.0F;   // 30 BPM
 constexpr float kMeanReachSeconds = 0.25F;
-// A level's pulses at least this strong against the next slower level's: the beat is there or faster.
-constexpr double kLevelStrength = 0.78;
+// A level's pulses at least this strong against the next slower level's: the beat is there or
+// faster (a subdivision's off pulses are much the weaker).
+constexpr double kLevelStrength = 0.75;
+constexpr float kStretchSeconds = 8;
 constexpr double kTightness = 100;  // how dearly the beat tracker pays for a step off the period
 
 // Onsets above the envelope's local mean, scaled to unit deviation.
@@ -27,6 +29,15 @@ std::vector<double> Novelty(const std::vector<float>& envelope, float hopSeconds
         const std::size_t last = std::min(n, i + reach + 1);
         novelty[i] = std::max(0.0, envelope[i] - (sum[last] - sum[first]) / static_cast<double>(last - first));
     }
+    // Onsets fall between frames: spread each over a few so lags a fraction off still meet.
+    std::vector<double> smooth(n, 0.0);
+    constexpr double kKernel[5] = {1.0 / 9, 2.0 / 9, 3.0 / 9, 2.0 / 9, 1.0 / 9};
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t k = 0; k < 5; ++k) {
+            if (i + k >= 2 && i + k - 2 < n) smooth[i] += kKernel[k] * novelty[i + k - 2];
+        }
+    }
+    novelty = std::move(smooth);
     double square = 0;
     for (const double v : novelty) square += v * v;
     const double deviation = std::sqrt(square / static_cast<double>(std::max<std::size_t>(1, n)));
@@ -36,43 +47,62 @@ std::vector<double> Novelty(const std::vector<float>& envelope, float hopSeconds
     return novelty;
 }
 
+// Autocorrelation of the novelty, taken over stretches of a few seconds: a level's strength is
+// the sum of each stretch's peak near its lag, so a tempo that drifts over the song does not
+// smear the slower levels' peaks more than the faster ones'.
 class Autocorrelation {
 public:
-    Autocorrelation(const std::vector<double>& novelty, std::size_t maxLag) : values_(maxLag + 2, 0.0) {
+    Autocorrelation(const std::vector<double>& novelty, std::size_t maxLag, std::size_t stretch) : maxLag_(maxLag) {
         const std::size_t n = novelty.size();
-        for (std::size_t lag = 1; lag < values_.size() && lag < n; ++lag) {
-            double sum = 0;
-            for (std::size_t i = 0; i + lag < n; ++i) sum += novelty[i] * novelty[i + lag];
-            values_[lag] = sum / static_cast<double>(n - lag);
+        for (std::size_t begin = 0; begin + maxLag < n; begin += stretch) {
+            std::vector<double> values(maxLag + 2, 0.0);
+            const std::size_t end = std::min(n, begin + stretch);
+            for (std::size_t lag = 1; lag < values.size(); ++lag) {
+                double sum = 0;
+                for (std::size_t i = begin; i < end && i + lag < n; ++i) sum += novelty[i] * novelty[i + lag];
+                values[lag] = sum;
+            }
+            stretches_.push_back(std::move(values));
         }
     }
 
-    // The highest peak within 6 % of `lag`, placed between frames by a parabola; 0 if none.
+    // The lag of the strongest peak within 6 % of `lag` and, in `value`, its strength.
     [[nodiscard]] double PeakNear(double lag, double& value) const {
         const auto first = static_cast<std::size_t>(std::max(1.0, std::floor(lag * 0.94)));
-        const auto last = std::min(values_.size() - 2, static_cast<std::size_t>(std::ceil(lag * 1.06)));
+        const auto last = std::min(maxLag_, static_cast<std::size_t>(std::ceil(lag * 1.06)));
         value = 0;
-        if (first + 1 > last) return 0;
-        std::size_t best = first;
-        for (std::size_t i = first; i <= last; ++i) {
-            if (values_[i] > values_[best]) best = i;
+        if (first + 1 > last || stretches_.empty()) return 0;
+        double weighted = 0;
+        for (const std::vector<double>& values : stretches_) {
+            const auto best =
+                static_cast<std::size_t>(std::max_element(values.begin() + static_cast<std::ptrdiff_t>(first),
+                                                          values.begin() + static_cast<std::ptrdiff_t>(last + 1)) -
+                                         values.begin());
+            value += values[best];
+            const double left = values[best - 1], right = values[best + 1];
+            const double curve = left - 2 * values[best] + right;
+            const double shift = curve < 0 ? std::clamp(0.5 * (left - right) / curve, -0.5, 0.5) : 0.0;
+            weighted += values[best] * (static_cast<double>(best) + shift);
         }
-        value = values_[best];
-        const double left = values_[best - 1], right = values_[best + 1];
-        const double curve = left - 2 * values_[best] + right;
-        const double shift = curve < 0 ? std::clamp(0.5 * (left - right) / curve, -0.5, 0.5) : 0.0;
-        return static_cast<double>(best) + shift;
+        return value > 0 ? weighted / value : 0.0;
     }
     [[nodiscard]] double Strongest(std::size_t first, std::size_t last) const {
-        std::size_t best = first;
-        for (std::size_t i = first; i <= last && i + 1 < values_.size(); ++i) {
-            if (values_[i] > values_[best]) best = i;
+        double best = 0;
+        double bestValue = -1;
+        for (std::size_t lag = first; lag <= last && lag < maxLag_; ++lag) {
+            double value = 0;
+            for (const std::vector<double>& values : stretches_) value += values[lag];
+            if (value > bestValue) {
+                bestValue = value;
+                best = static_cast<double>(lag);
+            }
         }
-        return static_cast<double>(best);
+        return best;
     }
 
 private:
-    std::vector<double> values_;
+    std::size_t maxLag_;
+    std::vector<std::vector<double>> stretches_;
 };
 
 // The beat period in frames: from the strongest periodicity, slower while it is a subdivision
@@ -80,7 +110,8 @@ private:
 double BeatLag(const std::vector<double>& novelty, float hopSeconds) {
     const double fastest = kFastestBeat / hopSeconds;
     const double slowest = kSlowestBeat / hopSeconds;
-    const Autocorrelation ac(novelty, static_cast<std::size_t>(2.2 * slowest));
+    const Autocorrelation ac(novelty, static_cast<std::size_t>(2.2 * slowest),
+                             static_cast<std::size_t>(kStretchSeconds / hopSeconds));
     double strength = 0;
     double lag =
         ac.PeakNear(ac.Strongest(static_cast<std::size_t>(fastest), static_cast<std::size_t>(slowest)), strength);

@@ -127,10 +127,10 @@ UserCatalogue UserLibrary::Load() const {
         aside += ".damaged";
         std::error_code moved;
         std::filesystem::rename(path, aside, moved);
-        engine::LogWarning(std::string("imported songs: the catalogue is damaged (") + e.what() + "); " +
-                           (moved ? "it could not be moved aside (" + moved.message() + ")"
-                                  : "moved aside to " + aside.string()) +
-                           ", the imported songs are not listed");
+        engine::LogWarning(
+            std::string("imported songs: the catalogue is damaged (") + e.what() + "); " +
+            (moved ? "it could not be moved aside (" + moved.message() + ")" : "moved aside to " + aside.string()) +
+            ", the imported songs are not listed");
         return {};
     }
 }
@@ -152,7 +152,8 @@ ImportResult UserLibrary::Import(const ImportRequest& request, const ImportProgr
     if (folder_.empty()) throw ImportError(file.string() + ": there is no writable data folder to keep it in");
     std::error_code status;
     if (!std::filesystem::exists(file, status)) throw ImportError(file.string() + ": no such file");
-    if (std::filesystem::is_directory(file, status)) throw ImportError(file.string() + ": is a folder, not an audio file");
+    if (std::filesystem::is_directory(file, status))
+        throw ImportError(file.string() + ": is a folder, not an audio file");
     std::string error;
     if (!engine::CreateDirectories(folder_, &error)) throw ImportError(file.string() + ": " + error);
 
@@ -176,7 +177,8 @@ ImportResult UserLibrary::Import(const ImportRequest& request, const ImportProgr
     std::filesystem::path beatPart = result.beatText;
     beatPart += ".part";
     parts.Add(beatPart);
-    if (!engine::WriteFileAtomic(beatPart, result.chart.BeatText() + "\n", &error)) throw ImportError(name + ": " + error);
+    if (!engine::WriteFileAtomic(beatPart, result.chart.BeatText() + "\n", &error))
+        throw ImportError(name + ": " + error);
 
     UserSong& song = result.song;
     song.s_Name = CleanName(request.name, file);
