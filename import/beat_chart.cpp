@@ -28,6 +28,7 @@ constexpr std::size_t kFrequencyKernel = 17;
 constexpr float kMelodyTopQuantile = 0.9F;
 constexpr int kMelodyReachSemitones = 14;
 constexpr float kRestingShare = 0.1F;  // 20 dB below its usual level
+constexpr float kStandOut = 1.6F;      // a voice's pitch against the mean over its register
 // Frame middles around a slot: where a repeated note's gap shows, where the new note sounds, and
 // where it should still hold.
 constexpr float kDipSeconds[2] = {-0.019F, 0.004F};
@@ -252,10 +253,13 @@ struct MelodyAnalysis {
         Sum(time + kAfterSeconds[0], time + kAfterSeconds[1], after, count);
         auto pitch = static_cast<std::size_t>(
             std::max_element(after.begin() + static_cast<std::ptrdiff_t>(lowestPitch), after.end()) - after.begin());
-        // While the melody rests (its register quiet now or in a moment), whatever starts carries
-        // the song, drums too.
-        const bool rest =
-            after[pitch] < resting * count || MeanAt(time + kLateSeconds[0], time + kLateSeconds[1], pitch) < resting;
+        // While the melody rests (its register quiet now or in a moment, or no pitch in it standing
+        // out of a hiss), whatever starts carries the song, drums too.
+        float registerSum = 0;
+        for (std::size_t p = lowestPitch; p < PitchSalience::kPitches; ++p) registerSum += after[p];
+        const float registerMean = registerSum / static_cast<float>(PitchSalience::kPitches - lowestPitch);
+        const bool rest = after[pitch] < resting * count || after[pitch] < kStandOut * registerMean ||
+                          MeanAt(time + kLateSeconds[0], time + kLateSeconds[1], pitch) < resting;
         if (rest) pitch = Growing(time, after, count, before);
         const float grown = after[pitch] / count;
         float dip = grown;
