@@ -1,8 +1,9 @@
 #pragma once
-// Charting a song from its sound: aubio's beat tracker lays a beat grid (thinned to bars or
-// split into half beats by difficulty), aubio's onset detector finds where notes start, and a hop goes on
-// every grid slot that holds a strong onset and is not silent. The result is the beat-time text
-// a level reads, with the spacing (`distanceBeat`) its filter needs for a playable stream.
+// Charting a song from its sound: a beat grid tracked on the onset envelope (thinned to bars or
+// split into half beats by difficulty), and a hop on every grid slot where the melody (the
+// loudest voice of the harmonic part, in its upper register) starts a note and the song sounds.
+// The result is the beat-time text a level reads, with the spacing (`distanceBeat`) its filter
+// needs for a playable stream.
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ struct BeatChart {
 struct ChartProfile {
     int slotsPerBeat = 1;         // grid slots a beat: 2 for half beats
     int beatsPerSlot = 1;         // or one slot every so many beats (a bar's downbeats: 4)
-    float strength = 2;           // an onset is strong at this many times the onset descriptor's mean around it
+    float strength = 2;           // how strong an onset must be; the melody charter sets its own bar per song
     float minJumpSeconds = 0.6F;  // the spacing of jumps the level should keep at least
 };
 [[nodiscard]] ChartProfile ProfileFor(Difficulty difficulty);
