@@ -1,5 +1,8 @@
 // Reads every product source file's #include "..." lines and checks each against the table of
-// allowed dependencies: arrows point down, from the game to the engine, never back.
+// allowed dependencies: arrows point down, from the game to the engine, never back. The compiler
+// already refuses a folder a library does not link; this table also catches what it cannot: a
+// folder reached only through a dependency's headers (import/ sees services/ through level/) and
+// headers that no source compiles.
 #include <gtest/gtest.h>
 
 #include <algorithm>
