@@ -9,9 +9,10 @@ namespace engine {
 
 void Slider::SetValue(float value, bool notify) {
     const float clamped = value == value ? std::clamp(value, 0.0F, 1.0F) : 0.0F;
-    if (clamped == value_) return;
+    const bool changed = clamped != value_;
     value_ = clamped;
     Refresh();
+    if (!changed) return;
     if (notify) onValueChanged.Invoke();
 }
 
