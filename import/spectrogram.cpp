@@ -23,38 +23,54 @@ using AubioPtr = std::unique_ptr<T, AubioDeleter>;
 // Brings magnitudes to the amplitude of the sine that made them.
 constexpr float kFluxCompression = 100;
 
-// The median of every `kernel` values (odd) around each of `count` values `stride` apart,
-// zeros past the ends, kept as a sorted window that one value leaves and one joins per step.
-class RunningMedian {
+// A sorted window of `kernel` values (odd), zeros at first: one value leaves and one joins per
+// step, and the middle one is the median.
+class SortedWindow {
 public:
-    explicit RunningMedian(std::size_t kernel) : window_(kernel | 1U, 0.0F) {}
+    explicit SortedWindow(std::size_t kernel) : window_(kernel | 1U, 0.0F) {}
 
-    void Run(const float* in, std::size_t count, std::size_t stride, float* out, std::size_t outStride) {
-        const std::size_t reach = window_.size() / 2;
-        const auto at = [&](std::size_t i) { return i < count ? in[i * stride] : 0.0F; };
-        std::fill(window_.begin(), window_.end(), 0.0F);
-        for (std::size_t i = 0; i < reach && i < count; ++i) Replace(0.0F, at(i));
-        for (std::size_t i = 0; i < count; ++i) {
-            Replace(i >= reach + 1 ? at(i - reach - 1) : 0.0F, at(i + reach));
-            out[i * outStride] = window_[reach];
+    // Linear scans: for windows this small they beat a binary search's mispredicted branches.
+    void Replace(float leaving, float joining) {
+        std::size_t at = 0;
+        while (window_[at] != leaving) ++at;
+        if (joining < leaving) {
+            while (at > 0 && window_[at - 1] > joining) {
+                window_[at] = window_[at - 1];
+                --at;
+            }
+        } else {
+            while (at + 1 < window_.size() && window_[at + 1] < joining) {
+                window_[at] = window_[at + 1];
+                ++at;
+            }
         }
+        window_[at] = joining;
     }
+    [[nodiscard]] float Median() const { return window_[window_.size() / 2]; }
+    [[nodiscard]] std::size_t Reach() const { return window_.size() / 2; }
 
 private:
-    void Replace(float leaving, float joining) {
-        auto gone = std::lower_bound(window_.begin(), window_.end(), leaving);
-        auto place = std::lower_bound(window_.begin(), window_.end(), joining);
-        if (place <= gone) {
-            std::move_backward(place, gone, gone + 1);
-            *place = joining;
-        } else {
-            std::move(gone + 1, place, gone);
-            *(place - 1) = joining;
-        }
-    }
-
     std::vector<float> window_;
 };
+
+// out[i] = the median of in[i - reach .. i + reach], zeros past the ends, for `count` values
+// `stride` apart; `width` neighbouring sequences at once, so that each step reads whole cache
+// lines.
+void MedianFilter(const float* in, std::size_t count, std::size_t stride, std::size_t width, std::size_t kernel,
+                  float* out) {
+    std::vector<SortedWindow> windows(width, SortedWindow(kernel));
+    const std::size_t reach = windows.front().Reach();
+    const auto at = [&](std::size_t i, std::size_t k) { return i < count ? in[i * stride + k] : 0.0F; };
+    for (std::size_t i = 0; i < reach && i < count; ++i) {
+        for (std::size_t k = 0; k < width; ++k) windows[k].Replace(0.0F, at(i, k));
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t k = 0; k < width; ++k) {
+            windows[k].Replace(i >= reach + 1 ? at(i - reach - 1, k) : 0.0F, at(i + reach, k));
+            out[i * stride + k] = windows[k].Median();
+        }
+    }
+}
 
 }  // namespace
 
@@ -106,24 +122,32 @@ Spectrogram ComputeSpectrogram(const std::vector<float>& mono, int frequency, st
 }
 
 Spectrogram HarmonicPart(const Spectrogram& spectrogram, std::size_t timeKernel, std::size_t frequencyKernel) {
-    Spectrogram harmonic = spectrogram;
+    Spectrogram harmonic;
+    harmonic.frames = spectrogram.frames;
+    harmonic.bins = spectrogram.bins;
+    harmonic.binHz = spectrogram.binHz;
+    harmonic.hopSeconds = spectrogram.hopSeconds;
+    harmonic.windowSeconds = spectrogram.windowSeconds;
     const std::size_t frames = spectrogram.frames;
     const std::size_t bins = spectrogram.bins;
+    harmonic.magnitude.assign(frames * bins, 0.0F);
     if (frames == 0 || bins == 0) return harmonic;
-    std::vector<float> alongTime(frames * bins);
-    std::vector<float> alongFrequency(frames * bins);
-    RunningMedian timeMedian(timeKernel);
-    for (std::size_t bin = 0; bin < bins; ++bin) {
-        timeMedian.Run(spectrogram.magnitude.data() + bin, frames, bins, alongTime.data() + bin, bins);
+    // The medians along time first, in place of the result.
+    constexpr std::size_t kBlock = 16;
+    for (std::size_t bin = 0; bin < bins; bin += kBlock) {
+        MedianFilter(spectrogram.magnitude.data() + bin, frames, bins, std::min(kBlock, bins - bin), timeKernel,
+                     harmonic.magnitude.data() + bin);
     }
-    RunningMedian frequencyMedian(frequencyKernel);
+    std::vector<float> alongFrequency(bins);
     for (std::size_t frame = 0; frame < frames; ++frame) {
-        frequencyMedian.Run(spectrogram.Frame(frame), bins, 1, alongFrequency.data() + frame * bins, 1);
-    }
-    for (std::size_t i = 0; i < frames * bins; ++i) {
-        const float h = alongTime[i] * alongTime[i];
-        const float p = alongFrequency[i] * alongFrequency[i];
-        harmonic.magnitude[i] = h + p > 0 ? spectrogram.magnitude[i] * h / (h + p) : 0.0F;
+        MedianFilter(spectrogram.Frame(frame), bins, 1, 1, frequencyKernel, alongFrequency.data());
+        const float* magnitude = spectrogram.Frame(frame);
+        float* row = harmonic.magnitude.data() + frame * bins;
+        for (std::size_t bin = 0; bin < bins; ++bin) {
+            const float h = row[bin] * row[bin];
+            const float p = alongFrequency[bin] * alongFrequency[bin];
+            row[bin] = h + p > 0 ? magnitude[bin] * h / (h + p) : 0.0F;
+        }
     }
     return harmonic;
 }
