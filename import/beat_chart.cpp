@@ -28,6 +28,7 @@ constexpr std::size_t kFrequencyKernel = 17;
 constexpr float kMelodyTopQuantile = 0.9F;
 constexpr int kMelodyReachSemitones = 14;
 constexpr float kRestingShare = 0.1F;  // 20 dB below its usual level
+constexpr float kRestBeats = 2;        // how long a rest within a phrase lasts at most
 constexpr float kStandOut = 1.6F;      // a voice's pitch against the mean over its register
 // Frame middles around a slot: where a repeated note's gap shows, where the new note sounds, and
 // where it should still hold.
@@ -232,10 +233,8 @@ struct MelodyAnalysis {
         return sum / static_cast<float>(FrameAt(to) - FrameAt(from) + 1);
     }
     // The pitch that grows most over the slot, in any register.
-    [[nodiscard]] std::size_t Growing(float time, const std::vector<float>& after, float count,
-                                      std::vector<float>& before) const {
-        float beforeCount = 0;
-        Sum(time + kDipSeconds[0], time + kDipSeconds[1], before, beforeCount);
+    [[nodiscard]] static std::size_t Growing(const std::vector<float>& after, float count,
+                                             const std::vector<float>& before, float beforeCount) {
         std::size_t pitch = 0;
         float most = -1;
         for (std::size_t p = 0; p < PitchSalience::kPitches; ++p) {
@@ -247,27 +246,43 @@ struct MelodyAnalysis {
         }
         return pitch;
     }
-    [[nodiscard]] float AttackDb(float time, std::vector<float>& after, std::vector<float>& before) const {
-        if (!Covers(time)) return 0;
+    [[nodiscard]] std::size_t LoudestInRegister(const std::vector<float>& sums) const {
+        return static_cast<std::size_t>(
+            std::max_element(sums.begin() + static_cast<std::ptrdiff_t>(lowestPitch), sums.end()) - sums.begin());
+    }
+    struct Attack {
+        float db = 0;
+        bool rest = false;
+    };
+    [[nodiscard]] Attack AttackAt(float time, std::vector<float>& after, std::vector<float>& before) const {
+        Attack attack;
+        if (!Covers(time)) return attack;
         float count = 0;
+        float beforeCount = 0;
         Sum(time + kAfterSeconds[0], time + kAfterSeconds[1], after, count);
-        auto pitch = static_cast<std::size_t>(
-            std::max_element(after.begin() + static_cast<std::ptrdiff_t>(lowestPitch), after.end()) - after.begin());
+        Sum(time + kDipSeconds[0], time + kDipSeconds[1], before, beforeCount);
+        std::size_t pitch = LoudestInRegister(after);
         // While the melody rests (its register quiet now or in a moment, or no pitch in it standing
         // out of a hiss), whatever starts carries the song, drums too.
         float registerSum = 0;
         for (std::size_t p = lowestPitch; p < PitchSalience::kPitches; ++p) registerSum += after[p];
         const float registerMean = registerSum / static_cast<float>(PitchSalience::kPitches - lowestPitch);
-        const bool rest = after[pitch] < resting * count || after[pitch] < kStandOut * registerMean ||
-                          MeanAt(time + kLateSeconds[0], time + kLateSeconds[1], pitch) < resting;
-        if (rest) pitch = Growing(time, after, count, before);
+        attack.rest = after[pitch] < resting * count || after[pitch] < kStandOut * registerMean ||
+                      MeanAt(time + kLateSeconds[0], time + kLateSeconds[1], pitch) < resting;
+        if (attack.rest) pitch = Growing(after, count, before, beforeCount);
         const float grown = after[pitch] / count;
         float dip = grown;
         for (std::size_t f = FrameAt(time + kDipSeconds[0]); f <= FrameAt(time + kDipSeconds[1]); ++f) {
             dip = std::min(dip, salience.Frame(f)[pitch]);
         }
-        if (!rest && grown > MeanAt(time + kLateSeconds[0], time + kLateSeconds[1], pitch) * kDyingFactor) return 0;
-        return 10 * std::log10((grown + 1e-9F) / (dip + 1e-9F));
+        // A new pitch that dies at once is a drum's ring; a note re-struck may settle lower.
+        const bool restruck = LoudestInRegister(before) == pitch;
+        if (!attack.rest && !restruck &&
+            grown > MeanAt(time + kLateSeconds[0], time + kLateSeconds[1], pitch) * kDyingFactor) {
+            return attack;
+        }
+        attack.db = 10 * std::log10((grown + 1e-9F) / (dip + 1e-9F));
+        return attack;
     }
 };
 
@@ -317,14 +332,20 @@ float AttackThreshold(std::vector<float> attacks) {
     return std::max(kLeastAttackDb, kAttackShare * Median(std::move(attacks)));
 }
 
-Hops PickHops(const MelodyAnalysis& melody, const std::vector<bool>& sounding, const std::vector<float>& slots) {
+// A rest of the melody within a phrase, up to `restSeconds` after it last sounded, keeps the
+// hops coming on what starts; a longer one (the melody has stopped, as before an ending) does not.
+Hops PickHops(const MelodyAnalysis& melody, const std::vector<bool>& sounding, const std::vector<float>& slots,
+              float restSeconds) {
     std::vector<float> attacks(slots.size(), 0.0F);
     std::vector<float> after, before;
+    float voiced = -1e9F;
     for (std::size_t s = 0; s < slots.size(); ++s) {
         const float time = slots[s];
         const std::size_t frame = melody.FrameAt(time + kAfterSeconds[0]);
         if (time <= 0 || frame >= sounding.size() || !sounding[frame]) continue;
-        attacks[s] = melody.AttackDb(time, after, before);
+        const MelodyAnalysis::Attack attack = melody.AttackAt(time, after, before);
+        if (!attack.rest) voiced = time;
+        if (!attack.rest || time - voiced <= restSeconds) attacks[s] = attack.db;
     }
     const float threshold = AttackThreshold(attacks);
     Hops hops;
@@ -394,17 +415,12 @@ std::string BeatChart::BeatText() const {
 
 ChartProfile ProfileFor(Difficulty difficulty) {
     switch (difficulty) {
-        case Difficulty::SuperEasy:
-            return {1, 4, 2.0F, 1.0F};
-        case Difficulty::Easy:
-            return {1, 2, 2.0F, 0.8F};
-        case Difficulty::Normal:
-            return {1, 1, 2.0F, 0.6F};
-        case Difficulty::Advanced:
-            return {1, 1, 1.6F, 0.5F};
+        case Difficulty::SuperEasy: return {1, 4, 2.0F, 1.0F};
+        case Difficulty::Easy: return {1, 2, 2.0F, 0.8F};
+        case Difficulty::Normal: return {1, 1, 2.0F, 0.6F};
+        case Difficulty::Advanced: return {1, 1, 1.6F, 0.5F};
         case Difficulty::SuperHard:
-        case Difficulty::NUM_TYPE:
-            break;
+        case Difficulty::NUM_TYPE: break;
     }
     return {2, 1, 1.4F, 0.4F};
 }
@@ -438,7 +454,8 @@ BeatChart ChartBeats(const std::vector<float>& mono, int frequency, Difficulty d
     MelodyAnalysis melody{spectrogram, salience};
     FindRegister(melody, sounding);
     const std::vector<float> grid = BeatGrid(track.beats, period, chart.seconds);
-    chart.beats = EveryNthBeat(PickHops(melody, sounding, Slots(grid, slotsPerBeat)), profile.beatsPerSlot);
+    chart.beats =
+        EveryNthBeat(PickHops(melody, sounding, Slots(grid, slotsPerBeat), kRestBeats * period), profile.beatsPerSlot);
     if (chart.beats.empty()) throw ImportError(name + ": no strong note starts on the beat to hop on");
     ChooseDistance(chart, step * static_cast<float>(std::max(1, profile.beatsPerSlot)), profile.minJumpSeconds);
     if (chart.levelJumps == 0) throw ImportError(name + ": the beats found leave the level nothing to jump to");
