@@ -33,6 +33,7 @@ constexpr float kStandOut = 1.6F;      // a voice's pitch against the mean over 
 // Frame middles around a slot: where a repeated note's gap shows, where the new note sounds, and
 // where it should still hold.
 constexpr float kDipSeconds[2] = {-0.019F, 0.004F};
+constexpr float kHeldSeconds[2] = {-0.060F, -0.035F};  // the note sounding before the slot
 constexpr float kAfterSeconds[2] = {0.016F, 0.051F};
 constexpr float kLateSeconds[2] = {0.074F, 0.097F};
 constexpr float kDyingFactor = 2.5F;  // 4 dB: a drum's ring, not a note
@@ -271,12 +272,16 @@ struct MelodyAnalysis {
                       MeanAt(time + kLateSeconds[0], time + kLateSeconds[1], pitch) < resting;
         if (attack.rest) pitch = Growing(after, count, before, beforeCount);
         const float grown = after[pitch] / count;
-        float dip = grown;
+        // Before the first frame's middle the song had not begun: silence.
+        float dip = time + kDipSeconds[0] < spectrogram.windowSeconds / 2 ? 0.0F : grown;
         for (std::size_t f = FrameAt(time + kDipSeconds[0]); f <= FrameAt(time + kDipSeconds[1]); ++f) {
             dip = std::min(dip, salience.Frame(f)[pitch]);
         }
         // A new pitch that dies at once is a drum's ring; a note re-struck may settle lower.
-        const bool restruck = LoudestInRegister(before) == pitch;
+        std::vector<float>& held = after;  // done with the sums after the slot
+        float heldCount = 0;
+        Sum(time + kHeldSeconds[0], time + kHeldSeconds[1], held, heldCount);
+        const bool restruck = LoudestInRegister(held) == pitch;
         if (!attack.rest && !restruck &&
             grown > MeanAt(time + kLateSeconds[0], time + kLateSeconds[1], pitch) * kDyingFactor) {
             return attack;
