@@ -29,6 +29,7 @@ constexpr float kMelodyTopQuantile = 0.9F;
 constexpr int kMelodyReachSemitones = 14;
 constexpr float kRestingShare = 0.1F;  // 20 dB below its usual level
 constexpr float kRestBeats = 2;        // how long a rest within a phrase lasts at most
+constexpr float kSilentRestReach = 3;  // times as long where the register is silent
 constexpr float kStandOut = 1.6F;      // a voice's pitch against the mean over its register
 // Frame middles around a slot: where a repeated note's gap shows, where the new note sounds, and
 // where it should still hold.
@@ -254,6 +255,7 @@ struct MelodyAnalysis {
     struct Attack {
         float db = 0;
         bool rest = false;
+        bool silent = false;  // the register is silent, not just without a tune
     };
     [[nodiscard]] Attack AttackAt(float time, std::vector<float>& after, std::vector<float>& before) const {
         Attack attack;
@@ -268,7 +270,8 @@ struct MelodyAnalysis {
         float registerSum = 0;
         for (std::size_t p = lowestPitch; p < PitchSalience::kPitches; ++p) registerSum += after[p];
         const float registerMean = registerSum / static_cast<float>(PitchSalience::kPitches - lowestPitch);
-        attack.rest = after[pitch] < resting * count || after[pitch] < kStandOut * registerMean ||
+        attack.silent = after[pitch] < resting * count;
+        attack.rest = attack.silent || after[pitch] < kStandOut * registerMean ||
                       MeanAt(time + kLateSeconds[0], time + kLateSeconds[1], pitch) < resting;
         if (attack.rest) pitch = Growing(after, count, before, beforeCount);
         const float grown = after[pitch] / count;
@@ -338,7 +341,9 @@ float AttackThreshold(std::vector<float> attacks) {
 }
 
 // A rest of the melody within a phrase, up to `restSeconds` after it last sounded, keeps the
-// hops coming on what starts; a longer one (the melody has stopped, as before an ending) does not.
+// hops coming on what starts; a longer one (the melody has stopped while the accompaniment goes
+// on, as before an ending) does not. A silent register (the drums are all there is) keeps them
+// coming longer.
 Hops PickHops(const MelodyAnalysis& melody, const std::vector<bool>& sounding, const std::vector<float>& slots,
               float restSeconds) {
     std::vector<float> attacks(slots.size(), 0.0F);
@@ -350,7 +355,8 @@ Hops PickHops(const MelodyAnalysis& melody, const std::vector<bool>& sounding, c
         if (time <= 0 || frame >= sounding.size() || !sounding[frame]) continue;
         const MelodyAnalysis::Attack attack = melody.AttackAt(time, after, before);
         if (!attack.rest) voiced = time;
-        if (!attack.rest || time - voiced <= restSeconds) attacks[s] = attack.db;
+        const float reach = attack.silent ? kSilentRestReach * restSeconds : restSeconds;
+        if (!attack.rest || time - voiced <= reach) attacks[s] = attack.db;
     }
     const float threshold = AttackThreshold(attacks);
     Hops hops;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+#include <random>
+
 #include "import/beat_accuracy.h"
 #include "import/import_error.h"
 #include "import/song_synth.h"
@@ -18,6 +22,77 @@ KnownSong Song(float bpm, float seconds = 40, std::uint32_t seed = 1) {
     return SynthesizeSong(options);
 }
 
+// A band: kick on beats 1 and 3, snare on 2 and 4, hi-hat on every eighth, and a legato lead
+// (a tone with partials, each note held to just before the next) starting notes on some beats,
+// on every bar's first, often at the pitch it held. Its notes are the known beats: a chart
+// follows the melody, not the drums.
+KnownSong DrumsAndALegatoLead(float bpm, float seconds, std::uint32_t seed) {
+    KnownSong song;
+    song.frequency = 22050;
+    song.bpm = bpm;
+    const auto rate = static_cast<float>(song.frequency);
+    song.mono.assign(static_cast<std::size_t>(seconds * rate), 0.0F);
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> chance(0, 1);
+    const auto add = [&](float start, float length, auto&& sample) {
+        const auto first = static_cast<std::size_t>(start * rate);
+        for (std::size_t k = 0; k < static_cast<std::size_t>(length * rate) && first + k < song.mono.size(); ++k) {
+            song.mono[first + k] += sample(static_cast<float>(k) / rate);
+        }
+    };
+    const float beat = 60 / bpm;
+    const float start = 1;
+    std::vector<float> onsets;
+    for (int b = 0; start + beat * static_cast<float>(b + 1) < seconds - 1; ++b) {
+        const float t = start + beat * static_cast<float>(b);
+        if (b % 4 == 0 || chance(random) < 0.6F) onsets.push_back(t);
+        if (b % 2 == 0) {
+            add(t, 0.2F,
+                [](float u) { return 0.6F * std::sin(2 * std::numbers::pi_v<float> * 55 * u) * std::exp(-u * 20); });
+        } else {
+            add(t, 0.15F, [&](float u) { return 0.3F * (2 * chance(random) - 1) * std::exp(-u * 30); });
+        }
+        for (const float half : {0.0F, 0.5F}) {
+            add(t + half * beat, 0.04F, [&](float u) { return 0.08F * (2 * chance(random) - 1) * std::exp(-u * 80); });
+        }
+    }
+    constexpr float kScale[] = {440.0F, 493.9F, 554.4F, 587.3F, 659.3F, 740.0F, 830.6F};
+    float hz = kScale[0];
+    for (std::size_t i = 0; i < onsets.size(); ++i) {
+        if (chance(random) < 0.6F) hz = kScale[static_cast<std::size_t>(chance(random) * 6.99F)];
+        const float end = i + 1 < onsets.size() ? onsets[i + 1] - 0.03F : onsets[i] + beat;
+        const float pitch = hz;
+        add(onsets[i], end - onsets[i], [&](float u) {
+            const float envelope = std::min(1.0F, u / 0.005F) * (0.6F + 0.4F * std::exp(-u * 6));
+            float tone = 0;
+            for (int partial = 1; partial <= 4; ++partial) {
+                tone += std::sin(2 * std::numbers::pi_v<float> * pitch * static_cast<float>(partial) * u) /
+                        static_cast<float>(partial);
+            }
+            return 0.25F * envelope * tone;
+        });
+    }
+    song.notes = onsets;
+    return song;
+}
+
+TEST(BeatChartTest, FollowsTheMelodyNotTheDrumsAndKeepsTheTempoOfASlowSong) {
+    KnownSong clean = DrumsAndALegatoLead(82, 50, 5);
+    KnownSong drifting = clean;
+    DriftTempo(drifting, 0.96F, 1.04F);
+    KnownSong late = clean;
+    AddSilentIntro(late, 10);
+    for (const KnownSong* song : {&clean, &drifting, &late}) {
+        const BeatChart chart = ChartBeats(song->mono, song->frequency, Difficulty::Normal, "band");
+        const BeatMatch match = MatchBeats(chart.beats, song->notes);
+        // The drums sound on every beat, the melody starts a note on about two in three.
+        EXPECT_GE(match.precision(), 0.93)
+            << match.hits << " of " << match.detected << " charted, " << match.reference << " known";
+        EXPECT_GE(match.recall(), 0.9);
+        EXPECT_NEAR(chart.bpm, song->bpm, song->bpm * 0.01F);
+    }
+}
+
 // The test songs hold tones on half beats: the hardest charts hop on all of them.
 BeatChart Chart(const KnownSong& song, Difficulty difficulty = Difficulty::SuperHard) {
     return ChartBeats(song.mono, song.frequency, difficulty, "test song");
@@ -29,7 +104,8 @@ TEST(BeatChartTest, HopsOnTheKnownBeatsAndFindsTheTempoAcrossTempos) {
         const KnownSong song = Song(bpm);
         const BeatChart chart = Chart(song);
         const BeatMatch match = MatchBeats(chart.beats, song.notes);
-        EXPECT_GE(match.fMeasure(), 0.9) << match.hits << " of " << match.detected << " charted, " << match.reference << " known";
+        EXPECT_GE(match.fMeasure(), 0.9) << match.hits << " of " << match.detected << " charted, " << match.reference
+                                         << " known";
         EXPECT_NEAR(chart.bpm, bpm, bpm * 0.01F);
         EXPECT_NEAR(chart.seconds, 40, 0.01);
         EXPECT_TRUE(std::is_sorted(chart.beats.begin(), chart.beats.end()));
@@ -46,7 +122,8 @@ TEST(BeatChartTest, NothingInSilentStretches) {
     // and six seconds of silence in the middle of the music
     const auto from = static_cast<std::size_t>(25 * song.frequency);
     std::fill(song.mono.begin() + static_cast<std::ptrdiff_t>(from),
-              song.mono.begin() + static_cast<std::ptrdiff_t>(from + 6 * static_cast<std::size_t>(song.frequency)), 0.0F);
+              song.mono.begin() + static_cast<std::ptrdiff_t>(from + 6 * static_cast<std::size_t>(song.frequency)),
+              0.0F);
     const BeatChart chart = Chart(song);
     ASSERT_FALSE(chart.beats.empty());
     EXPECT_GE(chart.beats.front(), 12 + 2 - 0.05F);  // the music starts 2 s after the intro
