@@ -28,9 +28,10 @@ constexpr std::size_t kFrequencyKernel = 17;
 constexpr float kMelodyTopQuantile = 0.9F;
 constexpr int kMelodyReachSemitones = 14;
 constexpr float kRestingShare = 0.1F;  // 20 dB below its usual level
-constexpr float kRestBeats = 2;        // how long a rest within a phrase lasts at most
-constexpr float kSilentRestReach = 3;  // times as long where the register is silent
-constexpr float kStandOut = 1.6F;      // a voice's pitch against the mean over its register
+constexpr float kLoudLowQuantile = 0.9F;
+constexpr double kAccompanimentShare = 0.1;  // 10 dB below the low band's loud moments
+constexpr float kRestBeats = 6;              // how long drums alone keep the hops coming
+constexpr float kStandOut = 1.6F;            // a voice's pitch against the mean over its register
 // Frame middles around a slot: where a repeated note's gap shows, where the new note sounds, and
 // where it should still hold.
 constexpr float kDipSeconds[2] = {-0.019F, 0.004F};
@@ -201,6 +202,14 @@ std::vector<float> BeatEnvelope(const Spectrogram& spectrogram, const std::vecto
     return envelope;
 }
 
+double LowEnergy(const Spectrogram& spectrogram, std::size_t frame) {
+    double energy = 0;
+    const float* row = spectrogram.Frame(std::min(frame, spectrogram.frames - 1));
+    for (std::size_t b = kLowBins[0]; b <= kLowBins[1] && b < spectrogram.bins; ++b)
+        energy += static_cast<double>(row[b]) * row[b];
+    return energy;
+}
+
 // What the melody does at each slot: at the pitch that sounds loudest just after it within the
 // melody's register, how far that voice rises from its dip at the slot (a new pitch rises from
 // nothing; a repeated one from the gap between the notes) while it still holds a little later
@@ -210,6 +219,7 @@ struct MelodyAnalysis {
     const PitchSalience& salience;
     std::size_t lowestPitch = 0;  // the register's floor, as an index into the salience
     float resting = 0;            // salience below which the register is silent: the melody rests
+    double accompaniment = 0;     // energy of the low band above which a bass sounds
 
     [[nodiscard]] std::size_t FrameAt(float time) const {
         const float frame = (time - spectrogram.windowSeconds / 2) / spectrogram.hopSeconds;
@@ -255,7 +265,7 @@ struct MelodyAnalysis {
     struct Attack {
         float db = 0;
         bool rest = false;
-        bool silent = false;  // the register is silent, not just without a tune
+        bool accompanied = false;  // a bass sounding before the slot
     };
     [[nodiscard]] Attack AttackAt(float time, std::vector<float>& after, std::vector<float>& before) const {
         Attack attack;
@@ -270,8 +280,7 @@ struct MelodyAnalysis {
         float registerSum = 0;
         for (std::size_t p = lowestPitch; p < PitchSalience::kPitches; ++p) registerSum += after[p];
         const float registerMean = registerSum / static_cast<float>(PitchSalience::kPitches - lowestPitch);
-        attack.silent = after[pitch] < resting * count;
-        attack.rest = attack.silent || after[pitch] < kStandOut * registerMean ||
+        attack.rest = after[pitch] < resting * count || after[pitch] < kStandOut * registerMean ||
                       MeanAt(time + kLateSeconds[0], time + kLateSeconds[1], pitch) < resting;
         if (attack.rest) pitch = Growing(after, count, before, beforeCount);
         const float grown = after[pitch] / count;
@@ -285,6 +294,9 @@ struct MelodyAnalysis {
         float heldCount = 0;
         Sum(time + kHeldSeconds[0], time + kHeldSeconds[1], held, heldCount);
         const bool restruck = LoudestInRegister(held) == pitch;
+        for (std::size_t f = FrameAt(time + kHeldSeconds[0]); f <= FrameAt(time + kHeldSeconds[1]); ++f) {
+            attack.accompanied = attack.accompanied || LowEnergy(spectrogram, f) >= accompaniment;
+        }
         if (!attack.rest && !restruck &&
             grown > MeanAt(time + kLateSeconds[0], time + kLateSeconds[1], pitch) * kDyingFactor) {
             return attack;
@@ -313,6 +325,11 @@ void FindRegister(MelodyAnalysis& melody, const std::vector<bool>& sounding) {
         level.push_back(*std::max_element(row + melody.lowestPitch, row + PitchSalience::kPitches));
     }
     melody.resting = Median(std::move(level)) * kRestingShare;
+    std::vector<float> low;
+    for (std::size_t f = 0; f < salience.frames; ++f) {
+        if (sounding[f]) low.push_back(static_cast<float>(LowEnergy(melody.spectrogram, f)));
+    }
+    melody.accompaniment = static_cast<double>(Quantile(std::move(low), kLoudLowQuantile)) * kAccompanimentShare;
 }
 
 // Per slot: a hop when the melody starts a note there and the song sounds; `lowRise` tells how
@@ -323,14 +340,6 @@ struct Hops {
     std::vector<double> lowRise;
 };
 
-double LowEnergy(const Spectrogram& spectrogram, std::size_t frame) {
-    double energy = 0;
-    const float* row = spectrogram.Frame(std::min(frame, spectrogram.frames - 1));
-    for (std::size_t b = kLowBins[0]; b <= kLowBins[1] && b < spectrogram.bins; ++b)
-        energy += static_cast<double>(row[b]) * row[b];
-    return energy;
-}
-
 // A rise counts as a note's start when it is a good part of the song's typical rise: struck
 // and plucked sounds rise far more at their notes than bowed and blown ones.
 float AttackThreshold(std::vector<float> attacks) {
@@ -340,10 +349,9 @@ float AttackThreshold(std::vector<float> attacks) {
     return std::max(kLeastAttackDb, kAttackShare * Median(std::move(attacks)));
 }
 
-// A rest of the melody within a phrase, up to `restSeconds` after it last sounded, keeps the
-// hops coming on what starts; a longer one (the melody has stopped while the accompaniment goes
-// on, as before an ending) does not. A silent register (the drums are all there is) keeps them
-// coming longer.
+// While the melody rests and no bass goes on under it (the drums are all there is), the hops
+// keep coming on what starts, up to `restSeconds` after the melody last sounded; where the
+// accompaniment goes on without the tune (an ending), they stop.
 Hops PickHops(const MelodyAnalysis& melody, const std::vector<bool>& sounding, const std::vector<float>& slots,
               float restSeconds) {
     std::vector<float> attacks(slots.size(), 0.0F);
@@ -355,7 +363,7 @@ Hops PickHops(const MelodyAnalysis& melody, const std::vector<bool>& sounding, c
         if (time <= 0 || frame >= sounding.size() || !sounding[frame]) continue;
         const MelodyAnalysis::Attack attack = melody.AttackAt(time, after, before);
         if (!attack.rest) voiced = time;
-        const float reach = attack.silent ? kSilentRestReach * restSeconds : restSeconds;
+        const float reach = attack.accompanied ? 0.0F : restSeconds;
         if (!attack.rest || time - voiced <= reach) attacks[s] = attack.db;
     }
     const float threshold = AttackThreshold(attacks);
