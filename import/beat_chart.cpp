@@ -31,6 +31,7 @@ constexpr float kRestingShare = 0.1F;  // 20 dB below its usual level
 constexpr float kLoudLowQuantile = 0.9F;
 constexpr double kAccompanimentShare = 0.1;  // 10 dB below the low band's loud moments
 constexpr float kRestBeats = 6;              // how long drums alone keep the hops coming
+constexpr float kGhost = 1.5F;               // a note under the register this much louder than its octave above
 constexpr float kStandOut = 1.6F;            // a voice's pitch against the mean over its register
 // Frame middles around a slot: where a repeated note's gap shows, where the new note sounds, and
 // where it should still hold.
@@ -284,6 +285,10 @@ struct MelodyAnalysis {
                       MeanAt(time + kLateSeconds[0], time + kLateSeconds[1], pitch) < resting;
         if (attack.rest) pitch = Growing(after, count, before, beforeCount);
         const float grown = after[pitch] / count;
+        // An octave above a louder note under the register: the accompaniment's partial, no tune.
+        if (!attack.rest && pitch >= 12 && pitch - 12 < lowestPitch && after[pitch - 12] > kGhost * after[pitch]) {
+            return attack;
+        }
         // Before the first frame's middle the song had not begun: silence.
         float dip = time + kDipSeconds[0] < spectrogram.windowSeconds / 2 ? 0.0F : grown;
         for (std::size_t f = FrameAt(time + kDipSeconds[0]); f <= FrameAt(time + kDipSeconds[1]); ++f) {
