@@ -256,7 +256,8 @@ void WebRequestSystem::Start(std::shared_ptr<WebRequest> request) {
 void WebRequestSystem::Remove(WebRequest* request) {
     SystemState& state = State();
     auto& active = state.active;
-    const auto found = std::find_if(active.begin(), active.end(), [&](const auto& item) { return item.get() == request; });
+    const auto found =
+        std::find_if(active.begin(), active.end(), [&](const auto& item) { return item.get() == request; });
     if (found == active.end()) return;
     CURL* easy = request->easy_;
     std::unique_lock lock(state.mutex);
@@ -285,9 +286,10 @@ void WebRequestSystem::Poll() {
         if (state.finished.empty()) return;
         finished.swap(state.finished);
     }
-    for (const auto& [request, code] : finished) {
+    for (const auto& [finishedRequest, code] : finished) {
+        const WebRequest* request = finishedRequest;
         const auto found = std::find_if(state.active.begin(), state.active.end(),
-                                        [&](const auto& item) { return item.get() == request; });
+                                        [request](const auto& item) { return item.get() == request; });
         if (found == state.active.end()) continue;
         const std::shared_ptr<WebRequest> done = *found;
         state.active.erase(found);
