@@ -2,7 +2,7 @@
 
 #include <vorbis/vorbisfile.h>
 
-#include "engine/ogg_stream.h"
+#include "engine/audio_stream.h"
 
 #include <algorithm>
 #include <climits>
@@ -97,9 +97,9 @@ std::shared_ptr<AudioClip> AudioClip::DecodeOggVorbis(std::span<const std::uint8
     return clip;
 }
 
-std::shared_ptr<AudioClip> AudioClip::OpenOggStream(const std::filesystem::path& file, std::string name,
-                                                    std::string* error) {
-    const std::unique_ptr<OggStream> stream = OggStream::Open(file, error);
+std::shared_ptr<AudioClip> AudioClip::OpenStream(const std::filesystem::path& file, std::string name,
+                                                 std::string* error) {
+    const std::unique_ptr<AudioStream> stream = AudioStream::Open(file, error);
     if (!stream) return nullptr;
     if (stream->frames() > INT_MAX) {
         if (error != nullptr) *error = file.string() + ": longer than allowed";

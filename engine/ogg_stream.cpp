@@ -44,11 +44,7 @@ std::unique_ptr<OggStream> OggStream::Open(const std::filesystem::path& file, st
     stream->channels_ = info->channels;
     stream->frequency_ = static_cast<int>(info->rate);
     stream->frames_ = total;
-    // The first packets must decode, so a file damaged from the start is refused here and not
-    // met in the middle of a level.
-    std::int16_t probe[512];
-    if (stream->Read(probe) <= 0 || stream->damaged_) return fail("damaged stream");
-    if (!stream->Seek(0)) return fail("damaged stream (cannot seek)");
+    if (!stream->ProbeStart()) return fail("damaged stream");
     return stream;
 }
 

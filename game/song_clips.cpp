@@ -35,7 +35,7 @@ std::shared_ptr<const engine::AudioClip> OpenSongClip(const Song& song, std::str
         error = song.audio + ": no assets folder";
         return nullptr;
     }
-    return engine::AudioClip::OpenOggStream(root / relative, song.audio, &error);
+    return engine::AudioClip::OpenStream(root / relative, song.audio, &error);
 }
 }  // namespace
 

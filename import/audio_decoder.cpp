@@ -14,7 +14,8 @@ namespace starhop {
 namespace {
 
 constexpr sf_count_t kChunkFrames = 4096;
-constexpr double kVorbisQuality = 0.4;  // libsndfile's 0..1 scale; about 128 kbit/s for stereo music
+// libsndfile's 0..1 scale onto FLAC's levels: the fastest, since the file is only kept, not sent.
+constexpr double kFlacCompression = 0.0;
 
 struct SndfileCloser {
     void operator()(SNDFILE* file) const { sf_close(file); }
@@ -58,7 +59,8 @@ std::string FormatName(int format) {
     SF_FORMAT_INFO minor{};
     minor.format = format & SF_FORMAT_SUBMASK;
     std::string name;
-    if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &major, sizeof(major)) == 0 && major.name != nullptr) name = major.name;
+    if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &major, sizeof(major)) == 0 && major.name != nullptr)
+        name = major.name;
     if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &minor, sizeof(minor)) == 0 && minor.name != nullptr) {
         name += name.empty() ? "" : ", ";
         name += minor.name;
@@ -66,28 +68,65 @@ std::string FormatName(int format) {
     return name;
 }
 
-class OggWriter {
+// What a song is stored as: the compressed forms the game streams stay as they are (no second
+// lossy pass, no encoding time); anything else becomes lossless FLAC.
+void ChooseStoredForm(int format, DecodedAudio& audio) {
+    const int container = format & SF_FORMAT_TYPEMASK;
+    const int encoding = format & SF_FORMAT_SUBMASK;
+    audio.keptAsIs = true;
+    if (container == SF_FORMAT_OGG && encoding == SF_FORMAT_VORBIS) {
+        audio.storedExtension = ".ogg";
+    } else if (container == SF_FORMAT_MPEG) {
+        audio.storedExtension = ".mp3";
+    } else if (container == SF_FORMAT_FLAC) {
+        audio.storedExtension = ".flac";
+    } else {
+        audio.storedExtension = ".flac";
+        audio.keptAsIs = false;
+    }
+}
+
+// FLAC holds 8, 16 or 24 bits; deeper or floating-point sources keep 24.
+int FlacEncoding(int format) {
+    switch (format & SF_FORMAT_SUBMASK) {
+        case SF_FORMAT_PCM_S8:
+        case SF_FORMAT_PCM_U8:
+            return SF_FORMAT_PCM_S8;
+        case SF_FORMAT_PCM_16:
+        case SF_FORMAT_ULAW:
+        case SF_FORMAT_ALAW:
+        case SF_FORMAT_IMA_ADPCM:
+        case SF_FORMAT_MS_ADPCM:
+        case SF_FORMAT_GSM610:
+            return SF_FORMAT_PCM_16;
+        default:
+            return SF_FORMAT_PCM_24;
+    }
+}
+
+class FlacWriter {
 public:
-    OggWriter(const std::filesystem::path& path, int channels, int frequency, std::string_view source) : path_(path) {
+    FlacWriter(const std::filesystem::path& path, const SF_INFO& source, std::string_view name) : path_(path) {
         SF_INFO info{};
-        info.channels = channels;
-        info.samplerate = frequency;
-        info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+        info.channels = source.channels;
+        info.samplerate = source.samplerate;
+        info.format = SF_FORMAT_FLAC | FlacEncoding(source.format);
         file_.reset(sf_open(path.c_str(), SFM_WRITE, &info));
         if (!file_) {
-            throw ImportError(std::string(source) + ": cannot write " + path.string() + " (" + sf_strerror(nullptr) + ")");
+            throw ImportError(std::string(name) + ": cannot write " + path.string() + " (" + sf_strerror(nullptr) +
+                              ")");
         }
-        double quality = kVorbisQuality;
-        sf_command(file_.get(), SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof(quality));
+        double level = kFlacCompression;
+        sf_command(file_.get(), SFC_SET_COMPRESSION_LEVEL, &level, sizeof(level));
     }
-    void Write(const float* frames, sf_count_t count, std::string_view source) {
+    void Write(const float* frames, sf_count_t count, std::string_view name) {
         if (sf_writef_float(file_.get(), frames, count) != count) {
-            throw ImportError(std::string(source) + ": cannot write " + path_.string() + " (" +
-                              sf_strerror(file_.get()) + ")");
+            throw ImportError(std::string(name) + ": cannot write " + path_.string() + " (" + sf_strerror(file_.get()) +
+                              ")");
         }
     }
-    void Close(std::string_view source) {
-        if (sf_close(file_.release()) != 0) throw ImportError(std::string(source) + ": cannot write " + path_.string());
+    void Close(std::string_view name) {
+        if (sf_close(file_.release()) != 0) throw ImportError(std::string(name) + ": cannot write " + path_.string());
     }
 
 private:
@@ -95,21 +134,26 @@ private:
     SndfileHandle file_;
 };
 
-DecodedAudio Decode(SNDFILE* file, const SF_INFO& info, std::string_view name, const std::filesystem::path& oggOutput,
+DecodedAudio Decode(SNDFILE* file, const SF_INFO& info, std::string_view name, const std::filesystem::path& flacOutput,
                     const ImportProgress& progress) {
-    if (info.channels <= 0 || info.samplerate <= 0) throw ImportError(std::string(name) + ": no audio channels in the file");
+    if (info.channels <= 0 || info.samplerate <= 0)
+        throw ImportError(std::string(name) + ": no audio channels in the file");
+    if (info.channels > 2) {
+        throw ImportError(std::string(name) + ": has " + std::to_string(info.channels) +
+                          " channels; songs play in mono or stereo");
+    }
     DecodedAudio audio;
     audio.channels = info.channels;
     audio.sourceFrequency = info.samplerate;
     audio.format = FormatName(info.format);
-    audio.oggVorbis = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG && (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_VORBIS;
+    ChooseStoredForm(info.format, audio);
     const int factor = std::max(1, (info.samplerate + kAnalysisFrequency / 2) / kAnalysisFrequency);
     audio.frequency = info.samplerate / factor;
     if (info.frames > 0 && info.frames < SF_COUNT_MAX) {
         audio.mono.reserve(static_cast<std::size_t>(info.frames / factor + 1));
     }
-    std::unique_ptr<OggWriter> writer;
-    if (!oggOutput.empty() && !audio.oggVorbis) writer = std::make_unique<OggWriter>(oggOutput, info.channels, info.samplerate, name);
+    std::unique_ptr<FlacWriter> writer;
+    if (!flacOutput.empty() && !audio.keptAsIs) writer = std::make_unique<FlacWriter>(flacOutput, info, name);
 
     const auto channels = static_cast<std::size_t>(info.channels);
     std::vector<float> chunk(static_cast<std::size_t>(kChunkFrames) * channels);
@@ -152,7 +196,7 @@ DecodedAudio Decode(SNDFILE* file, const SF_INFO& info, std::string_view name, c
 
 }  // namespace
 
-DecodedAudio DecodeAudioFile(const std::filesystem::path& path, const std::filesystem::path& oggOutput,
+DecodedAudio DecodeAudioFile(const std::filesystem::path& path, const std::filesystem::path& flacOutput,
                              const ImportProgress& progress) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
@@ -164,7 +208,7 @@ DecodedAudio DecodeAudioFile(const std::filesystem::path& path, const std::files
         throw ImportError(path.string() + ": not an audio file this game can read (" + sf_strerror(nullptr) +
                           "); Ogg Vorbis, MP3, FLAC and WAV are");
     }
-    return Decode(file.get(), info, path.string(), oggOutput, progress);
+    return Decode(file.get(), info, path.string(), flacOutput, progress);
 }
 
 DecodedAudio DecodeAudioBytes(std::span<const std::uint8_t> bytes, std::string_view name) {

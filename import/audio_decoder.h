@@ -1,7 +1,7 @@
 #pragma once
 // Reads an audio file of any format libsndfile knows (Ogg Vorbis, MP3, FLAC, WAV and more) into
 // a mono signal at an analysis rate near 22 kHz, and on the way can hand the full-quality
-// samples to an Ogg Vorbis writer, so a song is read once however it is used.
+// samples to a FLAC writer, so a song is read once however it is used.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -21,8 +21,11 @@ struct DecodedAudio {
     int sourceFrequency = 0;
     int channels = 0;
     std::int64_t sourceFrames = 0;
-    bool oggVorbis = false;  // the source is already what the game plays
-    std::string format;      // what libsndfile calls the container and encoding
+    // The extension the song is stored under: ".ogg", ".mp3" or ".flac". Ogg Vorbis, MP3 and
+    // FLAC sources are kept byte for byte (`keptAsIs`); anything else is stored as FLAC.
+    std::string storedExtension;
+    bool keptAsIs = false;
+    std::string format;  // what libsndfile calls the container and encoding
     [[nodiscard]] double seconds() const {
         return sourceFrequency > 0 ? static_cast<double>(sourceFrames) / sourceFrequency : 0.0;
     }
@@ -30,11 +33,12 @@ struct DecodedAudio {
 
 inline constexpr int kAnalysisFrequency = 22050;
 
-// Reads `path`. When `oggOutput` is not empty and the source is not Ogg Vorbis already, its
-// samples are also written there as Ogg Vorbis (channels and rate kept). Throws ImportError "<file>: <cause>" when the file is
-// missing, is no audio libsndfile can read, holds no samples or cannot be written.
+// Reads `path`. When `flacOutput` is not empty and the source is not kept as it is, its samples
+// are also written there as FLAC (channels and rate kept). Throws ImportError "<file>: <cause>"
+// when the file is missing, is no audio libsndfile can read, has more than two channels, holds
+// no samples or cannot be written.
 [[nodiscard]] DecodedAudio DecodeAudioFile(const std::filesystem::path& path,
-                                           const std::filesystem::path& oggOutput = {},
+                                           const std::filesystem::path& flacOutput = {},
                                            const ImportProgress& progress = {});
 
 // The same from bytes in memory; `name` stands for the file in errors.

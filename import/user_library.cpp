@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <memory>
 #include <system_error>
@@ -17,6 +18,9 @@ namespace starhop {
 namespace {
 
 constexpr const char* kCatalogueFile = "catalogue.json";
+// The forms a song's audio is stored in; libraries written before FLAC and MP3 were kept hold
+// only .ogg files.
+constexpr std::array<std::string_view, 3> kAudioExtensions = {".ogg", ".flac", ".mp3"};
 constexpr std::size_t kMaxNameLength = 80;
 // Shares of the progress bar: reading and converting the audio, charting, storing.
 constexpr float kDecodeShare = 0.8F;
@@ -107,7 +111,20 @@ UserLibrary::UserLibrary(std::filesystem::path folder) : folder_(std::move(folde
     }
 }
 
-std::filesystem::path UserLibrary::AudioPath(const std::string& id) const { return folder_ / (id + ".ogg"); }
+std::filesystem::path UserLibrary::AudioPath(const std::string& id) const {
+    for (const std::string_view extension : kAudioExtensions) {
+        std::filesystem::path path = folder_ / (id + std::string(extension));
+        if (engine::FileExists(path)) return path;
+    }
+    return folder_ / (id + std::string(kAudioExtensions[0]));
+}
+
+void UserLibrary::RemoveAudio(const std::string& id, const std::filesystem::path& keep) const {
+    for (const std::string_view extension : kAudioExtensions) {
+        const std::filesystem::path path = folder_ / (id + std::string(extension));
+        if (path != keep) RemoveQuietly(path);
+    }
+}
 std::filesystem::path UserLibrary::BeatTextPath(const std::string& id) const { return folder_ / (id + ".beats.txt"); }
 
 UserCatalogue UserLibrary::Load() const {
@@ -127,10 +144,10 @@ UserCatalogue UserLibrary::Load() const {
         aside += ".damaged";
         std::error_code moved;
         std::filesystem::rename(path, aside, moved);
-        engine::LogWarning(std::string("imported songs: the catalogue is damaged (") + e.what() + "); " +
-                           (moved ? "it could not be moved aside (" + moved.message() + ")"
-                                  : "moved aside to " + aside.string()) +
-                           ", the imported songs are not listed");
+        engine::LogWarning(
+            std::string("imported songs: the catalogue is damaged (") + e.what() + "); " +
+            (moved ? "it could not be moved aside (" + moved.message() + ")" : "moved aside to " + aside.string()) +
+            ", the imported songs are not listed");
         return {};
     }
 }
@@ -152,21 +169,21 @@ ImportResult UserLibrary::Import(const ImportRequest& request, const ImportProgr
     if (folder_.empty()) throw ImportError(file.string() + ": there is no writable data folder to keep it in");
     std::error_code status;
     if (!std::filesystem::exists(file, status)) throw ImportError(file.string() + ": no such file");
-    if (std::filesystem::is_directory(file, status)) throw ImportError(file.string() + ": is a folder, not an audio file");
+    if (std::filesystem::is_directory(file, status))
+        throw ImportError(file.string() + ": is a folder, not an audio file");
     std::string error;
     if (!engine::CreateDirectories(folder_, &error)) throw ImportError(file.string() + ": " + error);
 
     ImportResult result;
     result.song.id = ContentId(file);
-    result.audio = AudioPath(result.song.id);
     result.beatText = BeatTextPath(result.song.id);
     PartFiles parts;
-    std::filesystem::path audioPart = result.audio;
-    audioPart += ".part";
+    const std::filesystem::path audioPart = folder_ / (result.song.id + ".audio.part");
     parts.Add(audioPart);
     const DecodedAudio audio =
         DecodeAudioFile(file, audioPart, [&](float fraction) { report(fraction * kDecodeShare); });
-    if (audio.oggVorbis) CopyFile(file, audioPart);
+    if (audio.keptAsIs) CopyFile(file, audioPart);
+    result.audio = folder_ / (result.song.id + audio.storedExtension);
 
     const std::string name = file.string();
     result.chart = ChartBeats(audio.mono, audio.frequency, request.difficulty, name);
@@ -176,7 +193,8 @@ ImportResult UserLibrary::Import(const ImportRequest& request, const ImportProgr
     std::filesystem::path beatPart = result.beatText;
     beatPart += ".part";
     parts.Add(beatPart);
-    if (!engine::WriteFileAtomic(beatPart, result.chart.BeatText() + "\n", &error)) throw ImportError(name + ": " + error);
+    if (!engine::WriteFileAtomic(beatPart, result.chart.BeatText() + "\n", &error))
+        throw ImportError(name + ": " + error);
 
     UserSong& song = result.song;
     song.s_Name = CleanName(request.name, file);
@@ -194,6 +212,8 @@ ImportResult UserLibrary::Import(const ImportRequest& request, const ImportProgr
     Rename(audioPart, result.audio, file);
     Rename(beatPart, result.beatText, file);
     parts.Keep();
+    // An earlier import of the same file may have stored it in another form.
+    RemoveAudio(song.id, result.audio);
     if (result.replaced) {
         *existing = song;
     } else {
@@ -211,7 +231,7 @@ bool UserLibrary::Remove(const std::string& id) {
     if (found == catalogue.songs.end()) return false;
     catalogue.songs.erase(found);
     Save(catalogue);
-    RemoveQuietly(AudioPath(id));
+    RemoveAudio(id);
     RemoveQuietly(BeatTextPath(id));
     return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The player's own songs in the writable data folder (<data>/imported/): per song its audio as
-// Ogg Vorbis (<id>.ogg) and its beat-time text (<id>.beats.txt), and the user catalogue
-// (catalogue.json) listing them in import order. The game lists them after the built-in songs.
+// The player's own songs in the writable data folder (<data>/imported/): per song its audio
+// (<id>.ogg, <id>.mp3 or <id>.flac: compressed originals as they came, anything else as FLAC)
+// and its beat-time text (<id>.beats.txt), and the user catalogue (catalogue.json) listing them
+// in import order. The game lists them after the built-in songs.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -34,6 +35,7 @@ public:
     explicit UserLibrary(std::filesystem::path folder = {});
 
     [[nodiscard]] const std::filesystem::path& folder() const { return folder_; }
+    // The song's stored audio, whichever form it has; <id>.ogg when there is none.
     [[nodiscard]] std::filesystem::path AudioPath(const std::string& id) const;
     [[nodiscard]] std::filesystem::path BeatTextPath(const std::string& id) const;
 
@@ -51,6 +53,8 @@ public:
 private:
     [[nodiscard]] UserCatalogue Load() const;
     void Save(const UserCatalogue& catalogue) const;
+    // Deletes every stored form of the song's audio but `keep`.
+    void RemoveAudio(const std::string& id, const std::filesystem::path& keep = {}) const;
 
     std::filesystem::path folder_;
 };

@@ -24,7 +24,7 @@ std::optional<Song> UserSongEntry(const UserLibrary& library, const UserSong& en
     if (!beats.ok()) return fail(library.BeatTextPath(entry.id).string() + ": " + beats.error);
     const std::filesystem::path audio = library.AudioPath(entry.id);
     song.audio = audio.string();
-    song.audioClip = engine::AudioClip::OpenOggStream(audio, song.audio, &error);
+    song.audioClip = engine::AudioClip::OpenStream(audio, song.audio, &error);
     if (!song.audioClip) return fail(error);
     song.bpm = entry.bpm;
     song.seconds = song.audioClip->length();

@@ -40,7 +40,8 @@ void MapController::SetData(std::string data, float speed) {
 
 void MapController::Start() {
     playerControl = engine::Handle<PlayerController>(engine::FindFirstObjectByType<PlayerController>());
-    nextDestinationEffect = engine::Handle<engine::GameObject>(PoolerManager::Instance().GetEffectItem("NextDestination"));
+    nextDestinationEffect =
+        engine::Handle<engine::GameObject>(PoolerManager::Instance().GetEffectItem("NextDestination"));
 }
 
 bool MapController::GetListTimeSongData() {
@@ -182,6 +183,14 @@ void MapController::RandomGoodOrPerfectEffect(int a) {
     StartRoutine(HideLabel());
 }
 
+void MapController::PlayJudgementEffect(int a, engine::Vector3 at) {
+    engine::GameObject* effect = (a != 0 ? goodEffect : perfectEffect).Get();
+    if (effect == nullptr) return;
+    effect->SetActive(false);
+    effect->transform().SetPosition(at);
+    effect->SetActive(true);
+}
+
 engine::Routine MapController::HideLabel() {
     co_await engine::WaitForSeconds{0.5F};
     if (engine::Image* label = imgPerfect.Get()) label->gameObject().SetActive(false);
@@ -214,7 +223,8 @@ void MapController::SpawnTheme1(engine::Vector3 beat, int index) {
 
     if (engine::Random::RangeInclusive(0, 3) != 0) {
         const float flycamX = FlycamStartX(starX);
-        if (engine::GameObject* flycam = pools.GetMapObjectItem(nameFlycamSpawn, TypeMapObjectItem::Obstacles, Theme::Theme1)) {
+        if (engine::GameObject* flycam =
+                pools.GetMapObjectItem(nameFlycamSpawn, TypeMapObjectItem::Obstacles, Theme::Theme1)) {
             flycam->transform().SetPosition({-2.6F, y0 - 0.7F, beat.z + 1.5F});
             if (auto* controller = flycam->GetComponent<FlycamController>()) {
                 controller->posXStartMove = flycamX;
@@ -261,8 +271,10 @@ void MapController::SpawnTheme2(engine::Vector3 beat) {
         listPositionStar.push_back(star->transform().position());
     }
     for (int pass = 0; pass < 2; ++pass) {
-        const bool left = typeSpawnObject == TypeSpawnObjectItem::Center ? pass == 0 : typeSpawnObject == TypeSpawnObjectItem::Right;
-        engine::GameObject* piece = pools.GetMapObjectItem("Obstacles", TypeMapObjectItem::Obstacles, GameManager::Instance().theme);
+        const bool left =
+            typeSpawnObject == TypeSpawnObjectItem::Center ? pass == 0 : typeSpawnObject == TypeSpawnObjectItem::Right;
+        engine::GameObject* piece =
+            pools.GetMapObjectItem("Obstacles", TypeMapObjectItem::Obstacles, GameManager::Instance().theme);
         if (piece == nullptr) continue;
         const float x = left ? -posXSpawnObstacles : posXSpawnObstacles;
         piece->transform().SetPosition({x, y0, beat.z});

@@ -15,8 +15,8 @@
 #include "engine/math.h"
 #include "engine/prefab.h"
 #include "engine/ui_image.h"
-#include "level/sprite_renderer.h"
 #include "level/spawn_rules.h"
+#include "level/sprite_renderer.h"
 #include "services/singletons.h"
 
 namespace starhop {
@@ -86,6 +86,9 @@ public:
     void SpawnNextMapObjectItem();
     void SetSpritePercentForDisplayPercentObject(int percent, engine::Vector3 pos);
     void RandomGoodOrPerfectEffect(int a);
+    // Bursts the world effect of a judgement (a = 0 Perfect, else Good) where the runner met
+    // the star, beside the HUD's label; a burst still playing starts again there.
+    void PlayJudgementEffect(int a, engine::Vector3 at);
     void SetPossitionNextDestinationEffect(int index);
     // The gate copied at map build, if any.
     [[nodiscard]] engine::GameObject* finishGate() const { return finishGate_.Get(); }

@@ -9,17 +9,17 @@
 #include "engine/random.h"
 #include "engine/time.h"
 #include "engine/tween.h"
+#include "level/broken_object.h"
 #include "level/camera_controller.h"
 #include "level/car_controller.h"
-#include "level/sound_manager.h"
 #include "level/game_manager.h"
 #include "level/haptics.h"
 #include "level/map_controller.h"
 #include "level/music_manager.h"
 #include "level/pooler_manager.h"
-#include "level/broken_object.h"
-#include "services/send_event_firebase.h"
+#include "level/sound_manager.h"
 #include "screens/player_progress_controller.h"
+#include "services/send_event_firebase.h"
 
 namespace starhop {
 
@@ -98,7 +98,8 @@ void PlayerController::Steer() {
     for (const engine::PointerEvent& event : events) {
         const bool down = event.kind == engine::PointerEvent::Kind::Down;
         if (down) steerHeld_ = true;
-        SteerStep(down, steerHeld_ && event.kind == engine::PointerEvent::Kind::Move, {event.position.x, event.position.y, 0});
+        SteerStep(down, steerHeld_ && event.kind == engine::PointerEvent::Kind::Move,
+                  {event.position.x, event.position.y, 0});
         if (event.kind == engine::PointerEvent::Kind::Up) steerHeld_ = false;
         steerTrack_.Add(engine::MusicClock::SongTimeAt(event.secondsBeforeFrame), Lateral());
     }
@@ -140,7 +141,9 @@ void PlayerController::SteerStep(bool down, bool held, engine::Vector3 pointer) 
     }
 }
 
-float PlayerController::Lateral() const { return std::clamp(transform().position().x, -kRoadHalfWidth, kRoadHalfWidth); }
+float PlayerController::Lateral() const {
+    return std::clamp(transform().position().x, -kRoadHalfWidth, kRoadHalfWidth);
+}
 
 float PlayerController::LateralAtBeatOf(const engine::GameObject& star) const {
     const float now = Lateral();
@@ -225,7 +228,8 @@ engine::Routine PlayerController::Firework(float wait) {
 }
 
 void PlayerController::GetEffect(std::string_view name, engine::Vector3 pos) {
-    if (engine::GameObject* effect = PoolerManager::Instance().GetEffectItem(name)) effect->transform().SetPosition(pos);
+    if (engine::GameObject* effect = PoolerManager::Instance().GetEffectItem(name))
+        effect->transform().SetPosition(pos);
 }
 
 void PlayerController::OnItemContact(engine::GameObject& item) {
@@ -235,10 +239,13 @@ void PlayerController::OnItemContact(engine::GameObject& item) {
         Haptics::MediumImpact();
         const bool perfect = IsPerfect(LateralAtBeatOf(item), at.x);
         ++(perfect ? countPerfect : countGood);
-        GetEffect(perfect ? "TrigerStarPerfect" : "TrigerStar", {at.x, at.y + 0.2F, at.z});
+        const engine::Vector3 burst{at.x, at.y + 0.2F, at.z};
+        GetEffect(perfect ? "TrigerStarPerfect" : "TrigerStar", burst);
         SoundManager::PlayEffect(SoundEffect::Star);
         SoundManager::PlayEffect(perfect ? SoundEffect::Perfect : SoundEffect::Good);
-        MapController::Instance().RandomGoodOrPerfectEffect(perfect ? 0 : 1);
+        MapController& map = MapController::Instance();
+        map.RandomGoodOrPerfectEffect(perfect ? 0 : 1);
+        map.PlayJudgementEffect(perfect ? 0 : 1, burst);
         GameManager::Instance().PlusScore(perfect ? 2 : 1);
     } else if (item.CompareTag("Diamond")) {
         item.SetActive(false);
@@ -304,7 +311,8 @@ void PlayerController::PlayerDead() {
         anim->Play("Dead");
     }
     const Song& song = GameManager::Instance().SongForAnalytics();
-    SendEventFirebase::song_fail(song.s_Name, PlayerProgressController::MusicPlay(), song.typeSong, GameManager::Instance().score, 0);
+    SendEventFirebase::song_fail(song.s_Name, PlayerProgressController::MusicPlay(), song.typeSong,
+                                 GameManager::Instance().score, 0);
 }
 
 void PlayerController::SettingRevive() {

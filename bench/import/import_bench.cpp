@@ -1,7 +1,8 @@
 // Import speed on one core: a song of about three minutes, from a file to a stored, charted
-// entry of the user library, with the audio copied (Ogg Vorbis) or converted (WAV, MP3); and
-// the pieces alone: decoding and charting. The song is the longest built-in one when the assets
-// are there (real music), else a synthetic one of three minutes.
+// entry of the user library, one row per input format (Ogg Vorbis, MP3 and FLAC kept as they
+// are, WAV stored as FLAC); and the pieces alone: the content id, decoding and charting. The song
+// is the longest built-in one when the assets are there (real music), else a synthetic one of
+// three minutes.
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
 
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 
 struct Fixture {
     fs::path folder;
-    fs::path ogg, wav, mp3;
+    fs::path ogg, wav, mp3, flac;
     double seconds = 0;
 
     Fixture() {
@@ -50,8 +51,10 @@ struct Fixture {
         seconds = static_cast<double>(frames.size()) / 2 / rate;
         wav = folder / "song.wav";
         mp3 = folder / "song.mp3";
+        flac = folder / "song.flac";
         Write(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, frames, rate);
         Write(mp3, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, frames, rate);
+        Write(flac, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, frames, rate);
         if (ogg.empty()) {
             ogg = folder / "song.ogg";
             Write(ogg, SF_FORMAT_OGG | SF_FORMAT_VORBIS, frames, rate);
@@ -94,26 +97,49 @@ void Import(benchmark::State& state, const fs::path& file) {
     state.counters["song_seconds"] = fixture.seconds;
 }
 
-void BM_ImportOggCopied(benchmark::State& state) { Import(state, Files().ogg); }
-void BM_ImportWavConverted(benchmark::State& state) { Import(state, Files().wav); }
-void BM_ImportMp3Converted(benchmark::State& state) { Import(state, Files().mp3); }
+const fs::path& Input(const std::string& format) {
+    Fixture& fixture = Files();
+    if (format == "mp3") return fixture.mp3;
+    if (format == "flac") return fixture.flac;
+    if (format == "wav") return fixture.wav;
+    return fixture.ogg;
+}
 
-void BM_DecodeOgg(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(starhop::DecodeAudioFile(Files().ogg));
+void BM_Decode(benchmark::State& state, const std::string& format) {
+    for (auto _ : state) benchmark::DoNotOptimize(starhop::DecodeAudioFile(Input(format)));
+}
+
+void BM_ContentId(benchmark::State& state, const std::string& format) {
+    for (auto _ : state) benchmark::DoNotOptimize(starhop::ContentId(Input(format)));
 }
 
 void BM_Chart(benchmark::State& state) {
     const starhop::DecodedAudio audio = starhop::DecodeAudioFile(Files().ogg);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(starhop::ChartBeats(audio.mono, audio.frequency, starhop::Difficulty::Normal, "bench"));
+        benchmark::DoNotOptimize(
+            starhop::ChartBeats(audio.mono, audio.frequency, starhop::Difficulty::Normal, "bench"));
     }
     state.counters["song_seconds"] = Files().seconds;
 }
 
-BENCHMARK(BM_ImportOggCopied)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ImportWavConverted)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ImportMp3Converted)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DecodeOgg)->Unit(benchmark::kMillisecond)->Iterations(3);
+const int kRegistered = [] {
+    for (const std::string format : {"ogg", "mp3", "flac", "wav"}) {
+        benchmark::RegisterBenchmark(("BM_Import/" + format).c_str(),
+                                     [format](benchmark::State& state) { Import(state, Input(format)); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    }
+    for (const std::string format : {"ogg", "mp3", "flac", "wav"}) {
+        benchmark::RegisterBenchmark(("BM_Decode/" + format).c_str(), BM_Decode, format)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    }
+    benchmark::RegisterBenchmark("BM_ContentId/wav", BM_ContentId, std::string("wav"))
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
+    return 0;
+}();
+
 BENCHMARK(BM_Chart)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

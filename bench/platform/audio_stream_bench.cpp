@@ -31,7 +31,7 @@ std::unique_ptr<platform::sdl::OpenAlAudioBackend> OpenNullDevice(benchmark::Sta
 void BM_StreamStartLatency(benchmark::State& state) {
     auto audio = OpenNullDevice(state);
     if (!audio) return;
-    const auto clip = engine::AudioClip::OpenOggStream(kSong, "song");
+    const auto clip = engine::AudioClip::OpenStream(kSong, "song");
     const engine::AudioVoiceId voice = audio->CreateVoice();
     audio->SetClip(voice, clip);
     double latency = 0;
@@ -50,7 +50,7 @@ BENCHMARK(BM_StreamStartLatency)->Unit(benchmark::kMillisecond);
 void BM_StreamStartLatencyWithOpen(benchmark::State& state) {
     auto audio = OpenNullDevice(state);
     if (!audio) return;
-    const auto clip = engine::AudioClip::OpenOggStream(kSong, "song");
+    const auto clip = engine::AudioClip::OpenStream(kSong, "song");
     const engine::AudioVoiceId voice = audio->CreateVoice();
     for (auto _ : state) {
         audio->SetClip(voice, clip);
@@ -67,7 +67,7 @@ BENCHMARK(BM_StreamStartLatencyWithOpen)->Unit(benchmark::kMillisecond);
 void BM_MemoryPerPlayingSong(benchmark::State& state) {
     auto audio = OpenNullDevice(state);
     if (!audio) return;
-    const auto clip = engine::AudioClip::OpenOggStream(kSong, "song");
+    const auto clip = engine::AudioClip::OpenStream(kSong, "song");
     double held = 0;
     for (auto _ : state) {
         const engine::AudioVoiceId voice = audio->CreateVoice();

@@ -131,7 +131,7 @@ void OpenAlAudioBackend::LoadBuffer(Voice& voice) {
 void OpenAlAudioBackend::OpenStream(Voice& voice) {
     // The clip was checked when it was made; a file that went away since plays as silence, said.
     std::string error;
-    std::unique_ptr<engine::OggStream> decoder = engine::OggStream::Open(voice.clip->streamFile, &error);
+    std::unique_ptr<engine::AudioStream> decoder = engine::AudioStream::Open(voice.clip->streamFile, &error);
     if (!decoder) {
         engine::LogError("audio: " + error);
         return;
@@ -183,7 +183,7 @@ void OpenAlAudioBackend::StartStreamAt(Voice& voice, std::int64_t frame, bool pl
 
 void OpenAlAudioBackend::Refill(Voice& voice) {
     Stream& s = *voice.stream;
-    engine::OggStream& decoder = *s.decoder;
+    engine::AudioStream& decoder = *s.decoder;
     ALint processed = 0;
     alGetSourcei(voice.source, AL_BUFFERS_PROCESSED, &processed);
     for (; processed > 0 && s.queued > 0; --processed) {
@@ -204,9 +204,10 @@ void OpenAlAudioBackend::Refill(Voice& voice) {
             break;
         }
         const ALuint buffer = s.idle[static_cast<std::size_t>(--s.idleCount)];
-        alBufferData(buffer, FormatOf(decoder.channels()), s.pcm.data(),
-                     static_cast<ALsizei>(frames * decoder.channels() * static_cast<std::int64_t>(sizeof(std::int16_t))),
-                     decoder.frequency());
+        alBufferData(
+            buffer, FormatOf(decoder.channels()), s.pcm.data(),
+            static_cast<ALsizei>(frames * decoder.channels() * static_cast<std::int64_t>(sizeof(std::int16_t))),
+            decoder.frequency());
         alSourceQueueBuffers(voice.source, 1, &buffer);
         const auto slot = static_cast<std::size_t>((s.head + s.queued) % kStreamBuffers);
         s.startFrame[slot] = start;
@@ -261,7 +262,8 @@ void OpenAlAudioBackend::Play(engine::AudioVoiceId id) {
     alSourceRewind(voice->source);
     voice->state = State::Playing;
     if (voice->buffer == 0) return;
-    if (start > 0) alSourcei(voice->source, AL_SAMPLE_OFFSET, static_cast<ALint>(std::llround(start * voice->clip->frequency)));
+    if (start > 0)
+        alSourcei(voice->source, AL_SAMPLE_OFFSET, static_cast<ALint>(std::llround(start * voice->clip->frequency)));
     alSourcePlay(voice->source);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Audio through OpenAL: one source per voice. A decoded clip goes into one buffer set on the
-// source; a streamed clip (a song in its Ogg file) is decoded a little at a time into a short
+// source; a streamed clip (a song in its Ogg, FLAC or MP3 file) is decoded a little at a time into a short
 // queue of buffers that a feeder thread keeps topped up, so a playing song holds a few hundred
 // kilobytes, never the whole song. Positions are counted in frames from the queue, to the sample,
 // and the device latency comes from AL_SOFT_source_latency when the library has it.
@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/audio_backend.h"
-#include "engine/ogg_stream.h"
+#include "engine/audio_stream.h"
 
 namespace platform::sdl {
 
@@ -59,7 +59,7 @@ private:
     enum class State { Stopped, Playing, Paused };
     // The queue of a streamed clip: which clip frame each queued buffer starts at, oldest first.
     struct Stream {
-        std::unique_ptr<engine::OggStream> decoder;
+        std::unique_ptr<engine::AudioStream> decoder;
         std::array<ALuint, kStreamBuffers> buffers{};
         std::array<ALuint, kStreamBuffers> idle{};
         int idleCount = 0;
@@ -67,7 +67,7 @@ private:
         std::array<std::int64_t, kStreamBuffers> frameCount{};
         int head = 0;
         int queued = 0;
-        bool ended = false;  // the decoder reached the end of a clip that does not loop
+        bool ended = false;           // the decoder reached the end of a clip that does not loop
         std::int64_t damagedAt = -1;  // the frame where damage ended the stream, or -1
         bool damageTold = false;
         std::vector<std::int16_t> pcm;

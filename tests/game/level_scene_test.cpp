@@ -17,6 +17,7 @@
 #include "engine/scene_manager.h"
 #include "engine/time.h"
 #include "engine/ui_button.h"
+#include "game/headless/autoplay_bot.h"
 #include "game/headless/headless_level_run.h"
 #include "game/scene_registration.h"
 #include "game/song_clips.h"
@@ -35,11 +36,11 @@
 #include "screens/canvas_controller.h"
 #include "screens/load_persent.h"
 #include "screens/pause_controller.h"
-#include "screens/star_fx_controller.h"
 #include "screens/player_progress_controller.h"
+#include "screens/star_fx_controller.h"
 #include "services/standin/engine_analytics.h"
-#include "tests/support/temp_folder.h"
 #include "tests/services/service_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace starhop {
 namespace {
@@ -54,7 +55,8 @@ protected:
         auto catalogue = std::make_shared<DataSong>();
         catalogue->songs.push_back({0, "Test Song", "test.bin", TypeSong::Ad, beats, distanceBeat, "", nullptr});
         for (int i = 1; i < songs; ++i) {
-            catalogue->songs.push_back({i, "Other " + std::to_string(i), "", TypeSong::Default, beats, distanceBeat, "", nullptr});
+            catalogue->songs.push_back(
+                {i, "Other " + std::to_string(i), "", TypeSong::Default, beats, distanceBeat, "", nullptr});
         }
         GiveSongsClips(*catalogue, 0);
         content->catalogue = catalogue;
@@ -271,19 +273,45 @@ TEST_F(LevelScene, ContactsShowTheirEffectsJustAboveTheItem) {
     Runner().transform().SetPosition({0.3F, 0, 1});
     Runner().OnItemContact(Item("Star", TypeMapObjectItem::Star, {-0.3F, 1.5F, 1}));
     ExpectOneEffectAt("TrigerStarPerfect", {-0.3F, 1.7F, 1});
+    ExpectOneEffectAt("Perfect", {-0.3F, 1.7F, 1});
     Runner().OnItemContact(Item("Star", TypeMapObjectItem::Star, {0.4F, 1.5F, 2}));
     ExpectOneEffectAt("TrigerStar", {0.4F, 1.7F, 2});
+    ExpectOneEffectAt("Good", {0.4F, 1.7F, 2});
+    Runner().OnItemContact(Item("Star", TypeMapObjectItem::Star, {0.3F, 1.5F, 2.5F}));
+    ExpectOneEffectAt("Perfect", {0.3F, 1.7F, 2.5F});  // the one judgement burst moves on
     engine::GameObject& diamond = Item("Star", TypeMapObjectItem::Star, {-0.2F, 1.4F, 3});
     diamond.GetComponent<StarController>()->changeDiamond();
     Runner().OnItemContact(diamond);
     ExpectOneEffectAt("TrigerDiamond", {-0.2F, 1.6F, 3});
 }
 
+TEST_F(LevelScene, TheJudgementBurstGoesOffWhereTheRunnerMeetsTheStar) {
+    Load("1#2.5#4");
+    AutoplayBot bot;
+    engine::Input::SetSource(&bot);
+    MapController& map = MapController::Instance();
+    int judged = 0;
+    for (int frame = 0; frame < 6 * 60 && judged < 3; ++frame) {
+        Frames(1);
+        const int now = Runner().countPerfect + Runner().countGood;
+        if (now == judged) continue;
+        judged = now;
+        engine::GameObject* burst = (map.perfectEffect.Get()->activeSelf() ? map.perfectEffect : map.goodEffect).Get();
+        ASSERT_TRUE(burst->activeSelf()) << "judgement " << judged;
+        const engine::Vector3 at = burst->transform().position();
+        const engine::Vector3 runner = Runner().playerChildObject.Get()->transform().position();
+        EXPECT_LT(std::hypot(at.x - runner.x, at.y - runner.y, at.z - runner.z), 1.5F) << "judgement " << judged;
+        EXPECT_GT(at.y, 1.0F) << "at the top of the hop, not on the road or at the HUD's height";
+    }
+    EXPECT_EQ(judged, 3) << "the bot meets every star";
+}
+
 TEST_F(LevelScene, AnObstaclePieceIsHitBreaksAndKills) {
     Load("1#2.5#4", 0.5F, "Theme2");
     Tap();
     Seconds(0.3);
-    engine::GameObject& piece = *PoolerManager::Instance().GetMapObjectItem("Obstacles", TypeMapObjectItem::Obstacles, Theme::Theme2);
+    engine::GameObject& piece =
+        *PoolerManager::Instance().GetMapObjectItem("Obstacles", TypeMapObjectItem::Obstacles, Theme::Theme2);
     piece.transform().SetPosition({0, 1, 2});
     engine::Animator& model = *piece.transform().GetChild(0)->gameObject().GetComponent<engine::Animator>();
     Runner().OnItemContact(piece);
@@ -343,7 +371,8 @@ TEST_F(LevelScene, DeathOffersTheContinueOnTheHudsClock) {
     Seconds(0.5);
     Runner().OnItemContact(Item("Flycam2", TypeMapObjectItem::Obstacles, {0, 1.4F, 2}));
     nlohmann::json fail = SongParams();
-    fail.update({{"progress", "%"}, {"score", 0}, {"currency", 0}, {"challenge", "null"}, {"obstacle", "platfrom_name"}});
+    fail.update(
+        {{"progress", "%"}, {"score", 0}, {"currency", 0}, {"challenge", "null"}, {"obstacle", "platfrom_name"}});
     EXPECT_EQ(LastParams("song_fail"), fail);
     EXPECT_EQ(Body().currentStateName(), "Dead");
     EXPECT_FALSE(MusicManager::Instance().audioSource.Get()->isPlaying());
@@ -554,7 +583,8 @@ TEST_F(LevelScene, EachBeatGetsItsStarAndAFlycamOrACarWhereTheSeedPutsThem) {
         engine::GameObject* found = nullptr;
         for (const auto& handle : list) {
             engine::GameObject* item = handle.Get();
-            if (item != nullptr && item->activeSelf() && std::fabs(item->transform().position().z - z) < 1e-3F) found = item;
+            if (item != nullptr && item->activeSelf() && std::fabs(item->transform().position().z - z) < 1e-3F)
+                found = item;
         }
         return found;
     };
@@ -946,8 +976,8 @@ TEST_F(LevelScene, SecondThemePiecesComeFromTheSidesTheDrawnPlacementNames) {
             }
         }
         const std::pair<int, int> expected = type == TypeSpawnObjectItem::Center ? std::pair{1, 1}
-                                             : type == TypeSpawnObjectItem::Left  ? std::pair{0, 2}
-                                                                                  : std::pair{2, 0};
+                                             : type == TypeSpawnObjectItem::Left ? std::pair{0, 2}
+                                                                                 : std::pair{2, 0};
         EXPECT_EQ((std::pair{left, right}), expected) << static_cast<int>(type);
     }
     EXPECT_EQ(seen.size(), 3U) << "every placement came up";
@@ -1034,7 +1064,8 @@ public:
         engine::PointerEvent::Kind kind;
         engine::Vector2 position;
     };
-    TimedPointer(std::vector<Change> changes, double frameSeconds) : changes_(std::move(changes)), step_(frameSeconds) {}
+    TimedPointer(std::vector<Change> changes, double frameSeconds)
+        : changes_(std::move(changes)), step_(frameSeconds) {}
     void Poll(std::int64_t /*frame*/, engine::InputFrame& out) override {
         out.pointerDown = false;
         out.pointerUp = false;

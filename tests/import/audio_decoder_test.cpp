@@ -4,11 +4,11 @@
 
 #include <fstream>
 
-#include "engine/audio_clip.h"
+#include "engine/audio_stream.h"
 #include "engine/files.h"
 #include "import/import_error.h"
-#include "tests/support/temp_folder.h"
 #include "tests/import/import_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace starhop {
 namespace {
@@ -19,7 +19,8 @@ using testing::WriteSong;
 struct FormatCase {
     const char* file;
     int format;
-    bool oggVorbis;
+    const char* storedExtension;
+    bool keptAsIs;
 };
 
 class AudioDecoderTest : public ::testing::TestWithParam<FormatCase> {
@@ -27,21 +28,22 @@ protected:
     engine::testing::TempFolder folder_;
 };
 
-TEST_P(AudioDecoderTest, ReadsTheFormatAtTheAnalysisRateAndConvertsToOggTheGameCanPlay) {
+TEST_P(AudioDecoderTest, ReadsTheFormatAtTheAnalysisRateAndKeepsOrConvertsItToAFormTheGamePlays) {
     const FormatCase& format = GetParam();
     const KnownSong song = ShortSong(120, 8);
     const std::filesystem::path file = folder_ / format.file;
     ASSERT_TRUE(WriteSong(file, song, format.format)) << sf_strerror(nullptr);
-    const std::filesystem::path ogg = folder_ / "out.ogg";
+    const std::filesystem::path flac = folder_ / "out.part";
     float lastFraction = 0;
-    const DecodedAudio audio = DecodeAudioFile(file, ogg, [&](float fraction) {
+    const DecodedAudio audio = DecodeAudioFile(file, flac, [&](float fraction) {
         EXPECT_GE(fraction, lastFraction);
         lastFraction = fraction;
     });
     EXPECT_EQ(audio.sourceFrequency, 44100);
     EXPECT_EQ(audio.frequency, 22050);
     EXPECT_EQ(audio.channels, 2);
-    EXPECT_EQ(audio.oggVorbis, format.oggVorbis);
+    EXPECT_EQ(audio.storedExtension, format.storedExtension);
+    EXPECT_EQ(audio.keptAsIs, format.keptAsIs);
     EXPECT_NEAR(audio.seconds(), 8.0, 0.06);  // MP3 frames round the length up a little
     EXPECT_NEAR(static_cast<double>(audio.mono.size()) / audio.frequency, audio.seconds(), 0.01);
     EXPECT_FLOAT_EQ(lastFraction, 1.0F);
@@ -50,26 +52,25 @@ TEST_P(AudioDecoderTest, ReadsTheFormatAtTheAnalysisRateAndConvertsToOggTheGameC
     for (const float sample : audio.mono) peak = std::max(peak, std::abs(sample));
     EXPECT_NEAR(peak, 0.8F, 0.2F);
 
-    if (format.oggVorbis) {
-        EXPECT_FALSE(engine::FileExists(ogg)) << "an Ogg Vorbis source is copied as it is, not encoded again";
+    if (format.keptAsIs) {
+        EXPECT_FALSE(engine::FileExists(flac)) << "a compressed source is kept as it is, not encoded again";
         return;
     }
-    std::string bytes;
-    ASSERT_TRUE(engine::ReadFile(ogg, bytes));
     std::string error;
-    const auto clip = engine::AudioClip::DecodeOggVorbis(
-        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "out.ogg", &error);
-    ASSERT_NE(clip, nullptr) << error;
-    EXPECT_EQ(clip->channels, 2);
-    EXPECT_EQ(clip->frequency, 44100);
-    EXPECT_NEAR(clip->length(), audio.seconds(), 0.01);
+    const auto stream = engine::AudioStream::Open(flac, &error);
+    ASSERT_NE(stream, nullptr) << error;
+    EXPECT_EQ(stream->channels(), 2);
+    EXPECT_EQ(stream->frequency(), 44100);
+    EXPECT_EQ(stream->frames(), audio.sourceFrames) << "lossless: every frame is kept";
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, AudioDecoderTest,
-                         ::testing::Values(FormatCase{"song.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, false},
-                                           FormatCase{"song.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, false},
-                                           FormatCase{"song.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, true},
-                                           FormatCase{"song.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, false}),
+                         ::testing::Values(FormatCase{"song.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, ".flac", false},
+                                           FormatCase{"song.aiff", SF_FORMAT_AIFF | SF_FORMAT_FLOAT, ".flac", false},
+                                           FormatCase{"song.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, ".flac", true},
+                                           FormatCase{"song.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, ".ogg", true},
+                                           FormatCase{"song.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, ".mp3",
+                                                      true}),
                          [](const auto& param) { return std::string(param.param.file).substr(5); });
 
 class AudioDecoderErrorTest : public ::testing::Test {
@@ -99,6 +100,19 @@ TEST_F(AudioDecoderErrorTest, NamesTheFileAndTheCause) {
     ASSERT_TRUE(WriteSong(silent, empty, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
     EXPECT_EQ(ErrorOf(silent), silent.string() + ": the file holds no audio samples");
 
+    // Songs stream in mono or stereo; a surround file is refused, not stored unplayable.
+    const std::filesystem::path surround = folder_ / "surround.wav";
+    SF_INFO info{};
+    info.channels = 4;
+    info.samplerate = 44100;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* out = sf_open(surround.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(out, nullptr);
+    const std::vector<float> frames(4 * 4410, 0.25F);
+    EXPECT_EQ(sf_writef_float(out, frames.data(), 4410), 4410);
+    sf_close(out);
+    EXPECT_EQ(ErrorOf(surround), surround.string() + ": has 4 channels; songs play in mono or stereo");
+
     // A file cut short in the middle of its data reads as far as it goes.
     const std::filesystem::path whole = folder_ / "whole.flac";
     ASSERT_TRUE(WriteSong(whole, ShortSong(120, 4), SF_FORMAT_FLAC | SF_FORMAT_PCM_16));
@@ -121,7 +135,8 @@ TEST_F(AudioDecoderErrorTest, BytesInMemoryDecodeLikeTheFile) {
     ASSERT_TRUE(engine::ReadFile(file, bytes));
     const DecodedAudio fromFile = DecodeAudioFile(file);
     const DecodedAudio fromBytes = DecodeAudioBytes(
-        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "dropped.wav");
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+        "dropped.wav");
     EXPECT_EQ(fromBytes.mono, fromFile.mono);
     EXPECT_THROW((void)DecodeAudioBytes(std::span<const std::uint8_t>(), "nothing.wav"), ImportError);
 }

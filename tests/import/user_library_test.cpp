@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include "engine/audio_backend.h"
+#include "engine/audio_stream.h"
 #include "engine/files.h"
 #include "engine/frame_loop.h"
 #include "engine/game_object.h"
@@ -16,8 +18,8 @@
 #include "level/beat_map.h"
 #include "level/sound_manager.h"
 #include "screens/player_progress_controller.h"
-#include "tests/support/temp_folder.h"
 #include "tests/import/import_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace starhop {
 namespace {
@@ -34,6 +36,10 @@ protected:
     }
     void TearDown() override { engine::SetLogToStderr(true); }
 
+    [[nodiscard]] static std::vector<std::string> Sorted(std::vector<std::string> names) {
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     [[nodiscard]] std::vector<std::string> Files() const {
         std::vector<std::filesystem::path> entries;
         std::vector<std::string> names;
@@ -50,7 +56,7 @@ protected:
     UserLibrary library_{folder_ / "data" / "imported"};
 };
 
-TEST_F(UserLibraryTest, StoresConvertedAudioBeatTextAndAnEntryAndRemovesThemAgain) {
+TEST_F(UserLibraryTest, StoresAudioBeatTextAndAnEntryAndRemovesThemAgain) {
     float last = 0;
     const ImportResult result = library_.Import({song_, "", Difficulty::Normal}, [&](float fraction) {
         EXPECT_GE(fraction, last);
@@ -66,7 +72,8 @@ TEST_F(UserLibraryTest, StoresConvertedAudioBeatTextAndAnEntryAndRemovesThemAgai
     EXPECT_NEAR(song.seconds, 20, 0.01);
     EXPECT_EQ(song.beats, static_cast<int>(result.chart.beats.size()));
     EXPECT_FALSE(result.replaced);
-    EXPECT_EQ(Files(), (std::vector<std::string>{song.id + ".beats.txt", song.id + ".ogg", "catalogue.json"}));
+    EXPECT_EQ(Files(), (std::vector<std::string>{song.id + ".beats.txt", song.id + ".flac", "catalogue.json"}));
+    EXPECT_EQ(result.audio, library_.folder() / (song.id + ".flac"));
 
     std::string text;
     ASSERT_TRUE(engine::ReadFile(result.beatText, text));
@@ -87,7 +94,7 @@ TEST_F(UserLibraryTest, StoresConvertedAudioBeatTextAndAnEntryAndRemovesThemAgai
     EXPECT_FALSE(library_.Remove(song.id));
     ASSERT_EQ(library_.Songs().size(), 1U);
     EXPECT_EQ(library_.Songs()[0].id, otherId);
-    EXPECT_EQ(Files(), (std::vector<std::string>{otherId + ".beats.txt", otherId + ".ogg", "catalogue.json"}));
+    EXPECT_EQ(Files(), (std::vector<std::string>{otherId + ".beats.txt", otherId + ".flac", "catalogue.json"}));
 }
 
 TEST_F(UserLibraryTest, AFailedImportLeavesNothingBehind) {
@@ -111,13 +118,105 @@ TEST_F(UserLibraryTest, ADamagedCatalogueIsMovedAsideWithAWarning) {
     EXPECT_TRUE(library_.Songs().empty());
     ASSERT_EQ(log.Lines().size(), 1U);
     EXPECT_EQ(log.Lines()[0].severity, engine::LogSeverity::Warning);
-    EXPECT_NE(log.Lines()[0].text.find("the catalogue is damaged (" + catalogue.string()), std::string::npos) << log.Lines()[0].text;
+    EXPECT_NE(log.Lines()[0].text.find("the catalogue is damaged (" + catalogue.string()), std::string::npos)
+        << log.Lines()[0].text;
     EXPECT_NE(log.Lines()[0].text.find("moved aside to " + catalogue.string() + ".damaged"), std::string::npos);
     EXPECT_TRUE(engine::FileExists(library_.folder() / "catalogue.json.damaged"));
     EXPECT_FALSE(engine::FileExists(catalogue));
     // A fresh import starts a new catalogue.
     (void)library_.Import({other_, "", Difficulty::Normal});
     EXPECT_EQ(library_.Songs().size(), 1U);
+}
+
+struct StoredFormCase {
+    const char* file;
+    int format;
+    const char* stored;
+    bool sameBytes;
+};
+
+class UserLibraryFormats : public UserLibraryTest, public ::testing::WithParamInterface<StoredFormCase> {};
+
+// Each format is stored in the form the game streams and plays for the source's whole length.
+TEST_P(UserLibraryFormats, ImportsStoresInTheRightFormAndPlays) {
+    const StoredFormCase& format = GetParam();
+    const std::filesystem::path file = folder_ / format.file;
+    ASSERT_TRUE(WriteSong(file, ShortSong(120, 6), format.format));
+    SF_INFO info{};
+    SNDFILE* source = sf_open(file.c_str(), SFM_READ, &info);
+    ASSERT_NE(source, nullptr);
+    sf_close(source);
+    const double sourceSeconds = static_cast<double>(info.frames) / info.samplerate;
+
+    const ImportResult result = library_.Import({file, "", Difficulty::Normal});
+    const std::string& id = result.song.id;
+    EXPECT_EQ(result.audio, library_.folder() / (id + format.stored));
+    EXPECT_EQ(library_.AudioPath(id), result.audio);
+    EXPECT_EQ(Files(), Sorted({id + ".beats.txt", id + format.stored, "catalogue.json"}));
+    std::string original;
+    std::string stored;
+    ASSERT_TRUE(engine::ReadFile(file, original));
+    ASSERT_TRUE(engine::ReadFile(result.audio, stored));
+    EXPECT_EQ(stored == original, format.sameBytes);
+
+    DataSong catalogue;
+    AppendUserSongs(catalogue, library_);
+    ASSERT_EQ(catalogue.songs.size(), 1U);
+    const auto& clip = catalogue.songs[0].audioClip;
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->frames, info.frames);
+    EXPECT_NEAR(catalogue.songs[0].seconds, sourceSeconds, 1e-3);
+
+    engine::HeadlessAudioBackend headless;
+    const engine::AudioVoiceId voice = headless.CreateVoice();
+    headless.SetClip(voice, clip);
+    headless.Play(voice);
+    headless.Advance(sourceSeconds - 0.05);
+    EXPECT_TRUE(headless.IsPlaying(voice));
+    headless.Advance(0.1);
+    EXPECT_FALSE(headless.IsPlaying(voice)) << "played out at the source's length";
+
+    // The device backend's decoder reads the stored file from its start.
+    std::string error;
+    const auto stream = engine::AudioStream::Open(clip->streamFile, &error);
+    ASSERT_NE(stream, nullptr) << error;
+    std::vector<std::int16_t> piece(2 * 2048);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(stream->Read(piece), 2048);
+    EXPECT_FALSE(stream->damaged());
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, UserLibraryFormats,
+                         ::testing::Values(StoredFormCase{"a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, ".flac", false},
+                                           StoredFormCase{"a.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, ".flac", false},
+                                           StoredFormCase{"a.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, ".flac", true},
+                                           StoredFormCase{"a.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, ".ogg", true},
+                                           StoredFormCase{"a.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, ".mp3",
+                                                          true}),
+                         [](const auto& param) { return std::string(param.param.file).substr(2); });
+
+// Libraries written before kept every song as <id>.ogg, converted from whatever came in.
+TEST_F(UserLibraryTest, AnOlderLibraryOfOggFilesLoadsAndARenewedImportReplacesTheOldForm) {
+    const std::string id = ContentId(song_);
+    ASSERT_TRUE(engine::CreateDirectories(library_.folder()));
+    ASSERT_TRUE(WriteSong(library_.folder() / (id + ".ogg"), ShortSong(120, 20), SF_FORMAT_OGG | SF_FORMAT_VORBIS));
+    ASSERT_TRUE(engine::WriteFileAtomic(library_.BeatTextPath(id), "1.0#2.0#3.0#4.0#5.0\n"));
+    ASSERT_TRUE(engine::WriteFileAtomic(library_.folder() / "catalogue.json",
+                                        R"({"songs":[{"id":")" + id +
+                                            R"(","s_Name":"Old","difficulty":"Normal","distanceBeat":0.6,"bpm":120,)"
+                                            R"("seconds":20,"beats":5,"source":"Night Drive.wav"}]})"));
+    EXPECT_EQ(library_.AudioPath(id), library_.folder() / (id + ".ogg"));
+    DataSong catalogue;
+    AppendUserSongs(catalogue, library_);
+    ASSERT_EQ(catalogue.songs.size(), 1U);
+    EXPECT_EQ(catalogue.songs[0].s_Name, "Old");
+    ASSERT_NE(catalogue.songs[0].audioClip, nullptr);
+    EXPECT_NEAR(catalogue.songs[0].audioClip->length(), 20, 0.01);
+
+    const ImportResult again = library_.Import({song_, "", Difficulty::Normal});
+    EXPECT_TRUE(again.replaced);
+    EXPECT_EQ(Files(), Sorted({id + ".beats.txt", id + ".flac", "catalogue.json"}));
+    EXPECT_TRUE(library_.Remove(id));
+    EXPECT_EQ(Files(), std::vector<std::string>{"catalogue.json"});
 }
 
 TEST(UserCatalogueTest, RejectsEntriesThatCouldNotBeTheImportersOwn) {
@@ -129,11 +228,13 @@ TEST(UserCatalogueTest, RejectsEntriesThatCouldNotBeTheImportersOwn) {
         }
         return "accepted";
     };
-    const std::string good = R"("id":"0123456789abcdef","s_Name":"A","difficulty":"Easy","distanceBeat":0.7,"bpm":120,"seconds":60,"beats":80)";
+    const std::string good =
+        R"("id":"0123456789abcdef","s_Name":"A","difficulty":"Easy","distanceBeat":0.7,"bpm":120,"seconds":60,"beats":80)";
     EXPECT_EQ(error("{" + good + "}"), "accepted");
     EXPECT_EQ(error(R"({"id":"../../etc/passwd"})"),
               "user.json: key \"songs[0].id\": \"../../etc/passwd\" is not a content id (16 hex digits)");
-    EXPECT_EQ(error("{" + good + "},{" + good + "}"), "user.json: key \"songs[1].id\": \"0123456789abcdef\" comes twice");
+    EXPECT_EQ(error("{" + good + "},{" + good + "}"),
+              "user.json: key \"songs[1].id\": \"0123456789abcdef\" comes twice");
     EXPECT_EQ(error(R"({"id":"0123456789abcdef","difficulty":"Insane"})"),
               "user.json: key \"songs[0].difficulty\": unknown difficulty \"Insane\"");
     EXPECT_EQ(error(R"({"id":"0123456789abcdef","distanceBeat":-1})"),
@@ -194,7 +295,8 @@ TEST_F(UserLibraryTest, ImportedSongsFollowTheBuiltInOnesAndKeepTheirProgressUnd
     AppendUserSongs(without, library_);
     EXPECT_TRUE(without.songs.empty());
     ASSERT_EQ(log.Lines().size(), 1U);
-    EXPECT_NE(log.Lines()[0].text.find("imported song \"Second\" (" + second + "): "), std::string::npos) << log.Lines()[0].text;
+    EXPECT_NE(log.Lines()[0].text.find("imported song \"Second\" (" + second + "): "), std::string::npos)
+        << log.Lines()[0].text;
     SoundManager::SetInstance(nullptr);
     engine::FrameLoop::Reset();
     engine::PlayerPrefs::Reset();
@@ -215,7 +317,7 @@ TEST_F(UserLibraryTest, TheToolImportsListsAndRemoves) {
     EXPECT_NE(text.find("imported: \"My Song\" (id " + id + ", Easy)\n"), std::string::npos) << text;
     EXPECT_NE(text.find("tempo: 120"), std::string::npos) << text;
     EXPECT_NE(text.find("length: 0:20.0\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("stored: " + data + "/imported/" + id + ".ogg\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("stored: " + data + "/imported/" + id + ".flac\n"), std::string::npos) << text;
     ASSERT_EQ(run("imported"), 0);
     ASSERT_TRUE(engine::ReadFile(out, text));
     EXPECT_NE(text.find(id + "  Easy  "), std::string::npos) << text;

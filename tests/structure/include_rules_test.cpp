@@ -1,5 +1,8 @@
 // Reads every product source file's #include "..." lines and checks each against the table of
-// allowed dependencies: arrows point down, from the game to the engine, never back.
+// allowed dependencies: arrows point down, from the game to the engine, never back. The compiler
+// already refuses a folder a library does not link; this table also catches what it cannot: a
+// folder reached only through a dependency's headers (import/ sees services/ through level/) and
+// headers that no source compiles.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -67,7 +70,9 @@ const std::vector<Rule>& Rules() {
         {"console", {"engine", "service_base", "services", "ads"}},
         {"import", {"engine", "service_base", "content", "gameplay"}},
         {"game", {"engine", "service_base", "services", "gameplay", "ads", "console", "import"}},
-        {"app", {"engine", "platform/headless", "platform/sdl", "service_base", "services", "gameplay", "ads", "console", "import", "game"}},
+        {"app",
+         {"engine", "platform/headless", "platform/sdl", "service_base", "services", "gameplay", "ads", "console",
+          "import", "game"}},
         {"tools", {"engine", "service_base", "content", "import"}},
     };
     return rules;
@@ -88,7 +93,8 @@ constexpr std::string_view kUnchecked[] = {"tests", "bench", "fuzz", "build", "c
 std::optional<std::string_view> UnitOf(std::string_view path) {
     const UnitPrefix* best = nullptr;
     for (const UnitPrefix& entry : kUnits) {
-        if (path.starts_with(entry.prefix) && (best == nullptr || entry.prefix.size() > best->prefix.size())) best = &entry;
+        if (path.starts_with(entry.prefix) && (best == nullptr || entry.prefix.size() > best->prefix.size()))
+            best = &entry;
     }
     if (best == nullptr) return std::nullopt;
     return best->unit;
@@ -145,7 +151,8 @@ std::vector<std::string> Breaches(const fs::path& root) {
                 const std::optional<std::string> included = QuotedInclude(line);
                 if (!included) continue;
                 const std::optional<std::string_view> to = UnitOf(*included);
-                const std::string where = relative + ":" + std::to_string(lineNumber) + ": includes \"" + *included + "\"";
+                const std::string where =
+                    relative + ":" + std::to_string(lineNumber) + ": includes \"" + *included + "\"";
                 if (!to) {
                     breaches.push_back(where + ", which belongs to no unit of the table");
                 } else if (!Allowed(*from, *to) && !KnownExceptionFor(*from, *to)) {
@@ -186,7 +193,8 @@ TEST(IncludeRules, ATreeThatIncludesUpwardIsReported) {
     const fs::path& root = folder.path();
     fs::create_directories(root / "engine");
     fs::create_directories(root / "widgets");
-    std::ofstream(root / "engine" / "clock.h") << "#pragma once\n#include \"engine/time.h\"\n#include \"game/level_scene.h\"\n";
+    std::ofstream(root / "engine" / "clock.h")
+        << "#pragma once\n#include \"engine/time.h\"\n#include \"game/level_scene.h\"\n";
     std::ofstream(root / "widgets" / "knob.h") << "#pragma once\n";
     const std::vector<std::string> breaches = Breaches(root);
     ASSERT_EQ(breaches.size(), 2U);

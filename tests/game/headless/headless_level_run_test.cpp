@@ -59,7 +59,8 @@ TEST_F(HeadlessLevelRun, AMusicFileThatCannotBePlayedIsAnErrorNamingSongAndFile)
     const std::string root = engine::AssetsRoot().string();
     const Case cases[] = {
         {"songs/not_there.ogg", "song \"Bad\": " + root + "/songs/not_there.ogg: no such file"},
-        {"songs/morning_run.bin", "song \"Bad\": " + root + "/songs/morning_run.bin: not an Ogg Vorbis stream"},
+        {"songs/morning_run.bin",
+         "song \"Bad\": " + root + "/songs/morning_run.bin: not an Ogg Vorbis, FLAC or MP3 stream"},
         {"../../etc/passwd", "song \"Bad\": ../../etc/passwd: not a path inside the assets"},
     };
     for (const Case& c : cases) {
@@ -76,7 +77,8 @@ TEST_F(HeadlessLevelRun, AMusicFileThatCannotBePlayedIsAnErrorNamingSongAndFile)
     noFile.songs.push_back({0, "Tool song", "", TypeSong::Default, "1#3", 0.5F, "", nullptr});
     GiveSongsClips(noFile, 0);
     ASSERT_TRUE(noFile.songs[0].audioClip);
-    EXPECT_NEAR(noFile.songs[0].audioClip->length(), 4 + 8, 0.01) << "a song naming no file: its map and the closing tail";
+    EXPECT_NEAR(noFile.songs[0].audioClip->length(), 4 + 8, 0.01)
+        << "a song naming no file: its map and the closing tail";
 }
 
 TEST_F(HeadlessLevelRun, ALevelWhoseMusicIsMissingWaitsWithAMessage) {
@@ -92,7 +94,8 @@ TEST_F(HeadlessLevelRun, ALevelWhoseMusicIsMissingWaitsWithAMessage) {
     options.maxFrames = 600;  // the bot taps all along
     engine::FrameLoop::Reset();
     const HeadlessRunResult result = RunHeadlessLevel(std::make_shared<const GameContent>(content), options);
-    const std::string error = "song \"" + content.catalogue->songs[0].s_Name + "\": " + engine::AssetsRoot().string() + "/songs/gone.ogg: no such file";
+    const std::string error = "song \"" + content.catalogue->songs[0].s_Name + "\": " + engine::AssetsRoot().string() +
+                              "/songs/gone.ogg: no such file";
     EXPECT_EQ(result.outcome, "error");
     EXPECT_EQ(result.error, error);
     EXPECT_EQ(result.frames, 600) << "the level waits";

@@ -12,7 +12,8 @@ namespace platform::sdl {
 namespace {
 
 const std::filesystem::path kSong = std::filesystem::path(STARHOP_SOURCE_DIR) / "assets/songs/coral_bounce.ogg";
-const std::filesystem::path kTone = std::filesystem::path(STARHOP_SOURCE_DIR) / "tests/engine/data/tone_stereo_22050.ogg";
+const std::filesystem::path kTone =
+    std::filesystem::path(STARHOP_SOURCE_DIR) / "tests/engine/data/tone_stereo_22050.ogg";
 
 void Wait(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
@@ -24,7 +25,7 @@ protected:
         std::string error;
         audio = OpenAlAudioBackend::Open(&error);
         if (!audio) GTEST_SKIP() << "no OpenAL device: " << error;
-        song = engine::AudioClip::OpenOggStream(kSong, "song", &error);
+        song = engine::AudioClip::OpenStream(kSong, "song", &error);
         ASSERT_TRUE(song) << error;
         voice = audio->CreateVoice();
         ASSERT_TRUE(voice.valid());
@@ -83,7 +84,7 @@ TEST_F(OpenAlStreaming, SeekPauseAndResumeKeepTheSongWhereItWasPut) {
 
 TEST_F(OpenAlStreaming, APreviewLoopsAndAPlainClipStopsAtItsEnd) {
     std::string error;
-    const auto tone = engine::AudioClip::OpenOggStream(kTone, "tone", &error);  // 0.5 s
+    const auto tone = engine::AudioClip::OpenStream(kTone, "tone", &error);  // 0.5 s
     ASSERT_TRUE(tone) << error;
     const engine::AudioVoiceId other = audio->CreateVoice();
     audio->SetClip(voice, tone);
@@ -98,11 +99,30 @@ TEST_F(OpenAlStreaming, APreviewLoopsAndAPlainClipStopsAtItsEnd) {
     EXPECT_DOUBLE_EQ(audio->Position(other), 0.0);
 }
 
+TEST_F(OpenAlStreaming, FlacAndMp3SongsStreamThroughTheSameQueue) {
+    const std::filesystem::path data = kTone.parent_path();
+    for (const char* file : {"tone_stereo_22050.flac", "tone_stereo_22050.mp3"}) {
+        std::string error;
+        const auto tone = engine::AudioClip::OpenStream(data / file, file, &error);  // 0.5 s
+        ASSERT_TRUE(tone) << error;
+        engine::LogCapture log;
+        audio->SetClip(voice, tone);
+        audio->Play(voice);
+        Wait(250);
+        EXPECT_TRUE(audio->IsPlaying(voice)) << file;
+        EXPECT_GT(audio->Position(voice), 0.1) << file;
+        Wait(500);
+        audio->Advance(0);
+        EXPECT_FALSE(audio->IsPlaying(voice)) << file << " played out";
+        EXPECT_TRUE(log.Texts().empty()) << log.Texts().front();
+    }
+}
+
 TEST_F(OpenAlStreaming, ASongFileThatWentAwayIsAnErrorNamingIt) {
     const std::filesystem::path copy = std::filesystem::temp_directory_path() / "starhop_gone_song.ogg";
     std::filesystem::copy_file(kTone, copy, std::filesystem::copy_options::overwrite_existing);
     std::string error;
-    const auto clip = engine::AudioClip::OpenOggStream(copy, "gone", &error);
+    const auto clip = engine::AudioClip::OpenStream(copy, "gone", &error);
     ASSERT_TRUE(clip) << error;
     std::filesystem::remove(copy);
     engine::LogCapture log;
