@@ -9,6 +9,7 @@
 #include "engine/ui_graphic.h"
 #include "engine/ui_rect_transform.h"
 #include "engine/ui_scroll_rect.h"
+#include "engine/ui_slider.h"
 
 namespace engine {
 
@@ -18,9 +19,11 @@ bool IsRaycastTarget(const GameObject& object) {
     bool target = false;
     for (const auto& component : object.Components()) {
         if (component->IsPendingDestroy() || !component->enabled()) continue;
-        if (const auto* graphic = dynamic_cast<const Graphic*>(component.get())) target = target || graphic->raycastTarget;
+        if (const auto* graphic = dynamic_cast<const Graphic*>(component.get()))
+            target = target || graphic->raycastTarget;
         if (dynamic_cast<const Button*>(component.get()) != nullptr) target = true;
         if (dynamic_cast<const ScrollRect*>(component.get()) != nullptr) target = true;
+        if (dynamic_cast<const Slider*>(component.get()) != nullptr) target = true;
     }
     return target;
 }
@@ -30,7 +33,8 @@ GameObject* RaycastIn(GameObject& object, Vector2 point) {
     if (!object.activeSelf() || object.IsPendingDestroy()) return nullptr;
     const auto* rect = object.GetComponent<RectTransform>();
     const auto* scroll = object.GetComponent<ScrollRect>();
-    const bool clipped = scroll != nullptr && scroll->enabled() && rect != nullptr && !rect->ScreenRect().Contains(point);
+    const bool clipped =
+        scroll != nullptr && scroll->enabled() && rect != nullptr && !rect->ScreenRect().Contains(point);
     if (!clipped) {
         const auto& children = object.transform().Children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) {
@@ -43,8 +47,8 @@ GameObject* RaycastIn(GameObject& object, Vector2 point) {
 
 Button* LastDefaultButton(GameObject& object, Button* found) {
     if (!object.activeSelf() || object.IsPendingDestroy()) return found;
-    if (auto* button = object.GetComponent<Button>(); button != nullptr && button->isDefault && button->interactable &&
-                                                       button->enabled()) {
+    if (auto* button = object.GetComponent<Button>();
+        button != nullptr && button->isDefault && button->interactable && button->enabled()) {
         found = button;
     }
     for (Transform* child : object.transform().Children()) found = LastDefaultButton(child->gameObject(), found);
@@ -53,7 +57,8 @@ Button* LastDefaultButton(GameObject& object, Button* found) {
 
 ScrollRect* ScrollRectAbove(GameObject* hit) {
     for (Transform* up = hit != nullptr ? &hit->transform() : nullptr; up != nullptr; up = up->parent()) {
-        if (auto* scroll = up->gameObject().GetComponent<ScrollRect>(); scroll != nullptr && scroll->enabled()) return scroll;
+        if (auto* scroll = up->gameObject().GetComponent<ScrollRect>(); scroll != nullptr && scroll->enabled())
+            return scroll;
     }
     return nullptr;
 }
@@ -84,7 +89,9 @@ GameObject* EventSystem::RaycastTop(Vector2 screenPosition) {
 
 GameObject* EventSystem::Receiver(GameObject* hit) {
     for (Transform* up = hit != nullptr ? &hit->transform() : nullptr; up != nullptr; up = up->parent()) {
-        if (up->gameObject().GetComponent<Button>() != nullptr) return &up->gameObject();
+        const GameObject& object = up->gameObject();
+        if (object.GetComponent<Button>() != nullptr || object.GetComponent<Slider>() != nullptr)
+            return &up->gameObject();
     }
     return hit;
 }
@@ -153,7 +160,8 @@ void EventSystem::Process(const InputFrame& frame) {
     if (frame.wheel != 0) {
         if (ScrollRect* scroll = ScrollRectAbove(RaycastTop(frame.pointerPosition))) scroll->OnWheel(frame.wheel);
     }
-    if (frame.keysDown[static_cast<std::size_t>(KeyCode::Return)] || frame.keysDown[static_cast<std::size_t>(KeyCode::Space)]) {
+    if (frame.keysDown[static_cast<std::size_t>(KeyCode::Return)] ||
+        frame.keysDown[static_cast<std::size_t>(KeyCode::Space)]) {
         ClickDefaultButton();
     }
 }

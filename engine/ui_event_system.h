@@ -5,10 +5,10 @@
 // Objects lie in drawing order: the scene's root objects in creation order, each drawn before
 // its children, children in sibling order. The pointer hits the top-most raycast target under
 // it: an active object with a RectTransform containing the point and an enabled Graphic (Image,
-// Text) that is a raycast target, an enabled Button or a ScrollRect; content of a ScrollRect
+// Text) that is a raycast target, an enabled Button, ScrollRect or Slider; content of a ScrollRect
 // counts only inside the scroll view's rectangle. The receiver is the nearest object at or above
-// the hit that carries a Button (so a button's label passes presses to its button), else the hit
-// object itself.
+// the hit that carries a Button or a Slider (so a button's label passes presses to its button and
+// a slider's knob to its slider), else the hit object itself.
 //
 // Pointer down sends OnPointerDown to the receiver's enabled components; pointer up sends
 // OnPointerUp to the receiver of that press wherever the pointer is, and when the pointer is

@@ -286,10 +286,9 @@ void WebRequestSystem::Poll() {
         if (state.finished.empty()) return;
         finished.swap(state.finished);
     }
-    for (const auto& [finishedRequest, code] : finished) {
-        const WebRequest* request = finishedRequest;
+    for (const auto& [request, code] : finished) {
         const auto found = std::find_if(state.active.begin(), state.active.end(),
-                                        [request](const auto& item) { return item.get() == request; });
+                                        [target = request](const auto& item) { return item.get() == target; });
         if (found == state.active.end()) continue;
         const std::shared_ptr<WebRequest> done = *found;
         state.active.erase(found);

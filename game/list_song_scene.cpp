@@ -5,7 +5,6 @@
 #include "ads/ad_requests.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
-#include "engine/scene_manager.h"
 #include "engine/ui_button.h"
 #include "engine/ui_image.h"
 #include "engine/ui_rect_transform.h"
@@ -13,10 +12,10 @@
 #include "engine/ui_text.h"
 #include "game/scene_nodes.h"
 #include "game/screen_layouts.h"
+#include "game/settings_panel_scene.h"
 #include "game/song_import_controller.h"
 #include "game/startup_objects.h"
 #include "screens/item_song.h"
-#include "screens/scene_flow.h"
 #include "screens/list_song_controller.h"
 #include "screens/vertical_list_layout.h"
 
@@ -99,7 +98,8 @@ void BuildListSongScene(const GameContent& content) {
     auto& name = UiNode("TxtShowNameSong", header, {0, -120}, {900, 100}).AddComponent<engine::Text>();
     list.txtShowNameSong = engine::Handle<engine::Text>(&name);
     for (int k = 0; k < 3; ++k) {
-        engine::GameObject& star = UiNode("StarHeader", header, {-120.0F + 120.0F * static_cast<float>(k), -230}, {100, 100});
+        engine::GameObject& star =
+            UiNode("StarHeader", header, {-120.0F + 120.0F * static_cast<float>(k), -230}, {100, 100});
         star.AddComponent<engine::Image>().sprite = "star_lit.png";
         star.SetActive(false);
         list.startHeader.emplace_back(&star);
@@ -109,11 +109,14 @@ void BuildListSongScene(const GameContent& content) {
     center.AddComponent<engine::Button>().onClick.AddListener([listHandle] {
         if (ListSongController* controller = listHandle.Get()) controller->btnCenterClick();
     });
-    // The audio-offset calibration.
-    engine::GameObject& timing = UiNode("BtnTiming", header, {420, -60}, {200, 90});
-    timing.AddComponent<engine::Image>();
-    timing.AddComponent<engine::Button>().onClick.AddListener([] { engine::SceneManager::LoadScene(kCalibrationScene); });
-    UiNode("Caption", timing, {0, 0}, {200, 90}).AddComponent<engine::Text>().text = "Timing";
+    // The volumes and the way to the audio-offset calibration.
+    engine::GameObject& settings = UiNode("BtnSettings", header, {420, -60}, {200, 90});
+    settings.AddComponent<engine::Image>();
+    settings.AddComponent<engine::Button>().onClick.AddListener([listHandle] {
+        if (ListSongController* controller = listHandle.Get()) controller->btnSettingsClick();
+    });
+    UiNode("Caption", settings, {0, 0}, {200, 90}).AddComponent<engine::Text>().text = "Settings";
+    list.settingsPanel = engine::Handle<SettingsPanel>(&BuildSettingsPanel(canvas));
 
     engine::GameObject& overlay = UiNode("PanelLoadding", canvas, {0, 0}, {0, 0});
     StretchOverParent(*overlay.GetComponent<engine::RectTransform>());

@@ -61,13 +61,14 @@ float SoundManager::MusicVolume() { return Clamped(engine::PlayerPrefs::GetFloat
 float SoundManager::EffectsVolume() { return Clamped(engine::PlayerPrefs::GetFloat(kEffectsVolumeKey, 1.0F)); }
 
 void SoundManager::SetMusicVolume(float volume) {
-    engine::PlayerPrefs::SetFloat(kMusicVolumeKey, Clamped(volume));
+    // Behind: a slider sets this every frame of a drag, which must not wait for the disk.
+    engine::PlayerPrefs::SetFloatBehind(kMusicVolumeKey, Clamped(volume));
     if (SoundManager* holder = Instance()) holder->ApplyVolumes();
     MusicManager::ApplyVolume();
 }
 
 void SoundManager::SetEffectsVolume(float volume) {
-    engine::PlayerPrefs::SetFloat(kEffectsVolumeKey, Clamped(volume));
+    engine::PlayerPrefs::SetFloatBehind(kEffectsVolumeKey, Clamped(volume));
     if (SoundManager* holder = Instance()) holder->ApplyVolumes();
 }
 

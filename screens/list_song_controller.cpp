@@ -15,7 +15,9 @@
 namespace starhop {
 
 namespace {
-void ButtonEvent(std::string_view value) { SendEventFirebase::sendEvent1Param("button_click", value, std::string("success")); }
+void ButtonEvent(std::string_view value) {
+    SendEventFirebase::sendEvent1Param("button_click", value, std::string("success"));
+}
 
 int CatalogueSize() {
     const DataSong* data = Catalogue();
@@ -40,7 +42,18 @@ void ListSongController::Start() {
 }
 
 void ListSongController::Update() {
-    if (engine::Input::GetKey(engine::KeyCode::Escape)) engine::Application::Quit();
+    // A quick tap can come and go within one frame: down but no longer held.
+    if (!engine::Input::GetKeyDown(engine::KeyCode::Escape) && !engine::Input::GetKey(engine::KeyCode::Escape)) {
+        backKeyClosedPanel_ = false;
+        return;
+    }
+    if (backKeyClosedPanel_) return;
+    if (SettingsPanel* panel = settingsPanel.Get(); panel != nullptr && panel->isOpen()) {
+        panel->Close();
+        backKeyClosedPanel_ = true;
+        return;
+    }
+    engine::Application::Quit();
 }
 
 void ListSongController::LoadListSong() {
@@ -203,6 +216,11 @@ void ListSongController::btnCenterClick() {
     playGame();
 }
 
+void ListSongController::btnSettingsClick() {
+    ButtonEvent("btnSettingsClick");
+    if (SettingsPanel* panel = settingsPanel.Get()) panel->Open();
+}
+
 void ListSongController::btnLikeClick(ItemSong& entry) {
     idSongPlay = entry.idsong;
     const DataSong* data = Catalogue();
@@ -221,7 +239,8 @@ void ListSongController::btnLikeClick(ItemSong& entry) {
 }
 
 void ListSongController::PrivacyPolicyButton() {
-    if (!engine::Application::OpenURL(policyURL)) engine::LogWarning("ListSongController: the privacy policy page could not be opened");
+    if (!engine::Application::OpenURL(policyURL))
+        engine::LogWarning("ListSongController: the privacy policy page could not be opened");
 }
 
 }  // namespace starhop

@@ -2,7 +2,8 @@
 // The song list, the game's home screen: one entry per catalogue song under `content`, a preview
 // on a disc press (the disc spins, the song loops, the header shows its name and rank), a level
 // on a play press of an unlocked song, and for a locked song (kind Ad) an unlock once a rewarded
-// video has been watched. Liked flags toggle per song; the back key quits.
+// video has been watched. Liked flags toggle per song; the back key quits, or closes the
+// settings panel while that is open.
 //
 // `content` keeps a first child that is not an entry (position 0); the child at position 1 is
 // removed when the list is built, and entries follow from position 1 in catalogue order with
@@ -24,6 +25,7 @@
 #include "engine/ui_button.h"
 #include "engine/ui_text.h"
 #include "screens/item_song.h"
+#include "screens/settings_panel.h"
 
 namespace starhop {
 
@@ -44,6 +46,7 @@ public:
     engine::Handle<engine::Text> txtShowNameSong;
     engine::Handle<engine::GameObject> panelLoadding;
     std::vector<engine::Handle<engine::GameObject>> startHeader;
+    engine::Handle<SettingsPanel> settingsPanel;
     std::string spBtnPlay, spBtnRewars;
     std::string spCD, spCdRewars;
     std::string spHeartLike, spHeartNolike;
@@ -60,6 +63,7 @@ public:
     void btnPlayClick(ItemSong& entry);
     void btnLikeClick(ItemSong& entry);
     void btnCenterClick();
+    void btnSettingsClick();
     void PrivacyPolicyButton();
     // The unlock of `song`, for which the video was asked.
     void OnCompleteVideoAds(std::int32_t song);
@@ -79,6 +83,9 @@ private:
     void ShowHeaderRank(int song);
     engine::Routine PreviewSelectedLater();
     engine::Routine OpenLevelLater();
+
+    // The back key that closed the settings panel quits nothing until it is let go.
+    bool backKeyClosedPanel_ = false;
 };
 
 }  // namespace starhop

@@ -1,0 +1,70 @@
+#include "engine/ui_slider.h"
+
+#include <algorithm>
+
+#include "engine/game_object.h"
+#include "engine/input.h"
+
+namespace engine {
+
+void Slider::SetValue(float value, bool notify) {
+    const float clamped = value == value ? std::clamp(value, 0.0F, 1.0F) : 0.0F;
+    const bool changed = clamped != value_;
+    value_ = clamped;
+    Refresh();
+    if (!changed) return;
+    if (notify) onValueChanged.Invoke();
+}
+
+float Slider::ValueAt(Vector2 screenPosition) const {
+    const auto* rect = GetComponent<RectTransform>();
+    if (rect == nullptr) return value_;
+    const Rect area = rect->ScreenRect();
+    if (area.width <= 0) return value_;
+    return std::clamp((screenPosition.x - area.x) / area.width, 0.0F, 1.0F);
+}
+
+void Slider::Focus() { focused_ = Handle<Slider>(this); }
+
+void Slider::Update() {
+    if (!interactable) return;
+    if (dragging_ && Input::GetMouseButton(0)) SetValue(ValueAt(Input::mousePosition()));
+    if (!focused() || dragging_) return;
+    const bool left = Input::GetKeyDown(KeyCode::LeftArrow);
+    const bool right = Input::GetKeyDown(KeyCode::RightArrow);
+    if (left == right) return;
+    SetValue(value_ + (right ? keyStep : -keyStep));
+    onEndEdit.Invoke();
+}
+
+void Slider::OnDisable() {
+    dragging_ = false;
+    if (focused()) focused_.Reset();
+}
+
+void Slider::OnPointerDown(const PointerEventData& event) {
+    if (!interactable) return;
+    Focus();
+    dragging_ = true;
+    SetValue(ValueAt(event.position));
+}
+
+void Slider::OnPointerUp(const PointerEventData& event) {
+    if (!dragging_) return;
+    dragging_ = false;
+    SetValue(ValueAt(event.position));
+    onEndEdit.Invoke();
+}
+
+void Slider::Refresh() {
+    if (RectTransform* bar = fill.Get()) {
+        bar->anchorMin.x = 0;
+        bar->anchorMax.x = value_;
+    }
+    if (RectTransform* handle = knob.Get()) {
+        handle->anchorMin.x = value_;
+        handle->anchorMax.x = value_;
+    }
+}
+
+}  // namespace engine

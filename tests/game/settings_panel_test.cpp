@@ -1,0 +1,197 @@
+// The settings panel on the song list as a player uses it: opened from the header, volumes
+// dragged, tapped and stepped with the keys (applied to the previewed song and the effects,
+// stored at once, clamped at the ends), closed with Escape without quitting, the way to the
+// calibration, and the volumes still there after a restart.
+#include <gtest/gtest.h>
+
+#include "tests/game/game_fixture.h"
+
+#include <string_view>
+
+#include "engine/application.h"
+#include "engine/frame_loop.h"
+#include "engine/input.h"
+#include "engine/player_prefs.h"
+#include "engine/scene_manager.h"
+#include "engine/time.h"
+#include "engine/ui_layout.h"
+#include "engine/ui_rect_transform.h"
+#include "engine/ui_slider.h"
+#include "game/scene_registration.h"
+#include "game/song_clips.h"
+#include "level/sound_manager.h"
+#include "screens/list_song_controller.h"
+#include "screens/scene_flow.h"
+#include "screens/settings_panel.h"
+
+namespace starhop {
+namespace {
+
+class SettingsPanelFlow : public testing::GameWorldTest {
+protected:
+    void SetUp() override {
+        GameWorldTest::SetUp();
+        if (HasFatalFailure()) return;
+        auto content = std::make_shared<GameContent>();
+        auto catalogue = std::make_shared<DataSong>();
+        catalogue->songs.push_back({0, "First Song", "first.bin", TypeSong::Default, "1#2#3", 0.5F, "", nullptr});
+        catalogue->songs.push_back({1, "Second Song", "second.bin", TypeSong::Default, "1#2#3", 0.5F, "", nullptr});
+        GiveSongsClips(*catalogue, 0);
+        content->catalogue = catalogue;
+        RegisterScenes(content);
+        engine::Input::SetSource(&input_);
+        engine::Screen::SetSize(1080, 1920);
+        engine::PlayerPrefs::SetInt("landau", 1);
+    }
+    void TearDown() override {
+        engine::Application::ClearQuitRequest();
+        GameWorldTest::TearDown();
+    }
+
+    // Opens the song list and its settings panel with a tap on the header's button.
+    SettingsPanel& OpenPanel() {
+        engine::SceneManager::LoadScene(kListSongScene);
+        Seconds(0.5);
+        list_ = engine::FindFirstObjectByType<ListSongController>();
+        EXPECT_NE(list_, nullptr);
+        root_ = &list_->gameObject();
+        TapAt(Center("Header/BtnSettings"));
+        return *list_->settingsPanel.Get();
+    }
+    [[nodiscard]] engine::Rect RectOf(std::string_view path) const {
+        engine::GameObject* widget = engine::FindWidget(*root_, path);
+        EXPECT_NE(widget, nullptr) << path;
+        return widget != nullptr ? widget->GetComponent<engine::RectTransform>()->ScreenRect() : engine::Rect{};
+    }
+    [[nodiscard]] engine::Vector2 Center(std::string_view path) const { return RectOf(path).center(); }
+    // The point `share` of the way along the slider at `path`, at its middle height.
+    [[nodiscard]] engine::Vector2 Along(std::string_view path, float share) const {
+        const engine::Rect rect = RectOf(path);
+        return {rect.x + rect.width * share, rect.y + rect.height * 0.5F};
+    }
+    void TapAt(engine::Vector2 at) {
+        input_.Tap(engine::Time::frameCount() + 1, at);
+        Seconds(3.0 / 60);
+    }
+    void Drag(engine::Vector2 from, engine::Vector2 to) {
+        const std::int64_t at = engine::Time::frameCount() + 1;
+        input_.Press(at, from);
+        for (int i = 1; i <= 6; ++i) {
+            const float t = static_cast<float>(i) / 6.0F;
+            input_.Move(at + i, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+        }
+        input_.Release(at + 7);
+        Seconds(9.0 / 60);
+    }
+    [[nodiscard]] static const engine::AudioSource& Effect(SoundEffect effect) {
+        return *SoundManager::Instance()->effects[static_cast<std::size_t>(effect)].Get();
+    }
+    [[nodiscard]] std::string TextAt(std::string_view path) const {
+        return engine::FindWidget(*root_, path)->GetComponent<engine::Text>()->text;
+    }
+
+    engine::ScriptedInput input_;
+    ListSongController* list_ = nullptr;
+    engine::GameObject* root_ = nullptr;
+};
+
+TEST_F(SettingsPanelFlow, DraggedAndTappedVolumesApplyAtOnceAreStoredAndClamped) {
+    SettingsPanel& panel = OpenPanel();
+    ASSERT_TRUE(panel.isOpen());
+    EXPECT_EQ(TextAt("PanelSettings/Card/TxtMusicValue"), "100%") << "never set: full volume";
+    const engine::AudioSource& preview = *SoundManager::Instance()->music.Get();
+    ASSERT_TRUE(preview.isPlaying()) << "the selected song previews behind the panel";
+
+    // A drag of the knob to a quarter turns the previewed song down as it goes and stores it.
+    Drag(Center("PanelSettings/Card/SliderMusic/Knob"), Along("PanelSettings/Card/SliderMusic", 0.25F));
+    EXPECT_NEAR(engine::PlayerPrefs::GetFloat("MusicVolume", -1), 0.25F, 0.01F);
+    EXPECT_NEAR(preview.volume(), 0.25F, 0.01F);
+    EXPECT_EQ(TextAt("PanelSettings/Card/TxtMusicValue"), "25%");
+
+    // Dragged past the left end: silent, not below; letting go of the effects plays one at that level.
+    Drag(Along("PanelSettings/Card/SliderEffects", 0.5F), {-200, Along("PanelSettings/Card/SliderEffects", 0).y});
+    EXPECT_EQ(engine::PlayerPrefs::GetFloat("EffectsVolume", -1), 0.0F);
+    EXPECT_TRUE(Effect(SoundEffect::Star).isPlaying());
+    EXPECT_EQ(Effect(SoundEffect::Star).volume(), 0.0F);
+    EXPECT_EQ(TextAt("PanelSettings/Card/TxtEffectsValue"), "0%");
+
+    // A tap along the track sets that level; the arrow keys step the slider pressed last.
+    TapAt(Along("PanelSettings/Card/SliderEffects", 0.6F));
+    EXPECT_NEAR(SoundManager::EffectsVolume(), 0.6F, 0.01F);
+    input_.Key(engine::Time::frameCount() + 1, engine::KeyCode::RightArrow);
+    Seconds(2.0 / 60);
+    EXPECT_NEAR(SoundManager::EffectsVolume(), 0.65F, 0.01F);
+    EXPECT_NEAR(Effect(SoundEffect::Perfect).volume(), 0.65F, 0.01F);
+    EXPECT_NEAR(SoundManager::MusicVolume(), 0.25F, 0.01F) << "the music slider kept its value";
+    EXPECT_NE(engine::SceneManager::GetActiveScene().name, kLevelScene) << "no press reached the list under the panel";
+}
+
+// Key taps as a window sees a quick one: pressed and let go within the frame, so down but not held.
+class QuickKeyTaps final : public engine::InputSource {
+public:
+    explicit QuickKeyTaps(engine::InputSource& inner) : inner_(inner) {}
+    void Poll(std::int64_t frame, engine::InputFrame& out) override {
+        inner_.Poll(frame, out);
+        for (std::size_t k = 0; k < out.keysDown.size(); ++k) {
+            if (out.keysDown[k]) out.keysHeld[k] = false;
+        }
+    }
+
+private:
+    engine::InputSource& inner_;
+};
+
+TEST_F(SettingsPanelFlow, EscapeClosesThePanelWithoutQuittingAndOnlyTheNextEscapeQuits) {
+    SettingsPanel& panel = OpenPanel();
+    ASSERT_TRUE(panel.isOpen());
+    const std::int64_t at = engine::Time::frameCount() + 1;
+    input_.KeyDown(at, engine::KeyCode::Escape);
+    input_.KeyUp(at + 20, engine::KeyCode::Escape);
+    Seconds(22.0 / 60);
+    EXPECT_FALSE(panel.isOpen());
+    EXPECT_FALSE(engine::Application::IsQuitRequested()) << "holding the key that closed the panel quits nothing";
+    input_.Key(engine::Time::frameCount() + 1, engine::KeyCode::Escape);
+    Seconds(2.0 / 60);
+    EXPECT_TRUE(engine::Application::IsQuitRequested());
+}
+
+TEST_F(SettingsPanelFlow, AQuickTapOfEscapeClosesThePanelAndTheNextQuits) {
+    SettingsPanel& panel = OpenPanel();
+    QuickKeyTaps quick(input_);
+    engine::Input::SetSource(&quick);
+    input_.Key(engine::Time::frameCount() + 1, engine::KeyCode::Escape);
+    Seconds(2.0 / 60);
+    EXPECT_FALSE(panel.isOpen());
+    EXPECT_FALSE(engine::Application::IsQuitRequested());
+    input_.Key(engine::Time::frameCount() + 1, engine::KeyCode::Escape);
+    Seconds(2.0 / 60);
+    EXPECT_TRUE(engine::Application::IsQuitRequested());
+}
+
+TEST_F(SettingsPanelFlow, CloseAndTheTimingButtonLeaveThePanel) {
+    SettingsPanel& panel = OpenPanel();
+    TapAt(Center("PanelSettings/Card/BtnClose/Caption"));
+    EXPECT_FALSE(panel.isOpen());
+    TapAt(Center("Header/BtnSettings"));
+    ASSERT_TRUE(panel.isOpen());
+    TapAt(Center("PanelSettings/Card/BtnTiming"));
+    Seconds(0.2);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, kCalibrationScene);
+}
+
+TEST_F(SettingsPanelFlow, VolumesSurviveARestartThroughTheSettingsStore) {
+    OpenPanel();
+    TapAt(Along("PanelSettings/Card/SliderMusic", 0.3F));
+    TapAt(Along("PanelSettings/Card/SliderEffects", 0.7F));
+    // A restart: the store is closed and opened again from its file, the scenes built anew.
+    engine::PlayerPrefs::Reset();
+    ASSERT_TRUE(engine::PlayerPrefs::Bind(folder_ / "prefs.db"));
+    SettingsPanel& panel = OpenPanel();
+    EXPECT_NEAR(panel.musicSlider.Get()->value(), 0.3F, 0.01F);
+    EXPECT_NEAR(panel.effectsSlider.Get()->value(), 0.7F, 0.01F);
+    EXPECT_EQ(TextAt("PanelSettings/Card/TxtMusicValue"), "30%");
+    EXPECT_EQ(TextAt("PanelSettings/Card/TxtEffectsValue"), "70%");
+}
+
+}  // namespace
+}  // namespace starhop
