@@ -21,7 +21,7 @@ endif()
 # each gets an include root of its own in the build tree that holds links to just the folders (or
 # single headers) it exposes, so including a folder a target does not link fails to compile. The
 # roots are made afresh at every configure, so a folder dropped from a list is no longer reachable.
-set(STARHOP_INCLUDE_ROOTS ${CMAKE_BINARY_DIR}/include)
+set(STARHOP_INCLUDE_ROOTS ${PROJECT_BINARY_DIR}/include-roots)
 file(REMOVE_RECURSE ${STARHOP_INCLUDE_ROOTS})
 
 # starhop_expose(<target> <INTERFACE|PUBLIC|PRIVATE> <path>...): puts each path of the source tree
