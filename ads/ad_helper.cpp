@@ -130,8 +130,8 @@ void AdHelper::RequestInterstitial(AdEvent successCallback, AdEvent failCallback
     Log("Ads - Trigger interstitial");
     EventFullAds_Enter();
     clickShowAdsType = type;
-    onIntertitialFailed.Set(std::move(failCallback));
-    onIntertitialWatched.Set(std::move(successCallback));
+    onIntertitialFailed.Replace(std::move(failCallback));
+    onIntertitialWatched.Replace(std::move(successCallback));
     indexIntertitialAdsRetry = 0;
     StopRoutineIfAny(TimeOutIntertitialRoutine);
     TimeOutIntertitialRoutine = StartRoutine(TimeOutIntertitial());
@@ -177,8 +177,8 @@ void AdHelper::ShowRewardVideo(RewardType type, AdEvent::Listener onWatched, AdE
     clickShowAdsType = ClickShowAdsType::RewardVideoAds;
     EventVideoAds_Enter();
     if (openingRewardVideo) return;
-    onRewardVideoFailed.Set(AdEvent(std::move(onFailed)));
-    onRewardVideoWatched.Set(AdEvent(PayingOnce(std::move(onWatched))));
+    onRewardVideoFailed.Replace(AdEvent(std::move(onFailed)));
+    onRewardVideoWatched.Replace(AdEvent(PayingOnce(std::move(onWatched))));
     typeReward = type;
     if (rewardVideoProviders.empty()) {
         Log("Ads - There is no rewarded video provider");
@@ -237,8 +237,8 @@ engine::Routine AdHelper::TimeLoadingRewardAds() {
 
 void AdHelper::ShowBannerAds(RewardType /*type*/, AdsBannerPosition position, AdEvent::Listener onWatched,
                              AdEvent::Listener onFailed) {
-    onBannerFailed.Set(AdEvent(std::move(onFailed)));
-    onBannerWatched.Set(AdEvent(std::move(onWatched)));
+    onBannerFailed.Replace(AdEvent(std::move(onFailed)));
+    onBannerWatched.Replace(AdEvent(std::move(onWatched)));
     iRewardVideoProvider = 0;
     const AdsBannerSize size(350, 100);
     if (!rewardVideoProviders.empty()) rewardVideoProviders[0]->ShowbannerAds(size, position);
@@ -246,8 +246,8 @@ void AdHelper::ShowBannerAds(RewardType /*type*/, AdsBannerPosition position, Ad
 
 void AdHelper::ShowBannerAdsPlacement(RewardType /*type*/, AdsBannerPosition position, AdEvent::Listener onWatched,
                                       AdEvent::Listener onFailed, const std::string& placement) {
-    onBannerFailed.Set(AdEvent(std::move(onFailed)));
-    onBannerWatched.Set(AdEvent(std::move(onWatched)));
+    onBannerFailed.Replace(AdEvent(std::move(onFailed)));
+    onBannerWatched.Replace(AdEvent(std::move(onWatched)));
     iRewardVideoProvider = 0;
     const AdsBannerSize size(350, 100);
     if (!rewardVideoProviders.empty()) rewardVideoProviders[0]->ShowBannerAdsPlacement(size, position, placement);

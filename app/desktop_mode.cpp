@@ -17,8 +17,8 @@
 #include "engine/dropped_files.h"
 #include "engine/frame_loop.h"
 #include "engine/log.h"
-#include "engine/quality_settings.h"
 #include "engine/music_clock.h"
+#include "engine/quality_settings.h"
 #include "engine/random.h"
 #include "engine/scene_manager.h"
 #include "game/headless/autoplay_bot.h"
@@ -47,7 +47,8 @@ public:
         app.add_flag("--no-vsync", noVsync_, "Do not wait for the display's refresh");
         app.add_option("--audio-offset-ms", audioOffsetMs_, "Audio offset for this run in place of the stored one (ms)")
             ->check(CLI::Range(-TimingSettings::kMaxAudioOffsetMs, TimingSettings::kMaxAudioOffsetMs));
-        app.add_option("--quit-after", quitAfter_, "Close the window after this many seconds")->check(CLI::NonNegativeNumber);
+        app.add_option("--quit-after", quitAfter_, "Close the window after this many seconds")
+            ->check(CLI::NonNegativeNumber);
         app.add_option("--quality", quality_, "Graphics quality level for this run, 0 (fastest) to 5 (fantastic)")
             ->check(CLI::Range(0, 5));
         app.add_option("--window", windowSize_, "Window size in pixels, WIDTHxHEIGHT (540x960 when not given)");
@@ -119,7 +120,8 @@ public:
         if (!windowSize_.empty()) {
             int w = 0, h = 0;
             char rest = 0;
-            if (std::sscanf(windowSize_.c_str(), "%dx%d%c", &w, &h, &rest) != 2 || w < 64 || h < 64 || w > 8192 || h > 8192) {
+            if (std::sscanf(windowSize_.c_str(), "%dx%d%c", &w, &h, &rest) != 2 || w < 64 || h < 64 || w > 8192 ||
+                h > 8192) {
                 err << "starhop: --window \"" << windowSize_ << "\" is not WIDTHxHEIGHT in pixels (64 to 8192 each)\n";
                 return 2;
             }
@@ -170,7 +172,8 @@ public:
         TimingSettings::ApplyAudioOffset();
         if (audioOffsetMs_) engine::MusicClock::SetOffsetSeconds(*audioOffsetMs_ / 1000.0);
         TimingLog timingLog;
-        if (const char* logPath = std::getenv("STARHOP_TIMING_LOG"); logPath != nullptr && !timingLog.Start(logPath, &error)) {
+        if (const char* logPath = std::getenv("STARHOP_TIMING_LOG");
+            logPath != nullptr && !timingLog.Start(logPath, &error)) {
             err << "starhop: timing log: " << error << '\n';
             return 1;
         }
@@ -198,6 +201,7 @@ public:
         return 0;
 #else
         (void)common;
+        (void)autoplay_;
         (void)out;
         err << "starhop: no desktop backend in this build\n";
         return 2;

@@ -35,13 +35,10 @@ std::unique_ptr<AudioStream> AudioStream::Open(const std::filesystem::path& file
         return nullptr;
     }
     switch (Sniff(file)) {
-        case Container::Ogg:
-            return OggStream::Open(file, error);
+        case Container::Ogg: return OggStream::Open(file, error);
         case Container::Flac:
-        case Container::Mpeg:
-            return SndfileStream::Open(file, error);
-        case Container::Unknown:
-            break;
+        case Container::Mpeg: return SndfileStream::Open(file, error);
+        case Container::Unknown: break;
     }
     if (error != nullptr) *error = file.string() + ": not an Ogg Vorbis, FLAC or MP3 stream";
     return nullptr;

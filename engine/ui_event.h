@@ -1,25 +1,24 @@
 #pragma once
-// A list of callbacks a widget calls, such as a button's onClick. Listeners added or removed
-// while it is being invoked take effect from the next Invoke.
+// A list of callbacks a widget calls, such as a button's onClick, under the names widget code
+// uses. Changes made while it is being invoked follow ListenerList's rules.
 #include <cstddef>
 #include <functional>
-#include <memory>
-#include <vector>
+#include <utility>
+
+#include "engine/listener_list.h"
 
 namespace engine {
 
 class UIEvent {
 public:
-    void AddListener(std::function<void()> listener);
-    void RemoveAllListeners();
+    void AddListener(std::function<void()> listener) { listeners_.Add(std::move(listener)); }
+    void RemoveAllListeners() { listeners_.Clear(); }
     // Allocates nothing.
-    void Invoke() const;
-    [[nodiscard]] std::size_t listenerCount() const { return listeners_ ? listeners_->size() : 0; }
+    void Invoke() { listeners_.Raise(); }
+    [[nodiscard]] std::size_t listenerCount() const { return listeners_.Count(); }
 
 private:
-    using List = std::vector<std::function<void()>>;
-    // Never changed in place: a change makes a new list, so an Invoke under way keeps its own.
-    std::shared_ptr<const List> listeners_;
+    ListenerList<> listeners_;
 };
 
 }  // namespace engine

@@ -256,7 +256,8 @@ void WebRequestSystem::Start(std::shared_ptr<WebRequest> request) {
 void WebRequestSystem::Remove(WebRequest* request) {
     SystemState& state = State();
     auto& active = state.active;
-    const auto found = std::find_if(active.begin(), active.end(), [&](const auto& item) { return item.get() == request; });
+    const auto found =
+        std::find_if(active.begin(), active.end(), [&](const auto& item) { return item.get() == request; });
     if (found == active.end()) return;
     CURL* easy = request->easy_;
     std::unique_lock lock(state.mutex);
@@ -287,7 +288,7 @@ void WebRequestSystem::Poll() {
     }
     for (const auto& [request, code] : finished) {
         const auto found = std::find_if(state.active.begin(), state.active.end(),
-                                        [&](const auto& item) { return item.get() == request; });
+                                        [target = request](const auto& item) { return item.get() == target; });
         if (found == state.active.end()) continue;
         const std::shared_ptr<WebRequest> done = *found;
         state.active.erase(found);

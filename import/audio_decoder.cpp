@@ -70,10 +70,10 @@ std::string FormatName(int format) {
 
 // What a song is stored as: the compressed forms the game streams stay as they are (no second
 // lossy pass, no encoding time); anything else becomes lossless FLAC.
-void ChooseStoredForm(int format, DecodedAudio& audio) {
+void ChooseStoredForm(int format, bool keepCompressed, DecodedAudio& audio) {
     const int container = format & SF_FORMAT_TYPEMASK;
     const int encoding = format & SF_FORMAT_SUBMASK;
-    audio.keptAsIs = true;
+    audio.keptAsIs = keepCompressed;
     if (container == SF_FORMAT_OGG && encoding == SF_FORMAT_VORBIS) {
         audio.storedExtension = ".ogg";
     } else if (container == SF_FORMAT_MPEG) {
@@ -81,26 +81,23 @@ void ChooseStoredForm(int format, DecodedAudio& audio) {
     } else if (container == SF_FORMAT_FLAC) {
         audio.storedExtension = ".flac";
     } else {
-        audio.storedExtension = ".flac";
         audio.keptAsIs = false;
     }
+    if (!audio.keptAsIs) audio.storedExtension = ".flac";
 }
 
 // FLAC holds 8, 16 or 24 bits; deeper or floating-point sources keep 24.
 int FlacEncoding(int format) {
     switch (format & SF_FORMAT_SUBMASK) {
         case SF_FORMAT_PCM_S8:
-        case SF_FORMAT_PCM_U8:
-            return SF_FORMAT_PCM_S8;
+        case SF_FORMAT_PCM_U8: return SF_FORMAT_PCM_S8;
         case SF_FORMAT_PCM_16:
         case SF_FORMAT_ULAW:
         case SF_FORMAT_ALAW:
         case SF_FORMAT_IMA_ADPCM:
         case SF_FORMAT_MS_ADPCM:
-        case SF_FORMAT_GSM610:
-            return SF_FORMAT_PCM_16;
-        default:
-            return SF_FORMAT_PCM_24;
+        case SF_FORMAT_GSM610: return SF_FORMAT_PCM_16;
+        default: return SF_FORMAT_PCM_24;
     }
 }
 
@@ -135,7 +132,7 @@ private:
 };
 
 DecodedAudio Decode(SNDFILE* file, const SF_INFO& info, std::string_view name, const std::filesystem::path& flacOutput,
-                    const ImportProgress& progress) {
+                    const ImportProgress& progress, bool keepCompressed) {
     if (info.channels <= 0 || info.samplerate <= 0)
         throw ImportError(std::string(name) + ": no audio channels in the file");
     if (info.channels > 2) {
@@ -146,7 +143,7 @@ DecodedAudio Decode(SNDFILE* file, const SF_INFO& info, std::string_view name, c
     audio.channels = info.channels;
     audio.sourceFrequency = info.samplerate;
     audio.format = FormatName(info.format);
-    ChooseStoredForm(info.format, audio);
+    ChooseStoredForm(info.format, keepCompressed, audio);
     const int factor = std::max(1, (info.samplerate + kAnalysisFrequency / 2) / kAnalysisFrequency);
     audio.frequency = info.samplerate / factor;
     if (info.frames > 0 && info.frames < SF_COUNT_MAX) {
@@ -197,7 +194,7 @@ DecodedAudio Decode(SNDFILE* file, const SF_INFO& info, std::string_view name, c
 }  // namespace
 
 DecodedAudio DecodeAudioFile(const std::filesystem::path& path, const std::filesystem::path& flacOutput,
-                             const ImportProgress& progress) {
+                             const ImportProgress& progress, bool keepCompressed) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
     if (!std::filesystem::exists(status)) throw ImportError(path.string() + ": no such file");
@@ -208,7 +205,7 @@ DecodedAudio DecodeAudioFile(const std::filesystem::path& path, const std::files
         throw ImportError(path.string() + ": not an audio file this game can read (" + sf_strerror(nullptr) +
                           "); Ogg Vorbis, MP3, FLAC and WAV are");
     }
-    return Decode(file.get(), info, path.string(), flacOutput, progress);
+    return Decode(file.get(), info, path.string(), flacOutput, progress, keepCompressed);
 }
 
 DecodedAudio DecodeAudioBytes(std::span<const std::uint8_t> bytes, std::string_view name) {
@@ -219,7 +216,7 @@ DecodedAudio DecodeAudioBytes(std::span<const std::uint8_t> bytes, std::string_v
     if (!file) {
         throw ImportError(std::string(name) + ": not an audio file this game can read (" + sf_strerror(nullptr) + ")");
     }
-    return Decode(file.get(), info, name, {}, {});
+    return Decode(file.get(), info, name, {}, {}, true);
 }
 
 }  // namespace starhop

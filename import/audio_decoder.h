@@ -34,12 +34,13 @@ struct DecodedAudio {
 inline constexpr int kAnalysisFrequency = 22050;
 
 // Reads `path`. When `flacOutput` is not empty and the source is not kept as it is, its samples
-// are also written there as FLAC (channels and rate kept). Throws ImportError "<file>: <cause>"
+// are also written there as FLAC (channels and rate kept); `keepCompressed` false converts an
+// Ogg Vorbis, MP3 or FLAC source too. Throws ImportError "<file>: <cause>"
 // when the file is missing, is no audio libsndfile can read, has more than two channels, holds
 // no samples or cannot be written.
 [[nodiscard]] DecodedAudio DecodeAudioFile(const std::filesystem::path& path,
                                            const std::filesystem::path& flacOutput = {},
-                                           const ImportProgress& progress = {});
+                                           const ImportProgress& progress = {}, bool keepCompressed = true);
 
 // The same from bytes in memory; `name` stands for the file in errors.
 [[nodiscard]] DecodedAudio DecodeAudioBytes(std::span<const std::uint8_t> bytes, std::string_view name);

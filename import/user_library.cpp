@@ -8,6 +8,7 @@
 #include <memory>
 #include <system_error>
 
+#include "engine/audio_stream.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/paths.h"
@@ -22,9 +23,10 @@ constexpr const char* kCatalogueFile = "catalogue.json";
 // only .ogg files.
 constexpr std::array<std::string_view, 3> kAudioExtensions = {".ogg", ".flac", ".mp3"};
 constexpr std::size_t kMaxNameLength = 80;
-// Shares of the progress bar: reading and converting the audio, charting, storing.
-constexpr float kDecodeShare = 0.8F;
-constexpr float kChartShare = 0.15F;
+// Shares of the progress bar, from the time each step takes for a three-minute song: reading
+// (and for PCM storing as FLAC) about a third, charting the rest but the final renames.
+constexpr float kDecodeShare = 0.3F;
+constexpr float kChartShare = 0.65F;
 
 // A display name: no control characters, at most kMaxNameLength bytes, never cut inside a
 // UTF-8 sequence, never empty.
@@ -180,8 +182,11 @@ ImportResult UserLibrary::Import(const ImportRequest& request, const ImportProgr
     PartFiles parts;
     const std::filesystem::path audioPart = folder_ / (result.song.id + ".audio.part");
     parts.Add(audioPart);
-    const DecodedAudio audio =
-        DecodeAudioFile(file, audioPart, [&](float fraction) { report(fraction * kDecodeShare); });
+    // A compressed original is kept only when the game's stream decoders take it as it is (not,
+    // say, an MP3 behind a foreign header, which libsndfile still reads); else it becomes FLAC.
+    const bool streamable = engine::AudioStream::Open(file) != nullptr;
+    const DecodedAudio audio = DecodeAudioFile(
+        file, audioPart, [&](float fraction) { report(fraction * kDecodeShare); }, streamable);
     if (audio.keptAsIs) CopyFile(file, audioPart);
     result.audio = folder_ / (result.song.id + audio.storedExtension);
 

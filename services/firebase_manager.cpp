@@ -63,7 +63,7 @@ void FirebaseManager::Initialise(const std::shared_ptr<Shared>& shared) {
     DoOnMainThread::QueueOnMainThread([ready = shared->analyticsReady.load()] {
         // Events kept while the back-end started go out before anyone hears it is ready.
         if (ready && AnalyticService::IsInstanceValid()) AnalyticService::Instance().ReSendEventFailedFirebaseEventQueue();
-        if (onCheckFirebaseDependencyFinish.HasListeners()) onCheckFirebaseDependencyFinish.Invoke(true);
+        if (onCheckFirebaseDependencyFinish.HasListeners()) onCheckFirebaseDependencyFinish.Raise(true);
     });
 }
 
@@ -88,7 +88,7 @@ void FirebaseManager::StartFetch(float expireHours) {
 void FirebaseManager::HandleFetchResult(bool isError) {
     if (isError) {
         if (CanShowStartupLog()) Development::Log("Firebase RemoteConfig Fetch Error", 3);
-        if (onRemoteConfigFetchComplete.HasListeners()) onRemoteConfigFetchComplete.Invoke(false);
+        if (onRemoteConfigFetchComplete.HasListeners()) onRemoteConfigFetchComplete.Raise(false);
         return;
     }
     Development::Log("Firebase RemoteConfig Fetch completed successfully!, Developer to do with Firebase Remote Config Here", 3);
@@ -111,7 +111,7 @@ void FirebaseManager::HandleFetchResult(bool isError) {
                              3);
             break;
     }
-    if (onRemoteConfigFetchComplete.HasListeners()) onRemoteConfigFetchComplete.Invoke(true);
+    if (onRemoteConfigFetchComplete.HasListeners()) onRemoteConfigFetchComplete.Raise(true);
 }
 
 void FirebaseManager::LogEvent(std::string_view eventName) {

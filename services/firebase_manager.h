@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/listener_list.h"
 #include "services/analytic_params.h"
-#include "services/multicast_callback.h"
 #include "services/singletons.h"
 #include "services/standin/cloud_service.h"
 
@@ -28,8 +28,8 @@ public:
 
     static constexpr std::string_view topic = "TestTopic";
     // Raised on the main thread: readiness (true) and the end of each fetch (whether it worked).
-    static inline MulticastCallback<bool> onCheckFirebaseDependencyFinish;
-    static inline MulticastCallback<bool> onRemoteConfigFetchComplete;
+    static inline engine::ListenerList<bool> onCheckFirebaseDependencyFinish;
+    static inline engine::ListenerList<bool> onRemoteConfigFetchComplete;
 
     FirebaseManager();
 

@@ -8,6 +8,7 @@
 
 #include "engine/game_object.h"
 #include "engine/handle.h"
+#include "engine/listener_list.h"
 #include "engine/routine.h"
 #include "engine/text_assets.h"
 #include "services/initial_setting_data.h"
@@ -44,8 +45,8 @@ private:
 
     std::optional<InitialSettingData> initSettingData;
     bool errorConfig = false;
-    int dependencyListener_ = 0;
-    int fetchListener_ = 0;
+    engine::ListenerId dependencyListener_ = 0;
+    engine::ListenerId fetchListener_ = 0;
 };
 
 }  // namespace starhop

@@ -1,5 +1,6 @@
-// Listener lists that stay sound when a listener raises, adds to or clears its own list, and the
-// records that travel with ad requests.
+// The ad callback lists as ad requests use them (built from one callback, replaced whole,
+// described for log lines), and the records that travel with ad requests. The re-entrancy rules
+// they share with every listener list are checked in tests/engine/listener_list_test.cpp.
 #include "ads/ad_event.h"
 
 #include <gtest/gtest.h>
@@ -17,31 +18,18 @@ TEST(AdEvent, EmptyRaiseDoesNothingAndListenersRunInOrder) {
     event += [&] { order += "b"; };
     event += nullptr;  // an empty function adds nothing
     EXPECT_EQ(event.Count(), 2U);
+    EXPECT_EQ(event.Describe(), "AdEvent(2 listeners)");
     event.Raise();
     EXPECT_EQ(order, "ab");
-}
-
-TEST(AdEvent, ListenerAddedDuringARaiseWaitsForTheNextOne) {
-    AdEvent event;
-    int added = 0;
-    int adder = 0;
-    event += [&] {
-        ++adder;
-        for (int i = 0; i < 100; ++i) event += [&] { ++added; };  // forces the list to grow
-    };
-    event.Raise();
-    EXPECT_EQ(adder, 1);
-    EXPECT_EQ(added, 0);
-    event.Raise();
-    EXPECT_EQ(adder, 2);
-    EXPECT_EQ(added, 100);
+    EXPECT_EQ(AdEvent(nullptr).Describe(), "");
+    EXPECT_EQ(AdEvent([] {}).Describe(), "AdEvent(1 listener)");
 }
 
 TEST(AdEvent, ClearOrReplaceDuringARaiseStopsItWithoutDoubleCalls) {
     AdEvent event;
     int later = 0;
     int replacement = 0;
-    event += [&] { event.Set(AdEvent([&] { ++replacement; })); };
+    event += [&] { event.Replace(AdEvent([&] { ++replacement; })); };
     event += [&] { ++later; };
     event.Raise();
     EXPECT_EQ(later, 0);
@@ -50,25 +38,13 @@ TEST(AdEvent, ClearOrReplaceDuringARaiseStopsItWithoutDoubleCalls) {
     EXPECT_EQ(replacement, 1);
 }
 
-TEST(AdEvent, RecursiveRaiseCallsEachListenerOncePerRaise) {
-    AdEvent event;
-    int depth = 0;
-    int calls = 0;
-    event += [&] {
-        ++calls;
-        if (depth++ == 0) event.Raise();
-    };
-    event.Raise();
-    EXPECT_EQ(calls, 2);
-}
-
 TEST(AdEvent, RaiseOnceKeepsListenersStoredFromInsideTheCall) {
     AdEvent event;
     int first = 0;
     int second = 0;
     event += [&] {
         ++first;
-        event.Set(AdEvent([&] { ++second; }));
+        event.Replace(AdEvent([&] { ++second; }));
     };
     event.RaiseOnce();
     EXPECT_EQ(first, 1);

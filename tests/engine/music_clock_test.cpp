@@ -24,7 +24,9 @@ public:
 
     engine::AudioVoiceId CreateVoice() override { return inner_.CreateVoice(); }
     void DestroyVoice(engine::AudioVoiceId v) override { inner_.DestroyVoice(v); }
-    void SetClip(engine::AudioVoiceId v, std::shared_ptr<const engine::AudioClip> c) override { inner_.SetClip(v, std::move(c)); }
+    void SetClip(engine::AudioVoiceId v, std::shared_ptr<const engine::AudioClip> c) override {
+        inner_.SetClip(v, std::move(c));
+    }
     void Play(engine::AudioVoiceId v) override { inner_.Play(v); }
     void Pause(engine::AudioVoiceId v) override { inner_.Pause(v); }
     void Resume(engine::AudioVoiceId v) override { inner_.Resume(v); }
@@ -32,12 +34,14 @@ public:
     void Seek(engine::AudioVoiceId v, double s) override { inner_.Seek(v, s); }
     void SetLoop(engine::AudioVoiceId v, bool l) override { inner_.SetLoop(v, l); }
     void SetVolume(engine::AudioVoiceId v, float f) override { inner_.SetVolume(v, f); }
-    bool IsPlaying(engine::AudioVoiceId v) const override { return inner_.IsPlaying(v); }
-    bool IsPaused(engine::AudioVoiceId v) const override { return inner_.IsPaused(v); }
-    double Position(engine::AudioVoiceId v) const override { return inner_.Position(v); }
-    bool IsLooping(engine::AudioVoiceId v) const override { return inner_.IsLooping(v); }
-    float Volume(engine::AudioVoiceId v) const override { return inner_.Volume(v); }
-    PlaybackPoint PlaybackPosition(engine::AudioVoiceId v) const override { return {inner_.Position(v), latency}; }
+    [[nodiscard]] bool IsPlaying(engine::AudioVoiceId v) const override { return inner_.IsPlaying(v); }
+    [[nodiscard]] bool IsPaused(engine::AudioVoiceId v) const override { return inner_.IsPaused(v); }
+    [[nodiscard]] double Position(engine::AudioVoiceId v) const override { return inner_.Position(v); }
+    [[nodiscard]] bool IsLooping(engine::AudioVoiceId v) const override { return inner_.IsLooping(v); }
+    [[nodiscard]] float Volume(engine::AudioVoiceId v) const override { return inner_.Volume(v); }
+    [[nodiscard]] PlaybackPoint PlaybackPosition(engine::AudioVoiceId v) const override {
+        return {inner_.Position(v), latency};
+    }
     void Advance(double /*gameSeconds*/) override {}
 
 private:

@@ -168,10 +168,17 @@ TEST_F(SettingsPanelFlow, AQuickTapOfEscapeClosesThePanelAndTheNextQuits) {
     EXPECT_TRUE(engine::Application::IsQuitRequested());
 }
 
-TEST_F(SettingsPanelFlow, CloseAndTheTimingButtonLeaveThePanel) {
+TEST_F(SettingsPanelFlow, CloseEnterAndTheTimingButtonLeaveThePanel) {
     SettingsPanel& panel = OpenPanel();
     TapAt(Center("PanelSettings/Card/BtnClose/Caption"));
     EXPECT_FALSE(panel.isOpen());
+    TapAt(Center("Header/BtnSettings"));
+    ASSERT_TRUE(panel.isOpen());
+    // Enter presses the panel's Close, not the song list's Play under it.
+    input_.Key(engine::Time::frameCount() + 1, engine::KeyCode::Return);
+    Seconds(1.5);
+    EXPECT_FALSE(panel.isOpen());
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, kListSongScene);
     TapAt(Center("Header/BtnSettings"));
     ASSERT_TRUE(panel.isOpen());
     TapAt(Center("PanelSettings/Card/BtnTiming"));

@@ -194,6 +194,23 @@ INSTANTIATE_TEST_SUITE_P(Formats, UserLibraryFormats,
                                                           true}),
                          [](const auto& param) { return std::string(param.param.file).substr(2); });
 
+// libsndfile finds the MP3 behind a foreign header; the game's stream decoder would not.
+TEST_F(UserLibraryTest, AnOriginalTheStreamDecodersRefuseIsStoredAsFlac) {
+    const std::filesystem::path mp3 = folder_ / "plain.mp3";
+    ASSERT_TRUE(WriteSong(mp3, ShortSong(120, 6), SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III));
+    std::string bytes;
+    ASSERT_TRUE(engine::ReadFile(mp3, bytes));
+    const std::filesystem::path prefixed = folder_ / "prefixed.mp3";
+    ASSERT_TRUE(engine::WriteFileAtomic(prefixed, "JUNKJUNKJUNK" + bytes));
+    ASSERT_EQ(engine::AudioStream::Open(prefixed), nullptr);
+
+    const ImportResult result = library_.Import({prefixed, "", Difficulty::Normal});
+    EXPECT_EQ(result.audio.extension(), ".flac");
+    const auto stream = engine::AudioStream::Open(result.audio);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_NEAR(static_cast<double>(stream->frames()) / stream->frequency(), 6.0, 0.06);
+}
+
 // Libraries written before kept every song as <id>.ogg, converted from whatever came in.
 TEST_F(UserLibraryTest, AnOlderLibraryOfOggFilesLoadsAndARenewedImportReplacesTheOldForm) {
     const std::string id = ContentId(song_);

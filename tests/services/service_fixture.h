@@ -95,7 +95,8 @@ protected:
         firebase.enableFirebaseRemoteConfig = remoteConfig;
         firebase.enableFirebaseCloudMessage = messaging;
         bool ready = false;
-        const int id = FirebaseManager::onCheckFirebaseDependencyFinish.Add([&ready](bool) { ready = true; });
+        const engine::ListenerId id =
+            FirebaseManager::onCheckFirebaseDependencyFinish.Add([&ready](bool) { ready = true; });
         firebase.Init();
         EXPECT_TRUE(RunUntil([&] { return ready; }));
         FirebaseManager::onCheckFirebaseDependencyFinish.Remove(id);

@@ -54,7 +54,11 @@ def probe_command(entry, probe_file):
 
 def main():
     source_dir, build_dir = (os.path.realpath(path) for path in sys.argv[1:3])
-    with open(os.path.join(build_dir, "compile_commands.json"), encoding="utf-8") as database:
+    database_path = os.path.join(build_dir, "compile_commands.json")
+    if not os.path.isfile(database_path):
+        print(f"{database_path} is missing: this generator writes no compile commands", file=sys.stderr)
+        return 1
+    with open(database_path, encoding="utf-8") as database:
         entries = json.load(database)
     by_file = {os.path.relpath(os.path.realpath(entry["file"]), source_dir): entry for entry in entries}
     failures = []
