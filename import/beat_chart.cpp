@@ -47,6 +47,14 @@ constexpr float kLeastAttackDb = 1.5F;
 constexpr float kEnvelopeCompression = 100;
 constexpr float kLowEnvelopeWeight = 1;
 constexpr std::size_t kLowBins[2] = {2, 9};  // kick and bass, about 40 to 200 Hz
+// A note re-struck at its own pitch after a gap of a few tens of milliseconds: the long window
+// blurs the gap, a window of about 12 ms (23 ms long) sees it. Its first partials, each looked
+// for within a semitone, measured between the gap and the new note's body.
+constexpr std::size_t kFineWindow = 512;
+constexpr std::size_t kFineHop = 128;
+constexpr int kFinePartials = 4;
+constexpr float kFineGapSeconds[2] = {-0.025F, 0.0F};
+constexpr float kFineBodySeconds[2] = {0.010F, 0.040F};
 
 float Quantile(std::vector<float> values, float q);
 
@@ -218,13 +226,54 @@ double LowEnergy(const Spectrogram& spectrogram, std::size_t frame) {
 struct MelodyAnalysis {
     const Spectrogram& spectrogram;
     const PitchSalience& salience;
-    std::size_t lowestPitch = 0;  // the register's floor, as an index into the salience
-    float resting = 0;            // salience below which the register is silent: the melody rests
-    double accompaniment = 0;     // energy of the low band above which a bass sounds
+    const std::vector<float>& mono;
+    int frequency = 0;
+    WindowSpectrum* fine = nullptr;  // short windows, for the gaps between repeated notes
+    std::size_t lowestPitch = 0;     // the register's floor, as an index into the salience
+    float resting = 0;               // salience below which the register is silent: the melody rests
+    double accompaniment = 0;        // energy of the low band above which a bass sounds
 
     [[nodiscard]] std::size_t FrameAt(float time) const {
         const float frame = (time - spectrogram.windowSeconds / 2) / spectrogram.hopSeconds;
         return static_cast<std::size_t>(std::max(0.0F, std::round(frame)));
+    }
+    // How far the pitch's own partials rise from the gap before the slot, in short windows.
+    [[nodiscard]] float FineRiseDb(float time, std::size_t pitch) const {
+        const auto rate = static_cast<float>(frequency);
+        const double hz = 440.0 * std::pow(2.0, (static_cast<double>(pitch) + PitchSalience::kLowestMidi - 69) / 12.0);
+        const double binHz = static_cast<double>(rate) / static_cast<double>(kFineWindow);
+        const long half = static_cast<long>(kFineWindow / 2);
+        const long first = std::lround((time + kHeldSeconds[0]) * rate) - half;
+        const long last = std::lround((time + kFineBodySeconds[1]) * rate) - half;
+        if (first < 0 || last + static_cast<long>(kFineWindow) > static_cast<long>(mono.size())) return 0;
+        float held = 0, body = 0, gap = 1e30F;
+        int heldCount = 0, bodyCount = 0;
+        for (long start = first; start <= last; start += static_cast<long>(kFineHop)) {
+            const std::vector<float>& row = fine->Compute(mono.data() + start);
+            float sum = 0;
+            for (int k = 1; k <= kFinePartials; ++k) {
+                const double centre = hz * k / binHz;
+                const auto low = static_cast<std::size_t>(std::max(0.0, std::floor(centre * 0.944 - 0.5)));
+                const auto high = static_cast<std::size_t>(std::ceil(centre * 1.059 + 0.5));
+                if (high >= row.size()) break;
+                sum += *std::max_element(row.begin() + static_cast<std::ptrdiff_t>(low),
+                                         row.begin() + static_cast<std::ptrdiff_t>(high + 1));
+            }
+            const float offset = static_cast<float>(start + half) / rate - time;
+            if (offset <= kHeldSeconds[1]) {
+                held += sum;
+                ++heldCount;
+            } else if (offset >= kFineGapSeconds[0] && offset <= kFineGapSeconds[1]) {
+                gap = std::min(gap, sum);
+            } else if (offset >= kFineBodySeconds[0]) {
+                body += sum;
+                ++bodyCount;
+            }
+        }
+        if (heldCount == 0 || bodyCount == 0 || gap > 1e29F) return 0;
+        // A gap is a dip between two notes; a note that only swells (or a drum over it) has none.
+        const float around = std::min(held / static_cast<float>(heldCount), body / static_cast<float>(bodyCount));
+        return 10 * std::log10((around + 1e-9F) / (gap + 1e-9F));
     }
     [[nodiscard]] bool Covers(float time) const {
         return salience.frames > 0 && FrameAt(time + kLateSeconds[1]) < salience.frames;
@@ -307,6 +356,7 @@ struct MelodyAnalysis {
             return attack;
         }
         attack.db = 10 * std::log10((grown + 1e-9F) / (dip + 1e-9F));
+        if (!attack.rest && restruck) attack.db = std::max(attack.db, FineRiseDb(time, pitch));
         return attack;
     }
 };
@@ -475,7 +525,8 @@ BeatChart ChartBeats(const std::vector<float>& mono, int frequency, Difficulty d
     const float step = period / static_cast<float>(slotsPerBeat);
     const Spectrogram harmonic = HarmonicPart(spectrogram, kTimeKernel, kFrequencyKernel);
     const PitchSalience salience = ComputePitchSalience(harmonic);
-    MelodyAnalysis melody{spectrogram, salience};
+    WindowSpectrum fine(kFineWindow);
+    MelodyAnalysis melody{spectrogram, salience, mono, frequency, &fine};
     FindRegister(melody, sounding);
     const std::vector<float> grid = BeatGrid(track.beats, period, chart.seconds);
     chart.beats =

@@ -74,6 +74,47 @@ void MedianFilter(const float* in, std::size_t count, std::size_t stride, std::s
 
 }  // namespace
 
+struct WindowSpectrum::Fft {
+    AubioPtr<aubio_fft_t> fft;
+    AubioPtr<fvec_t> input;
+    AubioPtr<fvec_t> spectrum;
+};
+
+WindowSpectrum::WindowSpectrum(std::size_t window)
+    : fft_(std::make_unique<Fft>(Fft{AubioPtr<aubio_fft_t>(new_aubio_fft(static_cast<uint_t>(window))),
+                                     AubioPtr<fvec_t>(new_fvec(static_cast<uint_t>(window))),
+                                     AubioPtr<fvec_t>(new_fvec(static_cast<uint_t>(window)))})),
+      hann_(window),
+      magnitude_(window / 2 + 1, 0.0F) {
+    if (!fft_->fft || !fft_->input || !fft_->spectrum) {
+        throw ImportError("aubio cannot make a Fourier transform of this size");
+    }
+    double windowSum = 0;
+    for (std::size_t i = 0; i < window; ++i) {
+        hann_[i] = static_cast<float>(
+            0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(window)));
+        windowSum += hann_[i];
+    }
+    scale_ = static_cast<float>(2 / windowSum);
+}
+
+WindowSpectrum::~WindowSpectrum() = default;
+
+const std::vector<float>& WindowSpectrum::Compute(const float* samples) {
+    const std::size_t window = hann_.size();
+    const std::size_t half = window / 2;
+    fvec_t& input = *fft_->input;
+    const fvec_t& spectrum = *fft_->spectrum;
+    for (std::size_t i = 0; i < window; ++i) input.data[i] = samples[i] * hann_[i];
+    aubio_fft_do_complex(fft_->fft.get(), &input, fft_->spectrum.get());
+    for (std::size_t bin = 0; bin <= half; ++bin) {
+        const float re = spectrum.data[bin];
+        const float im = bin == 0 || bin == half ? 0.0F : spectrum.data[window - bin];
+        magnitude_[bin] = std::sqrt(re * re + im * im) * scale_;
+    }
+    return magnitude_;
+}
+
 Spectrogram ComputeSpectrogram(const std::vector<float>& mono, int frequency, std::size_t window, std::size_t hop,
                                float keepHz) {
     Spectrogram result;
@@ -88,31 +129,15 @@ Spectrogram ComputeSpectrogram(const std::vector<float>& mono, int frequency, st
     result.flux.assign(result.frames, 0.0F);
     if (result.frames == 0) return result;
 
-    AubioPtr<aubio_fft_t> fft(new_aubio_fft(static_cast<uint_t>(window)));
-    AubioPtr<fvec_t> input(new_fvec(static_cast<uint_t>(window)));
-    AubioPtr<fvec_t> spectrum(new_fvec(static_cast<uint_t>(window)));
-    if (!fft || !input || !spectrum) throw ImportError("aubio cannot make a Fourier transform of this size");
-    std::vector<float> hann(window);
-    double windowSum = 0;
-    for (std::size_t i = 0; i < window; ++i) {
-        hann[i] = static_cast<float>(
-            0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(window)));
-        windowSum += hann[i];
-    }
-    const auto scale = static_cast<float>(2 / windowSum);
+    WindowSpectrum transform(window);
     std::vector<float> logPrevious(half + 1, 0.0F);
     for (std::size_t frame = 0; frame < result.frames; ++frame) {
-        const float* samples = mono.data() + frame * hop;
-        for (std::size_t i = 0; i < window; ++i) input->data[i] = samples[i] * hann[i];
-        aubio_fft_do_complex(fft.get(), input.get(), spectrum.get());
-        float* row = result.magnitude.data() + frame * result.bins;
+        const std::vector<float>& magnitude = transform.Compute(mono.data() + frame * hop);
+        std::copy_n(magnitude.begin(), result.bins,
+                    result.magnitude.begin() + static_cast<std::ptrdiff_t>(frame * result.bins));
         float rise = 0;
         for (std::size_t bin = 0; bin <= half; ++bin) {
-            const float re = spectrum->data[bin];
-            const float im = bin == 0 || bin == half ? 0.0F : spectrum->data[window - bin];
-            const float magnitude = std::sqrt(re * re + im * im) * scale;
-            if (bin < result.bins) row[bin] = magnitude;
-            const float logMagnitude = std::log1p(kFluxCompression * magnitude);
+            const float logMagnitude = std::log1p(kFluxCompression * magnitude[bin]);
             if (frame > 0) rise += std::max(0.0F, logMagnitude - logPrevious[bin]);
             logPrevious[bin] = logMagnitude;
         }

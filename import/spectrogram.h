@@ -3,6 +3,7 @@
 // chosen frequency, and its harmonic part: the sound that holds still in time rather than in
 // frequency, with drums' broadband strokes taken out.
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace starhop {
@@ -21,6 +22,27 @@ struct Spectrogram {
     [[nodiscard]] float FrameTime(std::size_t frame) const {
         return static_cast<float>(frame) * hopSeconds + windowSeconds / 2;
     }
+};
+
+// Magnitude spectra of single windows (Hann), scaled to the amplitude of the sine that made them,
+// for where only a few frames are wanted.
+class WindowSpectrum {
+public:
+    explicit WindowSpectrum(std::size_t window);  // a power of two
+    ~WindowSpectrum();
+    WindowSpectrum(const WindowSpectrum&) = delete;
+    WindowSpectrum& operator=(const WindowSpectrum&) = delete;
+
+    // `window` samples from `samples` on; bins 0 .. window / 2.
+    [[nodiscard]] const std::vector<float>& Compute(const float* samples);
+    [[nodiscard]] std::size_t Window() const { return hann_.size(); }
+
+private:
+    struct Fft;
+    std::unique_ptr<Fft> fft_;
+    std::vector<float> hann_;
+    float scale_ = 0;
+    std::vector<float> magnitude_;
 };
 
 // Frames every `hop` samples with a `window`-sample window (a power of two).
