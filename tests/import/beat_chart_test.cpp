@@ -26,7 +26,13 @@ KnownSong Song(float bpm, float seconds = 40, std::uint32_t seed = 1) {
 // (a tone with partials, each note held to just before the next) starting notes on some beats,
 // on every bar's first, often at the pitch it held. Its notes are the known beats: a chart
 // follows the melody, not the drums.
-KnownSong DrumsAndALegatoLead(float bpm, float seconds, std::uint32_t seed) {
+struct Lead {
+    float newPitchChance = 0.6F;
+    float gapSeconds = 0.03F;  // between a note's end and the next one's start
+    bool squareWithVibrato = false;
+    float releaseSeconds = 0.01F;
+};
+KnownSong DrumsAndALegatoLead(float bpm, float seconds, std::uint32_t seed, const Lead& lead = {}) {
     KnownSong song;
     song.frequency = 22050;
     song.bpm = bpm;
@@ -59,15 +65,26 @@ KnownSong DrumsAndALegatoLead(float bpm, float seconds, std::uint32_t seed) {
     constexpr float kScale[] = {440.0F, 493.9F, 554.4F, 587.3F, 659.3F, 740.0F, 830.6F};
     float hz = kScale[0];
     for (std::size_t i = 0; i < onsets.size(); ++i) {
-        if (chance(random) < 0.6F) hz = kScale[static_cast<std::size_t>(chance(random) * 6.99F)];
-        const float end = i + 1 < onsets.size() ? onsets[i + 1] - 0.03F : onsets[i] + beat;
+        if (chance(random) < lead.newPitchChance) hz = kScale[static_cast<std::size_t>(chance(random) * 6.99F)];
+        const float end = i + 1 < onsets.size() ? onsets[i + 1] - lead.gapSeconds : onsets[i] + beat;
         const float pitch = hz;
-        add(onsets[i], end - onsets[i], [&](float u) {
-            const float envelope = std::min(1.0F, u / 0.005F) * (0.6F + 0.4F * std::exp(-u * 6));
+        const float held = end - onsets[i];
+        // A synth lead holds its level and dies away over a few milliseconds after its end; a
+        // plucked or struck one fades.
+        const float release = lead.squareWithVibrato ? lead.releaseSeconds : 0.0F;
+        add(onsets[i], held + 4 * release, [&](float u) {
+            const float fade = lead.squareWithVibrato ? (u < held ? 1.0F : std::exp(-(u - held) / release))
+                                                      : 0.6F + 0.4F * std::exp(-u * 6);
+            const float envelope = std::min(1.0F, u / 0.005F) * fade;
+            // A third of a semitone's vibrato at 6 Hz, as the phase it leaves.
+            constexpr float kVibratoHz = 6;
+            const float depth = lead.squareWithVibrato ? 0.02F * pitch / kVibratoHz : 0.0F;
+            const float phase = 2 * std::numbers::pi_v<float> * pitch * u +
+                                depth * (1 - std::cos(2 * std::numbers::pi_v<float> * kVibratoHz * u));
             float tone = 0;
             for (int partial = 1; partial <= 4; ++partial) {
-                tone += std::sin(2 * std::numbers::pi_v<float> * pitch * static_cast<float>(partial) * u) /
-                        static_cast<float>(partial);
+                const int k = lead.squareWithVibrato ? 2 * partial - 1 : partial;  // a square wave's odd partials
+                tone += std::sin(phase * static_cast<float>(k)) / static_cast<float>(k);
             }
             return 0.25F * envelope * tone;
         });
@@ -90,6 +107,28 @@ TEST(BeatChartTest, FollowsTheMelodyNotTheDrumsAndKeepsTheTempoOfASlowSong) {
             << match.hits << " of " << match.detected << " charted, " << match.reference << " known";
         EXPECT_GE(match.recall(), 0.9);
         EXPECT_NEAR(chart.bpm, song->bpm, song->bpm * 0.01F);
+    }
+}
+
+// A synth lead that often repeats its pitch, each note broken from the next by a few tens of
+// milliseconds that its release (and the room) half fills: the gap is shorter than a window that
+// can tell the pitch, yet each note is one the player should hop on.
+TEST(BeatChartTest, HopsOnANoteRestruckAtItsOwnPitchAfterAShortGap) {
+    struct Case {
+        float gapSeconds;
+        float releaseSeconds;
+    };
+    for (const Case& gap : {Case{0.03F, 0.05F}, Case{0.04F, 0.08F}}) {
+        SCOPED_TRACE(gap.gapSeconds);
+        const KnownSong song = DrumsAndALegatoLead(124, 40, 3,
+                                                   Lead{.newPitchChance = 0.5F,
+                                                        .gapSeconds = gap.gapSeconds,
+                                                        .squareWithVibrato = true,
+                                                        .releaseSeconds = gap.releaseSeconds});
+        const BeatChart chart = ChartBeats(song.mono, song.frequency, Difficulty::Normal, "repeated notes");
+        const BeatMatch match = MatchBeats(chart.beats, song.notes);
+        EXPECT_GE(match.recall(), 0.98) << match.hits << " of " << match.reference << " known notes charted";
+        EXPECT_GE(match.precision(), 0.95) << match.detected << " charted";
     }
 }
 
