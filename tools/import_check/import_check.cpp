@@ -46,9 +46,10 @@ void PrintRow(const Row& row, starhop::Difficulty chosen, bool verbose) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const starhop::BeatMatch match = starhop::MatchBeats(chart.beats, row.known.notes);
     const double tempoError = row.known.bpm > 0 ? 100.0 * std::abs(chart.bpm - row.known.bpm) / row.known.bpm : 0.0;
-    std::printf("| %s | %s | %s | %.1f | %.1f | %.2f %% | %d / %d | %.3f | %.3f | %.3f | %.3f | %.0f ms |\n", row.song.c_str(),
-                row.variant.c_str(), std::string(starhop::DifficultyName(difficulty)).c_str(), static_cast<double>(row.known.bpm), static_cast<double>(chart.bpm), tempoError,
-                match.detected, match.reference, match.precision(), match.recall(), match.fMeasure(),
+    std::printf("| %s | %s | %s | %.1f | %.1f | %.2f %% | %d / %d | %.3f | %.3f | %.3f | %.3f | %.0f ms |\n",
+                row.song.c_str(), row.variant.c_str(), std::string(starhop::DifficultyName(difficulty)).c_str(),
+                static_cast<double>(row.known.bpm), static_cast<double>(chart.bpm), tempoError, match.detected,
+                match.reference, match.precision(), match.recall(), match.fMeasure(),
                 static_cast<double>(chart.distanceBeat), seconds * 1000);
     if (verbose) {
         std::vector<float> offsets;
@@ -61,8 +62,8 @@ void PrintRow(const Row& row, starhop::Difficulty chosen, bool verbose) {
         }
         std::sort(offsets.begin(), offsets.end());
         if (!offsets.empty()) {
-            std::printf("offsets (charted - known) within 100 ms: %zu, median %.1f ms, 5th %.1f ms, 95th %.1f ms\n", offsets.size(),
-                        1000.0 * offsets[offsets.size() / 2], 1000.0 * offsets[offsets.size() / 20],
+            std::printf("offsets (charted - known) within 100 ms: %zu, median %.1f ms, 5th %.1f ms, 95th %.1f ms\n",
+                        offsets.size(), 1000.0 * offsets[offsets.size() / 2], 1000.0 * offsets[offsets.size() / 20],
                         1000.0 * offsets[offsets.size() * 19 / 20]);
         }
         std::printf("charted: %s\n", chart.BeatText().substr(0, 300).c_str());
@@ -181,7 +182,9 @@ int main(int argc, char** argv) {
         std::cerr << "starhop-import-check: no songs to check\n";
         return 1;
     }
-    std::printf("| song | variant | difficulty | BPM known | BPM charted | tempo error | beats charted / known | precision | recall | F (50 ms) | distanceBeat | charting time |\n");
+    std::printf(
+        "| song | variant | difficulty | BPM known | BPM charted | tempo error | beats charted / known | precision | "
+        "recall | F (50 ms) | distanceBeat | charting time |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const Row& row : rows) PrintRow(row, *difficulty, verbose);
     return 0;
