@@ -66,7 +66,8 @@ bool AdHelper::IsAdsProviderInitialized(const std::string& adsProviderName) cons
 
 std::string AdHelper::RewardProviderName() const {
     const auto index = static_cast<std::size_t>(iRewardVideoProvider);
-    return iRewardVideoProvider >= 0 && index < rewardVideoProviders.size() ? rewardVideoProviders[index]->Name() : std::string();
+    return iRewardVideoProvider >= 0 && index < rewardVideoProviders.size() ? rewardVideoProviders[index]->Name()
+                                                                            : std::string();
 }
 
 void AdHelper::StopRoutineIfAny(engine::RoutineHandle& handle) {
@@ -316,7 +317,8 @@ void AdHelper::OnInterstitialShowFailed() {
 void AdHelper::OnInterstitialClosed() {
     Log("Ads - OnInterstitialClosed");
     StopRoutineIfAny(TimeOutIntertitialRoutine);
-    if (static_cast<std::size_t>(iInterstitalProvider) < interstitialProviders.size()) EventFullAds_Finish(clickShowAdsType);
+    if (static_cast<std::size_t>(iInterstitalProvider) < interstitialProviders.size())
+        EventFullAds_Finish(clickShowAdsType);
     if (onIntertitialWatched.HasListeners()) onIntertitialWatched.Raise();
 }
 

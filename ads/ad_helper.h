@@ -67,8 +67,12 @@ public:
     [[nodiscard]] int InterstitialProviderCount() const { return static_cast<int>(interstitialProviders.size()); }
 
     // Analytics texts.
-    [[nodiscard]] static std::string ConvertTypeReward(RewardType rewardType) { return std::string(RewardTypeText(rewardType)); }
-    [[nodiscard]] static std::string ConvertTypeClick(ClickShowAdsType type) { return std::string(ClickShowAdsTypeText(type)); }
+    [[nodiscard]] static std::string ConvertTypeReward(RewardType rewardType) {
+        return std::string(RewardTypeText(rewardType));
+    }
+    [[nodiscard]] static std::string ConvertTypeClick(ClickShowAdsType type) {
+        return std::string(ClickShowAdsTypeText(type));
+    }
 
     // Analytics events of the ad steps.
     void EventFullAds_Enter();

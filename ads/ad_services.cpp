@@ -13,7 +13,8 @@ namespace {
 // The tracker without the error line its accessor writes when there is none: a missing tracker
 // only means nothing is counted.
 UserPropertiesTracker* LiveTracker() {
-    return engine::FindFirstObjectByType<UserPropertiesTracker>() != nullptr ? UserPropertiesTracker::Instance() : nullptr;
+    return engine::FindFirstObjectByType<UserPropertiesTracker>() != nullptr ? UserPropertiesTracker::Instance()
+                                                                             : nullptr;
 }
 
 }  // namespace

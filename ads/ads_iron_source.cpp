@@ -188,7 +188,8 @@ void AdsIronSource::ShowRewardVideo() {
     }
 }
 
-void AdsIronSource::LoadBanner(const AdsBannerSize& size, AdsBannerPosition position, const std::string& placementName) {
+void AdsIronSource::LoadBanner(const AdsBannerSize& size, AdsBannerPosition position,
+                               const std::string& placementName) {
     Log("[AdsIronSource] show banner");
     try {
         sdk_->LoadBanner(size.Width(), size.Height(), position == AdsBannerPosition::TOP, placementName);
@@ -197,7 +198,9 @@ void AdsIronSource::LoadBanner(const AdsBannerSize& size, AdsBannerPosition posi
     }
 }
 
-void AdsIronSource::ShowbannerAds(const AdsBannerSize& size, AdsBannerPosition position) { LoadBanner(size, position, {}); }
+void AdsIronSource::ShowbannerAds(const AdsBannerSize& size, AdsBannerPosition position) {
+    LoadBanner(size, position, {});
+}
 
 void AdsIronSource::ShowBannerAdsPlacement(const AdsBannerSize& size, AdsBannerPosition position,
                                            const std::string& placementName) {

@@ -55,7 +55,8 @@ public:
     virtual void ShowInterstitial() = 0;
     virtual void ShowRewardVideo() = 0;
     virtual void ShowbannerAds(const AdsBannerSize& size, AdsBannerPosition position) = 0;
-    virtual void ShowBannerAdsPlacement(const AdsBannerSize& size, AdsBannerPosition position, const std::string& placementName) = 0;
+    virtual void ShowBannerAdsPlacement(const AdsBannerSize& size, AdsBannerPosition position,
+                                        const std::string& placementName) = 0;
     virtual void HideBannerAds() = 0;
     virtual void DestroyBannerAds() = 0;
     [[nodiscard]] virtual bool IsInterstitialReady() const = 0;

@@ -12,7 +12,8 @@ namespace {
 class ConsoleMode final : public AppMode {
 public:
     void AddOptions(CLI::App& app) override {
-        flag_ = app.add_flag("--console", requested_, "Read developer console commands from standard input, one a line");
+        flag_ =
+            app.add_flag("--console", requested_, "Read developer console commands from standard input, one a line");
     }
     [[nodiscard]] bool IsRequested(const CLI::App& /*app*/) const override { return requested_; }
     int Run(const CommonOptions& /*common*/, std::ostream& out, std::ostream& /*err*/) override {

@@ -20,12 +20,15 @@ public:
     void AddOptions(CLI::App& app) override {
         song_ = app.add_option("--song", options_.song, "Play this catalogue song headless (0-based index)");
         app.add_flag("--autoplay", autoplay_, "Let the bot play (pointer only, as a person would)");
-        app.add_option("--replay", replay_, "Play back an input script recorded with --record")->check(CLI::ExistingFile);
+        app.add_option("--replay", replay_, "Play back an input script recorded with --record")
+            ->check(CLI::ExistingFile);
         app.add_option("--record", record_, "Write the input of this run as an input script");
         app.add_flag("--continue", options_.grantContinue,
                      "Take the continue after the first death (its rewarded video counts as watched)");
     }
-    [[nodiscard]] bool IsRequested(const CLI::App& /*app*/) const override { return song_ != nullptr && song_->count() > 0; }
+    [[nodiscard]] bool IsRequested(const CLI::App& /*app*/) const override {
+        return song_ != nullptr && song_->count() > 0;
+    }
 
     int Run(const CommonOptions& common, std::ostream& out, std::ostream& err) override {
         if (!autoplay_ && replay_.empty()) {
@@ -70,12 +73,16 @@ class BeatmapMode final : public AppMode {
 public:
     void AddOptions(CLI::App& app) override {
         command_ = app.add_subcommand("beatmap", "Show which beats of a beat-time text become jumps, as JSON");
-        command_->add_option("--distance", distance_, "Minimum seconds between two jump beats (the song's distanceBeat)")
+        command_
+            ->add_option("--distance", distance_, "Minimum seconds between two jump beats (the song's distanceBeat)")
             ->required();
-        command_->add_option("--time-check", timeCheck_, "Offset of the first landing in seconds")->capture_default_str();
+        command_->add_option("--time-check", timeCheck_, "Offset of the first landing in seconds")
+            ->capture_default_str();
         command_->add_option("text", text_, "Beat times in seconds separated by \"#\"")->required();
     }
-    [[nodiscard]] bool IsRequested(const CLI::App& /*app*/) const override { return command_ != nullptr && command_->parsed(); }
+    [[nodiscard]] bool IsRequested(const CLI::App& /*app*/) const override {
+        return command_ != nullptr && command_->parsed();
+    }
 
     int Run(const CommonOptions& /*common*/, std::ostream& out, std::ostream& /*err*/) override {
         const BeatMapReport report = MakeBeatMapReport(text_, distance_, timeCheck_);

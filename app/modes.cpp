@@ -5,7 +5,7 @@ namespace starhop {
 [[nodiscard]] std::unique_ptr<AppMode> CreateConsoleMode();
 [[nodiscard]] std::unique_ptr<AppMode> CreateDesktopMode();
 [[nodiscard]] std::unique_ptr<AppMode> CreateHeadlessGameMode();
-}
+}  // namespace starhop
 
 namespace starhop {
 

@@ -23,8 +23,11 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     // Written out: the stock range check prints the type's whole range, and unsigned values
     // would otherwise take "-3" as a huge number.
     const CLI::Validator nonNegative(
-        [](std::string& value) { return value.starts_with('-') ? std::string("must be 0 or more") : std::string(); }, "N >= 0");
-    app.add_option("--frames", common.frames, "Frames to run on the fixed clock")->check(nonNegative)->capture_default_str();
+        [](std::string& value) { return value.starts_with('-') ? std::string("must be 0 or more") : std::string(); },
+        "N >= 0");
+    app.add_option("--frames", common.frames, "Frames to run on the fixed clock")
+        ->check(nonNegative)
+        ->capture_default_str();
     app.add_option("--seed", common.seed, "Seed of the global random generator")->check(nonNegative);
     app.add_option("--data-dir", common.dataDir, "Writable data folder (settings, caches, logs)");
     app.add_option("--assets", common.assetsDir, "Assets folder")->check(CLI::ExistingDirectory);

@@ -30,8 +30,8 @@ double DeviceClockSeconds() {
     ALCcontext* context = alcGetCurrentContext();
     ALCdevice* device = context != nullptr ? alcGetContextsDevice(context) : nullptr;
     if (device == nullptr || alcIsExtensionPresent(device, "ALC_SOFT_device_clock") == ALC_FALSE) return -1;
-    static auto* const getInteger64 =
-        reinterpret_cast<void (*)(ALCdevice*, ALCenum, ALCsizei, ALCint64SOFT*)>(alcGetProcAddress(device, "alcGetInteger64vSOFT"));
+    static auto* const getInteger64 = reinterpret_cast<void (*)(ALCdevice*, ALCenum, ALCsizei, ALCint64SOFT*)>(
+        alcGetProcAddress(device, "alcGetInteger64vSOFT"));
     if (getInteger64 == nullptr) return -1;
     ALCint64SOFT nanoseconds = 0;
     getInteger64(device, ALC_DEVICE_CLOCK_SOFT, 1, &nanoseconds);
@@ -46,7 +46,8 @@ double DeviceClockSeconds() {
 bool TimingLog::Start(const std::string& path, std::string* error) {
     if (!writer_.Open(path, error)) return false;
     writer_.Write("# frame steady real leading song position latency device_clock run_clock landing_at landings");
-    system_ = engine::FrameLoop::AddSystem(engine::FramePhase::EndOfFrame, [this] { WriteFrame(); }, true);
+    system_ = engine::FrameLoop::AddSystem(
+        engine::FramePhase::EndOfFrame, [this] { WriteFrame(); }, true);
     return true;
 }
 
@@ -67,11 +68,14 @@ void TimingLog::WriteFrame() {
         landings = runner->countLandings;
     }
     std::array<char, 256> line{};
-    const int n = std::snprintf(line.data(), line.size(), "%lld %.6f %.6f %d %.6f %.6f %.6f %.6f %.6f %.6f %d",
-                                static_cast<long long>(engine::Time::frameCount()), steady, engine::Time::realtimeAsDouble(),
-                                engine::MusicClock::Leading() ? 1 : 0, engine::MusicClock::SongTime(), reading.position,
-                                reading.latency, DeviceClockSeconds(), runClock, landingAt, landings);
-    if (n > 0) writer_.Write(std::string_view(line.data(), static_cast<std::size_t>(std::min<int>(n, static_cast<int>(line.size()) - 1))));
+    const int n =
+        std::snprintf(line.data(), line.size(), "%lld %.6f %.6f %d %.6f %.6f %.6f %.6f %.6f %.6f %d",
+                      static_cast<long long>(engine::Time::frameCount()), steady, engine::Time::realtimeAsDouble(),
+                      engine::MusicClock::Leading() ? 1 : 0, engine::MusicClock::SongTime(), reading.position,
+                      reading.latency, DeviceClockSeconds(), runClock, landingAt, landings);
+    if (n > 0)
+        writer_.Write(std::string_view(line.data(),
+                                       static_cast<std::size_t>(std::min<int>(n, static_cast<int>(line.size()) - 1))));
 }
 
 }  // namespace starhop

@@ -11,7 +11,8 @@ namespace {
 
 std::string Lower(std::string_view text) {
     std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
 
@@ -143,8 +144,9 @@ std::string CommandRegistry::Execute(std::string_view line) const {
             for (std::size_t i = 0; i < argCount; ++i) {
                 const CommandParameter& parameter = countMatch->parameters[i];
                 if (parameter.kind == ArgKind::Int && !ParseInt((*words)[i + 1])) {
-                    return "Argument " + parameter.name + " of " + name + " must be a whole number from -2147483648 to 2147483647, not \"" +
-                           (*words)[i + 1] + "\". Usage: " + Usage(*countMatch);
+                    return "Argument " + parameter.name + " of " + name +
+                           " must be a whole number from -2147483648 to 2147483647, not \"" + (*words)[i + 1] +
+                           "\". Usage: " + Usage(*countMatch);
                 }
             }
         }

@@ -39,12 +39,12 @@ int RunHeadlessConsole(std::istream& in, std::ostream& out) {
     const bool hasWait = std::any_of(commands.begin(), commands.end(), [](const auto& c) { return c.name == "wait"; });
     if (!hasWait) {
         live->registry().Add("Wait", console::CommandParameter{"seconds"},
-                            "Let the game run for a number of seconds (headless console)", [](std::int32_t seconds) {
-                                if (seconds < 0 || seconds > 3600) return std::string("Wait takes 0 to 3600 seconds");
-                                const double until = engine::Time::realtimeAsDouble() + seconds;
-                                while (engine::Time::realtimeAsDouble() < until) engine::FrameLoop::Tick();
-                                return "Waited " + std::to_string(seconds) + " s";
-                            });
+                             "Let the game run for a number of seconds (headless console)", [](std::int32_t seconds) {
+                                 if (seconds < 0 || seconds > 3600) return std::string("Wait takes 0 to 3600 seconds");
+                                 const double until = engine::Time::realtimeAsDouble() + seconds;
+                                 while (engine::Time::realtimeAsDouble() < until) engine::FrameLoop::Tick();
+                                 return "Waited " + std::to_string(seconds) + " s";
+                             });
     }
     std::string line;
     while (std::getline(in, line)) {

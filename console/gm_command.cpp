@@ -18,9 +18,10 @@ void GMCommand::RegisterCommands(console::CommandRegistry& registry) {
     registry.Add("Help", "Display all available command", [commands] { return Help(*commands); });
     registry.Add("Help", console::CommandParameter{"command"}, "Display a specific command",
                  [commands](const std::string& command) { return Help(*commands, command); });
-    registry.Add("Quality", console::CommandParameter{"value"}, "Change current quality settings.",
-                 [](std::int32_t value) { return Quality(value); },
-                 "Params> 0: Fastest, 1: Fast, 2: Simple, 3: Good, 4: Beautiful, 5: Fantastic.");
+    registry.Add(
+        "Quality", console::CommandParameter{"value"}, "Change current quality settings.",
+        [](std::int32_t value) { return Quality(value); },
+        "Params> 0: Fastest, 1: Fast, 2: Simple, 3: Good, 4: Beautiful, 5: Fantastic.");
     registry.Add("CheckQuality", "Get current quality settings.", [] { return CheckQuality(); });
     registry.Add("InitAds", "AdsInitialized", [this] { return InitAds(); });
     registry.Add("AdsFull", "AdsFull", [this] { return AdsFull(); });

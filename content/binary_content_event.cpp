@@ -7,8 +7,7 @@ std::array<ContentParameter, 5> BinaryContentEvent::Parameters() const {
     const std::span<const std::uint8_t> data(metaData, metaData != nullptr ? metaDataSize : 0u);
     const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
     switch (midiMetaEvent) {
-        case MidiMetaEvent::None:
-            break;
+        case MidiMetaEvent::None: break;
         case MidiMetaEvent::Text_Event:
         case MidiMetaEvent::Copyright_Notice:
         case MidiMetaEvent::Sequence_Or_Track_Name:
@@ -18,9 +17,7 @@ std::array<ContentParameter, 5> BinaryContentEvent::Parameters() const {
         case MidiMetaEvent::Instrument_Name:
         case MidiMetaEvent::Lyric_Text:
         case MidiMetaEvent::Marker_Text:
-        case MidiMetaEvent::Cue_Point:
-            values[0] = text;
-            return values;
+        case MidiMetaEvent::Cue_Point: values[0] = text; return values;
         case MidiMetaEvent::Midi_Channel_Prefix_Assignment:
             values[0] = metaLength;
             if (!data.empty()) values[1] = data[0];
@@ -38,8 +35,7 @@ std::array<ContentParameter, 5> BinaryContentEvent::Parameters() const {
             values[4] = metaLength;
             values[0] = data;
             return values;
-        default:
-            return values;
+        default: return values;
     }
     switch (midiChannelEvent) {
         case MidiChannelEvent::Note_On:
@@ -50,9 +46,7 @@ std::array<ContentParameter, 5> BinaryContentEvent::Parameters() const {
             values[2] = parameter2;
             break;
         case MidiChannelEvent::Note_Aftertouch:
-        case MidiChannelEvent::Channel_Aftertouch:
-            values[0] = channel;
-            break;
+        case MidiChannelEvent::Channel_Aftertouch: values[0] = channel; break;
         case MidiChannelEvent::Program_Change:
             values[0] = channel;
             values[1] = parameter1;
@@ -61,8 +55,7 @@ std::array<ContentParameter, 5> BinaryContentEvent::Parameters() const {
             values[0] = channel;
             values[1] = (static_cast<double>(parameter2 * 128 + parameter1) - 8192.0) / 8192.0;
             break;
-        default:
-            break;  // system-exclusive events store nothing
+        default: break;  // system-exclusive events store nothing
     }
     return values;
 }

@@ -12,8 +12,8 @@ namespace starhop {
 
 // Texts and byte arrays view the bytes of the file object that read them; they are valid while
 // that file object lives.
-using ContentParameter = std::variant<std::monostate, std::uint8_t, std::uint32_t, double,
-                                      std::string_view, std::span<const std::uint8_t>>;
+using ContentParameter =
+    std::variant<std::monostate, std::uint8_t, std::uint32_t, double, std::string_view, std::span<const std::uint8_t>>;
 
 struct BinaryContentEvent {
     // Delta in ticks; after combining, the delta within the combined track.

@@ -61,7 +61,11 @@ class TrackParser {
 public:
     TrackParser(std::span<const std::uint8_t> chunk, std::size_t trackIndex, BinaryContentTrack& track,
                 std::vector<std::uint8_t>& kept)
-        : data_(chunk), trackIndex_(trackIndex), track_(track), kept_(kept), programs_(StartList(track.programs)),
+        : data_(chunk),
+          trackIndex_(trackIndex),
+          track_(track),
+          kept_(kept),
+          programs_(StartList(track.programs)),
           drumPrograms_(StartList(track.drumPrograms)) {}
 
     void Parse() {
@@ -135,9 +139,8 @@ private:
         std::size_t next = 0;
         if (kind <= 0xE0) {  // channel events
             static constexpr MidiChannelEvent kKinds[] = {
-                MidiChannelEvent::Note_Off,       MidiChannelEvent::Note_On,
-                MidiChannelEvent::Note_Aftertouch, MidiChannelEvent::Controller,
-                MidiChannelEvent::Program_Change,  MidiChannelEvent::Channel_Aftertouch,
+                MidiChannelEvent::Note_Off,   MidiChannelEvent::Note_On,        MidiChannelEvent::Note_Aftertouch,
+                MidiChannelEvent::Controller, MidiChannelEvent::Program_Change, MidiChannelEvent::Channel_Aftertouch,
                 MidiChannelEvent::Pitch_Bend};
             const bool oneDataByte = kind == 0xC0 || kind == 0xD0;
             event.midiChannelEvent = kKinds[(kind >> 4) - 8];
@@ -183,9 +186,7 @@ private:
         const std::size_t dataStart = p + 3;
         event.metaLength = length;
         switch (type) {
-            case 0x00:
-                event.midiMetaEvent = MidiMetaEvent::Sequence_Number;
-                break;
+            case 0x00: event.midiMetaEvent = MidiMetaEvent::Sequence_Number; break;
             case 0x01:
             case 0x02:
             case 0x03: {
@@ -234,8 +235,7 @@ private:
                 event.midiMetaEvent = MidiMetaEvent::Sequencer_Specific_Event;
                 Keep(event, dataStart, length);
                 break;
-            default:
-                break;  // kept as an event of no kind
+            default: break;  // kept as an event of no kind
         }
         return dataStart + length;
     }
@@ -342,7 +342,9 @@ void BinaryContentFile::CombineTracks() {
         std::size_t track;
         std::size_t next;
     };
-    const auto later = [](const Head& a, const Head& b) { return a.tick != b.tick ? a.tick > b.tick : a.track > b.track; };
+    const auto later = [](const Head& a, const Head& b) {
+        return a.tick != b.tick ? a.tick > b.tick : a.track > b.track;
+    };
     std::vector<Head> heads;
     heads.reserve(tracks.size());
     for (std::size_t t = 0; t < tracks.size(); ++t) {
@@ -383,8 +385,9 @@ void BinaryContentFile::CombineTracks() {
     combinedTrack = std::move(combined);
 }
 
-std::vector<BinaryContentEvent> BinaryContentFile::getAllMidiEventsofType(
-    MidiChannelEvent eventChannelType, MidiMetaEvent eventMetaType, bool isRequireOriginal) const {
+std::vector<BinaryContentEvent> BinaryContentFile::getAllMidiEventsofType(MidiChannelEvent eventChannelType,
+                                                                          MidiMetaEvent eventMetaType,
+                                                                          bool isRequireOriginal) const {
     std::vector<BinaryContentEvent> found;
     const auto matches = [&](const BinaryContentEvent& e) {
         return e.midiChannelEvent == eventChannelType && e.midiMetaEvent == eventMetaType;

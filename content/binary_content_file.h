@@ -43,8 +43,9 @@ public:
 
     // Copies of the events of exactly these kinds, from the tracks in order, or from the
     // combined track when there is one and the original order is not asked for.
-    [[nodiscard]] std::vector<BinaryContentEvent> getAllMidiEventsofType(
-        MidiChannelEvent eventChannelType, MidiMetaEvent eventMetaType, bool isRequireOriginal) const;
+    [[nodiscard]] std::vector<BinaryContentEvent> getAllMidiEventsofType(MidiChannelEvent eventChannelType,
+                                                                         MidiMetaEvent eventMetaType,
+                                                                         bool isRequireOriginal) const;
 
     std::uint32_t BPM = 120;
     std::uint32_t MPQN = 500000;

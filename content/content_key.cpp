@@ -36,9 +36,7 @@ std::vector<std::uint8_t> ParseHex(const std::string& text, const std::string& w
 
 }  // namespace
 
-ContentKey DefaultContentKey() {
-    return {"%kqTrvlm482#Xy!b7Wz=pQ", {0xA7, 0x3E, 0xC5, 0x19, 0xF2, 0x6B, 0x94, 0xD8}};
-}
+ContentKey DefaultContentKey() { return {"%kqTrvlm482#Xy!b7Wz=pQ", {0xA7, 0x3E, 0xC5, 0x19, 0xF2, 0x6B, 0x94, 0xD8}}; }
 
 ContentKey ReadContentKeyFile(const std::filesystem::path& path) {
     ContentKey key = DefaultContentKey();

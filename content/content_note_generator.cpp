@@ -39,8 +39,9 @@ void ContentNoteGenerator::GenerateNotes(std::span<const std::uint8_t> source, D
     BinaryContentFile file(source);
 
     for (const BinaryContentTrack& track : file.tracks) {
-        const auto tempo = std::find_if(track.midiEvents.begin(), track.midiEvents.end(),
-                                        [](const BinaryContentEvent& e) { return e.midiMetaEvent == MidiMetaEvent::Tempo; });
+        const auto tempo =
+            std::find_if(track.midiEvents.begin(), track.midiEvents.end(),
+                         [](const BinaryContentEvent& e) { return e.midiMetaEvent == MidiMetaEvent::Tempo; });
         if (tempo != track.midiEvents.end()) {
             file.SetMicroSecondsPerQuarterNote(std::get<std::uint32_t>(tempo->Parameters()[0]));
             break;

@@ -42,11 +42,11 @@ std::vector<std::uint8_t> RunCipher(std::span<const std::uint8_t> input, const C
     AesCbcResult result =
         RunAesCbc(input, key.key, key.iv, encrypt ? AesCbcDirection::kEncrypt : AesCbcDirection::kDecrypt);
     switch (result.failure) {
-    case AesCbcFailure::kNone: return std::move(result.bytes);
-    case AesCbcFailure::kNoContext:
-    case AesCbcFailure::kSetUp: throw ContentDecryptError("cannot set up AES-256-CBC");
-    case AesCbcFailure::kStep: throw ContentDecryptError("AES-256-CBC failed");
-    case AesCbcFailure::kPadding: break;
+        case AesCbcFailure::kNone: return std::move(result.bytes);
+        case AesCbcFailure::kNoContext:
+        case AesCbcFailure::kSetUp: throw ContentDecryptError("cannot set up AES-256-CBC");
+        case AesCbcFailure::kStep: throw ContentDecryptError("AES-256-CBC failed");
+        case AesCbcFailure::kPadding: break;
     }
     throw ContentDecryptError("content file does not decrypt: the padding is invalid (wrong key or corrupt file)");
 }

@@ -14,7 +14,8 @@ void PutBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes
 }  // namespace
 
 void MidiTrackWriter::Delta(std::uint32_t delta) {
-    if (delta >= (1u << 28)) throw std::invalid_argument("MIDI delta time " + std::to_string(delta) + " exceeds 28 bits");
+    if (delta >= (1u << 28))
+        throw std::invalid_argument("MIDI delta time " + std::to_string(delta) + " exceeds 28 bits");
     std::uint8_t groups[4];
     int count = 0;
     do {
@@ -73,9 +74,8 @@ void WriteChartNotes(MidiTrackWriter& track, std::vector<ChartNote> notes) {
         edges.push_back({n.tick, true, n.note, n.channel});
         edges.push_back({n.tick + n.length, false, n.note, n.channel});
     }
-    std::stable_sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) {
-        return std::tie(a.tick, a.on) < std::tie(b.tick, b.on);
-    });
+    std::stable_sort(edges.begin(), edges.end(),
+                     [](const Edge& a, const Edge& b) { return std::tie(a.tick, a.on) < std::tie(b.tick, b.on); });
     std::uint64_t now = 0;
     for (const Edge& e : edges) {
         const auto delta = static_cast<std::uint32_t>(e.tick - now);

@@ -7,8 +7,8 @@
 namespace starhop {
 namespace {
 
-constexpr std::array<std::string_view, 6> kDifficultyNames{"SuperEasy", "Easy", "Normal", "Advanced", "SuperHard",
-                                                           "NUM_TYPE"};
+constexpr std::array<std::string_view, 6> kDifficultyNames{"SuperEasy", "Easy",      "Normal",
+                                                           "Advanced",  "SuperHard", "NUM_TYPE"};
 
 }  // namespace
 
@@ -20,11 +20,10 @@ std::string_view DifficultyName(Difficulty difficulty) {
 std::optional<Difficulty> DifficultyFromName(std::string_view name) {
     for (std::size_t i = 0; i < static_cast<std::size_t>(Difficulty::NUM_TYPE); ++i) {
         const std::string_view known = kDifficultyNames[i];
-        const bool same = known.size() == name.size() &&
-                          std::equal(known.begin(), known.end(), name.begin(), [](char a, char b) {
-                              return std::tolower(static_cast<unsigned char>(a)) ==
-                                     std::tolower(static_cast<unsigned char>(b));
-                          });
+        const bool same =
+            known.size() == name.size() && std::equal(known.begin(), known.end(), name.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            });
         if (same) return static_cast<Difficulty>(i);
     }
     return std::nullopt;

@@ -31,11 +31,13 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
         const std::size_t from = t.from.empty() ? kNone : StateIndex(t.from);
         const std::size_t to = StateIndex(t.to);
         if ((!t.from.empty() && from == kNone) || to == kNone) {
-            LogError("Animator controller '" + controller_->name + "': transition '" + t.from + "' -> '" + t.to + "' names an unknown state; dropped");
+            LogError("Animator controller '" + controller_->name + "': transition '" + t.from + "' -> '" + t.to +
+                     "' names an unknown state; dropped");
             continue;
         }
         if (t.trigger.empty() && from == kNone) {
-            LogError("Animator controller '" + controller_->name + "': transition to '" + t.to + "' has neither a source state nor a trigger; dropped");
+            LogError("Animator controller '" + controller_->name + "': transition to '" + t.to +
+                     "' has neither a source state nor a trigger; dropped");
             continue;
         }
         std::size_t trigger = kNone;
@@ -51,7 +53,9 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     triggers_.assign(triggerNames_.size(), false);
     if (!controller_->defaultState.empty()) {
         defaultState_ = StateIndex(controller_->defaultState);
-        if (defaultState_ == kNone) LogError("Animator controller '" + controller_->name + "': default state '" + controller_->defaultState + "' is unknown; using the first state");
+        if (defaultState_ == kNone)
+            LogError("Animator controller '" + controller_->name + "': default state '" + controller_->defaultState +
+                     "' is unknown; using the first state");
     }
     if (defaultState_ == kNone && !controller_->states.empty()) defaultState_ = 0;
     BindListeners();
@@ -123,13 +127,15 @@ bool Animator::IsTriggerSet(std::string_view trigger) const {
 
 void Animator::OnClipEnd(std::string_view state, std::function<void()> callback) {
     auto shared = std::make_shared<std::function<void()>>(std::move(callback));
-    auto existing = std::find_if(listeners_.begin(), listeners_.end(), [&](const ClipEndListener& l) { return l.state == state; });
+    auto existing =
+        std::find_if(listeners_.begin(), listeners_.end(), [&](const ClipEndListener& l) { return l.state == state; });
     if (existing != listeners_.end()) {
         existing->callback = std::move(shared);
     } else {
         listeners_.push_back(ClipEndListener{std::string(state), std::move(shared)});
     }
-    if (controller_ && StateIndex(state) == kNone) LogWarning("Animator on '" + name() + "': clip-end event for unknown state '" + std::string(state) + "'");
+    if (controller_ && StateIndex(state) == kNone)
+        LogWarning("Animator on '" + name() + "': clip-end event for unknown state '" + std::string(state) + "'");
     BindListeners();
 }
 

@@ -46,11 +46,10 @@ void Application::SetAssetsRootOverride(const std::filesystem::path& folder) { e
 
 bool Application::IsOpenableUrl(std::string_view url) {
     // Control characters and spaces never belong in an address and could confuse the opener.
-    const bool clean = std::none_of(url.begin(), url.end(), [](char c) {
-        return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f;
-    });
-    return clean && (HasSchemePrefix(url, "http://") || HasSchemePrefix(url, "https://") ||
-                     HasSchemePrefix(url, "mailto:"));
+    const bool clean =
+        std::none_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f; });
+    return clean &&
+           (HasSchemePrefix(url, "http://") || HasSchemePrefix(url, "https://") || HasSchemePrefix(url, "mailto:"));
 }
 
 void Application::SetUrlOpener(std::string program) {

@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <utility>
 #include <system_error>
+#include <utility>
 
 namespace engine {
 

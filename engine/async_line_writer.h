@@ -63,7 +63,7 @@ private:
     std::uint64_t written_ = 0;
     bool stop_ = false;
     LineRotation rotation_;
-    bool truncate_ = false;  // the next batch replaces the file's content
+    bool truncate_ = false;    // the next batch replaces the file's content
     std::uintmax_t size_ = 0;  // of the current file, kept by the writer thread
     std::thread thread_;
 };

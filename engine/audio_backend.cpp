@@ -122,8 +122,6 @@ void HeadlessAudioBackend::Advance(double seconds) {
     });
 }
 
-int HeadlessAudioBackend::LiveVoiceCount() const {
-    return voices_.LiveCount();
-}
+int HeadlessAudioBackend::LiveVoiceCount() const { return voices_.LiveCount(); }
 
 }  // namespace engine

@@ -35,7 +35,8 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
     const float halfHeight = TanHalfFov() * depth;
     const float ndcX = local.x / (halfHeight * aspect());
     const float ndcY = local.y / halfHeight;
-    return {(ndcX + 1) * 0.5f * static_cast<float>(Screen::width()), (ndcY + 1) * 0.5f * static_cast<float>(Screen::height()), local.z};
+    return {(ndcX + 1) * 0.5f * static_cast<float>(Screen::width()),
+            (ndcY + 1) * 0.5f * static_cast<float>(Screen::height()), local.z};
 }
 
 Ray Camera::ScreenPointToRay(Vector2 screen) const {

@@ -14,7 +14,9 @@ public:
     static void Set(Runner runner) { runner_ = std::move(runner); }
     [[nodiscard]] static bool Available() { return static_cast<bool>(runner_); }
     // The command's reply; a note when no console exists.
-    [[nodiscard]] static std::string Run(std::string_view line) { return runner_ ? runner_(line) : std::string("No console in this build"); }
+    [[nodiscard]] static std::string Run(std::string_view line) {
+        return runner_ ? runner_(line) : std::string("No console in this build");
+    }
 
 private:
     static inline Runner runner_;

@@ -90,8 +90,7 @@ bool CreateDirectories(const std::filesystem::path& path, std::string* error) {
     return true;
 }
 
-bool ListDirectory(const std::filesystem::path& path, std::vector<std::filesystem::path>& entries,
-                   std::string* error) {
+bool ListDirectory(const std::filesystem::path& path, std::vector<std::filesystem::path>& entries, std::string* error) {
     entries.clear();
     std::error_code ec;
     std::filesystem::directory_iterator it(path, ec);

@@ -58,7 +58,8 @@ void GameObject::RefreshActiveInHierarchy(bool parentActive) {
         if (activeInHierarchy_ != state) return;  // a hook flipped the object back
     }
     const auto& children = transform_.Children();
-    for (std::size_t i = 0; i < children.size(); ++i) children[i]->gameObject().RefreshActiveInHierarchy(activeInHierarchy_);
+    for (std::size_t i = 0; i < children.size(); ++i)
+        children[i]->gameObject().RefreshActiveInHierarchy(activeInHierarchy_);
 }
 
 void GameObject::OnParentChanged() {
@@ -238,8 +239,10 @@ void World::ProcessDestroyQueue() {
     if (any) {
         // Destructors may call back into the world (an ad network ending a suspension): they run
         // once the list holds only living objects.
-        const auto dead = std::stable_partition(objects_.begin(), objects_.end(), [](const auto& o) { return !o->pendingDestroy_; });
-        std::vector<std::unique_ptr<GameObject>> dying(std::make_move_iterator(dead), std::make_move_iterator(objects_.end()));
+        const auto dead =
+            std::stable_partition(objects_.begin(), objects_.end(), [](const auto& o) { return !o->pendingDestroy_; });
+        std::vector<std::unique_ptr<GameObject>> dying(std::make_move_iterator(dead),
+                                                       std::make_move_iterator(objects_.end()));
         objects_.erase(dead, objects_.end());
         dying.clear();
     }

@@ -73,7 +73,8 @@ public:
         for (const auto& c : components_) {
             if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->IsPendingDestroy()) out.push_back(t);
         }
-        for (Transform* child : transform_.Children()) child->gameObject().GetComponentsInChildren(out, includeInactive);
+        for (Transform* child : transform_.Children())
+            child->gameObject().GetComponentsInChildren(out, includeInactive);
     }
 
     [[nodiscard]] const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }

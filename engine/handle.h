@@ -45,17 +45,19 @@ template <class T>
 class Handle {
 public:
     Handle() = default;
-    Handle(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): reads like a null pointer
+    Handle(std::nullptr_t) {}              // NOLINT(google-explicit-constructor): reads like a null pointer
     Handle(T* target) : target_(target) {  // NOLINT(google-explicit-constructor)
         if (target != nullptr) ticket_ = target->Ticket();
     }
     Handle(T& target) : Handle(&target) {}  // NOLINT(google-explicit-constructor)
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Handle(const Handle<U>& other)  // NOLINT(google-explicit-constructor): upcasts only
+    requires std::is_convertible_v<U*, T*> Handle(
+        const Handle<U>& other)  // NOLINT(google-explicit-constructor): upcasts only
         : Handle(static_cast<T*>(other.Get())) {}
 
-    [[nodiscard]] T* Get() const { return target_ != nullptr && detail::LifeTable::IsAlive(ticket_) ? target_ : nullptr; }
+    [[nodiscard]] T* Get() const {
+        return target_ != nullptr && detail::LifeTable::IsAlive(ticket_) ? target_ : nullptr;
+    }
     [[nodiscard]] explicit operator bool() const { return Get() != nullptr; }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }

@@ -42,7 +42,8 @@ void ScriptedInput::Poll(std::int64_t frame, InputFrame& out) {
             case Action::Key: out.keysDown[static_cast<std::size_t>(step.key)] = true; break;
             case Action::Wheel: out.wheel += step.position.x; break;
             case Action::KeyDown:
-                if (!keysHeld_[static_cast<std::size_t>(step.key)]) out.keysDown[static_cast<std::size_t>(step.key)] = true;
+                if (!keysHeld_[static_cast<std::size_t>(step.key)])
+                    out.keysDown[static_cast<std::size_t>(step.key)] = true;
                 keysHeld_[static_cast<std::size_t>(step.key)] = true;
                 break;
             case Action::KeyUp: keysHeld_[static_cast<std::size_t>(step.key)] = false; break;

@@ -12,7 +12,21 @@
 
 namespace engine {
 
-enum class KeyCode : std::uint8_t { None, Escape, DownArrow, UpArrow, LeftArrow, RightArrow, Space, Return, BackQuote, F1, A, D, Count };
+enum class KeyCode : std::uint8_t {
+    None,
+    Escape,
+    DownArrow,
+    UpArrow,
+    LeftArrow,
+    RightArrow,
+    Space,
+    Return,
+    BackQuote,
+    F1,
+    A,
+    D,
+    Count
+};
 
 // One change of the primary pointer, stamped when the platform saw it, so that timing does not
 // depend on when the next frame began.
@@ -40,7 +54,9 @@ struct InputFrame {
 
     // A full list keeps its presses and releases: a move replaces the last move.
     void AddPointerEvent(const PointerEvent& event);
-    [[nodiscard]] std::span<const PointerEvent> PointerEvents() const { return {pointerEvents.data(), pointerEventCount}; }
+    [[nodiscard]] std::span<const PointerEvent> PointerEvents() const {
+        return {pointerEvents.data(), pointerEventCount};
+    }
     // The game has the input focus and is on screen (false while another window has the focus
     // or the game is minimised).
     bool focused = true;
@@ -76,7 +92,9 @@ public:
     void KeyDown(std::int64_t frame, KeyCode key) { steps_.push_back({frame, Action::KeyDown, {}, key}); }
     void KeyUp(std::int64_t frame, KeyCode key) { steps_.push_back({frame, Action::KeyUp, {}, key}); }
     // Turns the wheel by `notches` (kept in position.x) wherever the pointer is.
-    void Wheel(std::int64_t frame, float notches) { steps_.push_back({frame, Action::Wheel, {notches, 0}, KeyCode::None}); }
+    void Wheel(std::int64_t frame, float notches) {
+        steps_.push_back({frame, Action::Wheel, {notches, 0}, KeyCode::None});
+    }
     void Tap(std::int64_t frame, Vector2 position) {
         Press(frame, position);
         Release(frame + 1);
@@ -95,7 +113,9 @@ private:
 class Input {
 public:
     [[nodiscard]] static bool GetMouseButtonDown(int button) { return button == 0 && frame_.pointerDown; }
-    [[nodiscard]] static bool GetMouseButton(int button) { return button == 0 && (frame_.pointerHeld || frame_.pointerDown); }
+    [[nodiscard]] static bool GetMouseButton(int button) {
+        return button == 0 && (frame_.pointerHeld || frame_.pointerDown);
+    }
     [[nodiscard]] static bool GetMouseButtonUp(int button) { return button == 0 && frame_.pointerUp; }
     [[nodiscard]] static Vector2 mousePosition() { return frame_.pointerPosition; }
     // This frame's stamped pointer changes, oldest first.

@@ -26,8 +26,8 @@ class JsonError : public std::runtime_error {
 public:
     JsonError(std::string source, int line, int column, std::string key, const std::string& message);
     [[nodiscard]] const std::string& source() const { return source_; }
-    [[nodiscard]] int line() const { return line_; }      // 0 for a key error
-    [[nodiscard]] int column() const { return column_; }  // 0 for a key error
+    [[nodiscard]] int line() const { return line_; }               // 0 for a key error
+    [[nodiscard]] int column() const { return column_; }           // 0 for a key error
     [[nodiscard]] const std::string& key() const { return key_; }  // empty for a syntax error
 
 private:
@@ -64,8 +64,7 @@ public:
     void Read(double& out) const { out = Number(); }
 
     template <typename T>
-        requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-    void Read(T& out) const {
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) void Read(T& out) const {
         std::int64_t number = Integer();
         if constexpr (std::is_unsigned_v<T>) {
             if (number < 0 || static_cast<std::uint64_t>(number) > std::numeric_limits<T>::max()) OutOfRange();
@@ -97,7 +96,7 @@ public:
 
     // A record declared with STARHOP_JSON_RECORD, found by argument-dependent look-up.
     template <typename T>
-        requires requires(const JsonReader& reader, T& record) { ReadJsonFields(reader, record); }
+    requires requires(const JsonReader& reader, T& record) { ReadJsonFields(reader, record); }
     void Read(T& record) const {
         if (!value_.is_object()) Fail("expected an object, found " + std::string(value_.type_name()));
         ReadJsonFields(*this, record);
@@ -136,17 +135,22 @@ void FillJsonRecord(std::string_view text, std::string_view source, T& record) {
 // STARHOP_JSON_RECORD(Type, field...): the fields of Type read by their own names.
 #define STARHOP_JSON_PARENS ()
 // Each rescan level multiplies by four: up to 256 fields a record.
-#define STARHOP_JSON_EXPAND(...) STARHOP_JSON_EXPAND4(STARHOP_JSON_EXPAND4(STARHOP_JSON_EXPAND4(STARHOP_JSON_EXPAND4(__VA_ARGS__))))
-#define STARHOP_JSON_EXPAND4(...) STARHOP_JSON_EXPAND3(STARHOP_JSON_EXPAND3(STARHOP_JSON_EXPAND3(STARHOP_JSON_EXPAND3(__VA_ARGS__))))
-#define STARHOP_JSON_EXPAND3(...) STARHOP_JSON_EXPAND2(STARHOP_JSON_EXPAND2(STARHOP_JSON_EXPAND2(STARHOP_JSON_EXPAND2(__VA_ARGS__))))
-#define STARHOP_JSON_EXPAND2(...) STARHOP_JSON_EXPAND1(STARHOP_JSON_EXPAND1(STARHOP_JSON_EXPAND1(STARHOP_JSON_EXPAND1(__VA_ARGS__))))
+#define STARHOP_JSON_EXPAND(...) \
+    STARHOP_JSON_EXPAND4(STARHOP_JSON_EXPAND4(STARHOP_JSON_EXPAND4(STARHOP_JSON_EXPAND4(__VA_ARGS__))))
+#define STARHOP_JSON_EXPAND4(...) \
+    STARHOP_JSON_EXPAND3(STARHOP_JSON_EXPAND3(STARHOP_JSON_EXPAND3(STARHOP_JSON_EXPAND3(__VA_ARGS__))))
+#define STARHOP_JSON_EXPAND3(...) \
+    STARHOP_JSON_EXPAND2(STARHOP_JSON_EXPAND2(STARHOP_JSON_EXPAND2(STARHOP_JSON_EXPAND2(__VA_ARGS__))))
+#define STARHOP_JSON_EXPAND2(...) \
+    STARHOP_JSON_EXPAND1(STARHOP_JSON_EXPAND1(STARHOP_JSON_EXPAND1(STARHOP_JSON_EXPAND1(__VA_ARGS__))))
 #define STARHOP_JSON_EXPAND1(...) __VA_ARGS__
-#define STARHOP_JSON_FOR_EACH(macro, ...) __VA_OPT__(STARHOP_JSON_EXPAND(STARHOP_JSON_FOR_EACH_HELPER(macro, __VA_ARGS__)))
+#define STARHOP_JSON_FOR_EACH(macro, ...) \
+    __VA_OPT__(STARHOP_JSON_EXPAND(STARHOP_JSON_FOR_EACH_HELPER(macro, __VA_ARGS__)))
 #define STARHOP_JSON_FOR_EACH_HELPER(macro, first, ...) \
     macro(first) __VA_OPT__(STARHOP_JSON_FOR_EACH_AGAIN STARHOP_JSON_PARENS(macro, __VA_ARGS__))
 #define STARHOP_JSON_FOR_EACH_AGAIN() STARHOP_JSON_FOR_EACH_HELPER
 #define STARHOP_JSON_READ_FIELD(field) reader.Field(#field, record.field);
-#define STARHOP_JSON_RECORD(Type, ...)                                                 \
+#define STARHOP_JSON_RECORD(Type, ...)                                                              \
     [[maybe_unused]] inline void ReadJsonFields(const ::engine::JsonReader& reader, Type& record) { \
-        STARHOP_JSON_FOR_EACH(STARHOP_JSON_READ_FIELD, __VA_ARGS__)                    \
+        STARHOP_JSON_FOR_EACH(STARHOP_JSON_READ_FIELD, __VA_ARGS__)                                 \
     }

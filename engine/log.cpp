@@ -126,9 +126,9 @@ void RemoveLogListener(int id) {
     LogState& state = State();
     std::unique_lock lock(state.mutex);
     auto& listeners = state.listeners;
-    listeners.erase(std::remove_if(listeners.begin(), listeners.end(),
-                                   [id](const auto& entry) { return entry.first == id; }),
-                    listeners.end());
+    listeners.erase(
+        std::remove_if(listeners.begin(), listeners.end(), [id](const auto& entry) { return entry.first == id; }),
+        listeners.end());
     // Once this returns the listener is never called again, from any thread.
     const std::uint64_t cutoff = state.nextDispatch;
     state.dispatchDone.wait(lock, [&] {
@@ -170,8 +170,8 @@ bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0;
 
 int LogCapture::Count(std::string_view text) const {
     std::lock_guard lock(mutex_);
-    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
-                                          [&](const Line& line) { return line.text == text; }));
+    return static_cast<int>(
+        std::count_if(lines_.begin(), lines_.end(), [&](const Line& line) { return line.text == text; }));
 }
 
 }  // namespace engine

@@ -46,7 +46,9 @@ void MeshBuilder::Box(Vector3 c, Vector3 size, int slicesZ) {
     const Vector3 h = size * 0.5f;
     const int slices = std::max(slicesZ, 1);
     // sz runs from -1 to 1 over the slices.
-    const auto p = [&](float sx, float sy, float sz) { return Vector3{c.x + sx * h.x, c.y + sy * h.y, c.z + sz * h.z}; };
+    const auto p = [&](float sx, float sy, float sz) {
+        return Vector3{c.x + sx * h.x, c.y + sy * h.y, c.z + sz * h.z};
+    };
     Quad(p(-1, -1, 1), p(1, -1, 1), p(1, 1, 1), p(-1, 1, 1));      // +z
     Quad(p(1, -1, -1), p(-1, -1, -1), p(-1, 1, -1), p(1, 1, -1));  // -z
     for (int k = 0; k < slices; ++k) {
@@ -79,8 +81,8 @@ void MeshBuilder::Frustum(Vector3 c, float bottomRadius, float topRadius, float 
 
 void MeshBuilder::Sphere(Vector3 c, float radius, int subdivisions) {
     const float t = (1 + std::sqrt(5.0f)) / 2;
-    std::vector<Vector3> points = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                                   {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    std::vector<Vector3> points = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                                   {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
     for (Vector3& p : points) p = p.Normalized();
     std::vector<std::array<std::uint32_t, 3>> faces = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
                                                        {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},

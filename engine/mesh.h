@@ -13,7 +13,7 @@ namespace engine {
 struct Mesh {
     std::string name;
     std::vector<Vector3> positions;
-    std::vector<Vector3> normals;  // one per position, unit length
+    std::vector<Vector3> normals;        // one per position, unit length
     std::vector<std::uint32_t> indices;  // three per triangle, counter-clockwise seen from outside
     Vector3 boundsMin, boundsMax;
 

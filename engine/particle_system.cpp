@@ -153,7 +153,9 @@ void ParticleSystem::Emit(int count) {
 
 Color ParticleSystem::ColorAt(float life) const { return Mix(startColor, endColor, mathf::Clamp01(life)); }
 
-float ParticleSystem::SizeAt(float life) const { return mathf::LerpUnclamped(startSize, endSize, mathf::Clamp01(life)); }
+float ParticleSystem::SizeAt(float life) const {
+    return mathf::LerpUnclamped(startSize, endSize, mathf::Clamp01(life));
+}
 
 Vector3 ParticleSystem::WorldPosition(const Particle& particle) const {
     return space == ParticleSpace::World ? particle.position : transform().TransformPoint(particle.position);

@@ -48,7 +48,7 @@ public:
     std::vector<ParticleBurst> bursts;
     int maxParticles = 64;
     ParticleSpace space = ParticleSpace::World;
-    bool additive = true;  // light that adds up (sparks, glows) rather than covering (smoke)
+    bool additive = true;    // light that adds up (sparks, glows) rather than covering (smoke)
     std::uint32_t seed = 0;  // 0: a seed of its own per system
 
     void Play();

@@ -36,8 +36,8 @@ public:
 
     struct WorldBox {
         Vector3 center;
-        Vector3 axes[3];    // unit axes of the box in world space
-        Vector3 extents;    // half sizes along those axes
+        Vector3 axes[3];  // unit axes of the box in world space
+        Vector3 extents;  // half sizes along those axes
         Vector3 aabbExtents;
         bool axisAligned = true;
     };
@@ -122,7 +122,7 @@ private:
     static inline SlotTable<Entry> entries_;
     static inline std::vector<std::uint32_t> withBody_;  // slots whose collider has a body, this step
     static inline std::vector<Rigidbody*> bodies_;
-    static inline std::vector<std::uint64_t> current_;   // sorted pair keys overlapping now
+    static inline std::vector<std::uint64_t> current_;  // sorted pair keys overlapping now
     static inline std::vector<std::uint64_t> previous_;
     static inline std::vector<Event> events_;
     static inline int liveColliders_ = 0;

@@ -7,7 +7,8 @@ namespace engine {
 
 class QualitySettings {
 public:
-    static constexpr std::array<std::string_view, 6> names = {"Fastest", "Fast", "Simple", "Good", "Beautiful", "Fantastic"};
+    static constexpr std::array<std::string_view, 6> names = {"Fastest", "Fast",      "Simple",
+                                                              "Good",    "Beautiful", "Fantastic"};
 
     [[nodiscard]] static int GetQualityLevel();
     // Out-of-range levels are clamped to the nearest level.

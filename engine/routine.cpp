@@ -42,7 +42,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
         list.pop_back();
         return p;
     }
-    return ::operator new(cls * detail::kClassSize);
+    return ::operator new(cls* detail::kClassSize);
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) {
@@ -162,7 +162,7 @@ void Routines::ResumeDue() {
     const std::int64_t frame = Time::frameCount();
     const double gameNow = Time::timeAsDouble();
     const double realNow = Time::realtimeAsDouble();
-    constexpr double kEpsilon = 1e-6;  // fixed steps of 1/60 s do not add up exactly
+    constexpr double kEpsilon = 1e-6;           // fixed steps of 1/60 s do not add up exactly
     const std::size_t count = entries_.size();  // routines started now wait for the next pass
     for (std::size_t i = 0; i < count; ++i) {
         Entry& entry = entries_[i];

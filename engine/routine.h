@@ -170,8 +170,12 @@ inline auto Routine::promise_type::await_transform(WaitForSeconds wait) {
 inline auto Routine::promise_type::await_transform(WaitForSecondsRealtime wait) {
     return detail::SimpleWait{Routines::WaitKind::RealTime, detail::RealTimeNow() + wait.seconds};
 }
-inline auto Routine::promise_type::await_transform(NextFrame) { return detail::SimpleWait{Routines::WaitKind::Frame, 0}; }
-inline auto Routine::promise_type::await_transform(WaitUntil wait) { return detail::ConditionWait{std::move(wait.condition)}; }
+inline auto Routine::promise_type::await_transform(NextFrame) {
+    return detail::SimpleWait{Routines::WaitKind::Frame, 0};
+}
+inline auto Routine::promise_type::await_transform(WaitUntil wait) {
+    return detail::ConditionWait{std::move(wait.condition)};
+}
 inline auto Routine::promise_type::await_transform(Routine&& child) { return detail::ChildWait{child.Release()}; }
 
 }  // namespace engine

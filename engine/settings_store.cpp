@@ -313,7 +313,9 @@ bool SettingsStore::WriteBehind(std::string_view key, Value value) {
     return true;
 }
 
-bool SettingsStore::SetIntBehind(std::string_view key, int value) { return WriteBehind(key, Value(std::int64_t{value})); }
+bool SettingsStore::SetIntBehind(std::string_view key, int value) {
+    return WriteBehind(key, Value(std::int64_t{value}));
+}
 
 bool SettingsStore::SetFloatBehind(std::string_view key, float value) {
     if (std::isnan(value)) {

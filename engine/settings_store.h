@@ -63,9 +63,7 @@ private:
     using Value = std::variant<std::int64_t, double, std::string>;
     struct KeyHash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view key) const noexcept {
-            return std::hash<std::string_view>{}(key);
-        }
+        std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
     };
 
     bool OpenFile(std::string* error, bool* unreadable);

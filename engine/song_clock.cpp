@@ -26,8 +26,6 @@ double SongClock::Update(double realSeconds, double reportedSongSeconds) {
     return now_;
 }
 
-double SongClock::At(double realSeconds) const {
-    return std::min(now_, realSeconds + offset_);
-}
+double SongClock::At(double realSeconds) const { return std::min(now_, realSeconds + offset_); }
 
 }  // namespace engine

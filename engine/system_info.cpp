@@ -22,8 +22,9 @@ std::mutex idMutex;
 std::string cachedId;
 
 bool IsValidId(std::string_view text) {
-    return text.size() == kIdBytes * 2 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+    return text.size() == kIdBytes * 2 && std::all_of(text.begin(), text.end(), [](char c) {
+               return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+           });
 }
 
 std::string MakeId() {

@@ -9,8 +9,8 @@ namespace engine {
 
 std::optional<TextAsset> LoadTextAsset(std::string_view relativePath, std::string* error) {
     const std::filesystem::path relative = std::filesystem::path(relativePath).lexically_normal();
-    const bool escapes = relative.empty() || relative.is_absolute() ||
-                         (relative.begin() != relative.end() && *relative.begin() == "..");
+    const bool escapes =
+        relative.empty() || relative.is_absolute() || (relative.begin() != relative.end() && *relative.begin() == "..");
     if (escapes) {
         if (error != nullptr) *error = "text asset \"" + std::string(relativePath) + "\": not a path inside the assets";
         return std::nullopt;

@@ -70,7 +70,8 @@ std::optional<Texture2D> Texture2D::Decode(std::span<const std::uint8_t> bytes, 
 
 std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
     std::vector<std::uint8_t> png;
-    if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+    if (width <= 0 || height <= 0 ||
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
         return png;
     }
     stbi_write_png_to_func(
@@ -85,7 +86,8 @@ std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
 
 std::uint32_t Texture2D::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return 0;
-    const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t at =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     return (std::uint32_t{pixels[at]} << 24) | (std::uint32_t{pixels[at + 1]} << 16) |
            (std::uint32_t{pixels[at + 2]} << 8) | pixels[at + 3];
 }

@@ -76,9 +76,15 @@ Tween& Tweens::MoveX(Transform& t, float to, float d) { return Begin(t, Tween::K
 Tween& Tweens::MoveY(Transform& t, float to, float d) { return Begin(t, Tween::Kind::Move, 0b010, {0, to, 0}, d); }
 Tween& Tweens::MoveZ(Transform& t, float to, float d) { return Begin(t, Tween::Kind::Move, 0b100, {0, 0, to}, d); }
 Tween& Tweens::LocalMove(Transform& t, Vector3 to, float d) { return Begin(t, Tween::Kind::LocalMove, 0b111, to, d); }
-Tween& Tweens::LocalMoveX(Transform& t, float to, float d) { return Begin(t, Tween::Kind::LocalMove, 0b001, {to, 0, 0}, d); }
-Tween& Tweens::LocalMoveY(Transform& t, float to, float d) { return Begin(t, Tween::Kind::LocalMove, 0b010, {0, to, 0}, d); }
-Tween& Tweens::LocalMoveZ(Transform& t, float to, float d) { return Begin(t, Tween::Kind::LocalMove, 0b100, {0, 0, to}, d); }
+Tween& Tweens::LocalMoveX(Transform& t, float to, float d) {
+    return Begin(t, Tween::Kind::LocalMove, 0b001, {to, 0, 0}, d);
+}
+Tween& Tweens::LocalMoveY(Transform& t, float to, float d) {
+    return Begin(t, Tween::Kind::LocalMove, 0b010, {0, to, 0}, d);
+}
+Tween& Tweens::LocalMoveZ(Transform& t, float to, float d) {
+    return Begin(t, Tween::Kind::LocalMove, 0b100, {0, 0, to}, d);
+}
 Tween& Tweens::Scale(Transform& t, Vector3 to, float d) { return Begin(t, Tween::Kind::Scale, 0b111, to, d); }
 
 Tween& Tweens::Jump(Transform& t, Vector3 to, float jumpPower, int numJumps, float d) {

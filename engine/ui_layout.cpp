@@ -52,9 +52,9 @@ constexpr std::array<std::pair<std::string_view, TextAnchor>, 9> kAlignments{{
 }};
 
 constexpr std::array<std::string_view, 25> kNodeKeys{
-    "name",   "anchor", "anchorMin", "anchorMax", "pivot",    "size",      "offset",       "scale",
-    "active", "picture", "color",    "fill",      "raycast",  "text",      "fontSize",     "textColor",
-    "align",  "outline", "outlineColor", "button", "default", "children", "comment", "pictureNote", "behind"};
+    "name",         "anchor", "anchorMin", "anchorMax", "pivot",   "size",        "offset",    "scale", "active",
+    "picture",      "color",  "fill",      "raycast",   "text",    "fontSize",    "textColor", "align", "outline",
+    "outlineColor", "button", "default",   "children",  "comment", "pictureNote", "behind"};
 
 class NodeReader {
 public:
@@ -104,7 +104,8 @@ public:
         reader_.Field("behind", node.behind);
         if (value.contains("children")) {
             const nlohmann::json& children = value["children"];
-            if (!children.is_array()) Child("children").Fail("expected an array, found " + std::string(children.type_name()));
+            if (!children.is_array())
+                Child("children").Fail("expected an array, found " + std::string(children.type_name()));
             for (std::size_t i = 0; i < children.size(); ++i) {
                 node.children.push_back(
                     NodeReader(children[i], source(), Key("children") + "[" + std::to_string(i) + "]").Read());
@@ -230,7 +231,8 @@ Layout ReadLayout(std::string_view text, std::string_view source) {
         std::vector<float> reference{result.reference.x, result.reference.y};
         reader.Field("reference", reference);
         if (reference.size() != 2 || reference[0] <= 0 || reference[1] <= 0) {
-            JsonReader(canvas["reference"], source, "canvas.reference").Fail("expected two sizes above 0 [width, height]");
+            JsonReader(canvas["reference"], source, "canvas.reference")
+                .Fail("expected two sizes above 0 [width, height]");
         }
         result.reference = {reference[0], reference[1]};
         std::string mode = "expand";
@@ -241,7 +243,8 @@ Layout ReadLayout(std::string_view text, std::string_view source) {
             result.mode = ScreenMatchMode::MatchWidthOrHeight;
             result.match = mode == "width" ? 0.0F : mode == "height" ? 1.0F : 0.5F;
         } else {
-            JsonReader(canvas["match"], source, "canvas.match").Fail("expected \"expand\", \"width\", \"height\" or \"both\"");
+            JsonReader(canvas["match"], source, "canvas.match")
+                .Fail("expected \"expand\", \"width\", \"height\" or \"both\"");
         }
         layout.canvas = result;
     }

@@ -20,7 +20,8 @@ void RectTransform::SetAnchoredPosition(Vector2 position) {
 }
 
 RectTransform::Placement RectTransform::Place() const {
-    Placement parent{Rect{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}, Vector2{1, 1}};
+    Placement parent{Rect{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())},
+                     Vector2{1, 1}};
     bool hasParent = false;
     for (Transform* up = transform().parent(); up != nullptr; up = up->parent()) {
         if (const auto* rect = up->gameObject().GetComponent<RectTransform>()) {
@@ -66,7 +67,8 @@ Rect RectTransform::ScreenRect() const { return Place().rect; }
 Vector2 RectTransform::size() const {
     const Placement placement = Place();
     const Vector2 scale = placement.scale;
-    return {scale.x != 0 ? placement.rect.width / std::abs(scale.x) : 0, scale.y != 0 ? placement.rect.height / std::abs(scale.y) : 0};
+    return {scale.x != 0 ? placement.rect.width / std::abs(scale.x) : 0,
+            scale.y != 0 ? placement.rect.height / std::abs(scale.y) : 0};
 }
 
 void RectTransform::Awake() { EventSystem::EnsureInstalled(); }

@@ -59,9 +59,7 @@ public:
     [[nodiscard]] float downloadProgress() const;
 
     [[nodiscard]] std::span<const std::uint8_t> data() const { return body_; }
-    [[nodiscard]] std::string_view text() const {
-        return {reinterpret_cast<const char*>(body_.data()), body_.size()};
-    }
+    [[nodiscard]] std::string_view text() const { return {reinterpret_cast<const char*>(body_.data()), body_.size()}; }
     // The body decoded on first call (on the calling thread) and kept; nullptr with
     // contentError() set when the request failed or the body is not of that kind.
     [[nodiscard]] std::shared_ptr<Texture2D> texture();

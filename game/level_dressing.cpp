@@ -18,7 +18,8 @@ const std::string* Find(const std::map<std::string, std::string>& map, const std
 }
 }  // namespace
 
-LevelDressing::LevelDressing(const LevelLook& look, const std::string& theme) : look_(look), theme_(look.Theme(theme)) {}
+LevelDressing::LevelDressing(const LevelLook& look, const std::string& theme)
+    : look_(look), theme_(look.Theme(theme)) {}
 
 std::shared_ptr<const engine::Material> LevelDressing::Material(const std::string& part, const std::string& road) {
     const std::string key = IsRoadPart(part) ? road + "." + part : part;
@@ -57,7 +58,8 @@ void LevelDressing::AddParticles(engine::GameObject& effect, const std::string& 
     if (found == look_.effects.end()) return;
     int index = 0;
     for (const ParticleLook& layer : found->second) {
-        engine::GameObject& holder = engine::GameObject::Create("Particles" + std::to_string(index++), &effect.transform());
+        engine::GameObject& holder =
+            engine::GameObject::Create("Particles" + std::to_string(index++), &effect.transform());
         auto& system = holder.AddComponent<engine::ParticleSystem>();
         system.duration = std::max(layer.duration, layer.delay + 1e-3F);
         if (layer.burst > 0) system.bursts.push_back({layer.delay, layer.burst});

@@ -18,7 +18,8 @@ public:
     LevelDressing(const LevelLook& look, const std::string& theme);
 
     // The material of a part; road parts take the colours of the map look `road`.
-    [[nodiscard]] std::shared_ptr<const engine::Material> Material(const std::string& part, const std::string& road = {});
+    [[nodiscard]] std::shared_ptr<const engine::Material> Material(const std::string& part,
+                                                                   const std::string& road = {});
     // Adds a mesh renderer per part to `object`.
     void Dress(engine::GameObject& object, const Model& model, const std::string& road = {});
     // Adds a child with a particle system per layer of the effect's look (none when it has none).

@@ -5,18 +5,18 @@
 #include "engine/transform.h"
 #include "engine/ui_button.h"
 #include "engine/ui_image.h"
+#include "engine/ui_layout.h"
 #include "engine/ui_rect_transform.h"
 #include "engine/ui_text.h"
-#include "engine/ui_layout.h"
 #include "game/result_panel_look.h"
 #include "game/scene_nodes.h"
 #include "game/screen_layouts.h"
 #include "screens/btn_click_play_sound.h"
 #include "screens/fps_display.h"
-#include "screens/revive_countdown.h"
-#include "screens/screen_widgets.h"
 #include "screens/item_song.h"
 #include "screens/load_persent.h"
+#include "screens/revive_countdown.h"
+#include "screens/screen_widgets.h"
 #include "screens/star_fx_controller.h"
 
 namespace starhop {
@@ -44,7 +44,8 @@ void StyleLevelHud(engine::GameObject& canvasObject, engine::Image& hopLabel, co
     if (engine::GameObject* timer = engine::FindWidget(canvasObject, "PanelContinue/Timer")) {
         timer->AddComponent<ReviveCountdown>().label = FindWidgetComponent<engine::Text>(*timer, "Seconds");
     }
-    if (engine::GameObject* hint = engine::FindWidget(canvasObject, "StartPanel/SteerHint")) hint->AddComponent<SteerHint>();
+    if (engine::GameObject* hint = engine::FindWidget(canvasObject, "StartPanel/SteerHint"))
+        hint->AddComponent<SteerHint>();
     canvasObject.AddComponent<FPSDisplay>();
 }
 

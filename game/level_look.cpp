@@ -31,26 +31,28 @@ LevelLook ReadLevelLook(std::string_view text, std::string_view source) {
     LevelLook look = engine::ReadJsonRecord<LevelLook>(text, source);
     const auto check = [&](const std::string& key, const std::string& value) {
         if (!ParseColor(value)) {
-            throw engine::JsonError(std::string(source), 0, 0, key, "\"" + value + "\" is not a colour \"#rrggbb\" or \"#rrggbbaa\"");
+            throw engine::JsonError(std::string(source), 0, 0, key,
+                                    "\"" + value + "\" is not a colour \"#rrggbb\" or \"#rrggbbaa\"");
         }
     };
     for (const char* theme : {"Theme1", "Theme2"}) {
         if (look.themes.find(theme) == look.themes.end()) {
-            throw engine::JsonError(std::string(source), 0, 0, std::string("themes.") + theme, "the theme's look is missing");
+            throw engine::JsonError(std::string(source), 0, 0, std::string("themes.") + theme,
+                                    "the theme's look is missing");
         }
     }
     for (const auto& [name, theme] : look.themes) {
         const std::string at = "themes." + name;
         const EnvironmentLook& e = theme.environment;
-        for (const auto& [key, value] : {std::pair{"skyTop", &e.skyTop}, std::pair{"skyHorizon", &e.skyHorizon},
-                                         std::pair{"fog", &e.fog}, std::pair{"ambient", &e.ambient},
-                                         std::pair{"light", &e.light}}) {
+        for (const auto& [key, value] :
+             {std::pair{"skyTop", &e.skyTop}, std::pair{"skyHorizon", &e.skyHorizon}, std::pair{"fog", &e.fog},
+              std::pair{"ambient", &e.ambient}, std::pair{"light", &e.light}}) {
             check(at + ".environment." + key, *value);
         }
         for (const auto& [road, r] : theme.roads) {
-            for (const auto& [key, value] : {std::pair{"surface", &r.surface}, std::pair{"laneMark", &r.laneMark},
-                                             std::pair{"edge", &r.edge}, std::pair{"shoulder", &r.shoulder},
-                                             std::pair{"laneGlow", &r.laneGlow}}) {
+            for (const auto& [key, value] :
+                 {std::pair{"surface", &r.surface}, std::pair{"laneMark", &r.laneMark}, std::pair{"edge", &r.edge},
+                  std::pair{"shoulder", &r.shoulder}, std::pair{"laneGlow", &r.laneGlow}}) {
                 check(at + ".roads." + road + "." + key, *value);
             }
         }
@@ -62,7 +64,8 @@ LevelLook ReadLevelLook(std::string_view text, std::string_view source) {
             const std::string at = "effects." + name + "[" + std::to_string(k) + "]";
             check(at + ".start", layers[k].start);
             check(at + ".end", layers[k].end);
-            if (layers[k].maxParticles < 0) throw engine::JsonError(std::string(source), 0, 0, at + ".maxParticles", "must not be negative");
+            if (layers[k].maxParticles < 0)
+                throw engine::JsonError(std::string(source), 0, 0, at + ".maxParticles", "must not be negative");
         }
     }
     return look;

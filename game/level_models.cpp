@@ -40,7 +40,7 @@ Model Runner() {
     m["runnerBody"].Box({0, 0.04F, 0}, {0.2F, 0.08F, 0.12F});
     m["runnerHead"].Sphere({0, 0.45F, 0}, 0.13F, 2);
     m["runnerAccent"].Box({0, 0.47F, 0.11F}, {0.18F, 0.06F, 0.05F});  // visor
-    m["runnerAccent"].Box({0, 0.2F, -0.13F}, {0.14F, 0.16F, 0.05F});   // backpack
+    m["runnerAccent"].Box({0, 0.2F, -0.13F}, {0.14F, 0.16F, 0.05F});  // backpack
     for (const float side : {-1.0F, 1.0F}) {
         MeshBuilder& arm = m["runnerBody"];
         arm.SetPlacement({side * 0.15F, 0.24F, 0}, Quaternion::Euler(0, 0, side * 20));
@@ -110,7 +110,8 @@ Model Vehicle(const std::string& name, float length, float height, bool bus) {
 Model Obstacle() {
     ModelMaker m;
     m["obstacle"].Box({0, -0.05F, 0}, {0.26F, 0.5F, 0.26F});
-    for (int k = 0; k < 2; ++k) m["obstacleStripe"].Box({0, -0.17F + 0.22F * static_cast<float>(k), 0}, {0.28F, 0.07F, 0.28F});
+    for (int k = 0; k < 2; ++k)
+        m["obstacleStripe"].Box({0, -0.17F + 0.22F * static_cast<float>(k), 0}, {0.28F, 0.07F, 0.28F});
     m["obstacleGlow"].Gem({0, 0.28F, 0}, 0.12F, 0.06F, 0.05F, 0.08F, 6);
     return m.Build("Obstacle");
 }
@@ -145,9 +146,11 @@ Model RoadSegment() {
         for (int k = 0; k < 5; ++k) {
             const float h = heights[static_cast<std::size_t>((k + side * 3) % 6)];
             const float z = 2 + 4.4F * static_cast<float>(k);
-            m["building"].Box({x + (k % 2 == 0 ? 0 : 0.8F) * (side == 0 ? -1.0F : 1.0F), h * 0.5F - 0.1F, z}, {3, h, 3.2F});
+            m["building"].Box({x + (k % 2 == 0 ? 0 : 0.8F) * (side == 0 ? -1.0F : 1.0F), h * 0.5F - 0.1F, z},
+                              {3, h, 3.2F});
             for (int row = 0; row + 1 < static_cast<int>(h / 0.8F); ++row) {
-                const float face = side == 0 ? x + 1.52F + (k % 2 == 0 ? 0 : -0.8F) : x - 1.52F + (k % 2 == 0 ? 0 : 0.8F);
+                const float face =
+                    side == 0 ? x + 1.52F + (k % 2 == 0 ? 0 : -0.8F) : x - 1.52F + (k % 2 == 0 ? 0 : 0.8F);
                 m["window"].Box({face, 0.6F + 0.8F * static_cast<float>(row), z}, {0.05F, 0.35F, 2.2F});
             }
         }
@@ -197,8 +200,8 @@ Model MilestoneBoard() {
 
 // Seven segments: a top, b top right, c bottom right, d bottom, e bottom left, f top left, g middle.
 Model Digit(int digit) {
-    static constexpr std::array<const char*, 10> lit = {"abcdef", "bc", "abdeg", "abcdg", "bcfg",
-                                                        "acdfg", "acdefg", "abc", "abcdefg", "abcdfg"};
+    static constexpr std::array<const char*, 10> lit = {"abcdef", "bc",     "abdeg", "abcdg",   "bcfg",
+                                                        "acdfg",  "acdefg", "abc",   "abcdefg", "abcdfg"};
     ModelMaker m;
     constexpr float w = 0.16F, h = 0.15F, t = 0.035F;
     for (const char* s = lit[static_cast<std::size_t>(digit)]; *s != '\0'; ++s) {
@@ -250,11 +253,20 @@ LevelModels::LevelModels()
 }
 
 std::vector<NamedModel> LevelModels::All() const {
-    std::vector<NamedModel> all = {{"runner", &runner},     {"shadow", &shadow},   {"star", &star},
-                                   {"diamond", &diamond},   {"flycam", &flycam},   {"car", &carSmall},
-                                   {"truck", &truck},       {"bus", &bus},         {"obstacle", &obstacle},
-                                   {"brokenPiece", &brokenPiece}, {"roadSegment", &roadSegment}, {"gate", &gate},
-                                   {"marker", &marker},     {"milestoneBoard", &milestoneBoard},
+    std::vector<NamedModel> all = {{"runner", &runner},
+                                   {"shadow", &shadow},
+                                   {"star", &star},
+                                   {"diamond", &diamond},
+                                   {"flycam", &flycam},
+                                   {"car", &carSmall},
+                                   {"truck", &truck},
+                                   {"bus", &bus},
+                                   {"obstacle", &obstacle},
+                                   {"brokenPiece", &brokenPiece},
+                                   {"roadSegment", &roadSegment},
+                                   {"gate", &gate},
+                                   {"marker", &marker},
+                                   {"milestoneBoard", &milestoneBoard},
                                    {"percentSign", &percentSign}};
     for (std::size_t d = 0; d < digits.size(); ++d) all.push_back({"digit" + std::to_string(d), &digits[d]});
     return all;

@@ -25,17 +25,17 @@ public:
     // Built once on first use; the meshes are shared by every level.
     [[nodiscard]] static const LevelModels& Get();
 
-    Model runner;       // feet at the origin, 0.6 tall
-    Model shadow;       // a flat disc in the xy plane, radius 6 (the runner scales it down)
-    Model star;         // about the origin
+    Model runner;  // feet at the origin, 0.6 tall
+    Model shadow;  // a flat disc in the xy plane, radius 6 (the runner scales it down)
+    Model star;    // about the origin
     Model diamond;
     Model flycam;
     Model carSmall, truck, bus;  // wheels at y -0.32, nose toward -z
-    Model obstacle;     // a barrier post about the origin
-    Model brokenPiece;  // one chunk
-    Model roadSegment;  // 22.8 long along z, centred on the origin
-    Model gate;         // stands on the origin, spans the road
-    Model marker;       // a ring lying flat
+    Model obstacle;              // a barrier post about the origin
+    Model brokenPiece;           // one chunk
+    Model roadSegment;           // 22.8 long along z, centred on the origin
+    Model gate;                  // stands on the origin, spans the road
+    Model marker;                // a ring lying flat
     Model milestoneBoard;
     std::vector<Model> digits;  // 0..9, seven-segment, 0.3 tall, in the xy plane
     Model percentSign;

@@ -3,15 +3,21 @@
 #include "ads/ad_requests.h"
 #include "ads/ads_setting_manager.h"
 #include "engine/audio_source.h"
+#include "engine/camera.h"
 #include "engine/game_object.h"
+#include "engine/physics.h"
+#include "engine/ui_button.h"
+#include "engine/ui_image.h"
+#include "engine/ui_rect_transform.h"
+#include "engine/ui_text.h"
 #include "game/level_dressing.h"
 #include "game/level_hud.h"
 #include "game/level_models.h"
-#include "game/milestone_sign_look.h"
-#include "game/squash_stretch.h"
 #include "game/level_templates.h"
+#include "game/milestone_sign_look.h"
 #include "game/run_end_ad_offer.h"
 #include "game/scene_nodes.h"
+#include "game/squash_stretch.h"
 #include "level/box_check_behide_player.h"
 #include "level/camera_controller.h"
 #include "level/curved_world_controller.h"
@@ -21,12 +27,6 @@
 #include "level/player_controller.h"
 #include "level/pooler_manager.h"
 #include "level/scroll_road_controller.h"
-#include "engine/camera.h"
-#include "engine/physics.h"
-#include "engine/ui_button.h"
-#include "engine/ui_image.h"
-#include "engine/ui_rect_transform.h"
-#include "engine/ui_text.h"
 #include "level/sprite_renderer.h"
 #include "screens/canvas_controller.h"
 #include "screens/pause_controller.h"
@@ -127,7 +127,8 @@ void BuildLevelScene(const GameContent& content) {
         return found != tuning.pools.items.end() ? found->second : 0;
     };
     const auto addItem = [&](const std::string& name, TypeMapObjectItem kind, Theme itemTheme, engine::Prefab prefab) {
-        pools.allMapObjectItems.push_back({name, kind, itemTheme, itemTheme == theme ? itemCount(name) : 0, std::move(prefab), {}});
+        pools.allMapObjectItems.push_back(
+            {name, kind, itemTheme, itemTheme == theme ? itemCount(name) : 0, std::move(prefab), {}});
     };
     addItem("Star", TypeMapObjectItem::Star, Theme::Theme1, templates->Star());
     addItem("Star", TypeMapObjectItem::Star, Theme::Theme2, templates->Star());
@@ -256,7 +257,8 @@ void BuildLevelScene(const GameContent& content) {
     BuildResultPanel(canvas, endgame);
     engine::GameObject& continuePanel = Child("PanelContinue", canvasObject, false);
     canvas.panelContinue = engine::Handle<engine::GameObject>(&continuePanel);
-    canvas.btnNothank = engine::Handle<engine::GameObject>(&Widget<engine::Button>("BtnNothank", continuePanel).gameObject());
+    canvas.btnNothank =
+        engine::Handle<engine::GameObject>(&Widget<engine::Button>("BtnNothank", continuePanel).gameObject());
     canvas.continuesButton = HandleOf(Widget<engine::Button>("ContinuesButton", continuePanel));
     auto& noVideo = Caption("NoVideoNote", continuePanel, "No video available right now", {0, -400});
     noVideo.fontSize = 40;

@@ -1,16 +1,16 @@
 #include "game/level_templates.h"
 
 #include "engine/game_object.h"
+#include "engine/mesh_renderer.h"
+#include "engine/physics.h"
 #include "game/effect_lifetime.h"
 #include "game/level_dressing.h"
 #include "game/level_models.h"
+#include "level/broken_object.h"
 #include "level/car_controller.h"
 #include "level/flycam_controller.h"
 #include "level/move_toward.h"
 #include "level/rotate.h"
-#include "engine/mesh_renderer.h"
-#include "engine/physics.h"
-#include "level/broken_object.h"
 #include "level/star_controller.h"
 
 namespace starhop {
@@ -50,8 +50,8 @@ LevelTemplates::LevelTemplates(const LevelTuning& tuning) : tuning_(tuning) {
                            std::string_view(state) == "Victory";
         body_->states.push_back({state, ClipSeconds(tuning, state), loops});
     }
-    body_->transitions = {{"", "IsJump", "Jump"},         {"", "Arcobatic", "Arcobatic"}, {"", "JumpingLong", "JumpingLong"},
-                          {"Jump", "", "Run"},            {"Arcobatic", "", "Run"},       {"JumpingLong", "", "Run"}};
+    body_->transitions = {{"", "IsJump", "Jump"}, {"", "Arcobatic", "Arcobatic"}, {"", "JumpingLong", "JumpingLong"},
+                          {"Jump", "", "Run"},    {"Arcobatic", "", "Run"},       {"JumpingLong", "", "Run"}};
     body_->defaultState = "Idle";
 
     helix_ = std::make_shared<engine::AnimatorController>();
@@ -127,8 +127,10 @@ engine::Prefab LevelTemplates::BrokenPieces() const {
     return {"BrokenPieces", [this](engine::Transform* parent) -> engine::GameObject& {
                 engine::GameObject& pieces = engine::GameObject::Create("BrokenPieces", parent);
                 for (int k = 0; k < 4; ++k) {
-                    engine::GameObject& piece = engine::GameObject::Create("Piece" + std::to_string(k), &pieces.transform());
-                    piece.transform().SetLocalPosition({0.1F * static_cast<float>(k % 2), 0.1F * static_cast<float>(k / 2), 0});
+                    engine::GameObject& piece =
+                        engine::GameObject::Create("Piece" + std::to_string(k), &pieces.transform());
+                    piece.transform().SetLocalPosition(
+                        {0.1F * static_cast<float>(k % 2), 0.1F * static_cast<float>(k / 2), 0});
                     piece.AddComponent<engine::Rigidbody>();
                     if (dressing_ != nullptr) dressing_->Dress(piece, LevelModels::Get().brokenPiece);
                 }
@@ -164,7 +166,8 @@ engine::Prefab LevelTemplates::RoadSegment(const std::string& look) const {
                 engine::GameObject& segment = engine::GameObject::Create(look, parent);
                 const float third = tuning_.road.maxLenghtRoad / 3;
                 for (int k = 0; k < 3; ++k) {
-                    engine::GameObject& point = engine::GameObject::Create("CarPoint" + std::to_string(k), &segment.transform());
+                    engine::GameObject& point =
+                        engine::GameObject::Create("CarPoint" + std::to_string(k), &segment.transform());
                     point.transform().SetLocalPosition({0, 0, third * static_cast<float>(k)});
                 }
                 if (dressing_ != nullptr) {

@@ -33,8 +33,8 @@ struct RunnerTuning {
     // Where the box that recycles passed items sits, relative to the runner.
     BoxValue behindBox{{0, 1, -3}, {6, 4, 0.5F}};
     // Seconds of the body's clips (the hop clips run at 1 / hop length).
-    std::map<std::string, float> clipSeconds{{"Idle", 1}, {"Jump", 1}, {"Arcobatic", 1}, {"JumpingLong", 1},
-                                             {"Dead", 1}, {"Victory", 2}};
+    std::map<std::string, float> clipSeconds{{"Idle", 1},        {"Jump", 1}, {"Arcobatic", 1},
+                                             {"JumpingLong", 1}, {"Dead", 1}, {"Victory", 2}};
 };
 STARHOP_JSON_RECORD(RunnerTuning, speedSwipeMove, swipeWidth, isGodMode, body, behindBox, clipSeconds)
 
@@ -48,14 +48,14 @@ struct ItemTuning {
 STARHOP_JSON_RECORD(ItemTuning, star, flycam, car, obstacles, moveTowardSpeed)
 
 struct PoolTuning {
-    std::map<std::string, int> items{{"Star", 10},     {"Flycam", 4},      {"Flycam2", 4},     {"CarBlue", 2},
-                                     {"CarYellow", 2}, {"TruckBlue", 2},   {"TruckYellow", 2}, {"BusBlue", 2},
+    std::map<std::string, int> items{{"Star", 10},     {"Flycam", 4},    {"Flycam2", 4},     {"CarBlue", 2},
+                                     {"CarYellow", 2}, {"TruckBlue", 2}, {"TruckYellow", 2}, {"BusBlue", 2},
                                      {"BusYellow", 2}, {"Obstacles", 12}};
     // Effect name → seconds it plays before switching itself off (0: stays until switched off).
-    std::map<std::string, float> effects{{"NextDestination", 0},   {"Perfect", 0.5F},      {"Good", 0.5F},
-                                         {"TrigerStar", 0.5F},     {"TrigerStarPerfect", 0.5F},
-                                         {"TrigerDiamond", 0.5F},  {"HitObstacles", 1},    {"SmokeTrigerRoad", 0.4F},
-                                         {"FireworkFinnish", 1.5F}};
+    std::map<std::string, float> effects{
+        {"NextDestination", 0}, {"Perfect", 0.5F},           {"Good", 0.5F},
+        {"TrigerStar", 0.5F},   {"TrigerStarPerfect", 0.5F}, {"TrigerDiamond", 0.5F},
+        {"HitObstacles", 1},    {"SmokeTrigerRoad", 0.4F},   {"FireworkFinnish", 1.5F}};
     std::map<std::string, int> effectCounts{{"NextDestination", 1}, {"SmokeTrigerRoad", 3}, {"FireworkFinnish", 10}};
 };
 STARHOP_JSON_RECORD(PoolTuning, items, effects, effectCounts)

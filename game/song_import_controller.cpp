@@ -137,7 +137,8 @@ void SongImportController::RemoveImported(int song) {
     if (removed.importId.empty()) return;
     UserLibrary library(libraryFolder);
     try {
-        if (!library.Remove(removed.importId)) engine::LogWarning("import: \"" + removed.s_Name + "\" was no longer stored");
+        if (!library.Remove(removed.importId))
+            engine::LogWarning("import: \"" + removed.s_Name + "\" was no longer stored");
     } catch (const std::exception& error) {
         ShowMessage(std::string("Cannot remove: ") + error.what());
         return;
@@ -165,7 +166,8 @@ void SongImportController::MarkImportedEntries() {
         if (songs[static_cast<std::size_t>(entry->idsong)].importId.empty()) continue;
         engine::Transform& item = entry->transform();
         bool marked = false;
-        for (int c = 0; c < item.childCount(); ++c) marked = marked || item.GetChild(c)->gameObject().name() == kMarkName;
+        for (int c = 0; c < item.childCount(); ++c)
+            marked = marked || item.GetChild(c)->gameObject().name() == kMarkName;
         if (marked) continue;
         auto& mark = UiNode(kMarkName, entry->gameObject(), {-380, -108}, {220, 40}).AddComponent<engine::Text>();
         mark.text = "IMPORTED";

@@ -14,7 +14,7 @@ struct State {
     std::jthread worker;  // joined when a new import starts, or at exit
     std::atomic<bool> busy{false};
     std::atomic<float> progress{0};
-    std::filesystem::path file;  // guarded by lock
+    std::filesystem::path file;                // guarded by lock
     std::optional<SongImportOutcome> outcome;  // guarded by lock
 };
 
@@ -40,7 +40,8 @@ bool SongImportJob::Start(const std::filesystem::path& file, std::filesystem::pa
         outcome.file = file;
         try {
             UserLibrary library(libraryFolder);
-            outcome.result = library.Import({file, "", Difficulty::Normal}, [](float fraction) { Job().progress = fraction; });
+            outcome.result =
+                library.Import({file, "", Difficulty::Normal}, [](float fraction) { Job().progress = fraction; });
         } catch (const ImportError& error) {
             outcome.error = error.what();
         } catch (const std::exception& error) {  // out of memory and the like: still a clean failure

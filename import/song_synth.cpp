@@ -8,12 +8,14 @@
 namespace starhop {
 
 namespace {
-void AddTone(std::vector<float>& mono, int frequency, float start, float hz, float amplitude, float seconds, float decay) {
+void AddTone(std::vector<float>& mono, int frequency, float start, float hz, float amplitude, float seconds,
+             float decay) {
     const auto first = static_cast<std::size_t>(start * static_cast<float>(frequency));
     const auto count = static_cast<std::size_t>(seconds * static_cast<float>(frequency));
     for (std::size_t k = 0; k < count && first + k < mono.size(); ++k) {
         const double t = static_cast<double>(k) / frequency;
-        mono[first + k] += static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * hz * t) * std::exp(-t * decay));
+        mono[first + k] +=
+            static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * hz * t) * std::exp(-t * decay));
     }
 }
 }  // namespace

@@ -10,7 +10,7 @@ namespace starhop {
 struct SynthOptions {
     float bpm = 120;
     float seconds = 60;
-    float firstBeat = 2;     // the music starts here
+    float firstBeat = 2;  // the music starts here
     int frequency = 22050;
     std::uint32_t seed = 1;
     float noteChance = 0.6F;  // per half beat

@@ -32,7 +32,8 @@ UserCatalogue ReadUserCatalogue(std::string_view text, std::string_view source) 
         const UserSong& song = catalogue.songs[i];
         if (!IsContentId(song.id)) Reject(source, i, "id", "\"" + song.id + "\" is not a content id (16 hex digits)");
         if (!seen.insert(song.id).second) Reject(source, i, "id", "\"" + song.id + "\" comes twice");
-        if (!DifficultyFromName(song.difficulty)) Reject(source, i, "difficulty", "unknown difficulty \"" + song.difficulty + "\"");
+        if (!DifficultyFromName(song.difficulty))
+            Reject(source, i, "difficulty", "unknown difficulty \"" + song.difficulty + "\"");
         if (!InRange(song.distanceBeat, 0, 60)) Reject(source, i, "distanceBeat", "must lie between 0 and 60 seconds");
         if (!InRange(song.bpm, 0, 1000)) Reject(source, i, "bpm", "must lie between 0 and 1000");
         if (!InRange(song.seconds, 0, 86400)) Reject(source, i, "seconds", "must lie between 0 and a day");

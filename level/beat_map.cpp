@@ -47,11 +47,13 @@ BeatMapResult ParseBeatMap(std::string_view dataTime, float distanceBeat, float 
     std::size_t begin = 0;
     while (true) {
         const std::size_t end = dataTime.find('#', begin);
-        const std::string_view raw = dataTime.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
+        const std::string_view raw =
+            dataTime.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
         const std::string_view piece = Trim(raw);
         const std::string where = "beat piece " + std::to_string(index + 1);
         if (piece.empty()) {
-            result.error = where + " is empty" + (end == std::string_view::npos && index > 0 ? " (trailing \"#\")" : "");
+            result.error =
+                where + " is empty" + (end == std::string_view::npos && index > 0 ? " (trailing \"#\")" : "");
             result.map = {};
             return result;
         }

@@ -41,7 +41,8 @@ void GameManager::Start() {
     const Song* song = SongAt(allSong, selected);
     if (song == nullptr) {
         const std::size_t songs = allSong ? allSong->songs.size() : 0;
-        levelError = "song " + std::to_string(selected) + " is not in the catalogue (" + std::to_string(songs) + " songs)";
+        levelError =
+            "song " + std::to_string(selected) + " is not in the catalogue (" + std::to_string(songs) + " songs)";
         CanvasController::Instance().ShowLevelError(levelError);
         return;
     }
@@ -115,7 +116,8 @@ void GameManager::RecordResult(const std::string& how) {
     if (!outcome.empty()) return;
     outcome = how;
     const int selected = PlayerProgressController::MusicPlay();
-    if (score > PlayerProgressController::getHigScoreMusic(selected)) PlayerProgressController::setHigScoreMusic(selected, score);
+    if (score > PlayerProgressController::getHigScoreMusic(selected))
+        PlayerProgressController::setHigScoreMusic(selected, score);
     const int rank = RankForFill(PercentComplete());
     if (rank > PlayerProgressController::getRankMusic(selected)) PlayerProgressController::setRankMusic(selected, rank);
     if (onRunEnded) onRunEnded(outcome);

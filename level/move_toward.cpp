@@ -7,7 +7,8 @@ namespace starhop {
 
 void MoveToward::Update() {
     engine::Transform& t = transform();
-    t.SetPosition(engine::Vector3::MoveTowards(t.position(), posMoveToward, speedMoveToward * engine::Time::deltaTime()));
+    t.SetPosition(
+        engine::Vector3::MoveTowards(t.position(), posMoveToward, speedMoveToward * engine::Time::deltaTime()));
 }
 
 }  // namespace starhop

@@ -5,8 +5,8 @@
 
 #include "engine/audio_clip.h"
 
-#include "engine/handle.h"
 #include "engine/audio_source.h"
+#include "engine/handle.h"
 #include "services/singletons.h"
 
 namespace starhop {

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/animator.h"
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/handle.h"
 #include "engine/math.h"
-#include "engine/routine.h"
-#include "engine/animator.h"
 #include "engine/physics.h"
+#include "engine/routine.h"
 #include "level/steer_track.h"
 
 namespace starhop {

@@ -55,7 +55,8 @@ engine::GameObject* PoolerManager::GetMapObjectItem(std::string_view nameObject,
     if (pool == nullptr) return nullptr;
     if (engine::GameObject* free = TakeFree(*pool, nameObject)) return free;
     for (const MapObjectItem& definition : allMapObjectItems) {
-        if (definition.typeMapObject != typeObject || definition.theme != themeName || definition.nameObject != nameObject) {
+        if (definition.typeMapObject != typeObject || definition.theme != themeName ||
+            definition.nameObject != nameObject) {
             continue;
         }
         engine::GameObject& copy = CreateItem(definition);
@@ -63,8 +64,7 @@ engine::GameObject* PoolerManager::GetMapObjectItem(std::string_view nameObject,
         return &copy;
     }
     engine::LogWarning("PoolerManager: no item '" + std::string(nameObject) + "' of kind " +
-                       TypeMapObjectItemName(typeObject) + " for theme " +
-                       std::to_string(static_cast<int>(themeName)));
+                       TypeMapObjectItemName(typeObject) + " for theme " + std::to_string(static_cast<int>(themeName)));
     return nullptr;
 }
 

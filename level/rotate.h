@@ -9,7 +9,7 @@ namespace starhop {
 class Rotate : public engine::Component {
 public:
     engine::Vector3 rotateVec;  // the spin axis
-    float rotateSpeed = 0;  // degrees per frame
+    float rotateSpeed = 0;      // degrees per frame
 
     void RandomRotateSpeed();
     void Update() override;

@@ -118,12 +118,9 @@ void ScrollRoadController::SpawnCar(engine::Vector3 pos) {
     t.SetPosition({side * kCarSideX, 0, pos.z});
     t.SetLocalRotation(engine::Quaternion::AngleAxis(side * 90.0f, engine::Vector3::up()));
     engine::Handle<engine::GameObject> target(car);
-    engine::Tweens::MoveX(t, side * kCarStopX, 1.0f)
-        .SetDelay(1.0f)
-        .SetEase(engine::Ease::Linear)
-        .OnComplete([target] {
-            if (engine::GameObject* done = target.Get()) engine::Tweens::Kill(*done);
-        });
+    engine::Tweens::MoveX(t, side * kCarStopX, 1.0f).SetDelay(1.0f).SetEase(engine::Ease::Linear).OnComplete([target] {
+        if (engine::GameObject* done = target.Get()) engine::Tweens::Kill(*done);
+    });
 }
 
 }  // namespace starhop

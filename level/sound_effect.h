@@ -10,8 +10,8 @@ enum class SoundEffect { Click, Perfect, Good, Star, Diamond, Crash, Continue, F
 
 inline constexpr std::size_t kSoundEffectCount = 8;
 inline constexpr std::array<std::string_view, kSoundEffectCount> kSoundEffectFiles = {
-    "sounds/click.ogg", "sounds/perfect.ogg", "sounds/good.ogg",     "sounds/star.ogg",
-    "sounds/diamond.ogg", "sounds/crash.ogg", "sounds/continue.ogg", "sounds/firework.ogg"};
+    "sounds/click.ogg",   "sounds/perfect.ogg", "sounds/good.ogg",     "sounds/star.ogg",
+    "sounds/diamond.ogg", "sounds/crash.ogg",   "sounds/continue.ogg", "sounds/firework.ogg"};
 static_assert(static_cast<std::size_t>(SoundEffect::Firework) + 1 == kSoundEffectCount,
               "every sound effect has a file");
 

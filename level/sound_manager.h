@@ -5,8 +5,8 @@
 #include <array>
 #include <memory>
 
-#include "engine/handle.h"
 #include "engine/audio_source.h"
+#include "engine/handle.h"
 #include "level/song.h"
 #include "level/sound_effect.h"
 

@@ -7,7 +7,9 @@ namespace starhop {
 namespace {
 constexpr float kRoadHalfWidth = 0.7F;
 
-[[nodiscard]] float RandomSign() { return StarPath::random[static_cast<std::size_t>(engine::Random::RangeInclusive(0, 1))]; }
+[[nodiscard]] float RandomSign() {
+    return StarPath::random[static_cast<std::size_t>(engine::Random::RangeInclusive(0, 1))];
+}
 }  // namespace
 
 float StarPath::Next(float gap) {

@@ -34,11 +34,11 @@ std::vector<std::uint8_t> RunCipher(std::span<const std::uint8_t> input, const C
     AesCbcResult result =
         RunAesCbc(input, cipher.key, cipher.iv, encrypt ? AesCbcDirection::kEncrypt : AesCbcDirection::kDecrypt);
     switch (result.failure) {
-    case AesCbcFailure::kNone: return std::move(result.bytes);
-    case AesCbcFailure::kNoContext: throw CipherError("no cipher context");
-    case AesCbcFailure::kSetUp: throw CipherError("cipher set-up failed");
-    case AesCbcFailure::kStep: throw CipherError("cipher step failed");
-    case AesCbcFailure::kPadding: break;
+        case AesCbcFailure::kNone: return std::move(result.bytes);
+        case AesCbcFailure::kNoContext: throw CipherError("no cipher context");
+        case AesCbcFailure::kSetUp: throw CipherError("cipher set-up failed");
+        case AesCbcFailure::kStep: throw CipherError("cipher step failed");
+        case AesCbcFailure::kPadding: break;
     }
     throw CipherError(input.empty() ? "empty cipher text" : "padding is invalid (wrong key or corrupted text)");
 }
@@ -135,8 +135,8 @@ bool Encryption::DecryptWithChecksum(std::string_view encryptedText, std::string
 std::string Encryption::ToBase64(std::span<const std::uint8_t> bytes) {
     if (bytes.size() > static_cast<std::size_t>(INT32_MAX / 4 * 3)) throw CipherError("bytes too long for Base64");
     std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes.data(),
-                                        static_cast<int>(bytes.size()));
+    const int written =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes.data(), static_cast<int>(bytes.size()));
     text.resize(static_cast<std::size_t>(written));
     return text;
 }

@@ -26,7 +26,8 @@ public:
     [[nodiscard]] static std::string GetWritablePath(std::string_view relativeFilePath);
     static void CreateDirectory(std::string_view folder);
 
-    [[nodiscard]] static std::optional<std::vector<std::uint8_t>> LoadFile(std::string_view filePath, bool isAbsolutePath);
+    [[nodiscard]] static std::optional<std::vector<std::uint8_t>> LoadFile(std::string_view filePath,
+                                                                           bool isAbsolutePath);
     // The files (not folders) directly inside, sorted by name.
     [[nodiscard]] static std::optional<std::vector<std::string>> GetFiles(std::string_view directoryPath,
                                                                           bool isAbsolutePath);
@@ -37,7 +38,8 @@ public:
     static std::optional<std::string> SaveFile(std::span<const std::uint8_t> bytes, std::string_view filePath,
                                                bool isAbsolutePath, bool isSaveResource = false);
     // SaveFile for an absolute path; it touches nothing shared, so any thread may call it.
-    static std::optional<std::string> SaveFileOtherThread(std::span<const std::uint8_t> bytes, std::string_view filePath);
+    static std::optional<std::string> SaveFileOtherThread(std::span<const std::uint8_t> bytes,
+                                                          std::string_view filePath);
     static bool DeleteFile(std::string_view filePath, bool isAbsolutePath);
 
     [[nodiscard]] static std::string EncodeData(std::string_view rawText);

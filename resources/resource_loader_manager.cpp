@@ -23,7 +23,8 @@ std::shared_ptr<engine::WebRequest> ResourceLoaderManager::GetLoadedRequest(cons
     return found->second;
 }
 
-void ResourceLoaderManager::AddLoadedRequest(const std::string& key, const std::shared_ptr<engine::WebRequest>& request) {
+void ResourceLoaderManager::AddLoadedRequest(const std::string& key,
+                                             const std::shared_ptr<engine::WebRequest>& request) {
     if (request && request->error().empty()) dicResourceLoader[key] = request;
 }
 

@@ -44,10 +44,11 @@ std::string SaveTextKey::Read(const std::filesystem::path& settingFile) {
         engine::LogError(settingFile.string() + ": \"password\" is empty; the built-in save text password is used");
     } catch (const engine::JsonError& failure) {
         // The parser's own message may quote the text around the fault, which is the password.
-        const std::string place = failure.key().empty()
-                                      ? "line " + std::to_string(failure.line()) + ", column " + std::to_string(failure.column())
-                                      : "key \"" + failure.key() + "\"";
-        engine::LogError(settingFile.string() + ": malformed at " + place + "; the built-in save text password is used");
+        const std::string place = failure.key().empty() ? "line " + std::to_string(failure.line()) + ", column " +
+                                                              std::to_string(failure.column())
+                                                        : "key \"" + failure.key() + "\"";
+        engine::LogError(settingFile.string() + ": malformed at " + place +
+                         "; the built-in save text password is used");
     }
     return BuiltIn();
 }

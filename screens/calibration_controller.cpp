@@ -39,7 +39,8 @@ std::shared_ptr<engine::AudioClip> CalibrationController::MetronomeClip() {
         const double tone = k % 4 == 0 ? 1760.0 : 1320.0;
         for (int n = 0; n < clickFrames && start + static_cast<std::size_t>(n) < clip->samples.size(); ++n) {
             const double t = static_cast<double>(n) / kClipRate;
-            clip->samples[start + static_cast<std::size_t>(n)] = static_cast<float>(0.7 * std::sin(2 * kPi * tone * t) * std::exp(-t / 0.006));
+            clip->samples[start + static_cast<std::size_t>(n)] =
+                static_cast<float>(0.7 * std::sin(2 * kPi * tone * t) * std::exp(-t / 0.006));
         }
     }
     return clip;
@@ -85,7 +86,9 @@ void CalibrationController::Tap(double songSeconds) {
     ShowResult();
 }
 
-CalibrationResult CalibrationController::Result() const { return session_.Result(TimingSettings::Load().audioOffsetMs); }
+CalibrationResult CalibrationController::Result() const {
+    return session_.Result(TimingSettings::Load().audioOffsetMs);
+}
 
 void CalibrationController::ShowResult() {
     const CalibrationResult result = Result();
@@ -98,10 +101,11 @@ void CalibrationController::ShowResult() {
         if (result.taps == 0) {
             text->text = "Tap along with the clicks\nOffset now " + std::to_string(current) + " ms";
         } else {
-            text->text = "Mean " + Signed(result.meanMs) + " ms, spread " + std::to_string(std::lround(result.spreadMs)) +
-                         " ms\n" + (result.ready ? "Suggested offset " + std::to_string(result.suggestedOffsetMs) + " ms (now " +
-                                                       std::to_string(current) + ")"
-                                                 : "Keep tapping");
+            text->text = "Mean " + Signed(result.meanMs) + " ms, spread " +
+                         std::to_string(std::lround(result.spreadMs)) + " ms\n" +
+                         (result.ready ? "Suggested offset " + std::to_string(result.suggestedOffsetMs) + " ms (now " +
+                                             std::to_string(current) + ")"
+                                       : "Keep tapping");
         }
     }
     if (engine::Button* accept = btnAccept.Get()) accept->interactable = result.ready;

@@ -1,11 +1,11 @@
 #include "screens/canvas_controller.h"
 
+#include "engine/camera.h"
 #include "engine/log.h"
-#include "level/sound_manager.h"
 #include "engine/scene_manager.h"
 #include "level/game_manager.h"
 #include "level/player_controller.h"
-#include "engine/camera.h"
+#include "level/sound_manager.h"
 #include "screens/player_progress_controller.h"
 #include "screens/scene_flow.h"
 #include "screens/song_slots.h"
@@ -17,7 +17,9 @@ namespace {
 void SetActive(const engine::Handle<engine::GameObject>& object, bool active) {
     if (engine::GameObject* o = object.Get()) o->SetActive(active);
 }
-void ButtonEvent(std::string_view value) { SendEventFirebase::sendEvent1Param("button_click", value, std::string("success")); }
+void ButtonEvent(std::string_view value) {
+    SendEventFirebase::sendEvent1Param("button_click", value, std::string("success"));
+}
 
 }  // namespace
 

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/animator.h"
 #include "engine/game_object.h"
 #include "engine/handle.h"
 #include "engine/math.h"
 #include "engine/routine.h"
-#include "engine/animator.h"
 #include "engine/ui_button.h"
 #include "engine/ui_image.h"
 #include "engine/ui_rect_transform.h"
@@ -114,7 +114,8 @@ public:
     [[nodiscard]] std::string LevelErrorShown() const;
     // `text` split at spaces into at most `lines` lines of about `width` characters; the last
     // line takes what is left.
-    [[nodiscard]] static std::vector<std::string> WrapWords(const std::string& text, std::size_t width, std::size_t lines);
+    [[nodiscard]] static std::vector<std::string> WrapWords(const std::string& text, std::size_t width,
+                                                            std::size_t lines);
 
     // The suggestion draw: two different songs, neither the one being played, into the slots.
     void loadSongReward();

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "engine/input.h"
-#include "engine/ui_immediate.h"
 #include "engine/time.h"
+#include "engine/ui_immediate.h"
 
 namespace starhop {
 
@@ -13,8 +13,8 @@ FPSDisplay::FPSDisplay() { label_.text.reserve(48); }
 void FPSDisplay::Update() {
     deltaTime += (engine::Time::unscaledDeltaTime() - deltaTime) * 0.1F;
     const Label& label = OnGUI();
-    engine::ImmediateGui::AddLabel({static_cast<float>(label.x), static_cast<float>(label.y), static_cast<float>(label.width),
-                                    static_cast<float>(label.height)},
+    engine::ImmediateGui::AddLabel({static_cast<float>(label.x), static_cast<float>(label.y),
+                                    static_cast<float>(label.width), static_cast<float>(label.height)},
                                    static_cast<float>(label.fontSize), label.text, engine::Color::white(),
                                    engine::TextAnchor::UpperLeft);
 }

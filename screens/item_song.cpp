@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/log.h"
 #include "engine/animator.h"
+#include "engine/log.h"
 #include "engine/transform.h"
 #include "engine/ui_image.h"
 #include "engine/ui_rect_transform.h"

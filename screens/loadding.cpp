@@ -2,8 +2,8 @@
 
 #include "engine/log.h"
 #include "engine/player_prefs.h"
-#include "level/sound_manager.h"
 #include "engine/scene_manager.h"
+#include "level/sound_manager.h"
 #include "screens/player_progress_controller.h"
 #include "screens/scene_flow.h"
 #include "screens/song_unlocks.h"
@@ -23,8 +23,8 @@ void Loadding::KeepSelectionInCatalogue() {
     const auto songs = holder->dataSong->songs.size();
     if (selected >= 0 && static_cast<std::size_t>(selected) < songs) return;
     // A catalogue that shrank since the last session: the stored song no longer exists.
-    engine::LogWarning("stored song " + std::to_string(selected) + " is not in the catalogue (" + std::to_string(songs) +
-                       " songs); song 0 is selected");
+    engine::LogWarning("stored song " + std::to_string(selected) + " is not in the catalogue (" +
+                       std::to_string(songs) + " songs); song 0 is selected");
     PlayerProgressController::SetMusicPlay(0);
 }
 

@@ -9,8 +9,8 @@
 namespace starhop {
 
 struct CalibrationResult {
-    int taps = 0;     // counted taps (after the first click's approach)
-    int used = 0;     // taps left once the outliers are dropped
+    int taps = 0;  // counted taps (after the first click's approach)
+    int used = 0;  // taps left once the outliers are dropped
     double meanMs = 0;
     double spreadMs = 0;  // standard deviation of the used taps
     int suggestedOffsetMs = 0;

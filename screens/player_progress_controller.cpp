@@ -17,7 +17,8 @@ constexpr const char* kTypeSong = "typeSong";
 std::string PlayerProgressController::Key(const char* prefix, int number) {
     // An imported song's number changes when another imported song is removed; its content id
     // does not, so its progress stays its own.
-    if (const DataSong* songs = Catalogue(); songs != nullptr && number >= 0 && static_cast<std::size_t>(number) < songs->songs.size()) {
+    if (const DataSong* songs = Catalogue();
+        songs != nullptr && number >= 0 && static_cast<std::size_t>(number) < songs->songs.size()) {
         const std::string& id = songs->songs[static_cast<std::size_t>(number)].importId;
         if (!id.empty()) return std::string(prefix) + kImportedKeyInfix + id;
     }
@@ -30,16 +31,24 @@ void PlayerProgressController::SetMusicPlay(int value) { engine::PlayerPrefs::Se
 bool PlayerProgressController::firtApp() { return engine::PlayerPrefs::GetInt(kFirtApp) <= 0; }
 void PlayerProgressController::setFirtApp(int vl) { engine::PlayerPrefs::SetInt(kFirtApp, vl); }
 
-int PlayerProgressController::getHigScoreMusic(int idmusic) { return engine::PlayerPrefs::GetInt(Key(kHigScore, idmusic)); }
+int PlayerProgressController::getHigScoreMusic(int idmusic) {
+    return engine::PlayerPrefs::GetInt(Key(kHigScore, idmusic));
+}
 void PlayerProgressController::setHigScoreMusic(int idmusic, int score) {
     engine::PlayerPrefs::SetInt(Key(kHigScore, idmusic), score);
 }
 
 int PlayerProgressController::getRankMusic(int idmusic) { return engine::PlayerPrefs::GetInt(Key(kRank, idmusic)); }
-void PlayerProgressController::setRankMusic(int idmusic, int rank) { engine::PlayerPrefs::SetInt(Key(kRank, idmusic), rank); }
+void PlayerProgressController::setRankMusic(int idmusic, int rank) {
+    engine::PlayerPrefs::SetInt(Key(kRank, idmusic), rank);
+}
 
-bool PlayerProgressController::getLikeMusic(int idmusic) { return engine::PlayerPrefs::GetInt(Key(kLike, idmusic)) > 0; }
-void PlayerProgressController::setLikeMusic(int idmusic, int like) { engine::PlayerPrefs::SetInt(Key(kLike, idmusic), like); }
+bool PlayerProgressController::getLikeMusic(int idmusic) {
+    return engine::PlayerPrefs::GetInt(Key(kLike, idmusic)) > 0;
+}
+void PlayerProgressController::setLikeMusic(int idmusic, int like) {
+    engine::PlayerPrefs::SetInt(Key(kLike, idmusic), like);
+}
 
 TypeSong PlayerProgressController::getTypeMusic(int idmusic) {
     return engine::PlayerPrefs::GetString(Key(kTypeSong, idmusic)) == "Ad" ? TypeSong::Ad : TypeSong::Default;

@@ -115,7 +115,8 @@ void RenderSlotLook(ItemSong& slot, const SlotPictures& pictures, bool captionWh
     }
     if (engine::Text* t = slot.txtName.Get()) t->text = SongName(slot.idsong);
     if (engine::Text* t = slot.txtFacts.Get()) t->text = SongFacts(slot.idsong);
-    if (engine::Text* t = slot.txtScore.Get()) t->text = std::to_string(PlayerProgressController::getHigScoreMusic(slot.idsong));
+    if (engine::Text* t = slot.txtScore.Get())
+        t->text = std::to_string(PlayerProgressController::getHigScoreMusic(slot.idsong));
     slot.ShowRank(PlayerProgressController::getRankMusic(slot.idsong));
 }
 

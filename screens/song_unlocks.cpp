@@ -16,7 +16,8 @@ void ResetUnlockKindsFromCatalogue() {
     }
     const DataSong& songs = *sound->dataSong;
     bool numbered = true;
-    for (std::size_t i = 0; i < songs.songs.size(); ++i) numbered = numbered && songs.songs[i].id == static_cast<int>(i);
+    for (std::size_t i = 0; i < songs.songs.size(); ++i)
+        numbered = numbered && songs.songs[i].id == static_cast<int>(i);
     if (!numbered) {
         // The catalogue is shared read-only; the holder gets a renumbered copy (clips are shared).
         auto renumbered = std::make_shared<DataSong>(songs);

@@ -7,6 +7,8 @@
 #   scripts/check-style.sh --all   the whole tree: every tracked C++ file outside third_party/ to
 #                                  .clang-format, every .cpp of the build to .clang-tidy (in
 #                                  parallel; JOBS sets how many at once, default 6)
+#   scripts/check-style.sh --format  the whole tree to .clang-format only (a few seconds; ctest
+#                                  runs it, and it exits 77, "skipped", without clang-format)
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -14,15 +16,27 @@ tidy_config() {
   [ -f build/release/compile_commands.json ] || cmake --preset release >/dev/null
 }
 
-if [ "${1:-}" = "--all" ]; then
-  status=0
+format_all() {
   unformatted=$(git ls-files -- '*.h' '*.cpp' ':!:third_party/*' ':!:build/*' |
     xargs -r clang-format --dry-run 2>&1 | sed -n 's/^\(.*\):[0-9]*:[0-9]*: .*\[-Wclang-format-violations\]$/\1/p' | sort -u)
-  if [ -n "$unformatted" ]; then
-    printf '%s\n' "$unformatted"
-    echo "clang-format: $(printf '%s\n' "$unformatted" | wc -l) files above are not in the tree's style (clang-format -i fixes them)" >&2
-    status=1
-  fi
+  [ -z "$unformatted" ] && return 0
+  printf '%s\n' "$unformatted"
+  echo "clang-format: $(printf '%s\n' "$unformatted" | wc -l) files above are not in the tree's style (clang-format -i fixes them)" >&2
+  return 1
+}
+
+if [ "${1:-}" = "--format" ]; then
+  command -v clang-format >/dev/null && command -v git >/dev/null && git rev-parse --git-dir >/dev/null 2>&1 || {
+    echo "clang-format or a git checkout is missing; not checked"
+    exit 77
+  }
+  format_all && echo "the whole tree is in the .clang-format style"
+  exit $?
+fi
+
+if [ "${1:-}" = "--all" ]; then
+  status=0
+  format_all || status=1
   tidy_config
   run-clang-tidy -p build/release -quiet -j "${JOBS:-6}" -extra-arg=-Wno-unknown-warning-option \
     '^(?!.*(third_party|/build/)).*\.cpp$' >build/release/clang-tidy.log 2>&1 || {

@@ -29,9 +29,8 @@ AesCbcResult RunAesCbc(std::span<const std::uint8_t> input, std::span<const std:
         result.failure = AesCbcFailure::kNoContext;
         return result;
     }
-    if (cipher == nullptr ||
-        EVP_CipherInit_ex(context.get(), cipher, nullptr, key.data(), iv.data(),
-                          direction == AesCbcDirection::kEncrypt ? 1 : 0) != 1) {
+    if (cipher == nullptr || EVP_CipherInit_ex(context.get(), cipher, nullptr, key.data(), iv.data(),
+                                               direction == AesCbcDirection::kEncrypt ? 1 : 0) != 1) {
         result.failure = AesCbcFailure::kSetUp;
         return result;
     }

@@ -47,7 +47,8 @@ std::string AnalyticService::ValidateFirebaseName(std::string_view inputStr) {
     return out;
 }
 
-void AnalyticService::LogEvent(std::string_view customEventName, const AnalyticParams* eventData, ANALYTIC_MODULE type) {
+void AnalyticService::LogEvent(std::string_view customEventName, const AnalyticParams* eventData,
+                               ANALYTIC_MODULE type) {
     if (!isEnableAnalytics) return;
     if (isShowDebugLog) WriteDebugLines(customEventName, eventData);
     const AnalyticRoute route = RouteOf(type);
@@ -151,16 +152,14 @@ void AnalyticService::Awake() {
     if (folder.empty()) return;
     for (WaitingEvent& event : journal_.Open(folder / WaitingEventJournal::kFileName, kFailedEventQueueLimit)) {
         const ANALYTIC_MODULE module = ModuleOf(event.backEnd);
-        std::deque<AnalycticEventData>& queue = module == ANALYTIC_MODULE::APPSFLYER ? appFlyerEventQueue
+        std::deque<AnalycticEventData>& queue = module == ANALYTIC_MODULE::APPSFLYER  ? appFlyerEventQueue
                                                 : module == ANALYTIC_MODULE::FACEBOOK ? facebookEventQueue
                                                                                       : firebaseEventQueue;
         queue.emplace_back(event.eventName, event.eventData ? &*event.eventData : nullptr, module);
     }
 }
 
-void AnalyticService::OnDestroy() {
-    journal_.Close();
-}
+void AnalyticService::OnDestroy() { journal_.Close(); }
 
 void AnalyticService::ReportDropped(int slot, std::string_view backEnd) {
     auto& dropped = dropped_[static_cast<std::size_t>(slot)];
@@ -181,7 +180,7 @@ void AnalyticService::AfterResend(int slot, std::string_view backEnd) {
     std::vector<WaitingEvent> waiting;
     for (const auto* each : {&firebaseEventQueue, &appFlyerEventQueue, &facebookEventQueue}) {
         for (const AnalycticEventData& data : *each) {
-            const char* name = data.type == ANALYTIC_MODULE::APPSFLYER ? "APPSFLYER"
+            const char* name = data.type == ANALYTIC_MODULE::APPSFLYER  ? "APPSFLYER"
                                : data.type == ANALYTIC_MODULE::FACEBOOK ? "FACEBOOK"
                                                                         : "FIREBASE";
             waiting.push_back(WaitingEvent{name, data.eventName, data.eventData});
@@ -205,8 +204,8 @@ void AnalyticService::StoreFailedEvent(AnalycticEventData data) {
             overflowReported_[slot] = true;
             engine::LogWarning("AnalyticService: " + std::string(backEnd) + " is not ready and its queue of " +
                                std::to_string(kFailedEventQueueLimit) +
-                               " waiting events is full; dropping the oldest, first \"" +
-                               queue->front().eventName + "\"");
+                               " waiting events is full; dropping the oldest, first \"" + queue->front().eventName +
+                               "\"");
         }
         queue->pop_front();
         ++dropped_[slot];

@@ -62,7 +62,8 @@ void FirebaseManager::Initialise(const std::shared_ptr<Shared>& shared) {
     }
     DoOnMainThread::QueueOnMainThread([ready = shared->analyticsReady.load()] {
         // Events kept while the back-end started go out before anyone hears it is ready.
-        if (ready && AnalyticService::IsInstanceValid()) AnalyticService::Instance().ReSendEventFailedFirebaseEventQueue();
+        if (ready && AnalyticService::IsInstanceValid())
+            AnalyticService::Instance().ReSendEventFailedFirebaseEventQueue();
         if (onCheckFirebaseDependencyFinish.HasListeners()) onCheckFirebaseDependencyFinish.Raise(true);
     });
 }
@@ -91,7 +92,8 @@ void FirebaseManager::HandleFetchResult(bool isError) {
         if (onRemoteConfigFetchComplete.HasListeners()) onRemoteConfigFetchComplete.Raise(false);
         return;
     }
-    Development::Log("Firebase RemoteConfig Fetch completed successfully!, Developer to do with Firebase Remote Config Here", 3);
+    Development::Log(
+        "Firebase RemoteConfig Fetch completed successfully!, Developer to do with Firebase Remote Config Here", 3);
     const standin::FetchInfo info = Service().Info();
     switch (info.lastFetchStatus) {
         case standin::LastFetchStatus::Pending:
@@ -99,7 +101,8 @@ void FirebaseManager::HandleFetchResult(bool isError) {
             break;
         case standin::LastFetchStatus::Failure:
             if (info.lastFetchFailureReason == standin::FetchFailureReason::Throttled) {
-                Development::Log("RemoteConfig Fetch throttled until " + standin::FormatLocalTime(info.throttledEndTime), 3);
+                Development::Log(
+                    "RemoteConfig Fetch throttled until " + standin::FormatLocalTime(info.throttledEndTime), 3);
             } else if (info.lastFetchFailureReason == standin::FetchFailureReason::Error) {
                 Development::Log("RemoteConfig Fetch failed for unknown reason", 3);
             }

@@ -23,9 +23,10 @@ std::string DoubleText(double value) {
 }  // namespace
 
 void GameInitialManager::OnEnable() {
-    fetchListener_ = FirebaseManager::onRemoteConfigFetchComplete.Add([this](bool result) { OnRemoteConfigFetchComplete(result); });
-    dependencyListener_ =
-        FirebaseManager::onCheckFirebaseDependencyFinish.Add([this](bool result) { CheckFirebaseDependencyFinish(result); });
+    fetchListener_ =
+        FirebaseManager::onRemoteConfigFetchComplete.Add([this](bool result) { OnRemoteConfigFetchComplete(result); });
+    dependencyListener_ = FirebaseManager::onCheckFirebaseDependencyFinish.Add(
+        [this](bool result) { CheckFirebaseDependencyFinish(result); });
 }
 
 void GameInitialManager::OnDisable() {
@@ -56,7 +57,9 @@ void GameInitialManager::Start() {
 engine::Routine GameInitialManager::ServiceRoutine() {
     co_await engine::WaitForSeconds{0.1F};
     if (errorConfig) {
-        ShowLog("Vel Cannot Initial any Service dueto Error setting Json, please drag BuildGame/BuildSetting.json to GameInitialManager->settingJson");
+        ShowLog(
+            "Vel Cannot Initial any Service dueto Error setting Json, please drag BuildGame/BuildSetting.json to "
+            "GameInitialManager->settingJson");
         co_return;
     }
     InitialService();
@@ -103,7 +106,8 @@ void GameInitialManager::OnRemoteConfigFetchComplete(bool result) {
     const std::int64_t second = service.GetValue("default_max_games_between_interstitial_ads").LongValue();
     const double third = service.GetValue("delay_in_seconds_between_interstitial_ads").DoubleValue();
     const std::string fourth = service.GetValue("variable_not_setup_in_remote_config").StringValue();
-    Development::Log("Get Remote Config ==>" + first + "," + std::to_string(second) + "," + DoubleText(third) + "," + fourth, 2);
+    Development::Log(
+        "Get Remote Config ==>" + first + "," + std::to_string(second) + "," + DoubleText(third) + "," + fourth, 2);
 }
 
 }  // namespace starhop

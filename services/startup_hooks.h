@@ -14,7 +14,9 @@ public:
     using AdMediatorInitializer = std::function<void(const std::string& keyIronsource, UserPropertiesTracker* tracker)>;
     using ConsoleVisibility = std::function<void(bool show)>;
 
-    static void RegisterAdMediatorInitializer(AdMediatorInitializer initializer) { adMediator_ = std::move(initializer); }
+    static void RegisterAdMediatorInitializer(AdMediatorInitializer initializer) {
+        adMediator_ = std::move(initializer);
+    }
     static void RegisterConsoleVisibility(ConsoleVisibility visibility) { console_ = std::move(visibility); }
     static void Clear() {
         adMediator_ = nullptr;

@@ -15,10 +15,29 @@ namespace starhop {
 namespace {
 
 constexpr std::array<std::string_view, 23> kAcceptedKeys = {
-    "ab",          "uid",         "bannerads_click", "bannerads_show", "fullads_click",    "fullads_finish",
-    "fullads_show", "videoads_click", "videoads_finish", "videoads_show", "lvl",            "screen",
-    "session",     "session_duration", "song_buy",   "song_end",       "song_start",       "total_time",
-    "play_time",   "ccol",        "cown",            "scol",           "sown",
+    "ab",
+    "uid",
+    "bannerads_click",
+    "bannerads_show",
+    "fullads_click",
+    "fullads_finish",
+    "fullads_show",
+    "videoads_click",
+    "videoads_finish",
+    "videoads_show",
+    "lvl",
+    "screen",
+    "session",
+    "session_duration",
+    "song_buy",
+    "song_end",
+    "song_start",
+    "total_time",
+    "play_time",
+    "ccol",
+    "cown",
+    "scol",
+    "sown",
 };
 
 std::string FloatText(float value) {

@@ -34,7 +34,9 @@ public:
     void SetUID(std::string_view value) { SetProperty("uid", value); }
     void SetLevel(std::int32_t level) { SetProperty("lvl", std::to_string(level)); }
     void AddScreen(std::string_view screen) { SetProperty("screen", screen); }
-    void AddSessionDuration(std::int32_t timeDuration) { SetProperty("session_duration", std::to_string(timeDuration)); }
+    void AddSessionDuration(std::int32_t timeDuration) {
+        SetProperty("session_duration", std::to_string(timeDuration));
+    }
     void SetABTestting(std::string_view /*ABValue*/) {}
 
     void AddTotalPlayTime(float value) { Accumulate("total_time", value); }

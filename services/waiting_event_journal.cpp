@@ -137,7 +137,8 @@ std::vector<WaitingEvent> WaitingEventJournal::Open(const std::filesystem::path&
                 continue;
             }
             auto& queue = queues[entry->event.backEnd];
-            if (std::find(order.begin(), order.end(), entry->event.backEnd) == order.end()) order.push_back(entry->event.backEnd);
+            if (std::find(order.begin(), order.end(), entry->event.backEnd) == order.end())
+                order.push_back(entry->event.backEnd);
             if (entry->kind == Entry::Kind::Add) {
                 if (queue.size() >= limit) {
                     queue.pop_front();
@@ -180,13 +181,9 @@ void WaitingEventJournal::Append(std::string line) {
 
 void WaitingEventJournal::Added(const WaitingEvent& event) { Append(AddLine(event)); }
 
-void WaitingEventJournal::Sent(std::string_view backEnd) {
-    Append(R"({"sent":")" + std::string(backEnd) + "\"}");
-}
+void WaitingEventJournal::Sent(std::string_view backEnd) { Append(R"({"sent":")" + std::string(backEnd) + "\"}"); }
 
-void WaitingEventJournal::Dropped(std::string_view backEnd) {
-    Append(R"({"drop":")" + std::string(backEnd) + "\"}");
-}
+void WaitingEventJournal::Dropped(std::string_view backEnd) { Append(R"({"drop":")" + std::string(backEnd) + "\"}"); }
 
 bool WaitingEventJournal::NeedsRewrite(bool nothingWaits) const {
     if (!writer_.IsOpen() || lines_ == 0) return false;

@@ -25,8 +25,8 @@ void InstallInHouseAdsPlugin() {
     std::map<std::string, JavaBridge::StaticMethod> methods;
     methods["ActiveEngine"] = [state](const std::vector<std::string>& args) {
         // Twelve fields each closed by ';', then two empty ones.
-        const bool wellFormed = args.size() == 1 && std::count(args[0].begin(), args[0].end(), ';') == 14 &&
-                                args[0].ends_with(";;;");
+        const bool wellFormed =
+            args.size() == 1 && std::count(args[0].begin(), args[0].end(), ';') == 14 && args[0].ends_with(";;;");
         state->activated = wellFormed;
         if (!wellFormed) Send(std::string(InHouseEventCallback::Cpro_error) + ": bad activation parameters");
         return wellFormed ? 0 : -1;

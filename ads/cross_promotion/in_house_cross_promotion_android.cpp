@@ -11,7 +11,8 @@ namespace starhop {
 void InHouseCrossPromotionAndroid::ActiveEngine(const std::string& parmas, const std::string& loggable) {
     engine::LogInfo("[CrossPromotion: ] active engine  " + loggable);
     try {
-        [[maybe_unused]] const std::int32_t ignored = standin::JavaClass(PackageClassName).CallStatic("ActiveEngine", parmas);
+        [[maybe_unused]] const std::int32_t ignored =
+            standin::JavaClass(PackageClassName).CallStatic("ActiveEngine", parmas);
     } catch (const std::exception& e) {
         engine::LogError(std::string("[CrossPromotion: ] ") + e.what());
     }
@@ -47,7 +48,9 @@ void InHouseCrossPromotionAndroid::ShowInterstitial() {
     Call("[CrossPromotion: ] show intertitial ads ", "ShowIntertitialAds");
 }
 
-void InHouseCrossPromotionAndroid::ShowRewardVideo() { Call("[CrossPromotion: ] show reward video ads ", "ShowRewardAds"); }
+void InHouseCrossPromotionAndroid::ShowRewardVideo() {
+    Call("[CrossPromotion: ] show reward video ads ", "ShowRewardAds");
+}
 
 void InHouseCrossPromotionAndroid::ShowBanner() { Call("[CrossPromotion: ] show banner ads ", "ShowBannerAds"); }
 

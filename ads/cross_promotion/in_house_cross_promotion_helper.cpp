@@ -18,7 +18,8 @@ namespace starhop {
 void InHouseCrossPromotionHelper::Start() { engine::DontDestroyOnLoad(gameObject()); }
 
 void InHouseCrossPromotionHelper::Update() {
-    for (const std::string& message : standin::JavaBridge::TakeMessages(standin::kCrossPromotionReceiver)) LogEvent(message);
+    for (const std::string& message : standin::JavaBridge::TakeMessages(standin::kCrossPromotionReceiver))
+        LogEvent(message);
 }
 
 void InHouseCrossPromotionHelper::OnApplicationPause(bool paused) {
@@ -51,8 +52,8 @@ std::string JoinActivationFields(const ActivationFields& f, bool withSecretKey) 
     }
     if (withSecretKey) params += f.secretKey + ";";
     params += std::string(f.isShowLog ? "True" : "False") + ";";
-    for (const std::string* field : {&f.deviceModel, &f.deviceName, &f.deviceType, &f.operatingSystem,
-                                     &f.systemLanguage, &f.localIp}) {
+    for (const std::string* field :
+         {&f.deviceModel, &f.deviceName, &f.deviceType, &f.operatingSystem, &f.systemLanguage, &f.localIp}) {
         params += *field + ";";
     }
     return params + ";;";
@@ -77,10 +78,10 @@ std::string InHouseCrossPromotionHelper::SystemLanguageName() {
     if (value == nullptr) return "Unknown";
     const std::string code = std::string(value).substr(0, 2);
     static const std::map<std::string, std::string> names = {
-        {"en", "English"}, {"fr", "French"},   {"de", "German"},   {"es", "Spanish"},    {"it", "Italian"},
-        {"pt", "Portuguese"}, {"ru", "Russian"}, {"ja", "Japanese"}, {"ko", "Korean"},   {"zh", "Chinese"},
+        {"en", "English"},    {"fr", "French"},  {"de", "German"},     {"es", "Spanish"}, {"it", "Italian"},
+        {"pt", "Portuguese"}, {"ru", "Russian"}, {"ja", "Japanese"},   {"ko", "Korean"},  {"zh", "Chinese"},
         {"vi", "Vietnamese"}, {"th", "Thai"},    {"id", "Indonesian"}, {"tr", "Turkish"}, {"nl", "Dutch"},
-        {"pl", "Polish"},  {"ar", "Arabic"},     {"hi", "Hindi"}};
+        {"pl", "Polish"},     {"ar", "Arabic"},  {"hi", "Hindi"}};
     const auto found = names.find(code);
     return found == names.end() ? "Unknown" : found->second;
 }

@@ -43,7 +43,8 @@ std::int32_t JavaBridge::CallStatic(const std::string& className, const std::str
         const auto found = State().classes.find(className);
         if (found == State().classes.end()) throw JavaBridgeError("java.lang.ClassNotFoundException: " + className);
         const auto entry = found->second.find(method);
-        if (entry == found->second.end()) throw JavaBridgeError("java.lang.NoSuchMethodError: " + className + "." + method);
+        if (entry == found->second.end())
+            throw JavaBridgeError("java.lang.NoSuchMethodError: " + className + "." + method);
         target = entry->second;
     }
     return target(args);  // outside the lock: the method may send messages

@@ -21,11 +21,11 @@ struct AvailabilityChange {
 };
 
 struct AdKindConfig {
-    double fillRate = 1.0;     // chance that a load is filled
-    double loadLatency = 0.5;  // seconds from a load request to its answer
-    double openLatency = 0.0;  // seconds from a show request until the ad is on screen
-    double showLength = 5.0;   // seconds the ad stays on screen
-    double showFailRate = 0.0; // chance that a show fails
+    double fillRate = 1.0;      // chance that a load is filled
+    double loadLatency = 0.5;   // seconds from a load request to its answer
+    double openLatency = 0.0;   // seconds from a show request until the ad is on screen
+    double showLength = 5.0;    // seconds the ad stays on screen
+    double showFailRate = 0.0;  // chance that a show fails
     // A load or show failure reports one of these, picked at random; the default when empty.
     std::vector<AdNetworkFailure> failures;
     // Rewarded videos only. When given, availability follows this list alone; otherwise a video

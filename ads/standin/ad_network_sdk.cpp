@@ -5,10 +5,10 @@
 #include <stdexcept>
 
 #include "engine/frame_loop.h"
-#include "engine/ui_ad_overlay.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/time.h"
+#include "engine/ui_ad_overlay.h"
 
 namespace starhop::standin {
 
@@ -71,8 +71,8 @@ void AdNetworkSdk::Update() {
     for (;;) {
         auto due = pending_.end();
         for (auto it = pending_.begin(); it != pending_.end(); ++it) {
-            if (it->at <= now && (due == pending_.end() || it->at < due->at ||
-                                  (it->at == due->at && it->sequence < due->sequence))) {
+            if (it->at <= now &&
+                (due == pending_.end() || it->at < due->at || (it->at == due->at && it->sequence < due->sequence))) {
                 due = it;
             }
         }
@@ -95,7 +95,9 @@ void AdNetworkSdk::Record(const char* kind, const char* name, nlohmann::ordered_
 }
 
 void AdNetworkSdk::RecordCall(const char* name) { Record("call", name, nlohmann::ordered_json()); }
-void AdNetworkSdk::RecordCall(const char* name, nlohmann::ordered_json fields) { Record("call", name, std::move(fields)); }
+void AdNetworkSdk::RecordCall(const char* name, nlohmann::ordered_json fields) {
+    Record("call", name, std::move(fields));
+}
 void AdNetworkSdk::RecordNotification(const char* name) { Record("notification", name, nlohmann::ordered_json()); }
 void AdNetworkSdk::RecordNotification(const char* name, nlohmann::ordered_json fields) {
     Record("notification", name, std::move(fields));
@@ -130,8 +132,12 @@ bool AdNetworkSdk::IsInitialized(AdUnit unit) const { return initialized_[Index(
 
 // --- initialisation ---
 
-void AdNetworkSdk::ShouldTrackNetworkState(bool enabled) { RecordCall("ShouldTrackNetworkState", {{"enabled", enabled}}); }
-void AdNetworkSdk::SetClientSideCallbacks(bool enabled) { RecordCall("SetClientSideCallbacks", {{"enabled", enabled}}); }
+void AdNetworkSdk::ShouldTrackNetworkState(bool enabled) {
+    RecordCall("ShouldTrackNetworkState", {{"enabled", enabled}});
+}
+void AdNetworkSdk::SetClientSideCallbacks(bool enabled) {
+    RecordCall("SetClientSideCallbacks", {{"enabled", enabled}});
+}
 
 std::string AdNetworkSdk::GetAdvertiserId() {
     RecordCall("GetAdvertiserId");
@@ -299,9 +305,9 @@ void AdNetworkSdk::ShowRewardedVideo() {
             if (rewardedListener_.ended) rewardedListener_.ended();
             const AdNetworkPlacement placement = Placement();
             auto rewarded = [this, placement] {
-                RecordNotification("RewardedVideoAdRewarded",
-                                   {{"placement", placement.placementName}, {"rewardName", placement.rewardName},
-                                    {"rewardAmount", placement.rewardAmount}});
+                RecordNotification("RewardedVideoAdRewarded", {{"placement", placement.placementName},
+                                                               {"rewardName", placement.rewardName},
+                                                               {"rewardAmount", placement.rewardAmount}});
                 if (rewardedListener_.rewarded) rewardedListener_.rewarded(placement);
             };
             auto closed = [this] {
@@ -324,7 +330,9 @@ void AdNetworkSdk::ShowRewardedVideo() {
 // --- banners ---
 
 void AdNetworkSdk::LoadBanner(std::int32_t width, std::int32_t height, bool top, const std::string& placementName) {
-    RecordCall("LoadBanner", {{"width", width}, {"height", height}, {"position", top ? "TOP" : "BOTTOM"}, {"placement", placementName}});
+    RecordCall(
+        "LoadBanner",
+        {{"width", width}, {"height", height}, {"position", top ? "TOP" : "BOTTOM"}, {"placement", placementName}});
     After(config_.banner.loadLatency, [this] {
         if (Roll(config_.banner.fillRate)) {
             RecordNotification("BannerAdLoaded");

@@ -128,7 +128,8 @@ private:
     [[nodiscard]] AdNetworkError PickFailure(const AdKindConfig& kind);
     [[nodiscard]] AdNetworkPlacement Placement() const;
     // Why a show cannot start, if it cannot.
-    [[nodiscard]] std::optional<AdNetworkError> ShowRefusal(bool loaded, const char* notLoaded, const AdKindConfig& kind);
+    [[nodiscard]] std::optional<AdNetworkError> ShowRefusal(bool loaded, const char* notLoaded,
+                                                            const AdKindConfig& kind);
     void BeginShow(std::string_view kind, double seconds);
     void EndShow();
     void LoadRewardedVideo();

@@ -26,11 +26,12 @@ void IdleFrameWithAds(benchmark::State& state) {
     engine::SetLogToStderr(false);
     const engine::testing::TempFolder data;
     engine::SetDataDirOverride(data.path());
-    starhop::AdServices::Install({.logEvent = [](const std::string&, const starhop::AdEventParams*) {},
-                                  .addCount = [](starhop::AdCounter) {},
-                                  .setUid = [](const std::string&) {},
-                                  .buildSettings = [] { return starhop::AdsBuildSettings{}; },
-                                  .userPropertiesTracker = [] { return static_cast<starhop::UserPropertiesTracker*>(nullptr); }});
+    starhop::AdServices::Install(
+        {.logEvent = [](const std::string&, const starhop::AdEventParams*) {},
+         .addCount = [](starhop::AdCounter) {},
+         .setUid = [](const std::string&) {},
+         .buildSettings = [] { return starhop::AdsBuildSettings{}; },
+         .userPropertiesTracker = [] { return static_cast<starhop::UserPropertiesTracker*>(nullptr); }});
     starhop::standin::AdNetworkConfig network;
     network.rewardedVideo.availability = {{0.0, true}};
     starhop::AdsIronSource::SetStandInConfigOverride(network);

@@ -57,14 +57,19 @@ void BM_ParseAndGenerate(benchmark::State& state) {
     state.counters["notes"] = static_cast<double>(notes);
     state.counters["file_bytes"] = static_cast<double>(midi.size());
 }
-BENCHMARK(BM_ParseAndGenerate)->Args({1 << 20, 2})->Args({1 << 20, 8})->Args({1 << 20, 16})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseAndGenerate)
+    ->Args({1 << 20, 2})
+    ->Args({1 << 20, 8})
+    ->Args({1 << 20, 16})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LoadFileContent(benchmark::State& state) {
-    const Bytes content = starhop::CryptoHelper::EnCryptContentFile(DenseChart(static_cast<std::size_t>(state.range(0))));
+    const Bytes content =
+        starhop::CryptoHelper::EnCryptContentFile(DenseChart(static_cast<std::size_t>(state.range(0))));
     std::size_t notes = 0;
     for (auto _ : state) {
-        starhop::NoteGeneration::LoadFileContent(content, starhop::Difficulty::Advanced,
-                                                 [&](const auto& list) { notes = list.size(); }, nullptr);
+        starhop::NoteGeneration::LoadFileContent(
+            content, starhop::Difficulty::Advanced, [&](const auto& list) { notes = list.size(); }, nullptr);
         benchmark::DoNotOptimize(notes);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(content.size()));

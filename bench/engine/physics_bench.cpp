@@ -58,8 +58,8 @@ void BM_PhysicsStep(benchmark::State& state) {
         }
         ++steps;
     }
-    state.counters["allocs_per_step"] =
-        benchmark::Counter(static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(std::max<std::int64_t>(steps, 1)));
+    state.counters["allocs_per_step"] = benchmark::Counter(static_cast<double>(bench::AllocationCount() - before) /
+                                                           static_cast<double>(std::max<std::int64_t>(steps, 1)));
     state.counters["contacts"] = engine::Physics::ContactCount();
     engine::FrameLoop::Reset();
 }

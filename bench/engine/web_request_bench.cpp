@@ -22,7 +22,8 @@ public:
         server_.Get("/big", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content_provider(body_.size(), "application/octet-stream",
                                      [this](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                                         return sink.write(body_.data() + offset, std::min<std::size_t>(length, 1U << 20U));
+                                         return sink.write(body_.data() + offset,
+                                                           std::min<std::size_t>(length, 1U << 20U));
                                      });
         });
         port_ = server_.bind_to_any_port("127.0.0.1");

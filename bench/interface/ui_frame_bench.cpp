@@ -62,7 +62,8 @@ void MeasureFrames(benchmark::State& state) {
     const std::uint64_t allocations = bench::AllocationCount() - before;
     state.counters["quads"] = static_cast<double>(batch.quadCount());
     state.counters["draw_calls"] = batch.vertices().empty() ? 0 : 1;
-    state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    state.counters["allocs_per_frame"] =
+        frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     engine::FrameLoop::Shutdown();
     engine::FrameLoop::Reset();
 }

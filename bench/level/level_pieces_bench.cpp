@@ -44,7 +44,8 @@ PoolerManager& Pools() {
         const auto type = name[0] == 'S' ? TypeMapObjectItem::Star : TypeMapObjectItem::Car;
         pools.allMapObjectItems.push_back({name, type, Theme::Theme1, 40, Item(name), nullptr});
     }
-    pools.allMapObjectItems.push_back({"Flycam", TypeMapObjectItem::Obstacles, Theme::Theme1, 40, Item("Flycam"), nullptr});
+    pools.allMapObjectItems.push_back(
+        {"Flycam", TypeMapObjectItem::Obstacles, Theme::Theme1, 40, Item("Flycam"), nullptr});
     pools.StartPooler(Theme::Theme1);
     return pools;
 }
@@ -61,8 +62,8 @@ void BM_PoolHandOut(benchmark::State& state) {
         star->SetActive(false);
         car->SetActive(false);
     }
-    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(bench::AllocationCount() - before),
-                                                       benchmark::Counter::kAvgIterations);
+    state.counters["allocs/iter"] =
+        benchmark::Counter(static_cast<double>(bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PoolHandOut);
 
@@ -88,7 +89,10 @@ void BM_RunningLevelFrame(benchmark::State& state) {
     road.countSpawnRoad = 5;
     const engine::Prefab segment("Road", [](engine::Transform* parent) -> GameObject& {
         GameObject& r = GameObject::Create("Road", parent);
-        for (int k = 0; k < 3; ++k) GameObject::Create("Point", &r.transform()).transform().SetLocalPosition({0, 0, 5.0f * static_cast<float>(k)});
+        for (int k = 0; k < 3; ++k)
+            GameObject::Create("Point", &r.transform())
+                .transform()
+                .SetLocalPosition({0, 0, 5.0f * static_cast<float>(k)});
         return r;
     });
     road.roadTemplates = {segment, segment};
@@ -123,8 +127,8 @@ void BM_RunningLevelFrame(benchmark::State& state) {
 
     const std::uint64_t before = bench::AllocationCount();
     for (auto _ : state) frame();
-    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(bench::AllocationCount() - before),
-                                                        benchmark::Counter::kAvgIterations);
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
     engine::PlayerPrefs::Reset();
 }
 BENCHMARK(BM_RunningLevelFrame);

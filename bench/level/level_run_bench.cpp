@@ -85,9 +85,10 @@ void BM_BotPlaysThreeMinuteSong(benchmark::State& state) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-    state.counters["frames/run"] = benchmark::Counter(static_cast<double>(frames) / static_cast<double>(state.iterations()));
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(steadyAllocations) / static_cast<double>(std::max<std::int64_t>(steadyFrames, 1)));
+    state.counters["frames/run"] =
+        benchmark::Counter(static_cast<double>(frames) / static_cast<double>(state.iterations()));
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(steadyAllocations) /
+                                                        static_cast<double>(std::max<std::int64_t>(steadyFrames, 1)));
     state.counters["closing_allocs/run"] =
         benchmark::Counter(static_cast<double>(closingAllocations) / static_cast<double>(state.iterations()));
     state.counters["peakRSS_MiB"] = benchmark::Counter(static_cast<double>(usage.ru_maxrss) / 1024.0);

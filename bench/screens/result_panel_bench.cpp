@@ -38,11 +38,13 @@ void BM_ResultPanelFrame(benchmark::State& state) {
     auto& bar = engine::GameObject::Create("Bar", &panel.transform()).AddComponent<engine::Image>();
     bar.SetFillAmount(0);
     display.imgLoad = engine::Handle<engine::Image>(&bar);
-    display.txtPersent = engine::Handle<engine::Text>(&engine::GameObject::Create("Label", &panel.transform()).AddComponent<engine::Text>());
+    display.txtPersent = engine::Handle<engine::Text>(
+        &engine::GameObject::Create("Label", &panel.transform()).AddComponent<engine::Text>());
     engine::GameObject& effect = engine::GameObject::Create("StarEff", &panel.transform());
     effect.SetActive(false);
     auto& stars = effect.AddComponent<starFxController>();
-    for (auto& star : stars.starFX) star = engine::Handle<engine::GameObject>(&engine::GameObject::Create("Star", &effect.transform()));
+    for (auto& star : stars.starFX)
+        star = engine::Handle<engine::GameObject>(&engine::GameObject::Create("Star", &effect.transform()));
     stars.delay = 0.01F;
     display.starEff = engine::Handle<engine::GameObject>(&effect);
     display.checkPanelReplay = true;
@@ -64,8 +66,8 @@ void BM_ResultPanelFrame(benchmark::State& state) {
             stars.Reset();
         }
     }
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(std::max<std::int64_t>(frames, 1)));
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(bench::AllocationCount() - before) /
+                                                        static_cast<double>(std::max<std::int64_t>(frames, 1)));
     engine::FrameLoop::Reset();
 }
 BENCHMARK(BM_ResultPanelFrame);

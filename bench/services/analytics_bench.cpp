@@ -52,14 +52,15 @@ void LogGameplayEvent(benchmark::State& state, bool debugLines) {
     params.Add("name", std::string("Space Walk"));
     params.Add("level", std::int32_t{4});
     params.Add("unlock", starhop::TypeSong::Ad);
-    for (int i = 0; i < 100; ++i) analytics.LogEvent("song_start", params, starhop::ANALYTIC_MODULE::ALL_EXCLUDE_APPSFLYER);
+    for (int i = 0; i < 100; ++i)
+        analytics.LogEvent("song_start", params, starhop::ANALYTIC_MODULE::ALL_EXCLUDE_APPSFLYER);
 
     const std::uint64_t before = bench::AllocationCount();
     for (auto _ : state) {
         analytics.LogEvent("song_start", params, starhop::ANALYTIC_MODULE::ALL_EXCLUDE_APPSFLYER);
     }
-    state.counters["allocs_per_call"] =
-        benchmark::Counter(static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs_per_call"] = benchmark::Counter(static_cast<double>(bench::AllocationCount() - before) /
+                                                           static_cast<double>(state.iterations()));
     starhop::standin::CloudService::Instance().record().Flush();
     starhop::standin::EngineAnalytics::Instance().record().Flush();
 }

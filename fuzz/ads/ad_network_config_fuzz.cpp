@@ -11,7 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const starhop::standin::AdNetworkConfig config = starhop::standin::ReadAdNetworkConfig(text, "fuzz.json");
         if (config.interstitial.fillRate < 0 || config.interstitial.fillRate > 1) __builtin_trap();
-    } catch (const engine::JsonError&) {
-    }
+    } catch (const engine::JsonError&) {}
     return 0;
 }

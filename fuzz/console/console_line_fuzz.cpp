@@ -12,9 +12,11 @@ namespace {
 starhop::console::CommandRegistry& Registry() {
     static starhop::console::CommandRegistry registry = [] {
         starhop::console::CommandRegistry r;
-        r.Add("Quality", {"value", starhop::console::ArgKind::Int}, "Change current quality settings.",
-              [](std::int32_t v) { return std::to_string(v); }, "Params> 0..5");
-        r.Add("Name", {"text", starhop::console::ArgKind::Text}, "Echo.", [](const std::string& t) { return "echo:" + t; });
+        r.Add(
+            "Quality", {"value", starhop::console::ArgKind::Int}, "Change current quality settings.",
+            [](std::int32_t v) { return std::to_string(v); }, "Params> 0..5");
+        r.Add("Name", {"text", starhop::console::ArgKind::Text}, "Echo.",
+              [](const std::string& t) { return "echo:" + t; });
         r.Add("Pair", {{"a", starhop::console::ArgKind::Int}, {"b", starhop::console::ArgKind::Text}}, "Two.", "",
               [](const starhop::console::CommandArgs& args) { return std::to_string(args.size()); });
         r.Add("Help", "Lists commands.", [] { return std::string("help"); });

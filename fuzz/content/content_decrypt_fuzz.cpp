@@ -18,11 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> content(rest.begin(), rest.end());
     if ((data[0] & 1) != 0) content = starhop::CryptoHelper::EnCryptContentFile(rest);
     try {
-        starhop::NoteGeneration::LoadFileContent(content, static_cast<starhop::Difficulty>(data[0] % 5),
-                                                 [](const std::vector<starhop::NoteData>&) {},
-                                                 [](const std::string&) {});
+        starhop::NoteGeneration::LoadFileContent(
+            content, static_cast<starhop::Difficulty>(data[0] % 5), [](const std::vector<starhop::NoteData>&) {},
+            [](const std::string&) {});
     } catch (const starhop::ContentDecryptError&) {
-    } catch (const starhop::MidiLoadError&) {
-    }
+    } catch (const starhop::MidiLoadError&) {}
     return 0;
 }

@@ -15,13 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         starhop::BinaryContentFile file(bytes);
         (void)file.CombinedTrack();
         (void)file.getAllMidiEventsofType(starhop::MidiChannelEvent::Note_On, starhop::MidiMetaEvent::None, false);
-    } catch (const starhop::MidiLoadError&) {
-    }
+    } catch (const starhop::MidiLoadError&) {}
     try {
         starhop::ContentNoteGenerator generator;
         const auto difficulty = static_cast<starhop::Difficulty>(size % 5);
         generator.GenerateNotes(bytes, difficulty, nullptr, nullptr, nullptr);
-    } catch (const starhop::MidiLoadError&) {
-    }
+    } catch (const starhop::MidiLoadError&) {}
     return 0;
 }

@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> bytes(data, size);
     std::string error;
     if (const auto texture = engine::Texture2D::Decode(bytes, &error)) {
-        if (texture->pixels.size() != static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height) * 4) {
+        if (texture->pixels.size() !=
+            static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height) * 4) {
             __builtin_trap();
         }
         (void)texture->EncodeToPNG();

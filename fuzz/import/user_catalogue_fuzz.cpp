@@ -15,7 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!starhop::IsContentId(song.id)) std::abort();
         }
         (void)starhop::ReadUserCatalogue(starhop::WriteUserCatalogue(catalogue), "again");
-    } catch (const engine::JsonError&) {
-    }
+    } catch (const engine::JsonError&) {}
     return 0;
 }

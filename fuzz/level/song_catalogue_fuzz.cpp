@@ -11,7 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const starhop::DataSong catalogue = starhop::ReadDataSong(text, "fuzz");
         (void)catalogue;
-    } catch (const engine::JsonError&) {
-    }
+    } catch (const engine::JsonError&) {}
     return 0;
 }

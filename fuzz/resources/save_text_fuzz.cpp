@@ -26,8 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (Encryption::DecryptWithChecksum(text, "checksum", payload) && !payload) __builtin_trap();
     try {
         (void)Encryption::FromBase64(text);
-    } catch (const starhop::CipherError&) {
-    }
+    } catch (const starhop::CipherError&) {}
 
     if (starhop::FileUtilities::DecodeData(starhop::FileUtilities::EncodeData(text)) != text) __builtin_trap();
     std::optional<std::string> back;

@@ -19,7 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 3: (void)starhop::standin::ParseEngineAnalyticsConfig(text, "fuzz"); break;
             default: (void)starhop::standin::ParseRemoteValues(text, "fuzz"); break;
         }
-    } catch (const engine::JsonError&) {
-    }
+    } catch (const engine::JsonError&) {}
     return 0;
 }

@@ -44,7 +44,8 @@ HeadlessRunResult RunHeadlessLevel(const std::shared_ptr<const GameContent>& con
     }
     const Song& song = songs[static_cast<std::size_t>(run.song)];
     const BeatMapResult beats = ParseBeatMap(song.s_TimeBeat, song.distanceBeat, content->tuning.timeCheck);
-    if (!beats.ok()) return Failed(song.s_Name, "song " + std::to_string(run.song) + " \"" + song.s_Name + "\": " + beats.error);
+    if (!beats.ok())
+        return Failed(song.s_Name, "song " + std::to_string(run.song) + " \"" + song.s_Name + "\": " + beats.error);
     engine::Random::InitState(run.seed);
     RegisterScenes(content);
     EnsureSoundManager(content->catalogue);

@@ -36,7 +36,8 @@ struct HeadlessRunResult {
 // Plays one run. The engine must be blank (FrameLoop::Reset, and the headless platform when the
 // caller records or replays); `input` plays the level, or when nullptr an autoplay bot of its own.
 [[nodiscard]] HeadlessRunResult RunHeadlessLevel(const std::shared_ptr<const GameContent>& content,
-                                                 const HeadlessRunOptions& options, engine::InputSource* input = nullptr);
+                                                 const HeadlessRunOptions& options,
+                                                 engine::InputSource* input = nullptr);
 
 // {"song":..,"score":..,"Perfect":..,"Good":..,"diamonds":..,"deaths":..,"percent":..,"frames":..,"outcome":..}
 [[nodiscard]] std::string ToJsonLine(const HeadlessRunResult& result);

@@ -36,9 +36,11 @@ static_assert(kKeyNames.size() + 1 == static_cast<std::size_t>(KeyCode::Count), 
 
 float Coordinate(const nlohmann::json& object, const char* key, std::string_view source, int line) {
     const auto found = object.find(key);
-    if (found == object.end() || !found->is_number()) Fail(source, line, std::string("\"") + key + "\" must be a number");
+    if (found == object.end() || !found->is_number())
+        Fail(source, line, std::string("\"") + key + "\" must be a number");
     const double value = found->get<double>();
-    if (!std::isfinite(value) || std::fabs(value) > 1e7) Fail(source, line, std::string("\"") + key + "\" is out of range");
+    if (!std::isfinite(value) || std::fabs(value) > 1e7)
+        Fail(source, line, std::string("\"") + key + "\" is out of range");
     return static_cast<float>(value);
 }
 
@@ -81,17 +83,22 @@ std::unique_ptr<engine::ScriptedInput> ReadInputScript(std::string_view text, st
         const nlohmann::json step = nlohmann::json::parse(line, nullptr, false);
         if (step.is_discarded() || !step.is_object()) Fail(source, lineNumber, "not a JSON object");
         const auto frameField = step.find("frame");
-        if (frameField == step.end() || !frameField->is_number_integer()) Fail(source, lineNumber, "\"frame\" must be an integer");
+        if (frameField == step.end() || !frameField->is_number_integer())
+            Fail(source, lineNumber, "\"frame\" must be an integer");
         const auto frame = frameField->get<std::int64_t>();
         if (frame < 1) Fail(source, lineNumber, "\"frame\" must be 1 or more");
-        if (frame < lastFrame) Fail(source, lineNumber, "frame " + std::to_string(frame) + " comes before frame " + std::to_string(lastFrame));
+        if (frame < lastFrame)
+            Fail(source, lineNumber,
+                 "frame " + std::to_string(frame) + " comes before frame " + std::to_string(lastFrame));
         lastFrame = frame;
 
         const auto actionField = step.find("action");
-        if (actionField == step.end() || !actionField->is_string()) Fail(source, lineNumber, "\"action\" must be a text");
+        if (actionField == step.end() || !actionField->is_string())
+            Fail(source, lineNumber, "\"action\" must be a text");
         const auto& action = actionField->get_ref<const std::string&>();
         if (action == "press") {
-            script->Press(frame, {Coordinate(step, "x", source, lineNumber), Coordinate(step, "y", source, lineNumber)});
+            script->Press(frame,
+                          {Coordinate(step, "x", source, lineNumber), Coordinate(step, "y", source, lineNumber)});
         } else if (action == "move") {
             script->Move(frame, {Coordinate(step, "x", source, lineNumber), Coordinate(step, "y", source, lineNumber)});
         } else if (action == "release") {
@@ -111,7 +118,8 @@ std::unique_ptr<engine::ScriptedInput> ReadInputScript(std::string_view text, st
         } else if (action == "wheel") {
             script->Wheel(frame, Coordinate(step, "notches", source, lineNumber));
         } else {
-            Fail(source, lineNumber, "unknown action \"" + action + "\" (press, move, release, key, keydown, keyup or wheel)");
+            Fail(source, lineNumber,
+                 "unknown action \"" + action + "\" (press, move, release, key, keydown, keyup or wheel)");
         }
     }
     return script;
@@ -153,7 +161,7 @@ void FormatInputStep(const engine::ScriptedInput::Step& step, std::string& out) 
         case Action::Key:
         case Action::KeyDown:
         case Action::KeyUp:
-            out += step.action == Action::Key ? ",\"action\":\"key\",\"key\":\""
+            out += step.action == Action::Key       ? ",\"action\":\"key\",\"key\":\""
                    : step.action == Action::KeyDown ? ",\"action\":\"keydown\",\"key\":\""
                                                     : ",\"action\":\"keyup\",\"key\":\"";
             out += KeyName(step.key);

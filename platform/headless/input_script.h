@@ -28,7 +28,8 @@ public:
 // Throws InputScriptError "<source>:<line>: <what is wrong>".
 [[nodiscard]] std::unique_ptr<engine::ScriptedInput> ReadInputScript(std::string_view text, std::string_view source);
 // Nullptr with `error` set when the file cannot be read or is not a valid script.
-[[nodiscard]] std::unique_ptr<engine::ScriptedInput> LoadInputScript(const std::filesystem::path& path, std::string* error);
+[[nodiscard]] std::unique_ptr<engine::ScriptedInput> LoadInputScript(const std::filesystem::path& path,
+                                                                     std::string* error);
 
 // One step as a script line (no newline), written into `out` (reused, so steady recording does
 // not allocate).

@@ -39,7 +39,8 @@ bool ConsoleOverlay::Handle(const SDL_Event& event) {
     // The key's character arrives after it; it must not land in the input line.
     if (event.type == SDL_TEXTINPUT && event.text.text[0] == '`') return true;
     if (!open_) return false;
-    if (event.type == SDL_KEYUP && std::find(pressedThisFrame_.begin(), pressedThisFrame_.end(), event.key.keysym.scancode) != pressedThisFrame_.end()) {
+    if (event.type == SDL_KEYUP && std::find(pressedThisFrame_.begin(), pressedThisFrame_.end(),
+                                             event.key.keysym.scancode) != pressedThisFrame_.end()) {
         releasesForNextFrame_.push_back(event);
         return true;
     }
@@ -65,7 +66,9 @@ void ConsoleOverlay::Submit() {
     if (line.empty()) return;
     history_.push_back("> " + line);
     history_.push_back(engine::ConsoleLine::Run(line));
-    if (history_.size() > kHistoryLines) history_.erase(history_.begin(), history_.begin() + static_cast<std::ptrdiff_t>(history_.size() - kHistoryLines));
+    if (history_.size() > kHistoryLines)
+        history_.erase(history_.begin(),
+                       history_.begin() + static_cast<std::ptrdiff_t>(history_.size() - kHistoryLines));
 }
 
 void ConsoleOverlay::Draw() {

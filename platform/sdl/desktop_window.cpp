@@ -45,8 +45,9 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const WindowOptions& options,
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    window->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                       options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window->window_ =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                         options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window->window_ == nullptr) {
         if (error != nullptr) *error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -69,7 +70,8 @@ void DesktopWindow::FitIntoDisplay() {
     const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
-        engine::LogWarning(std::string("desktop: no usable display area (") + SDL_GetError() + "); the window stays as opened");
+        engine::LogWarning(std::string("desktop: no usable display area (") + SDL_GetError() +
+                           "); the window stays as opened");
         return;
     }
     WindowFrame frame;
@@ -86,7 +88,8 @@ void DesktopWindow::FitIntoDisplay() {
 }
 
 DesktopWindow::~DesktopWindow() {
-    if (renderSystem_ != 0 && engine::FrameLoop::HasSystem(renderSystem_)) engine::FrameLoop::RemoveSystem(renderSystem_);
+    if (renderSystem_ != 0 && engine::FrameLoop::HasSystem(renderSystem_))
+        engine::FrameLoop::RemoveSystem(renderSystem_);
     if (engine::Input::Source() == &input_ || (botInput_ != nullptr && engine::Input::Source() == botInput_.get())) {
         engine::Input::SetSource(nullptr);
     }
@@ -213,9 +216,10 @@ void DesktopWindow::LogFrameWork() const {
     std::snprintf(line, sizeof line,
                   "desktop: frame work over %zu frames at %dx%d, quality %s: mean %.2f ms, median %.2f ms, "
                   "95th percentile %.2f ms, worst %.2f ms; last frame %d draw calls, %zu meshes, %zu particles",
-                  sorted.size(), drawableWidth_, drawableHeight_, std::string(engine::QualitySettings::CurrentName()).c_str(),
-                  sum / static_cast<double>(sorted.size()), sorted[sorted.size() / 2], sorted[sorted.size() * 95 / 100],
-                  sorted.back(), stats.drawCalls, stats.meshInstances, stats.particles);
+                  sorted.size(), drawableWidth_, drawableHeight_,
+                  std::string(engine::QualitySettings::CurrentName()).c_str(), sum / static_cast<double>(sorted.size()),
+                  sorted[sorted.size() / 2], sorted[sorted.size() * 95 / 100], sorted.back(), stats.drawCalls,
+                  stats.meshInstances, stats.particles);
     engine::LogInfo(line);
 }
 

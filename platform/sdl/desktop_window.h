@@ -21,7 +21,7 @@ struct WindowOptions {
     int width = 540;
     int height = 960;
     std::string title = "Starhop";
-    std::string screenshotPath;  // when set, the window is written there as PNG and the run ends
+    std::string screenshotPath;    // when set, the window is written there as PNG and the run ends
     double screenshotSeconds = 3;  // real seconds after the first frame
     bool vsync = true;
     // Frames a second at most; 0 holds none beyond VSync (without VSync: the game's target rate).
@@ -31,7 +31,6 @@ struct WindowOptions {
     double hitchSeconds = 0;
     // Closes the window after this many seconds (0: never).
     double quitAfterSeconds = 0;
-
 };
 
 class DesktopWindow {

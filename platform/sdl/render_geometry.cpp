@@ -38,8 +38,8 @@ void AppendBox(std::vector<Vertex>& out, const OrientedBox& box, engine::Color c
     }
 }
 
-void AppendQuad(std::vector<Vertex>& out, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
-                engine::Color c) {
+void AppendQuad(std::vector<Vertex>& out, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+                float v1, engine::Color c) {
     const Vertex a{x0, y0, 0, u0, v0, c.r, c.g, c.b, c.a};
     const Vertex b{x1, y0, 0, u1, v0, c.r, c.g, c.b, c.a};
     const Vertex d{x1, y1, 0, u1, v1, c.r, c.g, c.b, c.a};
@@ -47,8 +47,8 @@ void AppendQuad(std::vector<Vertex>& out, float x0, float y0, float x1, float y1
     for (const Vertex& p : {a, b, d, a, d, e}) out.push_back(p);
 }
 
-float AppendText(std::vector<Vertex>& out, const GlyphAtlas& atlas, std::string_view text, float fontSize, float centerX,
-                 float centerY, engine::Color color) {
+float AppendText(std::vector<Vertex>& out, const GlyphAtlas& atlas, std::string_view text, float fontSize,
+                 float centerX, float centerY, engine::Color color) {
     const float scale = atlas.bakedSize > 0 ? fontSize / atlas.bakedSize : 0;
     const BakedGlyph& space = atlas.glyphs[0];
     float width = 0;

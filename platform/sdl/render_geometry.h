@@ -30,8 +30,8 @@ struct OrientedBox {
 // 36 vertices (6 faces, 2 triangles each); each face darkened by how much it turns from the light.
 void AppendBox(std::vector<Vertex>& out, const OrientedBox& box, engine::Color color);
 
-void AppendQuad(std::vector<Vertex>& out, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
-                engine::Color color);
+void AppendQuad(std::vector<Vertex>& out, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
+                float v1, engine::Color color);
 
 // One glyph of a baked atlas: its place in the atlas (pixels) and how it sits on the baseline.
 struct BakedGlyph {

@@ -42,7 +42,8 @@ std::unique_ptr<SdfFont> SdfFont::Bake(const std::filesystem::path& path, std::s
     Impl& impl = *font->impl_;
     std::ifstream in(path, std::ios::binary);
     impl.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (impl.bytes.empty() || stbtt_InitFont(&impl.info, impl.bytes.data(), stbtt_GetFontOffsetForIndex(impl.bytes.data(), 0)) == 0) {
+    if (impl.bytes.empty() ||
+        stbtt_InitFont(&impl.info, impl.bytes.data(), stbtt_GetFontOffsetForIndex(impl.bytes.data(), 0)) == 0) {
         if (error != nullptr) *error = path.string() + ": not a TrueType font";
         return nullptr;
     }
@@ -71,8 +72,9 @@ std::unique_ptr<SdfFont> SdfFont::Bake(const std::filesystem::path& path, std::s
         glyph.index = index;
         glyph.advance = static_cast<float>(advance) * bakeScale;
         int w = 0, h = 0, xoff = 0, yoff = 0;
-        unsigned char* sdf = stbtt_GetGlyphSDF(&impl.info, bakeScale, index, kPadding, static_cast<unsigned char>(kOnEdge),
-                                               kDistanceScale, &w, &h, &xoff, &yoff);
+        unsigned char* sdf =
+            stbtt_GetGlyphSDF(&impl.info, bakeScale, index, kPadding, static_cast<unsigned char>(kOnEdge),
+                              kDistanceScale, &w, &h, &xoff, &yoff);
         if (sdf != nullptr) {
             if (penX + w + 1 > font->atlasWidth_) {
                 penX = 1;

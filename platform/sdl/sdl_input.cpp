@@ -46,7 +46,8 @@ void SdlInput::Stamp(engine::PointerEvent::Kind kind, engine::Vector2 position, 
     }
     // A full list: the event took the last place, or was dropped.
     const engine::PointerEvent& last = frame_.pointerEvents[before - 1];
-    if (last.kind == kind && last.position.x == position.x && last.position.y == position.y) stamps_[before - 1] = stamp;
+    if (last.kind == kind && last.position.x == position.x && last.position.y == position.y)
+        stamps_[before - 1] = stamp;
 }
 
 void SdlInput::PointerDown(engine::Vector2 position, Uint32 stamp) {
@@ -75,18 +76,23 @@ void SdlInput::PointerMove(engine::Vector2 position, Uint32 stamp) {
 void SdlInput::Handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
-            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT && !fingerIsPrimary_) {
-                PointerDown(FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)), event.button.timestamp);
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT &&
+                !fingerIsPrimary_) {
+                PointerDown(FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)),
+                            event.button.timestamp);
             }
             break;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT && !fingerIsPrimary_) {
-                PointerUp(FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)), event.button.timestamp);
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT &&
+                !fingerIsPrimary_) {
+                PointerUp(FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)),
+                          event.button.timestamp);
             }
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which != SDL_TOUCH_MOUSEID && !fingerIsPrimary_) {
-                PointerMove(FromWindow(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)), event.motion.timestamp);
+                PointerMove(FromWindow(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)),
+                            event.motion.timestamp);
             }
             break;
         case SDL_FINGERDOWN:

@@ -32,7 +32,9 @@ engine::Color Times(engine::Color a, engine::Color b) { return {a.r * b.r, a.g *
 constexpr engine::PictureLayer kPlainLayer{};
 
 // How many lines a text holds.
-std::size_t LineCount(std::string_view text) { return 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+std::size_t LineCount(std::string_view text) {
+    return 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 }  // namespace
 
@@ -44,7 +46,8 @@ void UiBatch::Build(float width, float height) {
     }
     clip_ = screen;
     for (const auto* label = engine::ImmediateGui::begin(); label != engine::ImmediateGui::end(); ++label) {
-        const engine::Rect rect{label->rect.x, height - label->rect.y - label->rect.height, label->rect.width, label->rect.height};
+        const engine::Rect rect{label->rect.x, height - label->rect.y - label->rect.height, label->rect.width,
+                                label->rect.height};
         AddText(rect, label->view(), label->fontSize, label->alignment, label->color, false, {0, 0, 0, 0.8F}, 3);
     }
     if (engine::FullScreenAdOverlay::shown()) AddAdOverlay(width, height);
@@ -61,12 +64,14 @@ void UiBatch::AddAdOverlay(float width, float height) {
     AddPicture(box(-380, 820, 150, 80), engine::PictureBook::Find("button_primary"), white, 1, 0);
     AddText(box(-380, 820, 150, 80), "AD", 48 * s, engine::TextAnchor::MiddleCenter, white, true, none, 0);
     AddPicture(box(0, 120, 420, 420), engine::PictureBook::Find("play_video_icon"), white, 1, 0);
-    AddText(box(0, -200, 1000, 120), engine::FullScreenAdOverlay::kind(), 96 * s, engine::TextAnchor::MiddleCenter, white, true,
-            none, 0);
-    AddText(box(0, -300, 1000, 70), "from the stand-in ad network", 44 * s, engine::TextAnchor::MiddleCenter, muted, true, none, 0);
+    AddText(box(0, -200, 1000, 120), engine::FullScreenAdOverlay::kind(), 96 * s, engine::TextAnchor::MiddleCenter,
+            white, true, none, 0);
+    AddText(box(0, -300, 1000, 70), "from the stand-in ad network", 44 * s, engine::TextAnchor::MiddleCenter, muted,
+            true, none, 0);
     const int left = static_cast<int>(std::ceil(engine::FullScreenAdOverlay::secondsLeft()));
     char line[48];
-    const int n = left > 0 ? std::snprintf(line, sizeof line, "Closes in %d s", left) : std::snprintf(line, sizeof line, "Closing");
+    const int n = left > 0 ? std::snprintf(line, sizeof line, "Closes in %d s", left)
+                           : std::snprintf(line, sizeof line, "Closing");
     AddText(box(0, -520, 1000, 90), std::string_view(line, n > 0 ? static_cast<std::size_t>(n) : 0), 60 * s,
             engine::TextAnchor::MiddleCenter, white, true, none, 0);
     // The close button shows once the ad has run its time.
@@ -92,26 +97,29 @@ void UiBatch::Walk(const engine::GameObject& object, const engine::Rect& clip, b
             cullChildren = scroll != nullptr && scroll->content.Get() == rect;
         }
     }
-    for (const engine::Transform* child : object.transform().Children()) Walk(child->gameObject(), childClip, cullChildren);
+    for (const engine::Transform* child : object.transform().Children())
+        Walk(child->gameObject(), childClip, cullChildren);
 }
 
 void UiBatch::AddWidget(const engine::GameObject& object) {
     const auto* rect = object.GetComponent<engine::RectTransform>();
     const engine::Rect area = rect->ScreenRect();
-    if (const auto* image = object.GetComponent<engine::Image>(); image != nullptr && image->enabled() && image->color.a > 0) {
+    if (const auto* image = object.GetComponent<engine::Image>();
+        image != nullptr && image->enabled() && image->color.a > 0) {
         const engine::Picture* picture = image->sprite.empty() ? nullptr : engine::PictureBook::Find(image->sprite);
         const float angle = object.transform().eulerAngles().z * engine::mathf::Deg2Rad;
         AddPicture(area, picture, image->color, std::clamp(image->fillAmount(), 0.0F, 1.0F), angle);
     }
-    if (const auto* text = object.GetComponent<engine::Text>(); text != nullptr && text->enabled() && !text->text.empty() &&
-                                                                text->color.a > 0) {
+    if (const auto* text = object.GetComponent<engine::Text>();
+        text != nullptr && text->enabled() && !text->text.empty() && text->color.a > 0) {
         const float scale = std::fabs(rect->lossyScale().y);
-        AddText(area, text->text, text->fontSize * scale, text->alignment, text->color, text->shrinkToFit, text->outlineColor,
-                text->outlineWidth * scale);
+        AddText(area, text->text, text->fontSize * scale, text->alignment, text->color, text->shrinkToFit,
+                text->outlineColor, text->outlineWidth * scale);
     }
 }
 
-void UiBatch::AddPicture(const engine::Rect& rect, const engine::Picture* picture, engine::Color tint, float fill, float angle) {
+void UiBatch::AddPicture(const engine::Rect& rect, const engine::Picture* picture, engine::Color tint, float fill,
+                         float angle) {
     if (fill <= 0) return;
     if (picture == nullptr) {
         AddLayer(rect, kPlainLayer, tint, fill, angle);
@@ -120,12 +128,14 @@ void UiBatch::AddPicture(const engine::Rect& rect, const engine::Picture* pictur
     for (const engine::PictureLayer& layer : picture->layers) AddLayer(rect, layer, tint, fill, angle);
 }
 
-void UiBatch::AddLayer(const engine::Rect& rect, const engine::PictureLayer& layer, engine::Color tint, float fill, float angle) {
+void UiBatch::AddLayer(const engine::Rect& rect, const engine::PictureLayer& layer, engine::Color tint, float fill,
+                       float angle) {
     float w = rect.width * layer.scale.x;
     float h = rect.height * layer.scale.y;
     if (layer.square) w = h = std::min(w, h);
     if (w <= 0 || h <= 0) return;
-    const engine::Vector2 c{rect.x + rect.width * (0.5F + layer.offset.x), rect.y + rect.height * (0.5F + layer.offset.y)};
+    const engine::Vector2 c{rect.x + rect.width * (0.5F + layer.offset.x),
+                            rect.y + rect.height * (0.5F + layer.offset.y)};
     const float shorter = std::min(w, h) * 0.5F;
     const float soft = layer.softness * shorter;
     // Room around the shape for its blur.
@@ -150,7 +160,8 @@ void UiBatch::AddLayer(const engine::Rect& rect, const engine::PictureLayer& lay
     const float cs = std::cos(angle), sn = std::sin(angle);
     const engine::Vector2 local[4] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
     engine::Vector2 corners[4];
-    for (int i = 0; i < 4; ++i) corners[i] = {c.x + local[i].x * cs - local[i].y * sn, c.y + local[i].x * sn + local[i].y * cs};
+    for (int i = 0; i < 4; ++i)
+        corners[i] = {c.x + local[i].x * cs - local[i].y * sn, c.y + local[i].x * sn + local[i].y * cs};
     Quad(corners, local, style);
     clip_ = saved;
 }
@@ -176,7 +187,9 @@ void UiBatch::AddText(const engine::Rect& rect, std::string_view text, float fon
     const auto index = static_cast<int>(alignment);
     const int column = index % 3;
     const int row = index / 3;  // 0 upper, 1 middle, 2 lower
-    const float top = row == 0 ? rect.y + rect.height : row == 1 ? rect.y + (rect.height + height) * 0.5F : rect.y + height;
+    const float top = row == 0   ? rect.y + rect.height
+                      : row == 1 ? rect.y + (rect.height + height) * 0.5F
+                                 : rect.y + height;
     // Distance-field texels per screen pixel: the shader widens its edge by this much.
     const float pixelsPerTexel = fontSize / SdfFont::kBakeSize;
     const float outlineEdge = outlineWidth > 0 && outlineColor.a > 0
@@ -188,7 +201,9 @@ void UiBatch::AddText(const engine::Rect& rect, std::string_view text, float fon
             const std::size_t end = std::min(text.find('\n', start), text.size());
             const std::string_view line = text.substr(start, end - start);
             const float width = font_->LineWidth(line, fontSize);
-            const float x = column == 0 ? rect.x : column == 1 ? rect.x + (rect.width - width) * 0.5F : rect.x + rect.width - width;
+            const float x = column == 0   ? rect.x
+                            : column == 1 ? rect.x + (rect.width - width) * 0.5F
+                                          : rect.x + rect.width - width;
             if (pass == 0) {
                 AddLine(line, x, baseline, fontSize, outlineColor, 0.5F - outlineEdge);
             } else {
@@ -220,7 +235,8 @@ void UiBatch::AddLine(std::string_view line, float x, float baseline, float font
             const float x0 = pen + glyph.x0 * scale, x1 = pen + glyph.x1 * scale;
             const float y0 = baseline + glyph.y0 * scale, y1 = baseline + glyph.y1 * scale;
             const engine::Vector2 corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-            const engine::Vector2 uv[4] = {{glyph.u0, glyph.v1}, {glyph.u1, glyph.v1}, {glyph.u1, glyph.v0}, {glyph.u0, glyph.v0}};
+            const engine::Vector2 uv[4] = {
+                {glyph.u0, glyph.v1}, {glyph.u1, glyph.v1}, {glyph.u1, glyph.v0}, {glyph.u0, glyph.v0}};
             Quad(corners, uv, style);
         }
         pen += glyph.advance * scale;

@@ -45,7 +45,8 @@ public:
     [[nodiscard]] std::size_t quadCount() const { return vertices_.size() / 6; }
 
     // Pieces, public for tests.
-    void AddPicture(const engine::Rect& rect, const engine::Picture* picture, engine::Color tint, float fill, float angle);
+    void AddPicture(const engine::Rect& rect, const engine::Picture* picture, engine::Color tint, float fill,
+                    float angle);
     void AddText(const engine::Rect& rect, std::string_view text, float fontSize, engine::TextAnchor alignment,
                  engine::Color color, bool shrinkToFit, engine::Color outlineColor, float outlineWidth);
     void SetClip(const engine::Rect& clip) { clip_ = clip; }
@@ -54,7 +55,8 @@ private:
     void AddAdOverlay(float width, float height);
     void Walk(const engine::GameObject& object, const engine::Rect& clip, bool cullChildren);
     void AddWidget(const engine::GameObject& object);
-    void AddLayer(const engine::Rect& rect, const engine::PictureLayer& layer, engine::Color tint, float fill, float angle);
+    void AddLayer(const engine::Rect& rect, const engine::PictureLayer& layer, engine::Color tint, float fill,
+                  float angle);
     void AddLine(std::string_view line, float x, float baseline, float fontSize, engine::Color color, float edge);
     void Quad(const engine::Vector2 (&corners)[4], const engine::Vector2 (&local)[4], const UiVertex& style);
 

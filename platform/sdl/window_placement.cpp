@@ -10,7 +10,8 @@ ScreenArea PlaceWindow(int width, int height, const ScreenArea& usable, const Wi
     const int roomHeight = std::max(usable.height - frame.top - frame.bottom, 1);
     const int askedWidth = std::max(width, 1);
     const int askedHeight = std::max(height, 1);
-    const double scale = std::min({1.0, static_cast<double>(roomWidth) / askedWidth, static_cast<double>(roomHeight) / askedHeight});
+    const double scale =
+        std::min({1.0, static_cast<double>(roomWidth) / askedWidth, static_cast<double>(roomHeight) / askedHeight});
     ScreenArea placed;
     placed.width = std::max(static_cast<int>(std::floor(askedWidth * scale)), 1);
     placed.height = std::max(static_cast<int>(std::floor(askedHeight * scale)), 1);

@@ -27,14 +27,14 @@ InstanceData ModelRows(const engine::Transform& t) {
 // lane marks would cover the screen, so they get none.
 void WorldDrawList::AddGlow(const engine::Mesh& mesh, const InstanceData& rows, engine::Color emission) {
     const float* m = rows.rows;
-    const float scale = std::max({std::fabs(m[0]) + std::fabs(m[4]) + std::fabs(m[8]),
-                                  std::fabs(m[1]) + std::fabs(m[5]) + std::fabs(m[9])});
+    const float scale = std::max(
+        {std::fabs(m[0]) + std::fabs(m[4]) + std::fabs(m[8]), std::fabs(m[1]) + std::fabs(m[5]) + std::fabs(m[9])});
     const float radius = mesh.BoundsRadius() * scale;
     if (radius > kMaxGlowRadius) return;
     const engine::Vector3 c = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
     additive_.push_back({m[0] * c.x + m[1] * c.y + m[2] * c.z + m[3], m[4] * c.x + m[5] * c.y + m[6] * c.z + m[7],
-                         m[8] * c.x + m[9] * c.y + m[10] * c.z + m[11], radius * 1.8f, emission.r, emission.g, emission.b,
-                         0.5f});
+                         m[8] * c.x + m[9] * c.y + m[10] * c.z + m[11], radius * 1.8f, emission.r, emission.g,
+                         emission.b, 0.5f});
 }
 
 QualityChoice QualityFor(int level) {
@@ -119,7 +119,8 @@ void WorldDrawList::Gather(const QualityChoice& quality) {
         pending_.push_back({key, rows});
         ++batch.count;
         ++instanceCount_;
-        if (quality.glow && material.emission.a > 0 && (material.emission.r + material.emission.g + material.emission.b) > 0.2f) {
+        if (quality.glow && material.emission.a > 0 &&
+            (material.emission.r + material.emission.g + material.emission.b) > 0.2f) {
             AddGlow(*renderer->mesh, rows, material.emission);
         }
     }

@@ -87,9 +87,11 @@ WorldRenderer::~WorldRenderer() {
 }
 
 bool WorldRenderer::Init(std::string* error) {
-    mesh_.id = LinkProgram({shaders::kBend, shaders::kFog, shaders::kMeshVertex}, {shaders::kFog, shaders::kMeshFragment}, error);
+    mesh_.id = LinkProgram({shaders::kBend, shaders::kFog, shaders::kMeshVertex},
+                           {shaders::kFog, shaders::kMeshFragment}, error);
     if (mesh_.id == 0) return false;
-    billboard_.id = LinkProgram({shaders::kBend, shaders::kBillboardVertex}, {shaders::kFog, shaders::kBillboardFragment}, error);
+    billboard_.id =
+        LinkProgram({shaders::kBend, shaders::kBillboardVertex}, {shaders::kFog, shaders::kBillboardFragment}, error);
     if (billboard_.id == 0) return false;
     sky_.id = LinkProgram({shaders::kSkyVertex}, {shaders::kSkyFragment}, error);
     if (sky_.id == 0) return false;
@@ -131,7 +133,8 @@ WorldRenderer::GpuMesh& WorldRenderer::Upload(const engine::Mesh& mesh) {
     glBindVertexArray(gpu.vao);
     glGenBuffers(1, &gpu.vertices);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), Offset(0));
     glEnableVertexAttribArray(1);
@@ -220,7 +223,8 @@ void WorldRenderer::DrawBatches(const std::vector<MeshBatch>& batches) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         const std::size_t base = batch.first * sizeof(InstanceData);
         for (GLuint k = 0; k < 3; ++k) {
-            glVertexAttribPointer(2 + k, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), Offset(base + k * 4 * sizeof(float)));
+            glVertexAttribPointer(2 + k, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                                  Offset(base + k * 4 * sizeof(float)));
         }
         const engine::Material& m = *batch.material;
         glUniform4f(color, m.color.r, m.color.g, m.color.b, m.color.a);
@@ -234,7 +238,8 @@ void WorldRenderer::DrawBatches(const std::vector<MeshBatch>& batches) {
 void WorldRenderer::DrawBillboards(const std::vector<Billboard>& billboards, bool additive) {
     if (billboards.empty()) return;
     GrowBuffer(billboardBuffer_, billboards.size() * sizeof(Billboard), billboardCapacity_);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(billboards.size() * sizeof(Billboard)), billboards.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(billboards.size() * sizeof(Billboard)),
+                    billboards.data());
     glUniform1f(billboard_.Uniform("uAdditive"), additive ? 1.0f : 0.0f);
     if (additive) {
         glBlendFunc(GL_ONE, GL_ONE);

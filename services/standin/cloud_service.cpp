@@ -1,7 +1,7 @@
 #include "services/standin/cloud_service.h"
 
-#include <algorithm>
 #include <curl/curl.h>
+#include <algorithm>
 
 #include <cctype>
 #include <charconv>
@@ -202,8 +202,11 @@ void CloudService::CheckAndFixDependenciesAsync(std::function<void(DependencySta
     double delay = 0;
     {
         std::lock_guard lock(mutex_);
-        line_.Begin().Key("call").String("check_dependencies").Key("status").String(
-            DependencyStatusName(config_.dependency_status));
+        line_.Begin()
+            .Key("call")
+            .String("check_dependencies")
+            .Key("status")
+            .String(DependencyStatusName(config_.dependency_status));
         RecordLocked(line_);
         delay = config_.dependency_delay_seconds;
     }
@@ -373,7 +376,8 @@ void CloudService::FetchAsync(std::chrono::duration<double, std::ratio<3600>> ca
                 case FetchOutcome::Success: {
                     info_ = {LastFetchStatus::Success, FetchFailureReason::Invalid, info_.throttledEndTime, now};
                     auto& values = fetched_.emplace();
-                    for (const auto& [key, value] : downloaded ? *downloaded : config_.remote_values) values[key] = value;
+                    for (const auto& [key, value] : downloaded ? *downloaded : config_.remote_values)
+                        values[key] = value;
                     break;
                 }
                 case FetchOutcome::Failure:

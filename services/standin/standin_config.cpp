@@ -69,7 +69,8 @@ std::string ScalarText(const engine::JsonReader& reader) {
 }
 
 std::map<std::string, std::string> ReadValueMap(const engine::JsonReader& reader, std::string_view source) {
-    if (!reader.value().is_object()) reader.Fail(std::string("expected an object, found ") + reader.value().type_name());
+    if (!reader.value().is_object())
+        reader.Fail(std::string("expected an object, found ") + reader.value().type_name());
     std::map<std::string, std::string> values;
     for (const auto& [key, item] : reader.value().items()) {
         values[key] = ScalarText(engine::JsonReader(item, source, Child(reader.path(), key)));
@@ -120,14 +121,15 @@ CloudServiceConfig ParseCloudServiceConfig(std::string_view text, std::string_vi
         const auto found = value.find(key);
         if (found != value.end()) read(engine::JsonReader(*found, source, std::string(key)));
     };
-    field("dependency_status", [&](const engine::JsonReader& r) { config.dependency_status = ReadName(r, kStatusNames); });
+    field("dependency_status",
+          [&](const engine::JsonReader& r) { config.dependency_status = ReadName(r, kStatusNames); });
     reader.Field("dependency_delay_seconds", config.dependency_delay_seconds);
     field("fetch_outcomes", [&](const engine::JsonReader& r) {
         if (!r.value().is_array() || r.value().empty()) r.Fail("expected a non-empty array of fetch outcomes");
         config.fetch_outcomes.clear();
         for (std::size_t i = 0; i < r.value().size(); ++i) {
-            config.fetch_outcomes.push_back(
-                ReadName(engine::JsonReader(r.value()[i], source, r.path() + "[" + std::to_string(i) + "]"), kOutcomeNames));
+            config.fetch_outcomes.push_back(ReadName(
+                engine::JsonReader(r.value()[i], source, r.path() + "[" + std::to_string(i) + "]"), kOutcomeNames));
         }
     });
     reader.Field("fetch_delay_seconds", config.fetch_delay_seconds);
@@ -188,8 +190,11 @@ Config LoadStandinConfig(std::string_view fileName, Config (*parse)(std::string_
     }
 }
 
-template EngineAnalyticsConfig LoadStandinConfig(std::string_view, EngineAnalyticsConfig (*)(std::string_view, std::string_view));
-template CloudServiceConfig LoadStandinConfig(std::string_view, CloudServiceConfig (*)(std::string_view, std::string_view));
-template AttributionConfig LoadStandinConfig(std::string_view, AttributionConfig (*)(std::string_view, std::string_view));
+template EngineAnalyticsConfig LoadStandinConfig(std::string_view,
+                                                 EngineAnalyticsConfig (*)(std::string_view, std::string_view));
+template CloudServiceConfig LoadStandinConfig(std::string_view,
+                                              CloudServiceConfig (*)(std::string_view, std::string_view));
+template AttributionConfig LoadStandinConfig(std::string_view,
+                                             AttributionConfig (*)(std::string_view, std::string_view));
 
 }  // namespace starhop::standin

@@ -74,7 +74,6 @@ struct AttributionConfig {
 // Loads <assets>/services/<fileName> with `parse`; a missing or bad file is logged and gives
 // the defaults.
 template <class Config>
-[[nodiscard]] Config LoadStandinConfig(std::string_view fileName,
-                                       Config (*parse)(std::string_view, std::string_view));
+[[nodiscard]] Config LoadStandinConfig(std::string_view fileName, Config (*parse)(std::string_view, std::string_view));
 
 }  // namespace starhop::standin

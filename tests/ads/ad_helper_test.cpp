@@ -14,14 +14,17 @@ namespace {
 
 using ::testing::ElementsAre;
 
-AdEventParams Params(std::initializer_list<std::pair<std::string, std::string>> entries) { return AdEventParams(entries); }
+AdEventParams Params(std::initializer_list<std::pair<std::string, std::string>> entries) {
+    return AdEventParams(entries);
+}
 
 TEST_F(AdsTest, UnavailableRewardedVideoIsReplacedByAnInterstitialThatStillRewards) {
     network.rewardedVideo.fillRate = 0.0;  // never available
     AdHelper& ads = StartMediator();
     int watched = 0;
     int failed = 0;
-    ads.ShowRewardVideo(RewardType::MultiplyRewards, [&] { ++watched; }, [&] { ++failed; });
+    ads.ShowRewardVideo(
+        RewardType::MultiplyRewards, [&] { ++watched; }, [&] { ++failed; });
 
     // The provider failed inside the call; the fallback interstitial request has begun.
     EXPECT_THAT(EventNames(), ElementsAre("videoads_enter", "videoads_click", "videoads_fail_load", "fullads_enter",
@@ -67,7 +70,8 @@ TEST_P(RewardedVideoOpensInTime, CallsSuccessOnceWhicheverNotificationComesFirst
     ASSERT_TRUE(ads.RewardVideoAvailable());
     int watched = 0;
     int failed = 0;
-    ads.ShowRewardVideo(RewardType::MultiplyRewards, [&] { ++watched; }, [&] { ++failed; });
+    ads.ShowRewardVideo(
+        RewardType::MultiplyRewards, [&] { ++watched; }, [&] { ++failed; });
     EXPECT_TRUE(ads.LoadingRewardVideo());
 
     RunSeconds(1.5);
@@ -103,9 +107,11 @@ TEST_F(AdsTest, SecondRequestWhileOpeningOnlyReportsEnterAndKeepsTheFirstCallbac
     int firstWatched = 0;
     int firstFailed = 0;
     int secondCalls = 0;
-    ads.ShowRewardVideo(RewardType::Continue, [&] { ++firstWatched; }, [&] { ++firstFailed; });
+    ads.ShowRewardVideo(
+        RewardType::Continue, [&] { ++firstWatched; }, [&] { ++firstFailed; });
     RunSeconds(1.0);
-    ads.ShowRewardVideo(RewardType::Ruby, [&] { ++secondCalls; }, [&] { ++secondCalls; });
+    ads.ShowRewardVideo(
+        RewardType::Ruby, [&] { ++secondCalls; }, [&] { ++secondCalls; });
     EXPECT_EQ(CountEvent("videoads_enter"), 2);
     EXPECT_EQ(CountEvent("videoads_click"), 1);
 
@@ -126,7 +132,8 @@ TEST_F(AdsTest, VideoOpeningAfterTheTimeOutPaysNothingMoreThanTheInterstitialInI
     network.rewardedVideo.openLatency = 5.0;
     AdHelper& ads = StartMediator();
     int watched = 0;
-    ads.ShowRewardVideo(RewardType::Continue, [&] { ++watched; }, [] {});
+    ads.ShowRewardVideo(
+        RewardType::Continue, [&] { ++watched; }, [] {});
     RunSeconds(3.1);  // timed out: the interstitial stands in
     ASSERT_EQ(CountEvent("fullads_enter"), 1);
     RunSeconds(30.0);  // the late video opens, plays and closes; the interstitial shows after it
@@ -142,7 +149,8 @@ TEST_F(AdsTest, VideoOpeningAfterTheTimeOutPaysNothingMoreThanTheInterstitialInI
 TEST_F(AdsTest, InterstitialFailureLeavesAWaitingRewardedRequestItsTimeOut) {
     network.rewardedVideo.openLatency = 1000.0;  // the video never opens
     AdHelper& ads = StartMediator();
-    ads.ShowRewardVideo(RewardType::Continue, [] {}, [] {});
+    ads.ShowRewardVideo(
+        RewardType::Continue, [] {}, [] {});
     RunSeconds(1.0);
     ads.GetAdsProvider("IronSource")->OnInterstitialRequestFailed.Raise();
     RunSeconds(2.1);
@@ -150,7 +158,8 @@ TEST_F(AdsTest, InterstitialFailureLeavesAWaitingRewardedRequestItsTimeOut) {
     EXPECT_EQ(CountEvent("videoads_fail_load"), 1);
     EXPECT_FALSE(ads.LoadingRewardVideo());
 
-    ads.ShowRewardVideo(RewardType::Continue, [] {}, [] {});
+    ads.ShowRewardVideo(
+        RewardType::Continue, [] {}, [] {});
     EXPECT_EQ(CountEvent("videoads_click"), 2) << "a new request is served again";
 }
 
@@ -158,13 +167,16 @@ TEST_F(AdsTest, NetworkRefusesASecondAdWhileOneIsWaitingToOpen) {
     network.rewardedVideo.openLatency = 1.0;
     AdHelper& ads = StartMediator();
     standin::AdNetworkSdk& sdk = Provider(ads)->sdk();
-    ads.ShowRewardVideo(RewardType::Continue, [] {}, [] {});
+    ads.ShowRewardVideo(
+        RewardType::Continue, [] {}, [] {});
     ASSERT_FALSE(sdk.IsShowingAd());
     int interstitialFailed = 0;
-    ads.ShowInterstitial(nullptr, [&] { ++interstitialFailed; }, ClickShowAdsType::IntertitialAds);
+    ads.ShowInterstitial(
+        nullptr, [&] { ++interstitialFailed; }, ClickShowAdsType::IntertitialAds);
     RunSeconds(0.1);
     EXPECT_EQ(interstitialFailed, 1);
-    EXPECT_TRUE(log.Contains("Ads - IronSource interstitial not shown, code :  520, description : Another ad is showing"));
+    EXPECT_TRUE(
+        log.Contains("Ads - IronSource interstitial not shown, code :  520, description : Another ad is showing"));
     RunSeconds(1.0);
     EXPECT_TRUE(sdk.IsShowingAd());
     EXPECT_EQ(CountEvent("fullads_show"), 0) << "only the video is on screen";
@@ -187,13 +199,15 @@ TEST_F(AdsTest, RequestsReachTheNetworkAsAsked) {
          R"("call":"LoadBanner","width":350,"height":100,"position":"BOTTOM","placement":"")", 0},
         {"banner placement at the top",
          [](AdHelper& ads, int& failed) {
-             ads.ShowBannerAdsPlacement(RewardType::Ruby, AdsBannerPosition::TOP, nullptr, [&failed] { ++failed; }, "menu");
+             ads.ShowBannerAdsPlacement(
+                 RewardType::Ruby, AdsBannerPosition::TOP, nullptr, [&failed] { ++failed; }, "menu");
          },
          R"("call":"LoadBanner","width":350,"height":100,"position":"TOP","placement":"menu")", 0},
         {"interstitial the network cannot show",
          [this](AdHelper& ads, int& failed) {
              Provider(ads)->sdk().mutableConfig().interstitial.showFailRate = 1.0;
-             ads.ShowInterstitial(nullptr, [&failed] { ++failed; }, ClickShowAdsType::IntertitialAds);
+             ads.ShowInterstitial(
+                 nullptr, [&failed] { ++failed; }, ClickShowAdsType::IntertitialAds);
          },
          R"("notification":"InterstitialAdShowFailed")", 1},
     };
@@ -251,7 +265,8 @@ TEST_F(AdsTest, FailedInterstitialLoadsCallTheFailureCallbackForEachReport) {
     network.interstitial.fillRate = 0.0;
     AdHelper& ads = StartMediator();
     int failed = 0;
-    ads.ShowInterstitial(nullptr, [&] { ++failed; }, ClickShowAdsType::IntertitialAds);
+    ads.ShowInterstitial(
+        nullptr, [&] { ++failed; }, ClickShowAdsType::IntertitialAds);
     RunSeconds(2.0);  // three load attempts, each reported
     EXPECT_EQ(failed, 3);
     EXPECT_EQ(CountEvent("fullads_fail_load"), 3);
@@ -279,13 +294,15 @@ TEST_F(AdsTest, BannerLoadReportsShowAndFailureReachesCallback) {
     AdHelper& ads = StartMediator();
     int watched = 0;
     int failed = 0;
-    ads.ShowBannerAds(RewardType::Ruby, AdsBannerPosition::BOTTOM, [&] { ++watched; }, [&] { ++failed; });
+    ads.ShowBannerAds(
+        RewardType::Ruby, AdsBannerPosition::BOTTOM, [&] { ++watched; }, [&] { ++failed; });
     RunSeconds(0.5);
     EXPECT_EQ(CountEvent("bannerads_show"), 1);
     EXPECT_EQ(Count(AdCounter::BannerAdsShow), 1);
 
     Provider(ads)->sdk().mutableConfig().banner.fillRate = 0.0;
-    ads.ShowBannerAds(RewardType::Ruby, AdsBannerPosition::TOP, [&] { ++watched; }, [&] { ++failed; });
+    ads.ShowBannerAds(
+        RewardType::Ruby, AdsBannerPosition::TOP, [&] { ++watched; }, [&] { ++failed; });
     RunSeconds(0.5);
     EXPECT_EQ(failed, 1);
     EXPECT_EQ(watched, 0) << "no provider raises the banner-watched slot";
@@ -370,7 +387,8 @@ TEST_F(AdsTest, NotificationsRaisedFromInsideAnotherNotificationAreHandledOnce) 
         provider->OnRewardedVideoAdRewarded.Raise();
         provider->OnRewardVideoClosed.Raise();
     };
-    ads.ShowRewardVideo(RewardType::Ruby, [&] { ++watched; }, nullptr);
+    ads.ShowRewardVideo(
+        RewardType::Ruby, [&] { ++watched; }, nullptr);
     provider->OnRewardedVideoAdClicked.Raise();
     EXPECT_EQ(watched, 1);
     EXPECT_EQ(CountEvent("videoads_finish"), 1);

@@ -21,7 +21,8 @@ protected:
     // True when the call offered an interstitial to the mediator.
     bool Offer(int nodes) {
         const int before = CountEvent("fullads_enter");
-        pacing->ShowFullScreenVideoAds(nodes, [this] { ++watched; }, [this] { ++failed; }, ClickShowAdsType::IntertitialAds);
+        pacing->ShowFullScreenVideoAds(
+            nodes, [this] { ++watched; }, [this] { ++failed; }, ClickShowAdsType::IntertitialAds);
         return CountEvent("fullads_enter") > before;
     }
 

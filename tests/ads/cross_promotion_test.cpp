@@ -8,10 +8,10 @@
 #include "ads/cross_promotion/in_house_ads_plugin_standin.h"
 #include "ads/cross_promotion/in_house_cross_promotion_android.h"
 #include "ads/cross_promotion/in_house_cross_promotion_helper.h"
-#include "engine/application.h"
 #include "ads/cross_promotion/ip_manager.h"
 #include "ads/cross_promotion/java_bridge.h"
 #include "ads/cross_promotion/singleton_cpro.h"
+#include "engine/application.h"
 #include "engine/player_prefs.h"
 #include "tests/ads/ads_fixture.h"
 
@@ -82,7 +82,8 @@ TEST_F(CrossPromotionTest, InitializeActivatesThePluginAndKeepsTheKeyOutOfTheLog
     EXPECT_EQ(interstitialInit, 1);
     EXPECT_EQ(videoInit, 1);
     EXPECT_TRUE(manager.IsAdsProviderInitialized("Crosspromotion"));
-    const std::string loggable = InHouseCrossPromotionHelper::LoggableActivationParams(manager.CollectActivationFields());
+    const std::string loggable =
+        InHouseCrossPromotionHelper::LoggableActivationParams(manager.CollectActivationFields());
     EXPECT_TRUE(loggable.starts_with("ad-id-1;")) << loggable;
     EXPECT_TRUE(log.Contains("[CrossPromotion: ] params 2 " + loggable));
     EXPECT_TRUE(log.Contains("[CrossPromotion: ] active engine  " + loggable));
@@ -95,7 +96,8 @@ TEST_F(CrossPromotionTest, KeyAndAdvertisingIdWithSemicolonsStayOutOfTheLog) {
     manager.androidSecretKey = std::string("sec;") + kSecret + ";ret";
     manager.Initialize();
     RunSeconds(0.1);
-    const std::string loggable = InHouseCrossPromotionHelper::LoggableActivationParams(manager.CollectActivationFields());
+    const std::string loggable =
+        InHouseCrossPromotionHelper::LoggableActivationParams(manager.CollectActivationFields());
     ASSERT_TRUE(log.Contains("[CrossPromotion: ] params 2 " + loggable)) << loggable;
     EXPECT_TRUE(loggable.starts_with("ad;id;with;parts;")) << loggable;
     EXPECT_NE(JavaBridge::Calls().at(0).args.at(0).find(manager.androidSecretKey), std::string::npos)
@@ -260,7 +262,8 @@ TEST_F(CrossPromotionTest, AppDetailsGoToThePluginInTheirOwnCalls) {
 TEST_F(CrossPromotionTest, MissingPluginClassIsLoggedNotThrown) {
     InHouseCrossPromotionAndroid provider;
     provider.ShowRewardVideo();
-    EXPECT_TRUE(log.Contains("[CrossPromotion: ] java.lang.ClassNotFoundException: com.velmora.inhouseads2.InHouseAdsPlugin"));
+    EXPECT_TRUE(
+        log.Contains("[CrossPromotion: ] java.lang.ClassNotFoundException: com.velmora.inhouseads2.InHouseAdsPlugin"));
 }
 
 }  // namespace
@@ -293,16 +296,22 @@ TEST_F(CrossPromotionTest, ProviderSlotsReachTheirHandlers) {
     std::vector<std::string> seen;
     manager.OnIntertitialInitEvent += [&] { seen.emplace_back("interstitial init"); };
     manager.OnRewardVideoInitEvent += [&] { seen.emplace_back("video init"); };
-    manager.OnIntertitialClosedEvent = [&](bool done) { seen.push_back(done ? "interstitial done" : "interstitial failed"); };
+    manager.OnIntertitialClosedEvent = [&](bool done) {
+        seen.push_back(done ? "interstitial done" : "interstitial failed");
+    };
     manager.OnRewardVideoClosedEvent = [&](bool done) { seen.push_back(done ? "video done" : "video failed"); };
 
     // The ten slots without a use leave both pending requests alone.
     for (AdEvent InHouseCrossPromotionProvider::*slot :
-         {&InHouseCrossPromotionProvider::OnInterstitialRequest, &InHouseCrossPromotionProvider::OnInterstitialRequestFailed,
-          &InHouseCrossPromotionProvider::OnInterstitialRequestSuccess, &InHouseCrossPromotionProvider::OnInterstitialShowSuccess,
+         {&InHouseCrossPromotionProvider::OnInterstitialRequest,
+          &InHouseCrossPromotionProvider::OnInterstitialRequestFailed,
+          &InHouseCrossPromotionProvider::OnInterstitialRequestSuccess,
+          &InHouseCrossPromotionProvider::OnInterstitialShowSuccess,
           &InHouseCrossPromotionProvider::OnInterstitialClicked, &InHouseCrossPromotionProvider::OnRewardVideoRequest,
-          &InHouseCrossPromotionProvider::OnRewardVideoShowSuccess, &InHouseCrossPromotionProvider::OnRewardedVideoAdsRequestSuccess,
-          &InHouseCrossPromotionProvider::OnRewardedVideoAdRequestFailed, &InHouseCrossPromotionProvider::OnRewardedVideoAdClicked}) {
+          &InHouseCrossPromotionProvider::OnRewardVideoShowSuccess,
+          &InHouseCrossPromotionProvider::OnRewardedVideoAdsRequestSuccess,
+          &InHouseCrossPromotionProvider::OnRewardedVideoAdRequestFailed,
+          &InHouseCrossPromotionProvider::OnRewardedVideoAdClicked}) {
         (provider->*slot).Raise();
     }
     EXPECT_TRUE(seen.empty());
@@ -315,7 +324,9 @@ TEST_F(CrossPromotionTest, ProviderSlotsReachTheirHandlers) {
     provider->OnRewardVideoClosed.Raise();
     EXPECT_THAT(seen, ::testing::ElementsAre("interstitial init", "video init", "interstitial done", "video done"));
 
-    manager.OnIntertitialClosedEvent = [&](bool done) { seen.push_back(done ? "interstitial done" : "interstitial failed"); };
+    manager.OnIntertitialClosedEvent = [&](bool done) {
+        seen.push_back(done ? "interstitial done" : "interstitial failed");
+    };
     manager.OnRewardVideoClosedEvent = [&](bool done) { seen.push_back(done ? "video done" : "video failed"); };
     provider->OnInterstitialClosed.Raise();
     provider->OnRewardVideoClosed.Raise();

@@ -20,7 +20,8 @@ DemoStats RunDemo(std::int64_t frames, std::uint64_t seed) {
     engine::FrameLoop::Reset();
     engine::ScriptedInput taps;
     taps.Tap(10, {20, 20});
-    for (std::int64_t frame = 30; frame <= frames; frame += kTapEveryFrames) taps.Tap(frame, {starhop::DemoButtonX(), starhop::DemoButtonY()});
+    for (std::int64_t frame = 30; frame <= frames; frame += kTapEveryFrames)
+        taps.Tap(frame, {starhop::DemoButtonX(), starhop::DemoButtonY()});
 
     platform::headless::Options options;
     options.seed = seed;
@@ -37,7 +38,8 @@ DemoStats RunDemo(std::int64_t frames, std::uint64_t seed) {
         }
         stats.objects = static_cast<int>(engine::World::Objects().size());
         stats.tweensActive = engine::Tweens::ActiveCount();
-        if (const auto* music = engine::FindFirstObjectByType<engine::AudioSource>()) stats.musicTime = music->timeAsDouble();
+        if (const auto* music = engine::FindFirstObjectByType<engine::AudioSource>())
+            stats.musicTime = music->timeAsDouble();
         stats.checksum = PositionsChecksum();
         engine::FrameLoop::Shutdown();
     }

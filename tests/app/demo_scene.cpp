@@ -38,9 +38,12 @@ private:
         for (;;) {
             co_await engine::WaitForSeconds{engine::Random::Range(0.45f, 0.9f)};
             ++stats_->routinesResumed;
-            const engine::Vector3 target{engine::Random::Range(-3.0f, 3.0f), 0, transform().position().z + engine::Random::Range(1.0f, 2.0f)};
+            const engine::Vector3 target{engine::Random::Range(-3.0f, 3.0f), 0,
+                                         transform().position().z + engine::Random::Range(1.0f, 2.0f)};
             ++stats_->tweensStarted;
-            engine::Tweens::Jump(transform(), target, 1.0f, 1, kHopSeconds).SetEase(engine::Ease::Linear).OnComplete([this] { ++stats_->tweensCompleted; });
+            engine::Tweens::Jump(transform(), target, 1.0f, 1, kHopSeconds)
+                .SetEase(engine::Ease::Linear)
+                .OnComplete([this] { ++stats_->tweensCompleted; });
         }
     }
     DemoStats* stats_;
@@ -146,10 +149,11 @@ std::uint64_t PositionsChecksum() {
 std::string FormatSummary(const DemoStats& s) {
     char line[512];
     std::snprintf(line, sizeof line,
-                  "starhop demo: frames=%" PRId64 " seed=%" PRIu64 " objects=%d routines_resumed=%" PRId64 " tweens_started=%" PRId64
-                  " tweens_completed=%" PRId64 " tweens_active=%d clip_ends=%" PRId64 " clicks=%" PRId64 " music_time=%.3f checksum=%016" PRIx64,
-                  s.frames, s.seed, s.objects, s.routinesResumed, s.tweensStarted, s.tweensCompleted, s.tweensActive, s.clipEnds, s.clicks,
-                  s.musicTime, s.checksum);
+                  "starhop demo: frames=%" PRId64 " seed=%" PRIu64 " objects=%d routines_resumed=%" PRId64
+                  " tweens_started=%" PRId64 " tweens_completed=%" PRId64 " tweens_active=%d clip_ends=%" PRId64
+                  " clicks=%" PRId64 " music_time=%.3f checksum=%016" PRIx64,
+                  s.frames, s.seed, s.objects, s.routinesResumed, s.tweensStarted, s.tweensCompleted, s.tweensActive,
+                  s.clipEnds, s.clicks, s.musicTime, s.checksum);
     return line;
 }
 

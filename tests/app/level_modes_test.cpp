@@ -28,10 +28,12 @@ TEST(LevelModes, RecordedRunReplaysToTheSameLine) {
     engine::testing::TempFolder folder;
     const std::string data = folder.path().string();
     const std::string script = (folder / "run.jsonl").string();
-    const Output recorded = Starhop({"--headless", "--song", "0", "--autoplay", "--seed", "4", "--data-dir", data, "--record", script});
+    const Output recorded =
+        Starhop({"--headless", "--song", "0", "--autoplay", "--seed", "4", "--data-dir", data, "--record", script});
     ASSERT_EQ(recorded.code, 0) << recorded.err;
     EXPECT_NE(recorded.out.find("\"outcome\":\"complete\""), std::string::npos) << recorded.out;
-    const Output replayed = Starhop({"--headless", "--song", "0", "--seed", "4", "--data-dir", data, "--replay", script});
+    const Output replayed =
+        Starhop({"--headless", "--song", "0", "--seed", "4", "--data-dir", data, "--replay", script});
     ASSERT_EQ(replayed.code, 0) << replayed.err;
     EXPECT_EQ(replayed.out, recorded.out);
     engine::PlayerPrefs::Reset();

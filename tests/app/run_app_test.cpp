@@ -91,12 +91,9 @@ TEST_F(StarhopApp, DataDirFlagSetsTheWritableFolder) {
 
 TEST_F(StarhopApp, BadCommandLinesAreRefusedNamingTheFlag) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{"--frames", "-1"}, "--frames"},
-        {{"--frames", "many"}, "--frames"},
-        {{"--seed", "-3"}, "--seed"},
-        {{"--assets", "/no/such/folder"}, "--assets"},
-        {{"--bogus"}, "--bogus"},
-        {{"--screenshot", "shot.png", "--at", "-2"}, "--at"},
+        {{"--frames", "-1"}, "--frames"}, {{"--frames", "many"}, "--frames"},
+        {{"--seed", "-3"}, "--seed"},     {{"--assets", "/no/such/folder"}, "--assets"},
+        {{"--bogus"}, "--bogus"},         {{"--screenshot", "shot.png", "--at", "-2"}, "--at"},
     };
     for (const auto& [args, flag] : cases) {
         const Result result = RunStarhop(args);

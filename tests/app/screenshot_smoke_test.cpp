@@ -22,7 +22,8 @@ struct Picture {
         int count = 0;
         for (int y = static_cast<int>(y0 * height); y < static_cast<int>(y1 * height); ++y) {
             for (int x = static_cast<int>(x0 * width); x < static_cast<int>(x1 * width); ++x) {
-                const auto at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+                const auto at =
+                    (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
                 for (std::size_t c = 0; c < 3; ++c) sum[c] += rgb[at + c];
                 ++count;
             }
@@ -50,12 +51,13 @@ class ScreenshotSmokeTest : public ::testing::Test {
 protected:
     Picture Shot(const std::string& name, double at, const std::string& arguments = {}) {
         const std::filesystem::path file = folder_ / (name + ".png");
-        const std::string command = "xvfb-run -a -s '-screen 0 1280x1280x24' env ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 "
-                                    // The GL driver's own allocations are no leaks of ours.
-                                    "ASAN_OPTIONS=detect_leaks=0 '" +
-                                    std::string(STARHOP_EXECUTABLE) + "' --data-dir '" + (folder_ / "data").string() +
-                                    "' --screenshot '" + file.string() + "' --at " + std::to_string(at) + " " + arguments +
-                                    " >'" + (folder_ / (name + ".log")).string() + "' 2>&1";
+        const std::string command =
+            "xvfb-run -a -s '-screen 0 1280x1280x24' env ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 "
+            // The GL driver's own allocations are no leaks of ours.
+            "ASAN_OPTIONS=detect_leaks=0 '" +
+            std::string(STARHOP_EXECUTABLE) + "' --data-dir '" + (folder_ / "data").string() + "' --screenshot '" +
+            file.string() + "' --at " + std::to_string(at) + " " + arguments + " >'" +
+            (folder_ / (name + ".log")).string() + "' 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         Picture picture;
         int channels = 0;

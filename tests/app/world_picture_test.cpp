@@ -69,7 +69,8 @@ public:
             const std::string name = ":" + std::to_string(display);
             pid_ = fork();
             if (pid_ == 0) {
-                execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "640x1000x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+                execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "640x1000x24", "-nolisten", "tcp",
+                       static_cast<char*>(nullptr));
                 _exit(127);
             }
             for (int wait = 0; wait < 100 && !fs::exists(socket); ++wait) {
@@ -175,7 +176,9 @@ protected:
         const fs::path path = Stored(name);
         if (std::getenv("STARHOP_UPDATE_PICTURES") != nullptr) {
             stbi_flip_vertically_on_write(1);
-            ASSERT_NE(stbi_write_png(path.c_str(), picture.width, picture.height, 3, picture.rgb.data(), picture.width * 3), 0);
+            ASSERT_NE(
+                stbi_write_png(path.c_str(), picture.width, picture.height, 3, picture.rgb.data(), picture.width * 3),
+                0);
             return;
         }
         int w = 0, h = 0, channels = 0;
@@ -190,7 +193,8 @@ protected:
         const std::size_t pixels = static_cast<std::size_t>(w * h);
         for (std::size_t p = 0; p < pixels; ++p) {
             int most = 0;
-            for (std::size_t c = 0; c < 3; ++c) most = std::max(most, std::abs(int{stored[p * 3 + c]} - int{picture.rgb[p * 3 + c]}));
+            for (std::size_t c = 0; c < 3; ++c)
+                most = std::max(most, std::abs(int{stored[p * 3 + c]} - int{picture.rgb[p * 3 + c]}));
             total += most;
             if (most > 48) ++different;
         }
@@ -222,7 +226,8 @@ TEST_F(WorldPictureTest, TheThemesLookDifferent) {
     std::size_t different = 0;
     for (std::size_t k = 0; k < one.rgb.size(); k += 3) {
         if (std::abs(int{one.rgb[k]} - int{two.rgb[k]}) + std::abs(int{one.rgb[k + 1]} - int{two.rgb[k + 1]}) +
-                std::abs(int{one.rgb[k + 2]} - int{two.rgb[k + 2]}) > 60) {
+                std::abs(int{one.rgb[k + 2]} - int{two.rgb[k + 2]}) >
+            60) {
             ++different;
         }
     }

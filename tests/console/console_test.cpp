@@ -44,7 +44,8 @@ TEST_F(ConsoleTest, QualityCommandsSetAndReportTheLevel) {
               "Quality now set to: " + std::string(engine::QualitySettings::names[3]) + " (3)");
     EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 3);
     EXPECT_EQ(console->Execute("  CheckQuality "), std::string(engine::QualitySettings::names[3]) + " (3)");
-    EXPECT_EQ(console->Execute("Quality +1"), "Quality now set to: " + std::string(engine::QualitySettings::names[1]) + " (1)");
+    EXPECT_EQ(console->Execute("Quality +1"),
+              "Quality now set to: " + std::string(engine::QualitySettings::names[1]) + " (1)");
 }
 
 TEST_F(ConsoleTest, BadLinesGetClearMessages) {
@@ -68,15 +69,16 @@ TEST_F(ConsoleTest, BadLinesGetClearMessages) {
 
 TEST_F(ConsoleTest, HelpListsEveryCommandAndDetailsOne) {
     const std::string all = console->Execute("help");
-    for (const char* line : {"help - Display all available command", "help <command> - Display a specific command",
-                             "quality <value:int> - Change current quality settings.",
-                             "checkquality - Get current quality settings.", "initads - AdsInitialized",
-                             "adsfull - AdsFull", "adsreward - AdsReward", "adsbanner - AdsBanner"}) {
+    for (const char* line :
+         {"help - Display all available command", "help <command> - Display a specific command",
+          "quality <value:int> - Change current quality settings.", "checkquality - Get current quality settings.",
+          "initads - AdsInitialized", "adsfull - AdsFull", "adsreward - AdsReward", "adsbanner - AdsBanner"}) {
         EXPECT_THAT(all, HasSubstr(line));
     }
-    EXPECT_EQ(console->Execute("help QUALITY"),
-              "quality <value:int>\n  Change current quality settings.\n  Params> 0: Fastest, 1: Fast, 2: Simple, 3: Good, "
-              "4: Beautiful, 5: Fantastic.");
+    EXPECT_EQ(
+        console->Execute("help QUALITY"),
+        "quality <value:int>\n  Change current quality settings.\n  Params> 0: Fastest, 1: Fast, 2: Simple, 3: Good, "
+        "4: Beautiful, 5: Fantastic.");
     EXPECT_THAT(console->Execute("help \"no such\""), HasSubstr("Unknown command: no such"));
 }
 
@@ -91,7 +93,8 @@ TEST_F(ConsoleTest, TheWindowsConsoleLineRunsTheConsolesCommandsWhileItLives) {
 
 TEST(CommandRegistry, OverloadsAreToldApartByCountAndIntegerArguments) {
     console::CommandRegistry registry;
-    registry.Add("Echo", console::CommandParameter{"n"}, "number", [](std::int32_t n) { return "int " + std::to_string(n); });
+    registry.Add("Echo", console::CommandParameter{"n"}, "number",
+                 [](std::int32_t n) { return "int " + std::to_string(n); });
     registry.Add("Echo", console::CommandParameter{"text"}, "text", [](const std::string& t) { return "text " + t; });
     registry.Add("Echo", "none", [] { return std::string("none"); });
     EXPECT_EQ(registry.Execute("echo -12"), "int -12");

@@ -88,7 +88,8 @@ TEST(BinaryContentFileTest, KeptQuirksReadExactlyAsBefore) {
         writer.AddTrack().Raw(row.track);
         const BinaryContentFile file(writer.Bytes());
         std::vector<std::pair<MidiChannelEvent, MidiMetaEvent>> kinds;
-        for (const BinaryContentEvent& e : file.tracks[0].midiEvents) kinds.emplace_back(e.midiChannelEvent, e.midiMetaEvent);
+        for (const BinaryContentEvent& e : file.tracks[0].midiEvents)
+            kinds.emplace_back(e.midiChannelEvent, e.midiMetaEvent);
         EXPECT_EQ(kinds, row.kinds) << row.name;
     }
     MidiWriter writer(0, 480);
@@ -109,9 +110,9 @@ TEST(BinaryContentFileTest, VelocityZeroNoteOnIsANoteOffThatCountsAsPlayed) {
 }
 
 TEST(BinaryContentFileTest, ChannelEventsKeepTheirData) {
-    BinaryContentFile file(OneTrackFile({0x00, 0xA2, 0x3C, 0x11,  0x00, 0xB2, 0x07, 0x64,  0x00, 0xD2, 0x22,
-                                         0x00, 0xE2, 0x00, 0x40,  0x00, 0xE2, 0x7F, 0x7F,  0x00, 0xF0, 0x01, 0x02, 0xF7,
-                                         0x00, 0xB2, 0x0A, 0x20}));
+    BinaryContentFile file(
+        OneTrackFile({0x00, 0xA2, 0x3C, 0x11, 0x00, 0xB2, 0x07, 0x64, 0x00, 0xD2, 0x22, 0x00, 0xE2, 0x00,
+                      0x40, 0x00, 0xE2, 0x7F, 0x7F, 0x00, 0xF0, 0x01, 0x02, 0xF7, 0x00, 0xB2, 0x0A, 0x20}));
     const auto& e = file.tracks[0].midiEvents;
     ASSERT_EQ(e.size(), 7u);
     EXPECT_EQ(e[0].midiChannelEvent, MidiChannelEvent::Note_Aftertouch);
@@ -132,12 +133,12 @@ TEST(BinaryContentFileTest, ChannelEventsKeepTheirData) {
 TEST(BinaryContentFileTest, MetaEventsStoreTheirData) {
     BinaryContentFile file(OneTrackFile({
         0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,     // tempo 500000
-        0x00, 0xFF, 0x58, 0x04, 4, 2, 24, 8,          // time signature
+        0x00, 0xFF, 0x58, 0x04, 4,    2,    24,   8,  // time signature
         0x00, 0xFF, 0x59, 0x02, 0xFE, 0x01,           // key signature, 2 bytes
-        0x00, 0xFF, 0x05, 0x02, 'l', 'a',             // lyric
+        0x00, 0xFF, 0x05, 0x02, 'l',  'a',            // lyric
         0x00, 0xFF, 0x06, 0x01, 'm',                  // marker
         0x00, 0xFF, 0x20, 0x01, 0x05,                 // channel prefix
-        0x00, 0xFF, 0x7F, 0x03, 1, 2, 3,              // sequencer specific
+        0x00, 0xFF, 0x7F, 0x03, 1,    2,    3,        // sequencer specific
         0x00, 0xFF, 0x2F, 0x00,                       // end of track: parsing goes on
         0x00, 0xFF, 0x60, 0x01, 0x00,                 // unknown type
     }));
@@ -161,8 +162,9 @@ TEST(BinaryContentFileTest, MetaEventsStoreTheirData) {
 }
 
 TEST(BinaryContentFileTest, EventDataOutlivesTheBytesItWasReadFrom) {
-    auto input = std::make_unique<Bytes>(OneTrackFile({0x00, 0xFF, 0x03, 0x02, 'h', 'i',  0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,
-                                                       0x00, 0xFF, 0x7F, 0x02, 9, 8,     0x00, 0xFF, 0x2F, 0x00}));
+    auto input =
+        std::make_unique<Bytes>(OneTrackFile({0x00, 0xFF, 0x03, 0x02, 'h',  'i', 0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1,
+                                              0x20, 0x00, 0xFF, 0x7F, 0x02, 9,   8,    0x00, 0xFF, 0x2F, 0x00}));
     BinaryContentFile read(*input);
     std::fill(input->begin(), input->end(), 0);
     input.reset();
@@ -226,7 +228,8 @@ TEST(BinaryContentFileTest, BadFilesFailWithTheirCause) {
         {"missing track", missingTrack, "Invalid track!"},
         {"negative length", negativeLength, "Negative track length"},
         {"chunk past the file end", cutShort, "Track 1 is cut short: its chunk holds 4 bytes, the file has 3 left"},
-        {"first event without status", OneTrackFile({0x00, 0x3C, 0x40}), "Event without a status byte and no running status"},
+        {"first event without status", OneTrackFile({0x00, 0x3C, 0x40}),
+         "Event without a status byte and no running status"},
         {"note cut", OneTrackFile({0x00, 0x90, 0x3C}), "Read past the end of the track"},
         {"delta cut", OneTrackFile({0x81}), "Read past the end of the track"},
         {"text past the chunk", OneTrackFile({0x00, 0xFF, 0x01, 0x05, 'a'}), "Read past the end of the track"},
@@ -276,7 +279,8 @@ TEST_F(CombineTest, ManyTracksKeepTheSameOrder) {
     }
     BinaryContentFile file(writer.Bytes());
     std::vector<std::pair<int, std::uint64_t>> order;  // (note, absolute tick)
-    for (const BinaryContentEvent* e : file.CombinedTrack()->midiEvents) order.emplace_back(e->parameter1, e->deltaTimeFromStart);
+    for (const BinaryContentEvent* e : file.CombinedTrack()->midiEvents)
+        order.emplace_back(e->parameter1, e->deltaTimeFromStart);
     std::vector<std::pair<int, std::uint64_t>> expected;
     for (int t = 0; t < 10; ++t) expected.emplace_back(60 + t, 0);
     for (int t = 9; t >= 0; --t) expected.emplace_back(60 + t, 100 - 10 * t);

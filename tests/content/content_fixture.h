@@ -62,9 +62,7 @@ inline CommandResult Run(const std::string& command) {
     return result;
 }
 
-inline bool HasCommand(const std::string& name) {
-    return Run("command -v " + name + " >/dev/null").status == 0;
-}
+inline bool HasCommand(const std::string& name) { return Run("command -v " + name + " >/dev/null").status == 0; }
 
 inline std::filesystem::path AssetsDir() {
     const char* assets = std::getenv("STARHOP_ASSETS");

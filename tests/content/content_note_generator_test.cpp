@@ -97,11 +97,16 @@ TEST(ContentNoteGeneratorTest, OnlyTheFirstTempoOfTheFirstTrackWithOneCounts) {
 }
 
 TEST(ContentNoteGeneratorTest, EachBandHasItsNotesAndEasyTakesTheRest) {
-    const Bytes midi = Chart({{0, 10, 60, 0}, {10, 10, 70, 0}, {20, 10, 76, 0}, {30, 10, 88, 0},
-                              {40, 10, 102, 0}, {50, 10, 124, 0}, {60, 10, 127, 0}});
+    const Bytes midi = Chart({{0, 10, 60, 0},
+                              {10, 10, 70, 0},
+                              {20, 10, 76, 0},
+                              {30, 10, 88, 0},
+                              {40, 10, 102, 0},
+                              {50, 10, 124, 0},
+                              {60, 10, 127, 0}});
     const std::vector<std::pair<Difficulty, std::vector<int>>> expected = {
-        {Difficulty::SuperEasy, {60}},  {Difficulty::Easy, {70, 76, 127}}, {Difficulty::Normal, {88}},
-        {Difficulty::Advanced, {102}}, {Difficulty::SuperHard, {124}},   {Difficulty::NUM_TYPE, {}},
+        {Difficulty::SuperEasy, {60}}, {Difficulty::Easy, {70, 76, 127}}, {Difficulty::Normal, {88}},
+        {Difficulty::Advanced, {102}}, {Difficulty::SuperHard, {124}},    {Difficulty::NUM_TYPE, {}},
     };
     for (const auto& [difficulty, notes] : expected) {
         std::vector<int> got;
@@ -112,10 +117,10 @@ TEST(ContentNoteGeneratorTest, EachBandHasItsNotesAndEasyTakesTheRest) {
 
 TEST(ContentNoteGeneratorTest, SuitableDifficultyBandEdges) {
     const std::vector<std::pair<int, Difficulty>> cases = {
-        {0, Difficulty::Easy},        {59, Difficulty::Easy},      {60, Difficulty::SuperEasy},
-        {64, Difficulty::SuperEasy},  {65, Difficulty::Easy},      {72, Difficulty::Easy},
-        {84, Difficulty::Normal},     {88, Difficulty::Normal},    {89, Difficulty::Easy},
-        {96, Difficulty::Advanced},   {102, Difficulty::Advanced}, {103, Difficulty::Easy},
+        {0, Difficulty::Easy},        {59, Difficulty::Easy},       {60, Difficulty::SuperEasy},
+        {64, Difficulty::SuperEasy},  {65, Difficulty::Easy},       {72, Difficulty::Easy},
+        {84, Difficulty::Normal},     {88, Difficulty::Normal},     {89, Difficulty::Easy},
+        {96, Difficulty::Advanced},   {102, Difficulty::Advanced},  {103, Difficulty::Easy},
         {120, Difficulty::SuperHard}, {124, Difficulty::SuperHard}, {125, Difficulty::Easy},
         {255, Difficulty::Easy},
     };

@@ -68,12 +68,16 @@ TEST_F(CryptoHelperTest, InteroperatesWithTheOpensslCommand) {
     const auto theirs = test::TempDir() / "interop_openssl.bin";
     const std::string keyArgs = " -K " + keyAndIv->first + " -iv " + keyAndIv->second;
 
-    ASSERT_EQ(test::Run("openssl enc -aes-256-cbc" + keyArgs + " -in " + plain.string() + " -out " + theirs.string()).status, 0);
+    ASSERT_EQ(
+        test::Run("openssl enc -aes-256-cbc" + keyArgs + " -in " + plain.string() + " -out " + theirs.string()).status,
+        0);
     EXPECT_EQ(CryptoHelper::DeCryptContentFile(test::ReadFile(theirs)), midi);
 
     const auto ours = test::WriteTemp("interop_ours.bin", CryptoHelper::EnCryptContentFile(midi));
     const auto back = test::TempDir() / "interop_back.mid";
-    ASSERT_EQ(test::Run("openssl enc -d -aes-256-cbc" + keyArgs + " -in " + ours.string() + " -out " + back.string()).status, 0);
+    ASSERT_EQ(
+        test::Run("openssl enc -d -aes-256-cbc" + keyArgs + " -in " + ours.string() + " -out " + back.string()).status,
+        0);
     EXPECT_EQ(test::ReadFile(back), midi);
 }
 
@@ -130,7 +134,8 @@ TEST_F(CryptoHelperTest, EmptyPlainContentReachesTheErrorCallback) {
     std::vector<std::string> errors;
     int charts = 0;
     NoteGeneration::LoadFileContent(
-        content, Difficulty::Easy, [&](const auto&) { ++charts; }, [&](const std::string& text) { errors.push_back(text); });
+        content, Difficulty::Easy, [&](const auto&) { ++charts; },
+        [&](const std::string& text) { errors.push_back(text); });
     EXPECT_EQ(errors, (std::vector<std::string>{"MIDI file is empty"}));
     EXPECT_EQ(charts, 0);
 }
@@ -144,8 +149,8 @@ TEST_F(ContentKeyTest, TheShippedSettingHoldsTheBuiltInKey) {
 
 TEST_F(ContentKeyTest, FileOverridesSomeEntriesAndKeepsTheRest) {
     EXPECT_EQ(ReadContentKeyFile(test::TempDir() / "no_such_key.json"), DefaultContentKey());
-    const auto path = test::WriteTemp("salt_only.json", test::Bytes{'{', '"', 's', 'a', 'l', 't', '"', ':', '"', '0', '1',
-                                                                    'f', 'F', '"', '}'});
+    const auto path = test::WriteTemp(
+        "salt_only.json", test::Bytes{'{', '"', 's', 'a', 'l', 't', '"', ':', '"', '0', '1', 'f', 'F', '"', '}'});
     const ContentKey key = ReadContentKeyFile(path);
     EXPECT_EQ(key.passPhrase, DefaultContentKey().passPhrase);
     EXPECT_EQ(key.salt, (std::vector<std::uint8_t>{0x01, 0xFF}));
@@ -192,7 +197,8 @@ TEST(CryptoHelperThreadsTest, ConcurrentLoadsShareTheCachedKey) {
             for (int i = 0; i < 5; ++i) {
                 GlobalKey::Use(DefaultContentKey());
                 NoteGeneration::LoadFileContent(
-                    content, Difficulty::Normal, [&](const std::vector<NoteData>& notes) {
+                    content, Difficulty::Normal,
+                    [&](const std::vector<NoteData>& notes) {
                         if (!notes.empty()) ++charted;
                     },
                     nullptr);

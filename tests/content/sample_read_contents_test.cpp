@@ -60,7 +60,8 @@ TEST_F(SampleReadContentsTest, LoadReadsTheStreamingAssetsFileOnALaterFrame) {
 
 bool HasLineWith(const engine::LogCapture& log, const std::string& text) {
     const auto lines = log.Lines();
-    return std::any_of(lines.begin(), lines.end(), [&](const auto& line) { return line.text.find(text) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const auto& line) { return line.text.find(text) != std::string::npos; });
 }
 
 TEST_F(SampleReadContentsTest, LoadUsesTheKeySettingOfTheAssetsFolder) {
@@ -69,7 +70,8 @@ TEST_F(SampleReadContentsTest, LoadUsesTheKeySettingOfTheAssetsFolder) {
     const std::string setting = R"({"pass_phrase": "another phrase", "salt": "0102030405060708"})";
     test::WriteTemp("keyed_assets/content_key.json", test::Bytes(setting.begin(), setting.end()));
     GlobalKey::Use({"another phrase", {1, 2, 3, 4, 5, 6, 7, 8}});
-    test::WriteTemp("keyed_assets/StreamingAssets/Content_Sample.bin", CryptoHelper::EnCryptContentFile(WriteSampleMidi()));
+    test::WriteTemp("keyed_assets/StreamingAssets/Content_Sample.bin",
+                    CryptoHelper::EnCryptContentFile(WriteSampleMidi()));
     GlobalKey::Use(DefaultContentKey());
 
     engine::Application::SetAssetsRootOverride(assets);

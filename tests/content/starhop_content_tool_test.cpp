@@ -14,8 +14,6 @@
 namespace starhop {
 namespace {
 
-
-
 std::string Tool(const std::string& arguments) { return std::string(STARHOP_CONTENT_TOOL) + " " + arguments; }
 
 class StarhopContentToolTest : public ::testing::Test {
@@ -39,8 +37,8 @@ TEST_F(StarhopContentToolTest, InfoTellsFormatTracksTicksTempoAndCounts) {
     const auto result = test::Run(Tool("info " + sample.string()));
     ASSERT_EQ(result.status, 0) << result.output;
     for (const char* line : {"format: MultiTrack\n", "tracks: 2\n", "ticks per quarter note: 480\n",
-                             "tempo: 500000 microseconds per quarter note (120 BPM)\n", "events: ", "notes played: ",
-                             "track 2: \"Starhop sample drums\"", "chart SuperHard: "}) {
+                             "tempo: 500000 microseconds per quarter note (120 BPM)\n",
+                             "events: ", "notes played: ", "track 2: \"Starhop sample drums\"", "chart SuperHard: "}) {
         EXPECT_NE(result.output.find(line), std::string::npos) << line << "\n" << result.output;
     }
 }
@@ -51,10 +49,12 @@ TEST_F(StarhopContentToolTest, InfoSaysWhyAFileWithoutTicksHasNoCharts) {
     const auto midi = test::WriteTemp("no_ticks.mid", writer.Bytes());
     const auto info = test::Run(Tool("info " + midi.string()));
     EXPECT_EQ(info.status, 0) << info.output;
-    EXPECT_NE(info.output.find("charts: none, the file has 0 ticks per quarter note\n"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("charts: none, the file has 0 ticks per quarter note\n"), std::string::npos)
+        << info.output;
     const auto notes = test::Run(Tool("notes --difficulty Easy " + midi.string()));
     EXPECT_NE(notes.status, 0);
-    EXPECT_NE(notes.output.find(midi.string() + ": MIDI file has 0 ticks per quarter note"), std::string::npos) << notes.output;
+    EXPECT_NE(notes.output.find(midi.string() + ": MIDI file has 0 ticks per quarter note"), std::string::npos)
+        << notes.output;
 }
 
 TEST_F(StarhopContentToolTest, NotesAreJsonLinesAndBeatsAreTheLevelText) {
@@ -67,7 +67,8 @@ TEST_F(StarhopContentToolTest, NotesAreJsonLinesAndBeatsAreTheLevelText) {
     while (std::getline(lines, line)) {
         const auto json = nlohmann::json::parse(line);
         EXPECT_EQ(json.at("noteOrder").get<int>(), count++);
-        EXPECT_EQ(ContentNoteGenerator::GetSuitableDifficulty(json.at("nodeID").get<std::uint8_t>()), Difficulty::Advanced);
+        EXPECT_EQ(ContentNoteGenerator::GetSuitableDifficulty(json.at("nodeID").get<std::uint8_t>()),
+                  Difficulty::Advanced);
         times.push_back(json.at("timeAppear").get<float>());
     }
     EXPECT_GT(count, 10);
@@ -92,7 +93,8 @@ TEST_F(StarhopContentToolTest, ErrorsNameTheFileAndFail) {
     }());
     const auto notMidi = test::WriteTemp("not_midi.txt", {'h', 'e', 'l', 'l', 'o'});
     const auto badKey = test::WriteTemp("bad_key.json", {'{', '}', ']'});
-    const auto notMidiContent = test::WriteTemp("not_midi.bin", CryptoHelper::EnCryptContentFile(test::Bytes{'h', 'i'}));
+    const auto notMidiContent =
+        test::WriteTemp("not_midi.bin", CryptoHelper::EnCryptContentFile(test::Bytes{'h', 'i'}));
     struct Case {
         std::string arguments;
         std::string message;
@@ -100,8 +102,10 @@ TEST_F(StarhopContentToolTest, ErrorsNameTheFileAndFail) {
     const std::vector<Case> cases = {
         {"info " + missing.string(), missing.string() + ": no such file"},
         {"info " + test::TempDir().string(), test::TempDir().string() + ": is a folder, not a file"},
-        {"decrypt " + sample.string() + " " + test::TempDir().string(), test::TempDir().string() + ": is a folder, not a file"},
-        {"decrypt " + sample.string() + " " + (missing / "x.mid").string(), (missing / "x.mid").string() + ": cannot be written"},
+        {"decrypt " + sample.string() + " " + test::TempDir().string(),
+         test::TempDir().string() + ": is a folder, not a file"},
+        {"decrypt " + sample.string() + " " + (missing / "x.mid").string(),
+         (missing / "x.mid").string() + ": cannot be written"},
         {"info " + truncated.string(), truncated.string() + ": content file of"},
         {"encrypt " + notMidi.string() + " " + (test::TempDir() / "x.bin").string(),
          notMidi.string() + ": Midi Failed to Load!: Not a valid midi file!"},

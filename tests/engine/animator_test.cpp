@@ -19,10 +19,10 @@ using engine::AnimatorController;
 // Frames run at 1/60 s; clip lengths are chosen so that no clip ends exactly on a frame.
 class AnimatorTest : public EngineTest {
 protected:
-
     static std::shared_ptr<AnimatorController> CharacterController() {
         auto c = std::make_shared<AnimatorController>();
-        c->states = {{"Idle", 0.56f, false}, {"Jump", 0.46f, false}, {"JumpArcobatic", 0.36f, false}, {"Spin", 0.26f, true}};
+        c->states = {
+            {"Idle", 0.56f, false}, {"Jump", 0.46f, false}, {"JumpArcobatic", 0.36f, false}, {"Spin", 0.26f, true}};
         c->transitions = {{"", "Jump", "Jump"}, {"Jump", "JumpArcobatic", "JumpArcobatic"}, {"", "Idle", "Idle"}};
         c->defaultState = "Idle";
         return c;
@@ -136,7 +136,8 @@ TEST_F(AnimatorTest, TransitionWithoutTriggerIsTakenAtTheClipEnd) {
     EXPECT_EQ(animator.currentStateName(), "Break");
     engine::FrameLoop::RunFrames(2);
     EXPECT_EQ(animator.currentStateName(), "Broken");
-    EXPECT_NEAR(animator.normalizedTime(), 13.0f / 60.0f - 0.21f, 1e-4f) << "the next clip starts where the last one ended";
+    EXPECT_NEAR(animator.normalizedTime(), 13.0f / 60.0f - 0.21f, 1e-4f)
+        << "the next clip starts where the last one ended";
 }
 
 TEST_F(AnimatorTest, ChainedClipsKeepTimeAcrossFrames) {
@@ -197,8 +198,10 @@ TEST_F(AnimatorTest, BadControllerEntriesAreDroppedWithAnError) {
     Animator& animator = MakeAnimator(controller);
     EXPECT_EQ(animator.currentStateName(), "Idle");
     EXPECT_TRUE(log.Contains("Animator controller 'Door': transition '' -> 'Nowhere' names an unknown state; dropped"));
-    EXPECT_TRUE(log.Contains("Animator controller 'Door': transition 'Nowhere' -> 'Idle' names an unknown state; dropped"));
-    EXPECT_TRUE(log.Contains("Animator controller 'Door': transition to 'Idle' has neither a source state nor a trigger; dropped"));
+    EXPECT_TRUE(
+        log.Contains("Animator controller 'Door': transition 'Nowhere' -> 'Idle' names an unknown state; dropped"));
+    EXPECT_TRUE(log.Contains(
+        "Animator controller 'Door': transition to 'Idle' has neither a source state nor a trigger; dropped"));
     EXPECT_TRUE(log.Contains("Animator controller 'Door': default state 'Missing' is unknown; using the first state"));
 
     Animator& empty = MakeAnimator(std::make_shared<AnimatorController>());

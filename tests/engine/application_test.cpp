@@ -130,9 +130,9 @@ TEST(Application, OpenURLPassesTheAddressAsOneArgumentWithoutAShell) {
     TempFolder folder;
     const auto opener = folder / "opener";
     const auto record = folder / "args";
-    ASSERT_TRUE(engine::WriteFileAtomic(
-        opener, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" + record.string() + ".tmp\" && mv \"" +
-                    record.string() + ".tmp\" \"" + record.string() + "\"\n"));
+    ASSERT_TRUE(engine::WriteFileAtomic(opener, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" + record.string() +
+                                                    ".tmp\" && mv \"" + record.string() + ".tmp\" \"" +
+                                                    record.string() + "\"\n"));
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
     engine::Application::SetUrlOpener(opener.string());
     const std::string url = "https://x.org/a?b=1&c=$(touch${IFS}pwned);d=`id`|e";

@@ -30,7 +30,6 @@ private:
 
 class AudioSourceTest : public EngineTest {
 protected:
-
     static AudioSource& MakeSource(float clipSeconds = 2.0f) {
         auto& object = engine::GameObject::Create("Music");
         auto& source = object.AddComponent<AudioSource>();

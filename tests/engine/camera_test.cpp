@@ -57,7 +57,8 @@ TEST_F(CameraTest, WorldToScreenUndoesScreenToWorldUnderRotation) {
     for (const Vector3& screen : points) {
         ExpectNear(camera.WorldToScreenPoint(camera.ScreenToWorldPoint(screen)), screen, 5e-2f);
     }
-    EXPECT_LT(camera.WorldToScreenPoint(camera.transform().position() - camera.transform().forward()).z, 0) << "behind the camera";
+    EXPECT_LT(camera.WorldToScreenPoint(camera.transform().position() - camera.transform().forward()).z, 0)
+        << "behind the camera";
     const Vector3 inPlane = camera.WorldToScreenPoint(camera.transform().position() + camera.transform().right());
     EXPECT_TRUE(std::isfinite(inPlane.x));
 }

@@ -59,7 +59,8 @@ TEST(Files, ErrorsNameThePath) {
     cases.push_back({"read missing", engine::ReadFile(missing, contents, &error), error, missing});
     cases.push_back({"read folder", engine::ReadFile(folder.path(), contents, &error), error, folder.path()});
     cases.push_back({"write into missing folder", engine::WriteFileAtomic(missing, "x", &error), error, missing});
-    cases.push_back({"folder over a file", engine::CreateDirectories(plainFile / "sub", &error), error, plainFile / "sub"});
+    cases.push_back(
+        {"folder over a file", engine::CreateDirectories(plainFile / "sub", &error), error, plainFile / "sub"});
     cases.push_back({"list a file", engine::ListDirectory(plainFile, entries, &error), error, plainFile});
     cases.push_back({"delete folder as file", engine::DeleteFile(folder.path(), &error), error, folder.path()});
     cases.push_back({"delete file as folder", engine::DeleteDirectory(plainFile, &error), error, plainFile});

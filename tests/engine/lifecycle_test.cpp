@@ -303,11 +303,27 @@ TEST_F(LifecycleTest, TheWholeFrameRunsInTheDocumentedOrder) {
 
     FrameLoop::RunFrames(2);
     engine::Input::SetSource(nullptr);
-    EXPECT_EQ(events, (std::vector<std::string>{
-                          "input 1", "input systems", "time systems", "start", "update", "tween", "late update",
-                          "contacts", "end of frame systems", "render",
-                          "input 2", "input systems", "time systems", "update", "routine", "late update", "contacts",
-                          "destroy", "scene load", "end of frame systems", "render"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"input 1",
+                                                "input systems",
+                                                "time systems",
+                                                "start",
+                                                "update",
+                                                "tween",
+                                                "late update",
+                                                "contacts",
+                                                "end of frame systems",
+                                                "render",
+                                                "input 2",
+                                                "input systems",
+                                                "time systems",
+                                                "update",
+                                                "routine",
+                                                "late update",
+                                                "contacts",
+                                                "destroy",
+                                                "scene load",
+                                                "end of frame systems",
+                                                "render"}));
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ protected:
         contacts.clear();
     }
 
-    static GameObject& Box(const std::string& name, Vector3 position, bool trigger, bool body, Vector3 size = {1, 1, 1}) {
+    static GameObject& Box(const std::string& name, Vector3 position, bool trigger, bool body,
+                           Vector3 size = {1, 1, 1}) {
         GameObject& object = GameObject::Create(name);
         object.transform().SetPosition(position);
         auto& collider = object.AddComponent<BoxCollider>();
@@ -50,7 +51,7 @@ TEST_F(PhysicsTest, ABodyEnteringATriggerCallsBothSidesOncePerEntry) {
     GameObject& runner = Box("runner", {0, 0, -3}, false, true);
     Box("star", {0, 0, 0}, true, false);
     runner.GetComponent<Rigidbody>()->velocity = {0, 0, 60};  // one unit a frame
-    FrameLoop::RunFrames(1);  // z = -2: apart
+    FrameLoop::RunFrames(1);                                  // z = -2: apart
     EXPECT_TRUE(contacts.empty());
     FrameLoop::RunFrames(1);  // z = -1: faces touch
     EXPECT_EQ(contacts, (std::vector<std::string>{"runner<-star", "star<-runner"}));
@@ -68,10 +69,10 @@ TEST_F(PhysicsTest, APairNeedsABodyAndATrigger) {
         bool triggerA, bodyA, triggerB, bodyB;
         std::size_t calls;
     };
-    for (const Case c : {Case{true, false, true, false, 0}, Case{false, true, false, false, 0},
-                         Case{false, true, false, true, 0}, Case{true, true, false, false, 2},
-                         Case{false, true, true, false, 2}, Case{true, true, true, true, 2},
-                         Case{false, false, true, true, 2}}) {
+    for (const Case c :
+         {Case{true, false, true, false, 0}, Case{false, true, false, false, 0}, Case{false, true, false, true, 0},
+          Case{true, true, false, false, 2}, Case{false, true, true, false, 2}, Case{true, true, true, true, 2},
+          Case{false, false, true, true, 2}}) {
         FrameLoop::Reset();
         contacts.clear();
         Box("a", {0, 0, 0}, c.triggerA, c.bodyA);

@@ -1,8 +1,8 @@
 #include "engine/settings_store.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -190,7 +190,8 @@ TEST_P(DamagedStoreTest, IsReportedMovedAsideAndReplacedByAFreshStore) {
         {
             SettingsStore store;
             ASSERT_TRUE(store.Open(file));
-            for (int i = 0; i < 300; ++i) ASSERT_TRUE(store.SetString("key" + std::to_string(i), std::string(200, 'v')));
+            for (int i = 0; i < 300; ++i)
+                ASSERT_TRUE(store.SetString("key" + std::to_string(i), std::string(200, 'v')));
         }
         ASSERT_TRUE(engine::ReadFile(file, damaged));
         // Keep the first page (header and schema) and scribble over the table's pages.

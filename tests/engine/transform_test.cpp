@@ -58,7 +58,8 @@ TEST(Rotation, EulerRoundTripsAndRotatesVectors) {
 }
 
 TEST(Rotation, EulerIsTheUnitProductOfTheAxisTurnsZThenXThenY) {
-    for (Vector3 e : {Vector3{0, 1.5f, 0}, Vector3{30, 45, 60}, Vector3{-170, 720.5f, 33}, Vector3{89.9f, 0, -0.001f}}) {
+    for (Vector3 e :
+         {Vector3{0, 1.5f, 0}, Vector3{30, 45, 60}, Vector3{-170, 720.5f, 33}, Vector3{89.9f, 0, -0.001f}}) {
         const Quaternion q = Quaternion::Euler(e);
         const Quaternion expected = Quaternion::AngleAxis(e.y, {0, 1, 0}) * Quaternion::AngleAxis(e.x, {1, 0, 0}) *
                                     Quaternion::AngleAxis(e.z, {0, 0, 1});

@@ -21,9 +21,9 @@ TEST(Easing, SamplesOfEachCurve) {
         float expected;
     };
     const Case cases[] = {
-        {Ease::Linear, 0.25f, 0.25f},   {Ease::OutQuad, 0.5f, 0.75f},  {Ease::OutCubic, 0.5f, 0.875f},
-        {Ease::Default, 0.5f, 0.75f},   {Ease::InQuad, 0.5f, 0.25f},   {Ease::OutCubic, 0.0f, 0.0f},
-        {Ease::OutCubic, 1.0f, 1.0f},   {Ease::Linear, 2.0f, 1.0f},    {Ease::InOutQuad, 0.25f, 0.125f},
+        {Ease::Linear, 0.25f, 0.25f}, {Ease::OutQuad, 0.5f, 0.75f}, {Ease::OutCubic, 0.5f, 0.875f},
+        {Ease::Default, 0.5f, 0.75f}, {Ease::InQuad, 0.5f, 0.25f},  {Ease::OutCubic, 0.0f, 0.0f},
+        {Ease::OutCubic, 1.0f, 1.0f}, {Ease::Linear, 2.0f, 1.0f},   {Ease::InOutQuad, 0.25f, 0.125f},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(engine::Evaluate(c.ease, c.t), c.expected, 1e-6f) << static_cast<int>(c.ease) << " at " << c.t;

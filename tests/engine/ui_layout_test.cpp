@@ -49,13 +49,13 @@ TEST(CanvasScaler, ScaleFactorFollowsTheMatchMode) {
     };
     using Mode = engine::ScreenMatchMode;
     const Case cases[] = {
-        {Mode::MatchWidthOrHeight, 0, 540, 960, 0.5F},     // half the reference
-        {Mode::MatchWidthOrHeight, 0, 1080, 1000, 1.0F},   // width decides
-        {Mode::MatchWidthOrHeight, 1, 1080, 960, 0.5F},    // height decides
-        {Mode::MatchWidthOrHeight, 0.5F, 2160, 960, 1.0F}, // twice and half meet at one
-        {Mode::Expand, 0, 1920, 1080, 0.5625F},            // landscape: the height limits
-        {Mode::Expand, 0, 1080, 2400, 1.0F},               // tall phone: the width limits
-        {Mode::Expand, 0, 0, 960, 1.0F},                   // a minimised window keeps 1
+        {Mode::MatchWidthOrHeight, 0, 540, 960, 0.5F},      // half the reference
+        {Mode::MatchWidthOrHeight, 0, 1080, 1000, 1.0F},    // width decides
+        {Mode::MatchWidthOrHeight, 1, 1080, 960, 0.5F},     // height decides
+        {Mode::MatchWidthOrHeight, 0.5F, 2160, 960, 1.0F},  // twice and half meet at one
+        {Mode::Expand, 0, 1920, 1080, 0.5625F},             // landscape: the height limits
+        {Mode::Expand, 0, 1080, 2400, 1.0F},                // tall phone: the width limits
+        {Mode::Expand, 0, 0, 960, 1.0F},                    // a minimised window keeps 1
     };
     for (const Case& c : cases) {
         engine::CanvasScaler scaler;
@@ -129,7 +129,8 @@ TEST_F(LayoutTest, LayoutStylesWidgetsByNameAndKeepsWhatItLeavesOut) {
 
 TEST(LayoutFile, BadLayoutsNameTheFileAndTheKey) {
     const std::pair<std::string, std::string> cases[] = {
-        {R"({"root": {"name": "A", "children": [{"name": "B", "anchr": "top"}]}})", "key \"root.children[0].anchr\": unknown key"},
+        {R"({"root": {"name": "A", "children": [{"name": "B", "anchr": "top"}]}})",
+         "key \"root.children[0].anchr\": unknown key"},
         {R"({"root": {"name": "A", "anchor": "middle"}})", "key \"root.anchor\": unknown anchor preset \"middle\""},
         {R"({"root": {"name": "A", "size": [1]}})", "key \"root.size\": expected two numbers"},
         {R"({"root": {"name": "A", "color": "red"}})", "key \"root.color\": expected a colour"},
@@ -156,7 +157,8 @@ TEST(LayoutFile, ColoursParseInTheirThreeForms) {
     EXPECT_EQ(engine::ParseColor("#fff"), (engine::Color{1, 1, 1, 1}));
     EXPECT_EQ(engine::ParseColor("#000000"), (engine::Color{0, 0, 0, 1}));
     EXPECT_EQ(engine::ParseColor("#ff000000"), (engine::Color{1, 0, 0, 0}));
-    for (const char* bad : {"fff", "#ff", "#12345", "#gggggg", "#1234567"}) EXPECT_FALSE(engine::ParseColor(bad)) << bad;
+    for (const char* bad : {"fff", "#ff", "#12345", "#gggggg", "#1234567"})
+        EXPECT_FALSE(engine::ParseColor(bad)) << bad;
 }
 
 // A scroll view over the whole screen with 20 buttons of 200 units in its content.
@@ -194,7 +196,8 @@ protected:
     // A drag of `dy` pixels upwards from `y`, in `frames` steps, released a frame later.
     void Drag(std::int64_t frame, float y, float dy, int frames) {
         script.Press(frame, {540, y});
-        for (int i = 1; i <= frames; ++i) script.Move(frame + i, {540, y + dy * static_cast<float>(i) / static_cast<float>(frames)});
+        for (int i = 1; i <= frames; ++i)
+            script.Move(frame + i, {540, y + dy * static_cast<float>(i) / static_cast<float>(frames)});
         script.Release(frame + frames + 1);
     }
 

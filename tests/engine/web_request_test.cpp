@@ -40,13 +40,16 @@ bool PollUntil(const std::function<bool()>& done) {
 class WebRequestTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        server.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello world", "text/plain"); });
+        server.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("hello world", "text/plain");
+        });
         server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
             res.set_content("nothing here", "text/plain");
         });
         server.Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
-        server.Get("/to-file", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
+        server.Get("/to-file",
+                   [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
         server.Get("/picture.png", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(Fixture("pixels_3x2.png"), "image/png");
         });
@@ -236,8 +239,9 @@ TEST(Texture2D, EncodeToPNGRoundTripsAndRejectsBadPictures) {
     std::string error;
     const std::string truncated = Fixture("pixels_3x2.png").substr(0, 40);
     for (const std::string& bytes : {std::string("not a picture"), std::string(), truncated}) {
-        EXPECT_FALSE(engine::Texture2D::Decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-                                               &error).has_value());
+        EXPECT_FALSE(engine::Texture2D::Decode(
+                         std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), &error)
+                         .has_value());
         EXPECT_FALSE(error.empty());
     }
     engine::Texture2D empty;

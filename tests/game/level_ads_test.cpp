@@ -23,8 +23,8 @@
 #include "screens/canvas_controller.h"
 #include "screens/player_progress_controller.h"
 #include "services/standin/engine_analytics.h"
-#include "tests/support/temp_folder.h"
 #include "tests/services/service_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace starhop {
 namespace {
@@ -51,7 +51,8 @@ protected:
         auto content = std::make_shared<GameContent>();
         auto catalogue = std::make_shared<DataSong>();
         for (int i = 0; i < 3; ++i) {
-            catalogue->songs.push_back({i, "Song " + std::to_string(i), "", TypeSong::Default, "1#2.5#4#5.5", 0.5F, "", nullptr});
+            catalogue->songs.push_back(
+                {i, "Song " + std::to_string(i), "", TypeSong::Default, "1#2.5#4#5.5", 0.5F, "", nullptr});
         }
         GiveSongsClips(*catalogue, 0);
         content->catalogue = catalogue;
@@ -69,7 +70,8 @@ protected:
         }
         input_.Tap(engine::Time::frameCount() + 1, {540, 500});
         Seconds(0.5);
-        engine::GameObject* car = PoolerManager::Instance().GetMapObjectItem("CarBlue", TypeMapObjectItem::Car, Theme::Theme1);
+        engine::GameObject* car =
+            PoolerManager::Instance().GetMapObjectItem("CarBlue", TypeMapObjectItem::Car, Theme::Theme1);
         car->transform().SetPosition({0, 0.4F, 3});
         PlayerController::ins.Get()->OnItemContact(*car);
         Seconds(2.1);
@@ -102,7 +104,8 @@ TEST_F(LevelWithAds, ContinueIsPaidByARewardedVideoWhileTheGameWaits) {
     }
     input_.Tap(engine::Time::frameCount() + 1, {540, 500});
     Seconds(0.5);
-    engine::GameObject* car = PoolerManager::Instance().GetMapObjectItem("CarBlue", TypeMapObjectItem::Car, Theme::Theme1);
+    engine::GameObject* car =
+        PoolerManager::Instance().GetMapObjectItem("CarBlue", TypeMapObjectItem::Car, Theme::Theme1);
     car->transform().SetPosition({0, 0.4F, 3});
     PlayerController::ins.Get()->OnItemContact(*car);
     CanvasController& hud = CanvasController::Instance();

@@ -25,8 +25,8 @@ TEST(LevelLookTest, ColoursParseAndBadOnesAreRefused) {
 TEST(LevelLookTest, ReaderNamesTheKeyOfABadColourAndAMissingTheme) {
     const std::string theme = R"({"environment": {"skyTop": "#000000"}})";
     try {
-        (void)starhop::ReadLevelLook(R"({"themes": {"Theme1": )" + theme + R"(, "Theme2": {"colors": {"star": "gold"}}}})",
-                                     "look.json");
+        (void)starhop::ReadLevelLook(
+            R"({"themes": {"Theme1": )" + theme + R"(, "Theme2": {"colors": {"star": "gold"}}}})", "look.json");
         FAIL() << "a bad colour was accepted";
     } catch (const engine::JsonError& e) {
         EXPECT_EQ(e.key(), "themes.Theme2.colors.star");
@@ -50,8 +50,8 @@ TEST(LevelLookTest, TheShippedLookReadsAndItsThemesDiffer) {
     const auto& two = look.Theme("Theme2");
     EXPECT_NE(one.environment.skyTop, two.environment.skyTop);
     EXPECT_NE(one.colors.at("runnerBody"), two.colors.at("runnerBody"));
-    for (const char* effect : {"TrigerStar", "TrigerStarPerfect", "TrigerDiamond", "HitObstacles", "SmokeTrigerRoad",
-                               "FireworkFinnish"}) {
+    for (const char* effect :
+         {"TrigerStar", "TrigerStarPerfect", "TrigerDiamond", "HitObstacles", "SmokeTrigerRoad", "FireworkFinnish"}) {
         EXPECT_TRUE(look.effects.count(effect) == 1) << effect;
     }
 }

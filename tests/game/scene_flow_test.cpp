@@ -6,6 +6,8 @@
 #include "tests/game/game_fixture.h"
 
 #include "ads/ads_iron_source.h"
+#include "engine/application.h"
+#include "engine/files.h"
 #include "engine/frame_loop.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -15,20 +17,18 @@
 #include "engine/time.h"
 #include "engine/ui_layout.h"
 #include "engine/ui_rect_transform.h"
-#include "engine/application.h"
-#include "engine/files.h"
-#include "game/scene_registration.h"
-#include "game/song_clips.h"
 #include "game/list_song_scene.h"
 #include "game/result_panel_look.h"
+#include "game/scene_registration.h"
+#include "game/song_clips.h"
 #include "level/game_manager.h"
 #include "level/sound_manager.h"
 #include "screens/canvas_controller.h"
 #include "screens/list_song_controller.h"
 #include "screens/player_progress_controller.h"
 #include "services/standin/engine_analytics.h"
-#include "tests/support/temp_folder.h"
 #include "tests/services/service_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace starhop {
 namespace {
@@ -173,7 +173,8 @@ protected:
         auto content = std::make_shared<GameContent>();
         auto catalogue = std::make_shared<DataSong>();
         for (int k = 0; k < 9; ++k) {
-            catalogue->songs.push_back({k, "Song " + std::to_string(k), "song.bin", TypeSong::Default, "1#2#3", 0.5F, "", nullptr});
+            catalogue->songs.push_back(
+                {k, "Song " + std::to_string(k), "song.bin", TypeSong::Default, "1#2#3", 0.5F, "", nullptr});
         }
         GiveSongsClips(*catalogue, 0);
         content->catalogue = catalogue;
@@ -203,7 +204,8 @@ TEST_F(ClickFlow, LoadingListScrollPreviewPlayResultAndASuggestion) {
     ASSERT_NE(list, nullptr);
     ItemSong* last = list->EntryAt(9);
     ASSERT_NE(last, nullptr);
-    EXPECT_LT(last->GetComponent<engine::RectTransform>()->ScreenRect().y, 0) << "the last song starts below the screen";
+    EXPECT_LT(last->GetComponent<engine::RectTransform>()->ScreenRect().y, 0)
+        << "the last song starts below the screen";
 
     // A drag up the list brings the last song into view; the press on a card became no click.
     const std::int64_t at = engine::Time::frameCount() + 1;

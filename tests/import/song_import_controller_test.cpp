@@ -107,7 +107,8 @@ TEST_F(SongImportControllerTest, AFileThatCannotBeImportedSaysWhy) {
     engine::AddDroppedFile(file);
     UntilImported();
     EXPECT_EQ(Live().songs.size(), builtIn_);
-    EXPECT_EQ(Label().rfind("Cannot import: " + file.string() + ": not an audio file this game can read", 0), 0U) << Label();
+    EXPECT_EQ(Label().rfind("Cannot import: " + file.string() + ": not an audio file this game can read", 0), 0U)
+        << Label();
 }
 
 }  // namespace

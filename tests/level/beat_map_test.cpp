@@ -17,7 +17,8 @@ struct BeatCase {
 
 void ExpectNear(const std::vector<float>& actual, const std::vector<float>& expected, const char* what) {
     ASSERT_EQ(actual.size(), expected.size()) << what;
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-5) << what << "[" << i << "]";
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(actual[i], expected[i], 1e-5) << what << "[" << i << "]";
 }
 
 class BeatMapCases : public ::testing::TestWithParam<BeatCase> {};
@@ -38,7 +39,13 @@ INSTANTIATE_TEST_SUITE_P(
         BeatCase{"worked example", "1#1.2#2#2.1#3.5", 0.5F, 0, {1, 3.5F}, {2, 5}, {1, 2.5F}},
         BeatCase{"first beat closer than distanceBeat to zero", "0.3#1", 0.5F, 0, {1}, {2}, {1}},
         BeatCase{"exactly 0.3 after the landing is skipped", "1#2.3#2.5", 0.5F, 0, {1, 2.5F}, {2, 3}, {1, 1.5F}},
-        BeatCase{"close to the last beat though far from the landing", "1#2.4#3.2#3.5", 1, 0, {1, 2.4F, 3.5F}, {2, 2.8F, 4.2F}, {1, 1.4F, 1.1F}},
+        BeatCase{"close to the last beat though far from the landing",
+                 "1#2.4#3.2#3.5",
+                 1,
+                 0,
+                 {1, 2.4F, 3.5F},
+                 {2, 2.8F, 4.2F},
+                 {1, 1.4F, 1.1F}},
         BeatCase{"editor timeCheck offsets the first landing", "1#2.7#3", 0.5F, 0.5F, {1, 3}, {2.5F, 3.5F}, {1, 2}},
         BeatCase{"one beat", " 1.5 ", 0.5F, 0, {1.5F}, {3}, {1.5F}}),
     [](const ::testing::TestParamInfo<BeatCase>& param) { return "case" + std::to_string(param.index); });
@@ -48,10 +55,11 @@ TEST(BeatMapErrors, BadPiecesAreNamed) {
         const char* text;
         const char* message;
     };
-    for (const Bad& bad : {Bad{"1#2#", "beat piece 3 is empty (trailing \"#\")"}, Bad{"", "beat piece 1 is empty"},
-                           Bad{"1##2", "beat piece 2 is empty"}, Bad{"1#two#3", "beat piece 2 \"two\" is not a number"},
-                           Bad{"1#2x", "beat piece 2 \"2x\" is not a number"}, Bad{"1#nan", "beat piece 2 \"nan\" is not a number"},
-                           Bad{"0.1#0.2", "all 2 beats are filtered out"}}) {
+    for (const Bad& bad :
+         {Bad{"1#2#", "beat piece 3 is empty (trailing \"#\")"}, Bad{"", "beat piece 1 is empty"},
+          Bad{"1##2", "beat piece 2 is empty"}, Bad{"1#two#3", "beat piece 2 \"two\" is not a number"},
+          Bad{"1#2x", "beat piece 2 \"2x\" is not a number"}, Bad{"1#nan", "beat piece 2 \"nan\" is not a number"},
+          Bad{"0.1#0.2", "all 2 beats are filtered out"}}) {
         const BeatMapResult result = ParseBeatMap(bad.text, 0.5F);
         EXPECT_FALSE(result.ok()) << bad.text;
         EXPECT_NE(result.error.find(bad.message), std::string::npos) << bad.text << " -> " << result.error;

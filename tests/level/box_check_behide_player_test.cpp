@@ -24,8 +24,8 @@ struct Passed {
 
 TEST_F(BoxCheckBehidePlayerTest, PassedItemsAreTakenOutByTag) {
     const Passed cases[] = {
-        {"Star", "Star", true},         {"Obstacles", "Obstacles", true}, {"Flycam", "Obstacles", true},
-        {"CarBlue", "Car", true},       {"Star", "Diamond", false},       {"Sign", "Untagged", false},
+        {"Star", "Star", true},   {"Obstacles", "Obstacles", true}, {"Flycam", "Obstacles", true},
+        {"CarBlue", "Car", true}, {"Star", "Diamond", false},       {"Sign", "Untagged", false},
         {"Road", "Road", false},
     };
     for (const Passed& item : cases) {

@@ -39,7 +39,8 @@ protected:
         parent = &GameObject::Create("Items");
         pool = &GameObject::Create("Pools").AddComponent<PoolerManager>();
     }
-    void Define(const std::string& name, TypeMapObjectItem type, Theme theme, const std::string& origin, int count = 0) {
+    void Define(const std::string& name, TypeMapObjectItem type, Theme theme, const std::string& origin,
+                int count = 0) {
         pool->allMapObjectItems.push_back({name, type, theme, count, Template(origin), parent});
     }
     void DefineEffect(const std::string& name, const std::string& origin, int count = 0) {
@@ -196,9 +197,7 @@ TEST_F(PoolerManagerTest, PrewarmMakesInactiveCopiesOfTheThemeAndEveryEffect) {
     EXPECT_EQ(pool->listStarPooler.size(), 3U) << "prewarmed copies are handed out before new ones are made";
 }
 
-TEST_F(PoolerManagerTest, InstanceFindsThePoolOfTheScene) {
-    EXPECT_EQ(&PoolerManager::Instance(), pool);
-}
+TEST_F(PoolerManagerTest, InstanceFindsThePoolOfTheScene) { EXPECT_EQ(&PoolerManager::Instance(), pool); }
 
 }  // namespace
 }  // namespace starhop

@@ -65,11 +65,12 @@ protected:
         auto& pools = GameObject::Create("Pools").AddComponent<PoolerManager>();
         for (const char* name : {"CarBlue", "CarYellow", "BusBlue", "BusYellow", "TruckBlue", "TruckYellow"}) {
             pools.allMapObjectItems.push_back({name, TypeMapObjectItem::Car, Theme::Theme1, 0,
-                                               engine::Prefab(name, [](engine::Transform* parent) -> GameObject& {
-                                                   GameObject& car = GameObject::Create("Car", parent);
-                                                   car.AddComponent<CarController>();
-                                                   return car;
-                                               }),
+                                               engine::Prefab(name,
+                                                              [](engine::Transform* parent) -> GameObject& {
+                                                                  GameObject& car = GameObject::Create("Car", parent);
+                                                                  car.AddComponent<CarController>();
+                                                                  return car;
+                                                              }),
                                                nullptr});
         }
         GameObject& holder = GameObject::Create("ScrollRoad");
@@ -77,7 +78,8 @@ protected:
         auto& road = holder.AddComponent<ScrollRoadController>();
         road.countSpawnRoad = segment.count;
         road.startPosZSpawnRoad = startDepth;
-        road.roadTemplates = {Segment(0, segment.p0, segment.p1, segment.p2), Segment(1, segment.p0, segment.p1, segment.p2)};
+        road.roadTemplates = {Segment(0, segment.p0, segment.p1, segment.p2),
+                              Segment(1, segment.p0, segment.p1, segment.p2)};
         road.sprBG = {"bg_city", "bg_desert"};
         road.bg = background;
         return road;
@@ -137,7 +139,8 @@ TEST_F(ScrollRoadControllerTest, StripIsLaidEndToEndAndRecyclesAtHalfSegments) {
     Frames(1);
     ASSERT_EQ(road.listRoadObject.size(), 4U);
     for (int k = 0; k < 4; ++k) {
-        EXPECT_FLOAT_EQ(road.listRoadObject[static_cast<std::size_t>(k)]->transform().localPosition().z, 2 + 22.8f * static_cast<float>(k));
+        EXPECT_FLOAT_EQ(road.listRoadObject[static_cast<std::size_t>(k)]->transform().localPosition().z,
+                        2 + 22.8f * static_cast<float>(k));
         EXPECT_EQ(road.listRoadObject[static_cast<std::size_t>(k)]->transform().parent(), &road.transform());
     }
     EXPECT_FLOAT_EQ(road.posZRoadCheck, 13.4f);
@@ -247,7 +250,8 @@ TEST_F(ScrollRoadControllerTest, AllSixCarNamesAndBothSidesAreDrawn) {
     engine::FindObjectsByType(cars);
     for (const CarController* car : cars) names.insert(car->gameObject().name());
     // The last name too: the draw includes both ends.
-    EXPECT_EQ(names, (std::set<std::string>{"CarBlue", "CarYellow", "BusBlue", "BusYellow", "TruckBlue", "TruckYellow"}));
+    EXPECT_EQ(names,
+              (std::set<std::string>{"CarBlue", "CarYellow", "BusBlue", "BusYellow", "TruckBlue", "TruckYellow"}));
     EXPECT_EQ(sides, (std::set<int>{1, 2}));
 }
 
@@ -276,7 +280,8 @@ TEST_F(ScrollRoadControllerTest, MissingLookOrCameraIsReportedNotFatal) {
     camera->SetTag("Untagged");
     Frames(3);
     EXPECT_TRUE(road.listRoadObject.empty());
-    EXPECT_TRUE(log.Contains("ScrollRoadController: no background picture for map look 1 (1 defined); the background stays as it is"));
+    EXPECT_TRUE(log.Contains(
+        "ScrollRoadController: no background picture for map look 1 (1 defined); the background stays as it is"));
     EXPECT_EQ(background->sprite, "");
     EXPECT_TRUE(log.Contains("ScrollRoadController: no road template for map look 1 (1 defined); no road is laid"));
     EXPECT_TRUE(log.Contains("ScrollRoadController: the scene has no main camera; the road will not scroll"));

@@ -1,7 +1,7 @@
 #include "level/spawn_rules.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include "engine/random.h"
 

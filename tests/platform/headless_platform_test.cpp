@@ -110,10 +110,12 @@ TEST_F(HeadlessPlatformTest, ARecordedRunReplaysFrameForFrame) {
 TEST_F(HeadlessPlatformTest, AnUnreadableReplayLeavesTheEngineAsItWas) {
     engine::ScriptedInput mine;
     engine::Input::SetSource(&mine);
-    WriteFile(folder_ / "bad.jsonl", "{\"frame\":1,\"action\":\"press\",\"x\":1,\"y\":2}\n{\"frame\":2,\"action\":\"jump\"}\n");
+    WriteFile(folder_ / "bad.jsonl",
+              "{\"frame\":1,\"action\":\"press\",\"x\":1,\"y\":2}\n{\"frame\":2,\"action\":\"jump\"}\n");
     const std::pair<std::filesystem::path, std::string> cases[] = {
         {folder_ / "missing.jsonl", (folder_ / "missing.jsonl").string() + ": cannot be read"},
-        {folder_ / "bad.jsonl", (folder_ / "bad.jsonl").string() + ":2: unknown action \"jump\" (press, move, release, key, keydown, keyup or wheel)"},
+        {folder_ / "bad.jsonl", (folder_ / "bad.jsonl").string() +
+                                    ":2: unknown action \"jump\" (press, move, release, key, keydown, keyup or wheel)"},
     };
     for (const auto& [file, message] : cases) {
         std::string error;
@@ -160,7 +162,8 @@ TEST(InputScript, BadLinesNameTheLineAndTheFault) {
         {"{\"frame\":3,\"action\":\"move\",\"x\":\"1\",\"y\":2}", "run:1: \"x\" must be a number"},
         {"{\"frame\":3,\"action\":\"move\",\"x\":1e30,\"y\":2}", "run:1: \"x\" is out of range"},
         {"{\"frame\":3,\"action\":\"key\",\"key\":\"Tab\"}", "run:1: unknown key \"Tab\""},
-        {"{\"frame\":5,\"action\":\"release\"}\n\n{\"frame\":4,\"action\":\"release\"}", "run:3: frame 4 comes before frame 5"},
+        {"{\"frame\":5,\"action\":\"release\"}\n\n{\"frame\":4,\"action\":\"release\"}",
+         "run:3: frame 4 comes before frame 5"},
     };
     for (const auto& [text, message] : cases) {
         try {

@@ -5,8 +5,8 @@
 #include "engine/game_object.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
-#include "tests/support/unused_port.h"
 #include "tests/resources/picture_server_fixture.h"
+#include "tests/support/unused_port.h"
 
 namespace {
 

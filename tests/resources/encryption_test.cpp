@@ -105,7 +105,8 @@ TEST(EncryptionTest, Md5IsUpperCaseHexAndMatchesPython) {
         for (char c : hash) EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'F')) << hash;
         if (HasTool("python3")) {
             const auto theirs = RunTool(
-                "python3 -c 'import hashlib,sys; print(hashlib.md5(sys.stdin.buffer.read()).hexdigest().upper(), end=\"\")'",
+                "python3 -c 'import hashlib,sys; print(hashlib.md5(sys.stdin.buffer.read()).hexdigest().upper(), "
+                "end=\"\")'",
                 text);
             ASSERT_TRUE(theirs.has_value());
             EXPECT_EQ(hash, *theirs);

@@ -78,7 +78,7 @@ TEST_F(FileUtilitiesTest, RelativePathsCannotLeaveTheDataFolder) {
     ASSERT_TRUE(engine::WriteFileAtomic(outside / "secret.txt", "keep"));
     const fs::path climb = fs::relative(outside.path(), folder_.path());  // "../starhop-test-…"
     for (const std::string& path : {(climb / "secret.txt").string(), std::string("a/../../x.txt"), std::string(".."),
-                                   (outside / "secret.txt").string()}) {
+                                    (outside / "secret.txt").string()}) {
         engine::LogCapture log;
         EXPECT_FALSE(FileUtilities::SaveFile(Bytes("overwritten"), path, false).has_value()) << path;
         EXPECT_FALSE(FileUtilities::LoadFile(path, false).has_value()) << path;
@@ -127,7 +127,8 @@ TEST_F(FileUtilitiesTest, SaveFileOtherThreadIsSafeFromManyThreadsAtOnce) {
     EXPECT_EQ(failures.load(), 0);
     for (int t = 0; t < kThreads; ++t) {
         for (int i = 0; i < kFiles; ++i) {
-            const auto bytes = FileUtilities::LoadFile("thread" + std::to_string(t) + "/file" + std::to_string(i), false);
+            const auto bytes =
+                FileUtilities::LoadFile("thread" + std::to_string(t) + "/file" + std::to_string(i), false);
             ASSERT_TRUE(bytes.has_value());
             EXPECT_EQ(bytes->size(), 4096U * static_cast<std::size_t>(t + 1));
         }
@@ -163,7 +164,8 @@ TEST_F(SaveTextTest, EncodedTextsRoundTripAndMatchOpenssl) {
         if (starhop::testing::HasTool("openssl")) {
             // The shipped password, zero-filled to 16 bytes, is key and IV.
             const auto theirs = starhop::testing::RunTool(
-                "openssl enc -aes-128-cbc -K 71374c6d325200000000000000000000 -iv 71374c6d325200000000000000000000 -base64 -A",
+                "openssl enc -aes-128-cbc -K 71374c6d325200000000000000000000 -iv 71374c6d325200000000000000000000 "
+                "-base64 -A",
                 text);
             ASSERT_TRUE(theirs.has_value());
             EXPECT_EQ(encoded, *theirs);

@@ -113,7 +113,9 @@ protected:
         loader.transferRetries = 3;
     }
 
-    [[nodiscard]] std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    [[nodiscard]] std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port) + path;
+    }
 
     [[nodiscard]] int Hits(const std::string& path) {
         std::lock_guard lock(mutex);

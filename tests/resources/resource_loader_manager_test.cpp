@@ -35,8 +35,8 @@ TEST_F(ResourceLoaderTest, SquarePicturesAreTheCentredSquareAndOneDownloadServes
         std::string path;
         SpriteRect square;
     };
-    for (const Case& c : {Case{"/pic/300x200/wide.png", {50, 0, 200, 200}}, Case{"/pic/200x300/tall.png", {0, 50, 200, 200}},
-                          Case{"/pic/7x4/odd.png", {1, 0, 4, 4}}}) {
+    for (const Case& c : {Case{"/pic/300x200/wide.png", {50, 0, 200, 200}},
+                          Case{"/pic/200x300/tall.png", {0, 50, 200, 200}}, Case{"/pic/7x4/odd.png", {1, 0, 4, 4}}}) {
         std::vector<std::shared_ptr<Sprite>> answers;
         const auto collect = [&](std::shared_ptr<Sprite> sprite) { answers.push_back(std::move(sprite)); };
         loader.DownloadSprite(Url(c.path), collect);
@@ -77,7 +77,8 @@ TEST_F(ResourceLoaderTest, ADamagedCacheFileIsRemovedAndThePictureFetchedAgain) 
     const auto cacheFile = folder_.path() / "img.png";
     ASSERT_TRUE(engine::WriteFileAtomic(cacheFile, "\x89PNG cut short"));
     std::shared_ptr<Sprite> sprite;
-    loader.DownloadSpriteDefault(url, [&](std::shared_ptr<Sprite> s) { sprite = std::move(s); }, true);
+    loader.DownloadSpriteDefault(
+        url, [&](std::shared_ptr<Sprite> s) { sprite = std::move(s); }, true);
     ASSERT_TRUE(RunUntil([&] { return sprite != nullptr; }));
     EXPECT_EQ(sprite->rect, (SpriteRect{0, 0, 30, 20}));
     EXPECT_EQ(Hits("/pic/30x20/img.png"), 1);
@@ -91,7 +92,8 @@ TEST_F(ResourceLoaderTest, TemporaryFilesOfInterruptedWritesAreSweptUnlessTheirW
     const std::filesystem::path stale = folder_.path() / "img.png.tmp-2147483646-0";
     const std::filesystem::path live = folder_.path() / ("own.png.tmp-" + std::to_string(::getpid()) + "-0");
     const std::filesystem::path other = folder_.path() / "notes.tmp-2147483646-0";
-    for (const std::filesystem::path& path : {stale, live, other}) ASSERT_TRUE(engine::WriteFileAtomic(path, "partial"));
+    for (const std::filesystem::path& path : {stale, live, other})
+        ASSERT_TRUE(engine::WriteFileAtomic(path, "partial"));
     EXPECT_EQ(starhop::picture_cache::SweepInterruptedWrites(), 1U);
     EXPECT_FALSE(std::filesystem::exists(stale));
     EXPECT_TRUE(std::filesystem::exists(live));
@@ -101,13 +103,15 @@ TEST_F(ResourceLoaderTest, TemporaryFilesOfInterruptedWritesAreSweptUnlessTheirW
 TEST_F(ResourceLoaderTest, WholePicturesAreCachedLocallyAndReadFromTheFileNextTime) {
     const std::string url = Url("/pic/30x20/img.png");
     std::shared_ptr<Sprite> first;
-    loader.DownloadSpriteDefault(url, [&](std::shared_ptr<Sprite> s) { first = std::move(s); }, true);
+    loader.DownloadSpriteDefault(
+        url, [&](std::shared_ptr<Sprite> s) { first = std::move(s); }, true);
     ASSERT_TRUE(RunUntil([&] { return first != nullptr; }));
     EXPECT_EQ(first->rect, (SpriteRect{0, 0, 30, 20}));
     const auto cacheFile = folder_ / "img.png";
     std::string png;
     ASSERT_TRUE(engine::ReadFile(cacheFile, png));
-    const auto cached = engine::Texture2D::Decode(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
+    const auto cached =
+        engine::Texture2D::Decode(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
     ASSERT_TRUE(cached.has_value());
     EXPECT_EQ(cached->pixels, first->texture->pixels);
     EXPECT_TRUE(loader.CheckExistCacheFile("img.png"));
@@ -116,7 +120,8 @@ TEST_F(ResourceLoaderTest, WholePicturesAreCachedLocallyAndReadFromTheFileNextTi
     // A later start: nothing in memory, the file is there.
     ResetLoader();
     std::shared_ptr<Sprite> second;
-    loader.DownloadSpriteDefault(url, [&](std::shared_ptr<Sprite> s) { second = std::move(s); }, true);
+    loader.DownloadSpriteDefault(
+        url, [&](std::shared_ptr<Sprite> s) { second = std::move(s); }, true);
     ASSERT_TRUE(RunUntil([&] { return second != nullptr; }));
     EXPECT_EQ(second->rect, (SpriteRect{0, 0, 30, 20}));
     EXPECT_EQ(second->texture->pixels, cached->pixels);
@@ -135,7 +140,8 @@ TEST_F(ResourceLoaderTest, CacheFileNamesGetPngOnlyWhenTheyLackItAndUnsafeNamesA
                           Case{"/pic/2x2/img.png?v=2", ""}, Case{"/pic/2x2/", ""}, Case{"/pic/2x2/a%20b.png", ""}}) {
         ResetLoader();
         std::shared_ptr<Sprite> sprite;
-        loader.DownloadSpriteDefault(Url(c.path), [&](std::shared_ptr<Sprite> s) { sprite = std::move(s); }, true);
+        loader.DownloadSpriteDefault(
+            Url(c.path), [&](std::shared_ptr<Sprite> s) { sprite = std::move(s); }, true);
         ASSERT_TRUE(RunUntil([&] { return sprite != nullptr; })) << c.path;
         std::vector<std::filesystem::path> files;
         ASSERT_TRUE(engine::ListDirectory(folder_.path(), files));
@@ -166,8 +172,8 @@ TEST_F(ResourceLoaderTest, OnlyTheCacheFolderIsReadThroughLocalAddresses) {
     ASSERT_TRUE(engine::CreateDirectories(folder_ / "other"));
     ASSERT_TRUE(engine::WriteFileAtomic(folder_ / "other" / "x.png", starhop::testing::PngOf(2, 2)));
     int answers = 0;
-    loader.DownloadSpriteDefault("file://" + Folder() + "/other/x.png", [&](const std::shared_ptr<Sprite>&) { ++answers; },
-                                 false);
+    loader.DownloadSpriteDefault(
+        "file://" + Folder() + "/other/x.png", [&](const std::shared_ptr<Sprite>&) { ++answers; }, false);
     RunFrames(30);
     EXPECT_EQ(answers, 0);
 }

@@ -52,8 +52,10 @@ protected:
         engine::GameObject& endgame = engine::GameObject::Create("EndgamePanel", &root.transform());
         endgame.SetActive(false);
         canvas.endgamePanel = engine::Handle<engine::GameObject>(&endgame);
-        canvas.txtNameSong = engine::Handle<engine::Text>(&engine::GameObject::Create("TxtNameSong", &endgame.transform()).AddComponent<engine::Text>());
-        canvas.txtScore = engine::Handle<engine::Text>(&engine::GameObject::Create("TxtScore", &endgame.transform()).AddComponent<engine::Text>());
+        canvas.txtNameSong = engine::Handle<engine::Text>(
+            &engine::GameObject::Create("TxtNameSong", &endgame.transform()).AddComponent<engine::Text>());
+        canvas.txtScore = engine::Handle<engine::Text>(
+            &engine::GameObject::Create("TxtScore", &endgame.transform()).AddComponent<engine::Text>());
         for (std::size_t k = 0; k < 2; ++k) {
             ItemSong& item = ItemSong::Create("ItemNewSong" + std::to_string(k), &endgame.transform());
             canvas.itemNewSong[k] = engine::Handle<ItemSong>(&item);
@@ -75,8 +77,12 @@ protected:
     static void ShowResult() { CanvasController::Instance().endgamePanel.Get()->SetActive(true); }
     static ItemSong& Slot(std::size_t k) { return *CanvasController::Instance().itemNewSong[k].Get(); }
     static AutoRound& Disc(std::size_t k) { return *Slot(k).btnPlayMusic.Get()->GetComponent<AutoRound>(); }
-    static engine::Animator& Pulse(std::size_t k) { return *Slot(k).btnPlayGame.Get()->GetComponent<engine::Animator>(); }
-    static std::string Picture(const engine::Handle<engine::Button>& b) { return b.Get()->GetComponent<engine::Image>()->sprite; }
+    static engine::Animator& Pulse(std::size_t k) {
+        return *Slot(k).btnPlayGame.Get()->GetComponent<engine::Animator>();
+    }
+    static std::string Picture(const engine::Handle<engine::Button>& b) {
+        return b.Get()->GetComponent<engine::Image>()->sprite;
+    }
     static int Playing() { return SoundManager::Instance()->idOldPlaying; }
 
     int videoRequests_ = 0;
@@ -118,7 +124,8 @@ TEST_F(SuggestionSlots, TooSmallCatalogueHidesTheSlotsItCannotFill) {
         bool slot1;
         int first;
     };
-    for (const Case c : {Case{2, 0, true, false, 1}, Case{2, 1, true, false, 0}, Case{1, 0, false, false, 0}, Case{0, 0, false, false, 0}}) {
+    for (const Case c : {Case{2, 0, true, false, 1}, Case{2, 1, true, false, 0}, Case{1, 0, false, false, 0},
+                         Case{0, 0, false, false, 0}}) {
         engine::LogCapture log;
         Load(c.songs, c.current);
         EXPECT_EQ(Slot(0).gameObject().activeSelf(), c.slot0) << c.songs;
@@ -167,7 +174,8 @@ TEST_F(SuggestionSlots, PlayingALockedSuggestionUnlocksPreviewsAndAsksForAVideo)
     EXPECT_TRUE(Disc(0).isRound);
     EXPECT_EQ(videoRequests_, 1);
     EXPECT_FALSE(canvas.viewVideoUnlockSong);
-    EXPECT_EQ(ButtonClicks(), (std::vector<std::string>{"btnPlayMusicClick_idsong_" + std::to_string(song), "btnPlayClick"}));
+    EXPECT_EQ(ButtonClicks(),
+              (std::vector<std::string>{"btnPlayMusicClick_idsong_" + std::to_string(song), "btnPlayClick"}));
 
     onFailed_();  // whatever the video did, the song stays unlocked
     Slot(0).btnBgSong.Get()->Click();

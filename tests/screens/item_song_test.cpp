@@ -25,7 +25,8 @@ TEST_F(ItemSongTest, CreatedEntryHasTheLayoutTheScreensReachByPosition) {
         ASSERT_NE(item.LitStar(k), nullptr);
         EXPECT_EQ(item.LitStar(k), &root.GetChild(3)->GetChild(2)->GetChild(k)->GetChild(0)->gameObject());
     }
-    EXPECT_TRUE(item.btnBgSong && item.btnPlayMusic && item.btnLike && item.txtName && item.txtScore && item.txtViewVideo);
+    EXPECT_TRUE(item.btnBgSong && item.btnPlayMusic && item.btnLike && item.txtName && item.txtScore &&
+                item.txtViewVideo);
 }
 
 TEST_F(ItemSongTest, ShowRankLightsTheFirstStarsOnly) {

@@ -44,7 +44,8 @@ protected:
             song.bpm = static_cast<float>(90 + i);
             song.seconds = 100;
             song.difficulty = "Normal";
-            song.typeSong = std::find(locked.begin(), locked.end(), i) != locked.end() ? TypeSong::Ad : TypeSong::Default;
+            song.typeSong =
+                std::find(locked.begin(), locked.end(), i) != locked.end() ? TypeSong::Ad : TypeSong::Default;
             auto clip = std::make_shared<engine::AudioClip>();
             clip->name = song.s_Name;
             clip->channels = 2;
@@ -81,11 +82,13 @@ protected:
             item.btnLike.Get()->gameObject().AddComponent<engine::Image>();
             return item.gameObject();
         });
-        list.txtShowNameSong = engine::Handle<engine::Text>(&engine::GameObject::Create("Name", &canvas.transform()).AddComponent<engine::Text>());
+        list.txtShowNameSong = engine::Handle<engine::Text>(
+            &engine::GameObject::Create("Name", &canvas.transform()).AddComponent<engine::Text>());
         engine::GameObject& overlay = engine::GameObject::Create("Loading", &canvas.transform());
         overlay.SetActive(false);
         list.panelLoadding = engine::Handle<engine::GameObject>(&overlay);
-        for (int k = 0; k < 3; ++k) list.startHeader.emplace_back(&engine::GameObject::Create("Star", &canvas.transform()));
+        for (int k = 0; k < 3; ++k)
+            list.startHeader.emplace_back(&engine::GameObject::Create("Star", &canvas.transform()));
         list.spBtnPlay = "play";
         list.spBtnRewars = "rewards";
         list.spCD = "cd";
@@ -108,7 +111,9 @@ protected:
         return *entry;
     }
     static AutoRound& Disc(const ItemSong& entry) { return *entry.btnPlayMusic.Get()->GetComponent<AutoRound>(); }
-    static engine::Animator& Pulse(const ItemSong& entry) { return *entry.btnPlayGame.Get()->GetComponent<engine::Animator>(); }
+    static engine::Animator& Pulse(const ItemSong& entry) {
+        return *entry.btnPlayGame.Get()->GetComponent<engine::Animator>();
+    }
     static std::string Sprite(const engine::Handle<engine::Button>& button) {
         return button.Get()->GetComponent<engine::Image>()->sprite;
     }
@@ -325,14 +330,16 @@ TEST_F(ListSongTest, ThePrivacyPolicyButtonOpensTheAddressAsOneArgument) {
     const auto opener = folder_ / "opener";
     const auto record = folder_ / "args";
     ASSERT_TRUE(engine::WriteFileAtomic(opener, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" + record.string() +
-                                                    ".tmp\" && mv \"" + record.string() + ".tmp\" \"" + record.string() + "\"\n"));
+                                                    ".tmp\" && mv \"" + record.string() + ".tmp\" \"" +
+                                                    record.string() + "\"\n"));
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
     engine::Application::SetUrlOpener(opener.string());
     ListSongController& list = Open(2);
     list.privacyPolicyButton.Get()->Click();
     engine::Application::SetUrlOpener("xdg-open");
     std::string args;
-    for (int i = 0; i < 500 && !engine::ReadFile(record, args); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && !engine::ReadFile(record, args); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(args, "1\nhttps://starhop.example/privacy\n");
 }
 

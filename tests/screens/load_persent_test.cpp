@@ -24,14 +24,17 @@ protected:
         engine::GameObject& panel = engine::GameObject::Create("Result");
         panel.SetActive(false);
         auto& display = panel.AddComponent<LoadPersent>();
-        display.imgLoad = engine::Handle<engine::Image>(&engine::GameObject::Create("Bar", &panel.transform()).AddComponent<engine::Image>());
+        display.imgLoad = engine::Handle<engine::Image>(
+            &engine::GameObject::Create("Bar", &panel.transform()).AddComponent<engine::Image>());
         display.imgLoad.Get()->SetFillAmount(0);
-        display.txtPersent = engine::Handle<engine::Text>(&engine::GameObject::Create("Label", &panel.transform()).AddComponent<engine::Text>());
+        display.txtPersent = engine::Handle<engine::Text>(
+            &engine::GameObject::Create("Label", &panel.transform()).AddComponent<engine::Text>());
         engine::GameObject& effect = engine::GameObject::Create("StarEff", &panel.transform());
         effect.SetActive(false);
         stars_ = &effect.AddComponent<starFxController>();
         for (std::size_t k = 0; k < 3; ++k) {
-            stars_->starFX[k] = engine::Handle<engine::GameObject>(&engine::GameObject::Create("Star", &effect.transform()));
+            stars_->starFX[k] =
+                engine::Handle<engine::GameObject>(&engine::GameObject::Create("Star", &effect.transform()));
         }
         display.starEff = engine::Handle<engine::GameObject>(&effect);
         display.checkPanelReplay = true;

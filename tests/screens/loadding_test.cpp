@@ -16,7 +16,8 @@ class LoaddingTest : public testing::ScreensTest {
 protected:
     void SetUp() override {
         ScreensTest::SetUp();
-        engine::SceneManager::Register(kLoadingScene, 0, [] { engine::GameObject::Create("Loadding").AddComponent<Loadding>(); });
+        engine::SceneManager::Register(kLoadingScene, 0,
+                                       [] { engine::GameObject::Create("Loadding").AddComponent<Loadding>(); });
         engine::SceneManager::Register(kListSongScene, 1, [] {});
         engine::SceneManager::Register(kLevelScene, 2, [] {});
         auto data = std::make_shared<DataSong>();

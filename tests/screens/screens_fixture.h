@@ -57,7 +57,6 @@ protected:
         }
         return values;
     }
-
 };
 
 }  // namespace starhop::testing

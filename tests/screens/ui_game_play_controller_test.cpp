@@ -29,11 +29,14 @@ protected:
         ui.score = 321;
         engine::GameObject& offer = engine::GameObject::Create("PanelContinue", &root.transform());
         ui.panelContinue = engine::Handle<engine::GameObject>(&offer);
-        ui.btnNothank = engine::Handle<engine::GameObject>(&engine::GameObject::Create("BtnNothank", &offer.transform()));
+        ui.btnNothank =
+            engine::Handle<engine::GameObject>(&engine::GameObject::Create("BtnNothank", &offer.transform()));
         engine::GameObject& replay = engine::GameObject::Create("PanelReplay", &root.transform());
         ui.panelReplay = engine::Handle<engine::GameObject>(&replay);
-        ui.txtNameSong = engine::Handle<engine::Text>(&engine::GameObject::Create("Name", &replay.transform()).AddComponent<engine::Text>());
-        ui.txtScore = engine::Handle<engine::Text>(&engine::GameObject::Create("Score", &replay.transform()).AddComponent<engine::Text>());
+        ui.txtNameSong = engine::Handle<engine::Text>(
+            &engine::GameObject::Create("Name", &replay.transform()).AddComponent<engine::Text>());
+        ui.txtScore = engine::Handle<engine::Text>(
+            &engine::GameObject::Create("Score", &replay.transform()).AddComponent<engine::Text>());
         for (std::size_t k = 0; k < 2; ++k) {
             ItemSong& item = ItemSong::Create("Item" + std::to_string(k), &replay.transform());
             ui.itemNewSong[k] = engine::Handle<ItemSong>(&item);

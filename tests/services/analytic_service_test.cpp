@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "engine/files.h"
-#include "services/waiting_event_journal.h"
-#include "tests/support/temp_folder.h"
 #include "services/analytics_event_const.h"
 #include "services/send_event_firebase.h"
+#include "services/waiting_event_journal.h"
 #include "tests/services/service_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace starhop {
 namespace {
@@ -59,11 +59,10 @@ TEST_F(AnalyticServiceTest, RoutingTableReachesExactlyTheNamedBackEnds) {
         AnalyticRoute route;
     };
     const Row rows[] = {
-        {0, {true, true, true}},   {1, {true, false, false}},  {2, {false, true, false}},
-        {3, {false, false, true}}, {4, {true, true, true}},    {5, {true, true, false}},
-        {6, {true, false, true}},  {7, {false, false, false}}, {8, {true, true, true}},
-        {9, {true, false, true}},  {10, {true, true, false}},  {11, {true, true, false}},
-        {12, {true, true, true}},  {-1, {true, true, true}},   {1000, {true, true, true}},
+        {0, {true, true, true}},  {1, {true, false, false}}, {2, {false, true, false}},  {3, {false, false, true}},
+        {4, {true, true, true}},  {5, {true, true, false}},  {6, {true, false, true}},   {7, {false, false, false}},
+        {8, {true, true, true}},  {9, {true, false, true}},  {10, {true, true, false}},  {11, {true, true, false}},
+        {12, {true, true, true}}, {-1, {true, true, true}},  {1000, {true, true, true}},
     };
     AllReady();
     std::vector<std::string> engine, cloud, attribution;
@@ -105,7 +104,8 @@ TEST_F(AnalyticServiceTest, GameplayAndButtonEventsCarryTheirParametersInOrder) 
     AllReady();
     SendEventFirebase::song_start("Intro", 0, TypeSong::Default);
     SendEventFirebase::song_end("Intro", 2, TypeSong::Currency_Soft);
-    SendEventFirebase::sendEvent1Param(AnalyticsEventConst::ubutton_clickid, "btnPlayMusicClick_idsong_3", std::string("success"));
+    SendEventFirebase::sendEvent1Param(AnalyticsEventConst::ubutton_clickid, "btnPlayMusicClick_idsong_3",
+                                       std::string("success"));
     SendEventFirebase::sendEvent1Param(AnalyticsEventConst::tutorial_finish, "start music", std::string("success"));
 
     const auto cloud = Calls(CloudRecord(), "log_event");
@@ -115,7 +115,8 @@ TEST_F(AnalyticServiceTest, GameplayAndButtonEventsCarryTheirParametersInOrder) 
     EXPECT_EQ(cloud[1]["name"], "song_end");
     EXPECT_EQ(cloud[1]["params"][2]["string"], "Currency_Soft");
     EXPECT_EQ(cloud[2]["name"], "button_click");
-    EXPECT_EQ(cloud[2]["params"], nlohmann::json::parse(R"([{"name":"btnPlayMusicClick_idsong_3","string":"success"}])"));
+    EXPECT_EQ(cloud[2]["params"],
+              nlohmann::json::parse(R"([{"name":"btnPlayMusicClick_idsong_3","string":"success"}])"));
     EXPECT_EQ(cloud[3]["params"][0]["name"], "start_music") << "parameter names are validated too";
 }
 
@@ -162,8 +163,11 @@ TEST_F(AnalyticServiceTest, DebugLinesFollowTheSwitches) {
         bool sent;
     };
     const Case cases[] = {
-        {true, true, &params,
-         {"==========EVENT NAME: ev=========", stars, "PARA NAME: level - PARA VALUE: 4", "PARA NAME: unlock - PARA VALUE: Ad", stars},
+        {true,
+         true,
+         &params,
+         {"==========EVENT NAME: ev=========", stars, "PARA NAME: level - PARA VALUE: 4",
+          "PARA NAME: unlock - PARA VALUE: Ad", stars},
          true},
         {true, true, nullptr, {"==========EVENT NAME: ev========="}, true},
         {false, true, &params, {}, true},
@@ -183,7 +187,8 @@ TEST_F(AnalyticServiceTest, DebugLinesFollowTheSwitches) {
 TEST_F(AnalyticServiceTest, EventsBeforeReadinessWaitAndGoOutInOrderOnceReady) {
     analytics().LogEvent("early_1", nullptr, M::ALL);
     analytics().LogEvent("early_2", nullptr, M::ALL);
-    EXPECT_EQ(EngineEvents(), (std::vector<std::string>{"early_1", "early_2"})) << "engine analytics needs no readiness";
+    EXPECT_EQ(EngineEvents(), (std::vector<std::string>{"early_1", "early_2"}))
+        << "engine analytics needs no readiness";
     EXPECT_TRUE(CloudEvents().empty());
     EXPECT_TRUE(AttributionEvents().empty());
     EXPECT_EQ(analytics().FailedEvents(M::FIREBASE).size(), 2u);
@@ -276,7 +281,8 @@ not json
     EXPECT_EQ(names, (std::vector<std::string>{"FIREBASE:d", "APPSFLYER:e"}));
     for (int line : {2, 3, 4, 5}) {
         bool named = false;
-        for (const std::string& text : capture.Texts()) named |= text.starts_with(path.string() + ":" + std::to_string(line) + ": skipped");
+        for (const std::string& text : capture.Texts())
+            named |= text.starts_with(path.string() + ":" + std::to_string(line) + ": skipped");
         EXPECT_TRUE(named) << "line " << line;
     }
     journal.Close();

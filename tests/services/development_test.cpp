@@ -14,8 +14,8 @@ TEST(Development, LevelsMapToEngineSeverities) {
         LogSeverity severity;
     };
     const Case cases[] = {
-        {0, true, LogSeverity::Error},   {1, false, LogSeverity::Error}, {2, true, LogSeverity::Warning},
-        {3, true, LogSeverity::Info},    {4, true, LogSeverity::Error},  {7, true, LogSeverity::Error},
+        {0, true, LogSeverity::Error},  {1, false, LogSeverity::Error}, {2, true, LogSeverity::Warning},
+        {3, true, LogSeverity::Info},   {4, true, LogSeverity::Error},  {7, true, LogSeverity::Error},
         {-1, true, LogSeverity::Error},
     };
     starhop::Development::SetActiveLog(true);

@@ -20,7 +20,8 @@ bool HasTimestamp(std::string_view text, std::string_view prefix, std::string_vi
     const std::string_view time = text.substr(prefix.size(), text.size() - prefix.size() - suffix.size());
     if (time.size() != shape.size()) return false;
     for (std::size_t i = 0; i < shape.size(); ++i) {
-        if (shape[i] == 'd' ? std::isdigit(static_cast<unsigned char>(time[i])) == 0 : time[i] != shape[i]) return false;
+        if (shape[i] == 'd' ? std::isdigit(static_cast<unsigned char>(time[i])) == 0 : time[i] != shape[i])
+            return false;
     }
     return true;
 }
@@ -95,7 +96,9 @@ TEST_F(FirebaseManagerTest, InitialisesOnAWorkerAndNotifiesOnTheMainThread) {
     EXPECT_TRUE(notifiedOnMain);
     EXPECT_TRUE(firebase.IsFirebaseAnalyticInitSuccess());
     const auto texts = capture.Texts();
-    const auto at = [&](const std::string& text) { return std::find(texts.begin(), texts.end(), text) - texts.begin(); };
+    const auto at = [&](const std::string& text) {
+        return std::find(texts.begin(), texts.end(), text) - texts.begin();
+    };
     EXPECT_LT(at("Velmora InitializeFirebase"), at("Firebase Messaging Initialized"));
     EXPECT_LT(at("Firebase Messaging Initialized"), at("RemoteConfig Fetching data..."));
     EXPECT_LT(at("RemoteConfig Fetching data..."), at("RemoteConfig configured and ready!"));
@@ -116,12 +119,18 @@ TEST_F(FirebaseManagerTest, FetchOutcomesAndTheirLines) {
         std::string greeting;            // the active value afterwards
     };
     const Case cases[] = {
-        {FetchOutcome::Success, true, {completed, "RemoteConfig Remote data loaded and ready (last fetch time "}, "hello"},
+        {FetchOutcome::Success,
+         true,
+         {completed, "RemoteConfig Remote data loaded and ready (last fetch time "},
+         "hello"},
         {FetchOutcome::Pending, true, {completed, "RemoteConfig Latest Fetch call still pending."}, ""},
         {FetchOutcome::Failure, true, {completed, "RemoteConfig Fetch failed for unknown reason"}, ""},
         {FetchOutcome::Throttled, true, {completed, "RemoteConfig Fetch throttled until "}, ""},
         {FetchOutcome::Cancelled, false, {"RemoteConfig Fetch canceled.", "Firebase RemoteConfig Fetch Error"}, ""},
-        {FetchOutcome::Faulted, false, {"RemoteConfig Fetch encountered an error.", "Firebase RemoteConfig Fetch Error"}, ""},
+        {FetchOutcome::Faulted,
+         false,
+         {"RemoteConfig Fetch encountered an error.", "Firebase RemoteConfig Fetch Error"},
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(standin::FetchOutcomeName(c.outcome)));
@@ -142,8 +151,9 @@ TEST_F(FirebaseManagerTest, FetchOutcomesAndTheirLines) {
         }
         EXPECT_EQ(firebase.GetStringValueRemoteConfig("greeting"), c.greeting);
         if (c.outcome == FetchOutcome::Throttled) {
-            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
-                                    [](const auto& t) { return HasTimestamp(t, "RemoteConfig Fetch throttled until ", ""); }));
+            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const auto& t) {
+                return HasTimestamp(t, "RemoteConfig Fetch throttled until ", "");
+            }));
         }
         if (c.outcome == FetchOutcome::Success) {
             EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const auto& t) {
@@ -215,7 +225,8 @@ TEST_F(FirebaseManagerTest, MessagesAreLoggedAndTheTokenNeverIs) {
     StartFirebase(false, false, true);
     ASSERT_TRUE(testing::WaitFor([&] { return capture.Contains("  screen: ListSong"); }));
     const auto texts = capture.Texts();
-    for (const char* expected : {"title: Hi", "body: There", "from: /topics/TestTopic", "link: https://example.test/a", "data:"}) {
+    for (const char* expected :
+         {"title: Hi", "body: There", "from: /topics/TestTopic", "link: https://example.test/a", "data:"}) {
         EXPECT_TRUE(capture.Contains(expected)) << expected;
     }
     EXPECT_EQ(capture.Count("title: Hi"), 1) << "the empty message writes nothing";
@@ -259,7 +270,8 @@ TEST_F(FirebaseManagerTest, RemoteValuesFromALoopbackAddress) {
     EXPECT_EQ(firebase.GetIntValueRemoteConfig("count"), 5);
 
     const std::string local = "http://127.0.0.1:" + std::to_string(port);
-    const std::pair<std::string, bool> urls[] = {  // address, refused without asking
+    const std::pair<std::string, bool> urls[] = {
+        // address, refused without asking
         {local + "/broken", false},
         {local + "/missing", false},
         {"http://192.0.2.1/values", true},

@@ -85,8 +85,9 @@ TEST_F(GameInitialManagerTest, FullStartInitialisesEveryServiceInOrderAfterATent
     EXPECT_FALSE(console->activeSelf());
     EXPECT_EQ(consoleShown, false);
     EXPECT_FALSE(manager.ErrorConfig());
-    EXPECT_EQ(Warnings(capture), (std::vector<std::string>{"GameInitialManager->GameInitialManager:InitialService",
-                                                           "GameInitialManager->Finish Initilal all third party services"}));
+    EXPECT_EQ(Warnings(capture),
+              (std::vector<std::string>{"GameInitialManager->GameInitialManager:InitialService",
+                                        "GameInitialManager->Finish Initilal all third party services"}));
     EXPECT_TRUE(capture.Contains("Appsflyer Init:"));
     EXPECT_TRUE(AnalyticService::Instance().IsInitAppFlyerSuccess());
 
@@ -110,7 +111,10 @@ TEST_F(GameInitialManagerTest, UnusableSettingsStopStartUpAfterTheServiceCheck) 
         std::optional<std::string> text;
         bool exceptionLine;
     };
-    const Case cases[] = {{std::nullopt, false}, {"", false}, {"null", false}, {"{\"enable_gm_tool\": tru", true},
+    const Case cases[] = {{std::nullopt, false},
+                          {"", false},
+                          {"null", false},
+                          {"{\"enable_gm_tool\": tru", true},
                           {R"({"enable_gm_tool": "yes"})", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.value_or("<no asset>"));
@@ -204,7 +208,8 @@ TEST_F(GameInitialManagerTest, NoDefaultsWithoutTheService) {
     ConfigureStandins(config);
     engine::LogCapture capture;
     BuildScene(R"({})");
-    ASSERT_TRUE(RunUntil([&] { return capture.Contains("Could not resolve all Firebase dependencies: UnavailableDisabled"); }));
+    ASSERT_TRUE(
+        RunUntil([&] { return capture.Contains("Could not resolve all Firebase dependencies: UnavailableDisabled"); }));
     engine::FrameLoop::RunFrames(10);
     EXPECT_TRUE(Calls(CloudRecord(), "set_defaults").empty());
     EXPECT_TRUE(capture.Contains("GameInitialManager->Finish Initilal all third party services"));

@@ -22,7 +22,8 @@ TEST(StandinConfig, ReadsEveryKeyAndKeepsDefaultsForMissingOnes) {
                                                 "cloud.json");
     EXPECT_EQ(config.dependency_status, standin::DependencyStatus::UnavailableUpdating);
     EXPECT_EQ(config.fetch_outcomes, (std::vector{standin::FetchOutcome::Throttled, standin::FetchOutcome::Success}));
-    EXPECT_EQ(config.remote_values, (std::map<std::string, std::string>{{"a", "x"}, {"b", "false"}, {"n", "3"}, {"r", "0.5"}}));
+    EXPECT_EQ(config.remote_values,
+              (std::map<std::string, std::string>{{"a", "x"}, {"b", "false"}, {"n", "3"}, {"r", "0.5"}}));
     ASSERT_EQ(config.messages.size(), 1u);
     EXPECT_EQ(config.messages[0].data.at("k"), "v");
     EXPECT_EQ(config.fetch_delay_seconds, 0);
@@ -68,8 +69,10 @@ TEST(StandinConfig, TheShippedConfigurationsParse) {
         ASSERT_TRUE(asset) << error;
     }
     EXPECT_NO_THROW((void)ParseCloudServiceConfig(engine::LoadTextAsset("services/cloud_service.json")->text, "c"));
-    EXPECT_NO_THROW((void)standin::ParseAttributionConfig(engine::LoadTextAsset("services/attribution_service.json")->text, "a"));
-    EXPECT_NO_THROW((void)standin::ParseEngineAnalyticsConfig(engine::LoadTextAsset("services/engine_analytics.json")->text, "e"));
+    EXPECT_NO_THROW(
+        (void)standin::ParseAttributionConfig(engine::LoadTextAsset("services/attribution_service.json")->text, "a"));
+    EXPECT_NO_THROW(
+        (void)standin::ParseEngineAnalyticsConfig(engine::LoadTextAsset("services/engine_analytics.json")->text, "e"));
 }
 
 TEST(JsonLine, EscapesTextsAndKeepsKinds) {

@@ -20,7 +20,8 @@ protected:
     // (name, value) of every user property reported so far.
     static std::vector<std::pair<std::string, std::string>> Reported() {
         std::vector<std::pair<std::string, std::string>> reported;
-        for (const auto& line : Calls(CloudRecord(), "user_property")) reported.emplace_back(line["name"], line["value"]);
+        for (const auto& line : Calls(CloudRecord(), "user_property"))
+            reported.emplace_back(line["name"], line["value"]);
         return reported;
     }
     using Reports = std::vector<std::pair<std::string, std::string>>;
@@ -92,7 +93,8 @@ TEST_F(UserPropertiesTrackerTest, ValuesAreReportedButNotStored) {
     tracker.SetLevel(12);
     tracker.AddScreen("ListSong");
     tracker.AddSessionDuration(300);
-    EXPECT_EQ(Reported(), (Reports{{"uid", "ad-id-1"}, {"lvl", "12"}, {"screen", "ListSong"}, {"session_duration", "300"}}));
+    EXPECT_EQ(Reported(),
+              (Reports{{"uid", "ad-id-1"}, {"lvl", "12"}, {"screen", "ListSong"}, {"session_duration", "300"}}));
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("uid"));
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("lvl"));
 }
@@ -117,9 +119,9 @@ TEST_F(UserPropertiesTrackerTest, TotalTimeCountsFromResumeToPause) {
     UserPropertiesTracker& tracker = NewTracker();
     engine::FrameLoop::SetSuspended(true);  // at once after start-up: only sets the mark
     EXPECT_EQ(Reported(), (Reports{{"total_time", "0"}}));
-    engine::FrameLoop::RunFrames(600);     // 10 s covered: not counted
+    engine::FrameLoop::RunFrames(600);  // 10 s covered: not counted
     engine::FrameLoop::SetSuspended(false);
-    engine::FrameLoop::RunFrames(1800);    // 30 s of play
+    engine::FrameLoop::RunFrames(1800);  // 30 s of play
     engine::FrameLoop::SetSuspended(true);
     EXPECT_NEAR(engine::PlayerPrefs::GetFloat("total_time"), 30.0F, 0.1F);
     engine::FrameLoop::SetSuspended(false);

@@ -140,7 +140,8 @@ void DecryptCommand(const std::filesystem::path& contentFile, const std::filesys
     const Bytes midi = Decrypt(contentFile, ReadBytes(contentFile));
     // A wrong key passes the padding check about once in 256 files; what it yields is no MIDI file.
     if (!IsPlainMidi(midi)) {
-        throw ToolError(contentFile.string() + ": decrypts to something that is not a MIDI file (wrong key or corrupt file)");
+        throw ToolError(contentFile.string() +
+                        ": decrypts to something that is not a MIDI file (wrong key or corrupt file)");
     }
     WriteBytes(midiFile, midi);
 }
@@ -191,7 +192,8 @@ void NotesCommand(const std::filesystem::path& file, Difficulty difficulty, std:
 
 void BeatsCommand(const std::filesystem::path& file, Difficulty difficulty, std::ostream& out) {
     const std::vector<NoteData> notes = Chart(file, PlainMidi(file), difficulty);
-    if (notes.empty()) throw ToolError(file.string() + ": the " + std::string(DifficultyName(difficulty)) + " chart has no notes");
+    if (notes.empty())
+        throw ToolError(file.string() + ": the " + std::string(DifficultyName(difficulty)) + " chart has no notes");
     out << BeatTimeText(notes) << '\n';
 }
 
@@ -204,7 +206,8 @@ std::string MinutesSeconds(float seconds) {
 }
 }  // namespace
 
-void ImportCommand(const std::filesystem::path& file, const std::string& name, Difficulty difficulty, std::ostream& out) {
+void ImportCommand(const std::filesystem::path& file, const std::string& name, Difficulty difficulty,
+                   std::ostream& out) {
     UserLibrary library;
     ImportResult result;
     try {
@@ -226,8 +229,8 @@ void ImportCommand(const std::filesystem::path& file, const std::string& name, D
 void ImportedCommand(std::ostream& out) {
     const UserLibrary library;
     for (const UserSong& song : library.Songs()) {
-        out << song.id << "  " << song.difficulty << "  " << song.bpm << " BPM  " << MinutesSeconds(song.seconds) << "  \""
-            << song.s_Name << "\"\n";
+        out << song.id << "  " << song.difficulty << "  " << song.bpm << " BPM  " << MinutesSeconds(song.seconds)
+            << "  \"" << song.s_Name << "\"\n";
     }
 }
 

@@ -29,7 +29,8 @@ void BeatsCommand(const std::filesystem::path& file, Difficulty difficulty, std:
 
 // The player's own songs in the writable data folder: charts and stores an audio file, lists
 // what is stored, removes a song by its id.
-void ImportCommand(const std::filesystem::path& file, const std::string& name, Difficulty difficulty, std::ostream& out);
+void ImportCommand(const std::filesystem::path& file, const std::string& name, Difficulty difficulty,
+                   std::ostream& out);
 void ImportedCommand(std::ostream& out);
 void RemoveImportedCommand(const std::string& id, std::ostream& out);
 

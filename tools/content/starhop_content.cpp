@@ -12,16 +12,17 @@ namespace {
 
 // CLI11 checks names before any command runs, so a bad difficulty fails without touching files.
 std::string CheckDifficulty(const std::string& name) {
-    return starhop::DifficultyFromName(name) ? std::string()
-                                             : "unknown difficulty \"" + name +
-                                                   "\" (SuperEasy, Easy, Normal, Advanced or SuperHard)";
+    return starhop::DifficultyFromName(name)
+               ? std::string()
+               : "unknown difficulty \"" + name + "\" (SuperEasy, Easy, Normal, Advanced or SuperHard)";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     engine::SetLogToStderr(false);  // the tool reports on its own terms
-    CLI::App app{"Encrypts, decrypts and inspects Starhop note-chart content files, and imports the player's own songs."};
+    CLI::App app{
+        "Encrypts, decrypts and inspects Starhop note-chart content files, and imports the player's own songs."};
     app.require_subcommand(1);
     std::optional<std::filesystem::path> keyFile;
     app.add_option("--key-file", keyFile,
@@ -53,8 +54,10 @@ int main(int argc, char** argv) {
     std::string songName;
     std::string songId;
     std::string dataDir;
-    app.add_option("--data-dir", dataDir, "the game's writable data folder (default: $STARHOP_DATA_DIR, else the XDG data folder)");
-    CLI::App* import = app.add_subcommand("import", "chart an audio file (Ogg Vorbis, MP3, FLAC, WAV) and add it to the player's songs");
+    app.add_option("--data-dir", dataDir,
+                   "the game's writable data folder (default: $STARHOP_DATA_DIR, else the XDG data folder)");
+    CLI::App* import = app.add_subcommand(
+        "import", "chart an audio file (Ogg Vorbis, MP3, FLAC, WAV) and add it to the player's songs");
     import->add_option("file", input, "audio file")->required();
     import->add_option("--name", songName, "name shown in the song list (default: the file's name)");
     import->add_option("--difficulty", difficultyName, "SuperEasy, Easy, Normal, Advanced or SuperHard")

@@ -117,10 +117,18 @@ TEST_F(SdlInputTest, KeysAreDownOnTheirFirstFrameOnlyAndRepeatsDoNotCount) {
 
 TEST(SdlKeyMap, MapsTheGameKeysAndNothingElse) {
     const std::pair<SDL_Keycode, KeyCode> cases[] = {
-        {SDLK_ESCAPE, KeyCode::Escape}, {SDLK_AC_BACK, KeyCode::Escape}, {SDLK_DOWN, KeyCode::DownArrow},
-        {SDLK_UP, KeyCode::UpArrow},    {SDLK_SPACE, KeyCode::Space},     {SDLK_BACKQUOTE, KeyCode::BackQuote},
-        {SDLK_F1, KeyCode::F1},         {SDLK_LEFT, KeyCode::LeftArrow},  {SDLK_RIGHT, KeyCode::RightArrow},
-        {SDLK_a, KeyCode::A},           {SDLK_d, KeyCode::D},             {SDLK_w, KeyCode::None},
+        {SDLK_ESCAPE, KeyCode::Escape},
+        {SDLK_AC_BACK, KeyCode::Escape},
+        {SDLK_DOWN, KeyCode::DownArrow},
+        {SDLK_UP, KeyCode::UpArrow},
+        {SDLK_SPACE, KeyCode::Space},
+        {SDLK_BACKQUOTE, KeyCode::BackQuote},
+        {SDLK_F1, KeyCode::F1},
+        {SDLK_LEFT, KeyCode::LeftArrow},
+        {SDLK_RIGHT, KeyCode::RightArrow},
+        {SDLK_a, KeyCode::A},
+        {SDLK_d, KeyCode::D},
+        {SDLK_w, KeyCode::None},
     };
     for (const auto& [sym, key] : cases) EXPECT_EQ(platform::sdl::MapKey(sym), key) << sym;
 }
