@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "content_fixture.h"
+#include "tests/content/content_fixture.h"
 
 namespace starhop {
 namespace {

@@ -5,8 +5,8 @@
 #include "content/binary_content_file.h"
 #include "content/crypto_helper.h"
 #include "content/note_generation.h"
-#include "content_fixture.h"
 #include "engine/log.h"
+#include "tests/content/content_fixture.h"
 
 namespace starhop {
 namespace {

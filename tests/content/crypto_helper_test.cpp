@@ -8,7 +8,7 @@
 #include "content/content_key.h"
 #include "content/midi_load_error.h"
 #include "content/note_generation.h"
-#include "content_fixture.h"
+#include "tests/content/content_fixture.h"
 
 namespace starhop {
 namespace {

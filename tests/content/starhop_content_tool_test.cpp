@@ -7,7 +7,7 @@
 #include "content/content_note_generator.h"
 #include "content/crypto_helper.h"
 #include "content/midi_writer.h"
-#include "content_fixture.h"
+#include "tests/content/content_fixture.h"
 
 #ifdef STARHOP_CONTENT_TOOL
 
