@@ -24,7 +24,16 @@ float Slider::ValueAt(Vector2 screenPosition) const {
     return std::clamp((screenPosition.x - area.x) / area.width, 0.0F, 1.0F);
 }
 
-void Slider::Focus() { focused_ = Handle<Slider>(this); }
+void Slider::Focus() {
+    if (Slider* previous = Focused(); previous != nullptr && previous != this) previous->ShowFocus(false);
+    focused_ = Handle<Slider>(this);
+    ShowFocus(true);
+}
+
+void Slider::Start() {
+    Refresh();
+    ShowFocus(focused());
+}
 
 void Slider::Update() {
     if (!interactable) return;
@@ -39,6 +48,7 @@ void Slider::Update() {
 
 void Slider::OnDisable() {
     dragging_ = false;
+    ShowFocus(false);
     if (focused()) focused_.Reset();
 }
 
@@ -65,6 +75,10 @@ void Slider::Refresh() {
         handle->anchorMin.x = value_;
         handle->anchorMax.x = value_;
     }
+}
+
+void Slider::ShowFocus(bool shown) const {
+    if (GameObject* mark = focusMark.Get(); mark != nullptr && mark->activeSelf() != shown) mark->SetActive(shown);
 }
 
 }  // namespace engine

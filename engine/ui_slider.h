@@ -6,7 +6,9 @@
 //
 // `fill` (a child rectangle) spans from the left edge to the value and `knob` (a child
 // rectangle) sits at the value; both move by their anchors' x, so a layout styles the rest.
+// `focusMark` (any object, a ring round the knob say) shows only while the keys step this slider.
 #include "engine/component.h"
+#include "engine/game_object.h"
 #include "engine/handle.h"
 #include "engine/math.h"
 #include "engine/ui_event.h"
@@ -18,6 +20,7 @@ class Slider final : public Component {
 public:
     Handle<RectTransform> fill;
     Handle<RectTransform> knob;
+    Handle<GameObject> focusMark;
     float keyStep = 0.05F;
     bool interactable = true;
     // Every change of the value, each frame of a drag too.
@@ -38,7 +41,7 @@ public:
     // The slider the keys step, or nullptr.
     [[nodiscard]] static Slider* Focused() { return focused_.Get(); }
 
-    void Start() override { Refresh(); }
+    void Start() override;
     void Update() override;
     void OnDisable() override;
     void OnPointerDown(const PointerEventData& event) override;
@@ -46,6 +49,7 @@ public:
 
 private:
     void Refresh();
+    void ShowFocus(bool shown) const;
 
     float value_ = 0;
     bool dragging_ = false;

@@ -17,7 +17,8 @@ engine::Text& Label(const char* name, engine::GameObject& parent, engine::Vector
     return label;
 }
 
-// A volume row: the slider with its track, fill and knob.
+// A volume row: the slider with its track, fill and knob, and the ring the knob wears while the
+// arrow keys move it.
 engine::Slider& VolumeSlider(const char* name, engine::GameObject& card, float y) {
     engine::GameObject& object = UiNode(name, card, {0, y}, {720, 100});
     auto& slider = object.AddComponent<engine::Slider>();
@@ -28,6 +29,10 @@ engine::Slider& VolumeSlider(const char* name, engine::GameObject& card, float y
     engine::GameObject& knob = UiNode("Knob", object, {0, 0}, {72, 72});
     knob.AddComponent<engine::Image>();
     slider.knob = FindWidgetComponent<engine::RectTransform>(object, "Knob");
+    engine::GameObject& ring = UiNode("FocusRing", knob, {0, 0}, {100, 100});
+    ring.AddComponent<engine::Image>().raycastTarget = false;
+    ring.SetActive(false);
+    slider.focusMark = engine::Handle<engine::GameObject>(&ring);
     return slider;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/ui_button.h"
 #include "engine/ui_rect_transform.h"
 #include "game/scene_nodes.h"
+#include "game/screen_layouts.h"
 #include "game/song_import_job.h"
 #include "import/user_songs.h"
 #include "level/sound_manager.h"
@@ -19,6 +20,7 @@ namespace starhop {
 
 namespace {
 constexpr const char* kMarkName = "ImportedMark";
+constexpr const char* kImportedLayout = "screens/imported_song.json";
 
 std::string Length(float seconds) {
     const auto whole = static_cast<long>(std::lround(seconds));
@@ -169,17 +171,12 @@ void SongImportController::MarkImportedEntries() {
         for (int c = 0; c < item.childCount(); ++c)
             marked = marked || item.GetChild(c)->gameObject().name() == kMarkName;
         if (marked) continue;
-        auto& mark = UiNode(kMarkName, entry->gameObject(), {-380, -108}, {220, 40}).AddComponent<engine::Text>();
-        mark.text = "IMPORTED";
-        mark.fontSize = 28;
-        mark.color = {0.35F, 0.85F, 1, 1};
-        mark.raycastTarget = false;
-        engine::GameObject& remove = UiNode("BtnRemove", entry->gameObject(), {250, 78}, {160, 60});
-        remove.AddComponent<engine::Image>().color = {0.75F, 0.2F, 0.25F, 1};
-        auto& caption = UiNode("Caption", remove, {0, 0}, {160, 60}).AddComponent<engine::Text>();
-        caption.text = "Remove";
-        caption.fontSize = 30;
-        caption.raycastTarget = false;
+        // The looks come from the layout; the code keeps only what the button does.
+        UiNode(kMarkName, entry->gameObject()).AddComponent<engine::Text>().raycastTarget = false;
+        engine::GameObject& remove = UiNode("BtnRemove", entry->gameObject());
+        remove.AddComponent<engine::Image>();
+        UiNode("Caption", remove).AddComponent<engine::Text>().raycastTarget = false;
+        ApplyScreenLayout(entry->gameObject(), kImportedLayout);
         const engine::Handle<SongImportController> self(this);
         const engine::Handle<ItemSong> pressed(entry);
         remove.AddComponent<engine::Button>().onClick.AddListener([self, pressed] {

@@ -1,5 +1,6 @@
 // The slider as a finger and the keys meet it: press, drag and release along it, its ends, the
-// knob and fill following the value, and the keys stepping only the focused slider.
+// knob and fill following the value, and the keys stepping only the focused slider, whose focus
+// mark alone shows.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -36,10 +37,13 @@ protected:
         auto& made = object.AddComponent<engine::Slider>();
         made.fill = engine::Handle<engine::RectTransform>(&Child("Fill", object));
         made.knob = engine::Handle<engine::RectTransform>(&Child("Knob", object));
+        made.focusMark =
+            engine::Handle<engine::GameObject>(&Child("FocusMark", made.knob.Get()->gameObject()).gameObject());
         made.onValueChanged.AddListener([this] { ++changes; });
         made.onEndEdit.AddListener([this] { ++ends; });
         return made;
     }
+    [[nodiscard]] static bool MarkShown(const engine::Slider& of) { return of.focusMark.Get()->activeInHierarchy(); }
     static engine::RectTransform& Child(const char* name, engine::GameObject& parent) {
         auto& child = engine::GameObject::Create(name, &parent.transform());
         child.AddComponent<engine::Image>();
@@ -94,14 +98,18 @@ TEST_F(SliderTest, FillAndKnobFollowTheValueAndAPressOnTheKnobReachesTheSlider) 
     EXPECT_EQ(slider->value(), 0.0F);
 }
 
-TEST_F(SliderTest, TheKeysStepOnlyTheFocusedSliderWithinItsEnds) {
+TEST_F(SliderTest, TheKeysStepOnlyTheFocusedSliderWithinItsEndsAndOnlyItShowsItsMark) {
     engine::Slider& other = MakeSlider("Other", 300);
     slider->SetValue(0.5F);
     other.SetValue(0.5F);
     script.Key(1, engine::KeyCode::RightArrow);
     Frames(1);
     EXPECT_EQ(slider->value(), 0.5F) << "no slider has the focus yet";
+    EXPECT_FALSE(MarkShown(*slider));
+    EXPECT_FALSE(MarkShown(other));
     slider->Focus();
+    EXPECT_TRUE(MarkShown(*slider));
+    EXPECT_FALSE(MarkShown(other));
     script.Key(2, engine::KeyCode::RightArrow);
     script.Key(3, engine::KeyCode::LeftArrow);
     script.Key(4, engine::KeyCode::LeftArrow);
@@ -113,12 +121,16 @@ TEST_F(SliderTest, TheKeysStepOnlyTheFocusedSliderWithinItsEnds) {
     Frames(3);
     EXPECT_NEAR(other.value(), 0.55F, 1e-4);
     EXPECT_NEAR(slider->value(), 0.45F, 1e-4);
+    EXPECT_TRUE(MarkShown(other)) << "the mark went with the focus";
+    EXPECT_FALSE(MarkShown(*slider));
     other.keyStep = 1;
     script.Key(8, engine::KeyCode::RightArrow);
     Frames(1);
     EXPECT_EQ(other.value(), 1.0F);
     other.gameObject().SetActive(false);
     EXPECT_EQ(engine::Slider::Focused(), nullptr) << "a hidden slider lets the focus go";
+    other.gameObject().SetActive(true);
+    EXPECT_FALSE(MarkShown(other)) << "shown again, it waits for the focus before wearing its mark";
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // The settings panel on the song list as a player uses it: opened from the header, volumes
 // dragged, tapped and stepped with the keys (applied to the previewed song and the effects,
-// stored at once, clamped at the ends), closed with Escape without quitting, the way to the
-// calibration, and the volumes still there after a restart.
+// stored at once, clamped at the ends), the ring on the knob the arrow keys move, closed with
+// Escape without quitting, the way to the calibration, and the volumes still there after a restart.
 #include <gtest/gtest.h>
 
 #include "tests/game/game_fixture.h"
 
+#include <string>
 #include <string_view>
 
 #include "engine/application.h"
@@ -124,6 +125,31 @@ TEST_F(SettingsPanelFlow, DraggedAndTappedVolumesApplyAtOnceAreStoredAndClamped)
     EXPECT_NEAR(Effect(SoundEffect::Perfect).volume(), 0.65F, 0.01F);
     EXPECT_NEAR(SoundManager::MusicVolume(), 0.25F, 0.01F) << "the music slider kept its value";
     EXPECT_NE(engine::SceneManager::GetActiveScene().name, kLevelScene) << "no press reached the list under the panel";
+}
+
+TEST_F(SettingsPanelFlow, TheRingMarksTheKnobTheArrowKeysMove) {
+    const auto ringShown = [this](std::string_view slider) {
+        const std::string path = "PanelSettings/Card/" + std::string(slider) + "/Knob/FocusRing";
+        const engine::GameObject* ring = engine::FindWidget(*root_, path);
+        EXPECT_NE(ring, nullptr) << path;
+        return ring != nullptr && ring->activeInHierarchy();
+    };
+    SettingsPanel& panel = OpenPanel();
+    EXPECT_TRUE(ringShown("SliderMusic")) << "the keys move the music first";
+    EXPECT_FALSE(ringShown("SliderEffects"));
+
+    TapAt(Along("PanelSettings/Card/SliderEffects", 0.5F));
+    EXPECT_FALSE(ringShown("SliderMusic"));
+    EXPECT_TRUE(ringShown("SliderEffects"));
+    input_.Key(engine::Time::frameCount() + 1, engine::KeyCode::RightArrow);
+    Seconds(2.0 / 60);
+    EXPECT_NEAR(SoundManager::EffectsVolume(), 0.55F, 0.01F) << "the ringed slider is the one that moved";
+
+    panel.Close();
+    TapAt(Center("Header/BtnSettings"));
+    ASSERT_TRUE(panel.isOpen());
+    EXPECT_TRUE(ringShown("SliderMusic")) << "opened again, the keys move the music again";
+    EXPECT_FALSE(ringShown("SliderEffects"));
 }
 
 // Key taps as a window sees a quick one: pressed and let go within the frame, so down but not held.

@@ -12,10 +12,12 @@
 #include "engine/player_prefs.h"
 #include "engine/scene_manager.h"
 #include "engine/ui_button.h"
+#include "engine/ui_rect_transform.h"
 #include "game/game_content.h"
 #include "game/scene_registration.h"
 #include "game/song_import_job.h"
 #include "level/sound_manager.h"
+#include "screens/item_song.h"
 #include "screens/player_progress_controller.h"
 #include "screens/scene_flow.h"
 #include "tests/import/import_fixture.h"
@@ -92,6 +94,21 @@ TEST_F(SongImportControllerTest, ADroppedFileIsImportedUnderAProgressBarAndCanBe
         remove = button;
     }
     ASSERT_EQ(removeButtons, 1);
+    // It keeps clear of the card's title and heart and stays on the card.
+    const auto screenRect = [](const engine::GameObject& object) {
+        return object.GetComponent<engine::RectTransform>()->ScreenRect();
+    };
+    const auto apart = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+    };
+    const auto& card = *remove->transform().parent()->gameObject().GetComponent<ItemSong>();
+    const engine::Rect removeRect = screenRect(remove->gameObject());
+    EXPECT_TRUE(apart(removeRect, screenRect(card.btnLike.Get()->gameObject())));
+    EXPECT_TRUE(apart(removeRect, screenRect(card.txtName.Get()->gameObject())));
+    EXPECT_TRUE(apart(removeRect, screenRect(card.btnPlayGame.Get()->gameObject())));
+    const engine::Rect cardRect = screenRect(card.gameObject());
+    EXPECT_TRUE(cardRect.Contains({removeRect.x, removeRect.y}) &&
+                cardRect.Contains({removeRect.x + removeRect.width, removeRect.y + removeRect.height}));
     PlayerProgressController::SetMusicPlay(static_cast<int>(builtIn_));
     remove->Click();
     Frames(2);
