@@ -18,6 +18,7 @@
 #include "game/run_end_ad_offer.h"
 #include "game/scene_nodes.h"
 #include "game/squash_stretch.h"
+#include "game/volume_sliders_scene.h"
 #include "level/box_check_behide_player.h"
 #include "level/camera_controller.h"
 #include "level/curved_world_controller.h"
@@ -97,6 +98,7 @@ void BuildPausePanel(engine::GameObject& canvasObject) {
     panel.AddComponent<engine::Image>().color = {0, 0, 0, 0.6F};
     pause.pausePanel = engine::Handle<engine::GameObject>(&panel);
     Caption("TxtPaused", panel, "Paused", {0, 300});
+    pause.volumes = HandleOf(BuildVolumeSliders(panel, 160));
     pause.resumeButton = HandleOf(CaptionedButton("PauseResumeButton", panel, "Resume", {0, 50}));
     pause.homeButton = HandleOf(CaptionedButton("PauseHomeButton", panel, "Home", {0, -150}));
     auto& countIn = PlacedWidget<engine::Text>("TxtCountIn", canvasObject, {0, 200}, {300, 300});

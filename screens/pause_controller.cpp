@@ -75,6 +75,7 @@ void PauseController::Pause() {
     if (PlayerController* runner = PlayerController::ins.Get()) runner->isSwipeMove = false;
     SetActive(txtCountIn, false);
     SetActive(pausePanel, true);
+    if (VolumeSliders* shown = volumes.Get()) shown->Show();
 }
 
 void PauseController::btnResumeClick() {

@@ -1,12 +1,14 @@
 #pragma once
 // Pausing a running level: the back key (Escape on a keyboard) or the game losing the focus or
-// being minimised stops the level's clock and its music and shows the pause panel with Resume
-// and Home. Resume counts the player back in (3, 2, 1 in real time) before the run goes on.
+// being minimised stops the level's clock and its music and shows the pause panel with Resume,
+// Home and the volumes. Resume counts the player back in (3, 2, 1 in real time) before the run
+// goes on.
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/handle.h"
 #include "engine/ui_button.h"
 #include "engine/ui_text.h"
+#include "screens/volume_sliders.h"
 
 namespace starhop {
 
@@ -18,6 +20,7 @@ public:
     engine::Handle<engine::GameObject> pausePanel;
     engine::Handle<engine::Button> resumeButton;
     engine::Handle<engine::Button> homeButton;
+    engine::Handle<VolumeSliders> volumes;  // on the panel
     // The count-in after Resume; outside the panel, which is gone by then.
     engine::Handle<engine::Text> txtCountIn;
 

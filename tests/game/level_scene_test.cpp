@@ -17,6 +17,8 @@
 #include "engine/scene_manager.h"
 #include "engine/time.h"
 #include "engine/ui_button.h"
+#include "engine/ui_rect_transform.h"
+#include "engine/ui_slider.h"
 #include "game/headless/autoplay_bot.h"
 #include "game/headless/headless_level_run.h"
 #include "game/scene_registration.h"
@@ -31,6 +33,7 @@
 #include "level/player_controller.h"
 #include "level/pooler_manager.h"
 #include "level/rotate.h"
+#include "level/sound_manager.h"
 #include "level/spawn_rules.h"
 #include "level/star_controller.h"
 #include "screens/canvas_controller.h"
@@ -38,6 +41,7 @@
 #include "screens/pause_controller.h"
 #include "screens/player_progress_controller.h"
 #include "screens/star_fx_controller.h"
+#include "screens/volume_sliders.h"
 #include "services/standin/engine_analytics.h"
 #include "tests/services/service_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -879,6 +883,39 @@ TEST_F(LevelScene, TheBackKeyPausesTheRunAndResumeCountsBackIn) {
     Seconds(0.5);
     EXPECT_NEAR(Runner().currentTime, clock + 0.5F, 0.05F);
     EXPECT_NEAR(music.time(), songAt + 0.5F, 0.05F);
+}
+
+TEST_F(LevelScene, ThePausePanelsVolumesTurnTheSongDownWhileTheRunnerWaits) {
+    Load("1#2.5#4#5.5#7");
+    SoundManager::SetMusicVolume(0.4F);
+    Tap();
+    Seconds(1.0);
+    PauseController& pause = *CanvasController::Instance().gameObject().GetComponent<PauseController>();
+    input_.Key(engine::Time::frameCount() + 1, engine::KeyCode::Escape);
+    Frames(1);
+    ASSERT_TRUE(pause.IsPaused());
+    const VolumeSliders& volumes = *pause.volumes.Get();
+    EXPECT_EQ(volumes.txtMusicValue.Get()->text, "40%") << "the stored volume is shown";
+    ASSERT_EQ(engine::Slider::Focused(), volumes.musicSlider.Get()) << "the keys move the music first";
+    EXPECT_TRUE(volumes.musicSlider.Get()->focusMark.Get()->activeInHierarchy());
+
+    const float lateral = Runner().transform().position().x;
+    input_.Key(engine::Time::frameCount() + 1, engine::KeyCode::RightArrow);
+    Frames(2);
+    EXPECT_NEAR(SoundManager::MusicVolume(), 0.45F, 0.01F);
+    EXPECT_NEAR(MusicManager::Instance().audioSource.Get()->volume(), 0.45F, 0.01F) << "the level's song follows";
+    EXPECT_EQ(Runner().transform().position().x, lateral) << "the key moved the slider, not the runner";
+
+    const engine::Rect effects = volumes.effectsSlider.Get()->GetComponent<engine::RectTransform>()->ScreenRect();
+    input_.Tap(engine::Time::frameCount() + 1, {effects.x + effects.width * 0.3F, effects.y + effects.height * 0.5F});
+    Frames(3);
+    EXPECT_NEAR(SoundManager::EffectsVolume(), 0.3F, 0.01F);
+    EXPECT_EQ(volumes.txtEffectsValue.Get()->text, "30%");
+    EXPECT_TRUE(pause.IsPaused()) << "a press on the panel does not resume";
+
+    pause.resumeButton.Get()->Click();
+    Frames(1);
+    EXPECT_EQ(engine::Slider::Focused(), nullptr) << "steering keys are the runner's again";
 }
 
 TEST_F(LevelScene, LosingTheFocusPausesAndHomeLeavesOnTheNormalClock) {

@@ -220,8 +220,8 @@ TEST_F(SettingsPanelFlow, VolumesSurviveARestartThroughTheSettingsStore) {
     engine::PlayerPrefs::Reset();
     ASSERT_TRUE(engine::PlayerPrefs::Bind(folder_ / "prefs.db"));
     SettingsPanel& panel = OpenPanel();
-    EXPECT_NEAR(panel.musicSlider.Get()->value(), 0.3F, 0.01F);
-    EXPECT_NEAR(panel.effectsSlider.Get()->value(), 0.7F, 0.01F);
+    EXPECT_NEAR(panel.volumes.Get()->musicSlider.Get()->value(), 0.3F, 0.01F);
+    EXPECT_NEAR(panel.volumes.Get()->effectsSlider.Get()->value(), 0.7F, 0.01F);
     EXPECT_EQ(TextAt("PanelSettings/Card/TxtMusicValue"), "30%");
     EXPECT_EQ(TextAt("PanelSettings/Card/TxtEffectsValue"), "70%");
 }
