@@ -91,7 +91,35 @@ void SongImportController::Update() {
             if (engine::GameObject* box = panel.Get()) box->SetActive(false);
         }
     }
+    if (armedLeft_ > 0) {
+        armedLeft_ -= engine::Time::unscaledDeltaTime();
+        if (armedLeft_ <= 0) Disarm();
+    }
     MarkImportedEntries();
+}
+
+void SongImportController::PressRemove(int song, engine::Handle<engine::Text> caption) {
+    // Confirmed only on the same, still shown button: a list rebuilt meanwhile asks again.
+    if (armedSong_ == song && armedLeft_ > 0 && caption.Get() != nullptr && armedCaption_.Get() == caption.Get()) {
+        Disarm();
+        RemoveImported(song);
+        return;
+    }
+    Disarm();
+    armedSong_ = song;
+    armedLeft_ = kConfirmSeconds;
+    armedCaption_ = caption;
+    if (engine::Text* text = caption.Get()) {
+        armedCaptionText_ = text->text;
+        text->text = "Sure?";
+    }
+}
+
+void SongImportController::Disarm() {
+    if (engine::Text* text = armedCaption_.Get()) text->text = armedCaptionText_;
+    armedSong_ = -1;
+    armedLeft_ = 0;
+    armedCaption_ = {};
 }
 
 void SongImportController::ShowMessage(const std::string& text) {
@@ -175,14 +203,16 @@ void SongImportController::MarkImportedEntries() {
         UiNode(kMarkName, entry->gameObject()).AddComponent<engine::Text>().raycastTarget = false;
         engine::GameObject& remove = UiNode("BtnRemove", entry->gameObject());
         remove.AddComponent<engine::Image>();
-        UiNode("Caption", remove).AddComponent<engine::Text>().raycastTarget = false;
+        auto& caption = UiNode("Caption", remove).AddComponent<engine::Text>();
+        caption.raycastTarget = false;
         ApplyScreenLayout(entry->gameObject(), kImportedLayout);
         const engine::Handle<SongImportController> self(this);
         const engine::Handle<ItemSong> pressed(entry);
-        remove.AddComponent<engine::Button>().onClick.AddListener([self, pressed] {
+        const engine::Handle<engine::Text> shown(&caption);
+        remove.AddComponent<engine::Button>().onClick.AddListener([self, pressed, shown] {
             SongImportController* controller = self.Get();
             ItemSong* target = pressed.Get();
-            if (controller != nullptr && target != nullptr) controller->RemoveImported(target->idsong);
+            if (controller != nullptr && target != nullptr) controller->PressRemove(target->idsong, shown);
         });
     }
 }

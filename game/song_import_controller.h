@@ -18,6 +18,8 @@ namespace starhop {
 class SongImportController : public engine::Component {
 public:
     static constexpr float kMessageSeconds = 5;
+    // A Remove tap asks to be confirmed by a second tap within this long, so a stray tap loses no song.
+    static constexpr float kConfirmSeconds = 3;
 
     engine::Handle<ListSongController> list;
     engine::Handle<engine::GameObject> panel;
@@ -36,9 +38,16 @@ private:
     void Finish(const struct SongImportOutcome& outcome);
     void MarkImportedEntries();
     void ShowMessage(const std::string& text);
+    void PressRemove(int song, engine::Handle<engine::Text> caption);
+    void Disarm();
 
     std::vector<std::filesystem::path> queue_;
     float messageLeft_ = 0;
+    // The song whose Remove waits for its confirming tap, and that button's caption as the layout set it.
+    int armedSong_ = -1;
+    float armedLeft_ = 0;
+    engine::Handle<engine::Text> armedCaption_;
+    std::string armedCaptionText_;
 };
 
 }  // namespace starhop

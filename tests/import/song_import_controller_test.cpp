@@ -63,7 +63,7 @@ protected:
     SongImportController* controller_ = nullptr;
 };
 
-TEST_F(SongImportControllerTest, ADroppedFileIsImportedUnderAProgressBarAndCanBeRemovedAgain) {
+TEST_F(SongImportControllerTest, ADroppedFileIsImportedUnderAProgressBarAndCanBeRemovedAgainWithTwoTaps) {
     const std::filesystem::path file = folder_ / "mine.wav";
     ASSERT_TRUE(testing::WriteSong(file, testing::ShortSong(110, 30), SF_FORMAT_WAV | SF_FORMAT_PCM_16));
     engine::AddDroppedFile(file);
@@ -110,6 +110,20 @@ TEST_F(SongImportControllerTest, ADroppedFileIsImportedUnderAProgressBarAndCanBe
     EXPECT_TRUE(cardRect.Contains({removeRect.x, removeRect.y}) &&
                 cardRect.Contains({removeRect.x + removeRect.width, removeRect.y + removeRect.height}));
     PlayerProgressController::SetMusicPlay(static_cast<int>(builtIn_));
+    // One tap only asks; the question lapses, and a tap then asks again; a second tap removes.
+    const auto caption = [&] {
+        return remove->transform().GetChild(0)->gameObject().GetComponent<engine::Text>()->text;
+    };
+    const std::string layoutCaption = caption();
+    remove->Click();
+    Frames(2);
+    EXPECT_EQ(Live().songs.size(), builtIn_ + 1) << "a single tap removes nothing";
+    EXPECT_EQ(caption(), "Sure?");
+    Seconds(SongImportController::kConfirmSeconds + 0.1);
+    EXPECT_EQ(caption(), layoutCaption) << "the question lapses";
+    remove->Click();
+    Frames(2);
+    ASSERT_EQ(Live().songs.size(), builtIn_ + 1) << "a tap after the question lapsed asks again";
     remove->Click();
     Frames(2);
     EXPECT_EQ(Live().songs.size(), builtIn_);
