@@ -30,17 +30,18 @@ Container Sniff(const std::filesystem::path& file) {
 
 std::unique_ptr<AudioStream> AudioStream::Open(const std::filesystem::path& file, std::string* error) {
     std::error_code code;
-    if (!std::filesystem::is_regular_file(file, code)) {
-        if (error != nullptr) *error = file.string() + ": no such file";
-        return nullptr;
-    }
+    if (!std::filesystem::is_regular_file(file, code)) return Refuse(file, "no such file", error);
     switch (Sniff(file)) {
         case Container::Ogg: return OggStream::Open(file, error);
         case Container::Flac:
         case Container::Mpeg: return SndfileStream::Open(file, error);
         case Container::Unknown: break;
     }
-    if (error != nullptr) *error = file.string() + ": not an Ogg Vorbis, FLAC or MP3 stream";
+    return Refuse(file, "not an Ogg Vorbis, FLAC or MP3 stream", error);
+}
+
+std::nullptr_t AudioStream::Refuse(const std::filesystem::path& file, std::string_view why, std::string* error) {
+    if (error != nullptr) *error = file.string() + ": " + std::string(why);
     return nullptr;
 }
 

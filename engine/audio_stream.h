@@ -1,11 +1,13 @@
 #pragma once
 // A song file decoded piece by piece into 16-bit interleaved frames, for playing it from its file
 // without holding it decoded. Ogg Vorbis, FLAC and MP3; mono and stereo only.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -36,6 +38,8 @@ public:
 
 protected:
     AudioStream() = default;
+    // What a failed Open gives: `error` (when asked for) set to "<file>: <why>", and no stream.
+    static std::nullptr_t Refuse(const std::filesystem::path& file, std::string_view why, std::string* error);
     // The first pieces must decode, so a file damaged from the start is refused when it is
     // opened and not met in the middle of a level. Leaves the stream at its start.
     [[nodiscard]] bool ProbeStart();

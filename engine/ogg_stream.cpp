@@ -17,34 +17,30 @@ struct OggStream::File {
 };
 
 std::unique_ptr<OggStream> OggStream::Open(const std::filesystem::path& file, std::string* error) {
-    const auto fail = [&](const std::string& why) -> std::unique_ptr<OggStream> {
-        if (error != nullptr) *error = file.string() + ": " + why;
-        return nullptr;
-    };
     std::error_code code;
-    if (!std::filesystem::is_regular_file(file, code)) return fail("no such file");
+    if (!std::filesystem::is_regular_file(file, code)) return Refuse(file, "no such file", error);
     std::FILE* handle = std::fopen(file.c_str(), "rb");
-    if (handle == nullptr) return fail("cannot be read");
+    if (handle == nullptr) return Refuse(file, "cannot be read", error);
     std::unique_ptr<OggStream> stream(new OggStream());
     stream->file_ = std::make_unique<File>();
     // On success libvorbisfile owns the handle and closes it in ov_clear.
     if (ov_open_callbacks(handle, &stream->file_->vorbis, nullptr, 0, OV_CALLBACKS_DEFAULT) != 0) {
         std::fclose(handle);
-        return fail("not an Ogg Vorbis stream");
+        return Refuse(file, "not an Ogg Vorbis stream", error);
     }
     stream->file_->open = true;
     OggVorbis_File& vorbis = stream->file_->vorbis;
     const vorbis_info* info = ov_info(&vorbis, -1);
     if (info == nullptr || info->channels < 1 || info->channels > 2 || info->rate <= 0 || info->rate > INT_MAX) {
-        return fail("not a mono or stereo stream with a sample rate");
+        return Refuse(file, "not a mono or stereo stream with a sample rate", error);
     }
-    if (ov_streams(&vorbis) != 1) return fail("chained streams are not played");
+    if (ov_streams(&vorbis) != 1) return Refuse(file, "chained streams are not played", error);
     const ogg_int64_t total = ov_pcm_total(&vorbis, -1);
-    if (total <= 0) return fail("stream holds no audio");
+    if (total <= 0) return Refuse(file, "stream holds no audio", error);
     stream->channels_ = info->channels;
     stream->frequency_ = static_cast<int>(info->rate);
     stream->frames_ = total;
-    if (!stream->ProbeStart()) return fail("damaged stream");
+    if (!stream->ProbeStart()) return Refuse(file, "damaged stream", error);
     return stream;
 }
 

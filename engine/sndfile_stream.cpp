@@ -15,30 +15,27 @@ struct SndfileStream::File {
 };
 
 std::unique_ptr<SndfileStream> SndfileStream::Open(const std::filesystem::path& file, std::string* error) {
-    const auto fail = [&](const std::string& why) -> std::unique_ptr<SndfileStream> {
-        if (error != nullptr) *error = file.string() + ": " + why;
-        return nullptr;
-    };
     std::error_code code;
-    if (!std::filesystem::is_regular_file(file, code)) return fail("no such file");
+    if (!std::filesystem::is_regular_file(file, code)) return Refuse(file, "no such file", error);
     std::unique_ptr<SndfileStream> stream(new SndfileStream());
     stream->file_ = std::make_unique<File>();
     SF_INFO info{};
     stream->file_->sound = sf_open(file.c_str(), SFM_READ, &info);
-    if (stream->file_->sound == nullptr) return fail("not a FLAC or MP3 stream");
+    if (stream->file_->sound == nullptr) return Refuse(file, "not a FLAC or MP3 stream", error);
     const int container = info.format & SF_FORMAT_TYPEMASK;
-    if (container != SF_FORMAT_FLAC && container != SF_FORMAT_MPEG) return fail("not a FLAC or MP3 stream");
+    if (container != SF_FORMAT_FLAC && container != SF_FORMAT_MPEG)
+        return Refuse(file, "not a FLAC or MP3 stream", error);
     if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0) {
-        return fail("not a mono or stereo stream with a sample rate");
+        return Refuse(file, "not a mono or stereo stream with a sample rate", error);
     }
-    if (info.frames <= 0 || info.frames >= SF_COUNT_MAX) return fail("stream holds no audio");
-    if (info.seekable == 0) return fail("damaged stream (cannot seek)");
+    if (info.frames <= 0 || info.frames >= SF_COUNT_MAX) return Refuse(file, "stream holds no audio", error);
+    if (info.seekable == 0) return Refuse(file, "damaged stream (cannot seek)", error);
     // MP3 decodes to floats that may pass full scale; they are clipped, not wrapped round.
     sf_command(stream->file_->sound, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     stream->channels_ = info.channels;
     stream->frequency_ = info.samplerate;
     stream->frames_ = info.frames;
-    if (!stream->ProbeStart()) return fail("damaged stream");
+    if (!stream->ProbeStart()) return Refuse(file, "damaged stream", error);
     return stream;
 }
 

@@ -4,7 +4,10 @@
 // the stand-in ad network.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "ads/ads_iron_source.h"
 #include "engine/frame_loop.h"
@@ -12,6 +15,9 @@
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/player_prefs.h"
+#include "game/game_content.h"
+#include "game/scene_registration.h"
+#include "game/song_clips.h"
 #include "services/standin/engine_analytics.h"
 #include "tests/screens/screens_fixture.h"
 
@@ -33,6 +39,17 @@ protected:
         network.rewardedVideo.openLatency = openLatency;
         network.rewardedVideo.showLength = showLength;
         AdsIronSource::SetStandInConfigOverride(network);
+    }
+
+    // The game's scenes over a catalogue of `songs`, each given its clip.
+    static std::shared_ptr<GameContent> RegisterGame(std::vector<Song> songs) {
+        auto content = std::make_shared<GameContent>();
+        auto catalogue = std::make_shared<DataSong>();
+        catalogue->songs = std::move(songs);
+        GiveSongsClips(*catalogue, 0);
+        content->catalogue = catalogue;
+        RegisterScenes(content);
+        return content;
     }
 };
 

@@ -48,15 +48,10 @@ protected:
     // Boots the game with its ads, opens the level and lets the runner die on a car; the continue
     // is offered 2.1 s later.
     CanvasController& BootAndDie() {
-        auto content = std::make_shared<GameContent>();
-        auto catalogue = std::make_shared<DataSong>();
-        for (int i = 0; i < 3; ++i) {
-            catalogue->songs.push_back(
-                {i, "Song " + std::to_string(i), "", TypeSong::Default, "1#2.5#4#5.5", 0.5F, "", nullptr});
-        }
-        GiveSongsClips(*catalogue, 0);
-        content->catalogue = catalogue;
-        RegisterScenes(content);
+        std::vector<Song> songs;
+        for (int i = 0; i < 3; ++i)
+            songs.push_back({i, "Song " + std::to_string(i), "", TypeSong::Default, "1#2.5#4#5.5", 0.5F, "", nullptr});
+        RegisterGame(std::move(songs));
         EXPECT_TRUE(engine::FrameLoop::Boot());
         AdHelper::Instance()->Initialize("app-key", nullptr);
         Seconds(3);
@@ -82,12 +77,7 @@ protected:
 };
 
 TEST_F(LevelWithAds, ContinueIsPaidByARewardedVideoWhileTheGameWaits) {
-    auto content = std::make_shared<GameContent>();
-    auto catalogue = std::make_shared<DataSong>();
-    catalogue->songs.push_back({0, "Test Song", "test.bin", TypeSong::Ad, "1#2.5#4#5.5", 0.5F, "", nullptr});
-    GiveSongsClips(*catalogue, 0);
-    content->catalogue = catalogue;
-    RegisterScenes(content);
+    RegisterGame({{0, "Test Song", "test.bin", TypeSong::Ad, "1#2.5#4#5.5", 0.5F, "", nullptr}});
     ASSERT_TRUE(engine::FrameLoop::Boot());  // the loading scene brings the ad objects
     ASSERT_NE(AdsSettingManager::Instance(), nullptr);
     AdHelper::Instance()->Initialize("app-key", nullptr);

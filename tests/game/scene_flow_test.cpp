@@ -39,14 +39,9 @@ protected:
         GameWorldTest::SetUp();
         if (HasFatalFailure()) return;
         UseRewardedVideoNetwork(0.5, 2.0);
-        auto content = std::make_shared<GameContent>();
-        auto catalogue = std::make_shared<DataSong>();
-        catalogue->songs.push_back({0, "First Song", "first.bin", TypeSong::Default, "1#2.5#4#5.5", 0.5F, "", nullptr});
-        catalogue->songs.push_back({1, "Locked Song", "locked.bin", TypeSong::Ad, "1#2#3#4", 0.5F, "", nullptr});
-        catalogue->songs.push_back({2, "Third Song", "third.bin", TypeSong::Default, "1#2#3", 0.5F, "", nullptr});
-        GiveSongsClips(*catalogue, 0);
-        content->catalogue = catalogue;
-        RegisterScenes(content);
+        RegisterGame({{0, "First Song", "first.bin", TypeSong::Default, "1#2.5#4#5.5", 0.5F, "", nullptr},
+                      {1, "Locked Song", "locked.bin", TypeSong::Ad, "1#2#3#4", 0.5F, "", nullptr},
+                      {2, "Third Song", "third.bin", TypeSong::Default, "1#2#3", 0.5F, "", nullptr}});
         engine::Input::SetSource(&input_);
     }
     static std::string Active() { return engine::SceneManager::GetActiveScene().name; }
@@ -170,15 +165,11 @@ protected:
     void SetUp() override {
         GameWorldTest::SetUp();
         if (HasFatalFailure()) return;
-        auto content = std::make_shared<GameContent>();
-        auto catalogue = std::make_shared<DataSong>();
-        for (int k = 0; k < 9; ++k) {
-            catalogue->songs.push_back(
+        std::vector<Song> songs;
+        for (int k = 0; k < 9; ++k)
+            songs.push_back(
                 {k, "Song " + std::to_string(k), "song.bin", TypeSong::Default, "1#2#3", 0.5F, "", nullptr});
-        }
-        GiveSongsClips(*catalogue, 0);
-        content->catalogue = catalogue;
-        RegisterScenes(content);
+        RegisterGame(std::move(songs));
         engine::Input::SetSource(&input_);
     }
     // A tap on the middle of the widget at `path` below `root`.

@@ -33,13 +33,8 @@ protected:
     void SetUp() override {
         GameWorldTest::SetUp();
         if (HasFatalFailure()) return;
-        auto content = std::make_shared<GameContent>();
-        auto catalogue = std::make_shared<DataSong>();
-        catalogue->songs.push_back({0, "First Song", "first.bin", TypeSong::Default, "1#2#3", 0.5F, "", nullptr});
-        catalogue->songs.push_back({1, "Second Song", "second.bin", TypeSong::Default, "1#2#3", 0.5F, "", nullptr});
-        GiveSongsClips(*catalogue, 0);
-        content->catalogue = catalogue;
-        RegisterScenes(content);
+        RegisterGame({{0, "First Song", "first.bin", TypeSong::Default, "1#2#3", 0.5F, "", nullptr},
+                      {1, "Second Song", "second.bin", TypeSong::Default, "1#2#3", 0.5F, "", nullptr}});
         engine::Input::SetSource(&input_);
         engine::Screen::SetSize(1080, 1920);
         engine::PlayerPrefs::SetInt("landau", 1);
