@@ -13,15 +13,10 @@
 namespace starhop {
 namespace {
 
+using testing::FormatCase;
+using testing::FormatCaseName;
 using testing::ShortSong;
 using testing::WriteSong;
-
-struct FormatCase {
-    const char* file;
-    int format;
-    const char* storedExtension;
-    bool keptAsIs;
-};
 
 class AudioDecoderTest : public ::testing::TestWithParam<FormatCase> {
 protected:
@@ -71,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, AudioDecoderTest,
                                            FormatCase{"song.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, ".ogg", true},
                                            FormatCase{"song.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, ".mp3",
                                                       true}),
-                         [](const auto& param) { return std::string(param.param.file).substr(5); });
+                         FormatCaseName);
 
 class AudioDecoderErrorTest : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #pragma once
 // Audio files of songs whose beats are known, written with libsndfile in any of its formats.
+#include <gtest/gtest.h>
 #include <sndfile.h>
 
 #include <filesystem>
@@ -25,6 +26,19 @@ inline bool WriteSong(const std::filesystem::path& path, const KnownSong& song, 
     const auto count = static_cast<sf_count_t>(frames.size() / 2);
     const bool written = sf_writef_float(file, frames.data(), count) == count;
     return sf_close(file) == 0 && written;
+}
+
+// A source file's format and the form the library keeps it in: its extension, and whether the
+// bytes are kept as they are (compressed formats the game streams) or converted to FLAC.
+struct FormatCase {
+    const char* file;
+    int format;
+    const char* storedExtension;
+    bool keptAsIs;
+};
+// Test names by the source's extension ("wav", "mp3", ...).
+inline std::string FormatCaseName(const ::testing::TestParamInfo<FormatCase>& info) {
+    return std::filesystem::path(info.param.file).extension().string().substr(1);
 }
 
 inline KnownSong ShortSong(float bpm = 120, float seconds = 20) {

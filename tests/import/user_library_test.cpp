@@ -24,6 +24,8 @@
 namespace starhop {
 namespace {
 
+using testing::FormatCase;
+using testing::FormatCaseName;
 using testing::ShortSong;
 using testing::WriteSong;
 
@@ -128,18 +130,11 @@ TEST_F(UserLibraryTest, ADamagedCatalogueIsMovedAsideWithAWarning) {
     EXPECT_EQ(library_.Songs().size(), 1U);
 }
 
-struct StoredFormCase {
-    const char* file;
-    int format;
-    const char* stored;
-    bool sameBytes;
-};
-
-class UserLibraryFormats : public UserLibraryTest, public ::testing::WithParamInterface<StoredFormCase> {};
+class UserLibraryFormats : public UserLibraryTest, public ::testing::WithParamInterface<FormatCase> {};
 
 // Each format is stored in the form the game streams and plays for the source's whole length.
 TEST_P(UserLibraryFormats, ImportsStoresInTheRightFormAndPlays) {
-    const StoredFormCase& format = GetParam();
+    const FormatCase& format = GetParam();
     const std::filesystem::path file = folder_ / format.file;
     ASSERT_TRUE(WriteSong(file, ShortSong(120, 6), format.format));
     SF_INFO info{};
@@ -150,14 +145,14 @@ TEST_P(UserLibraryFormats, ImportsStoresInTheRightFormAndPlays) {
 
     const ImportResult result = library_.Import({file, "", Difficulty::Normal});
     const std::string& id = result.song.id;
-    EXPECT_EQ(result.audio, library_.folder() / (id + format.stored));
+    EXPECT_EQ(result.audio, library_.folder() / (id + format.storedExtension));
     EXPECT_EQ(library_.AudioPath(id), result.audio);
-    EXPECT_EQ(Files(), Sorted({id + ".beats.txt", id + format.stored, "catalogue.json"}));
+    EXPECT_EQ(Files(), Sorted({id + ".beats.txt", id + format.storedExtension, "catalogue.json"}));
     std::string original;
     std::string stored;
     ASSERT_TRUE(engine::ReadFile(file, original));
     ASSERT_TRUE(engine::ReadFile(result.audio, stored));
-    EXPECT_EQ(stored == original, format.sameBytes);
+    EXPECT_EQ(stored == original, format.keptAsIs);
 
     DataSong catalogue;
     AppendUserSongs(catalogue, library_);
@@ -186,13 +181,13 @@ TEST_P(UserLibraryFormats, ImportsStoresInTheRightFormAndPlays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, UserLibraryFormats,
-                         ::testing::Values(StoredFormCase{"a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, ".flac", false},
-                                           StoredFormCase{"a.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, ".flac", false},
-                                           StoredFormCase{"a.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, ".flac", true},
-                                           StoredFormCase{"a.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, ".ogg", true},
-                                           StoredFormCase{"a.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, ".mp3",
-                                                          true}),
-                         [](const auto& param) { return std::string(param.param.file).substr(2); });
+                         ::testing::Values(FormatCase{"a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, ".flac", false},
+                                           FormatCase{"a.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, ".flac", false},
+                                           FormatCase{"a.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, ".flac", true},
+                                           FormatCase{"a.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, ".ogg", true},
+                                           FormatCase{"a.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, ".mp3",
+                                                      true}),
+                         FormatCaseName);
 
 // libsndfile finds the MP3 behind a foreign header; the game's stream decoder would not.
 TEST_F(UserLibraryTest, AnOriginalTheStreamDecodersRefuseIsStoredAsFlac) {
