@@ -489,14 +489,14 @@ std::string BeatChart::BeatText() const {
 
 ChartProfile ProfileFor(Difficulty difficulty) {
     switch (difficulty) {
-        case Difficulty::SuperEasy: return {1, 4, 2.0F, 1.0F};
-        case Difficulty::Easy: return {1, 2, 2.0F, 0.8F};
-        case Difficulty::Normal: return {1, 1, 2.0F, 0.6F};
-        case Difficulty::Advanced: return {1, 1, 1.6F, 0.5F};
+        case Difficulty::SuperEasy: return {1, 4, 1.0F};
+        case Difficulty::Easy: return {1, 2, 0.8F};
+        case Difficulty::Normal: return {1, 1, 0.6F};
+        case Difficulty::Advanced: return {1, 1, 0.5F};
         case Difficulty::SuperHard:
         case Difficulty::NUM_TYPE: break;
     }
-    return {2, 1, 1.4F, 0.4F};
+    return {2, 1, 0.4F};
 }
 
 BeatChart ChartBeats(const std::vector<float>& mono, int frequency, Difficulty difficulty, const std::string& name) {

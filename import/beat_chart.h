@@ -26,7 +26,6 @@ struct BeatChart {
 struct ChartProfile {
     int slotsPerBeat = 1;         // grid slots a beat: 2 for half beats
     int beatsPerSlot = 1;         // or one slot every so many beats (a bar's downbeats: 4)
-    float strength = 2;           // how strong an onset must be; the melody charter sets its own bar per song
     float minJumpSeconds = 0.6F;  // the spacing of jumps the level should keep at least
 };
 [[nodiscard]] ChartProfile ProfileFor(Difficulty difficulty);
