@@ -5,6 +5,9 @@ namespace starhop {
 [[nodiscard]] std::unique_ptr<AppMode> CreateConsoleMode();
 [[nodiscard]] std::unique_ptr<AppMode> CreateDesktopMode();
 [[nodiscard]] std::unique_ptr<AppMode> CreateHeadlessGameMode();
+#ifdef __EMSCRIPTEN__
+[[nodiscard]] std::unique_ptr<AppMode> CreateWebMode();
+#endif
 }  // namespace starhop
 
 namespace starhop {
@@ -14,6 +17,9 @@ std::vector<std::unique_ptr<AppMode>> CreateModes() {
     modes.push_back(CreateConsoleMode());
     modes.push_back(CreateBeatmapMode());
     modes.push_back(CreateDesktopMode());
+#ifdef __EMSCRIPTEN__
+    modes.push_back(CreateWebMode());  // the browser build's page
+#endif
     modes.push_back(CreateLevelMode());
     modes.push_back(CreateHeadlessGameMode());
     return modes;

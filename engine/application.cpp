@@ -2,6 +2,9 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -62,6 +65,12 @@ bool Application::OpenURL(std::string_view url) {
         LogWarning("OpenURL refused \"" + std::string(url) + "\": only http, https and mailto addresses open");
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // The page has no programs to start: the browser opens the address in a new tab.
+    const std::string address(url);
+    EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, address.c_str());
+    return true;
+#else
     std::string program;
     {
         std::lock_guard lock(OpenerMutex());
@@ -81,6 +90,7 @@ bool Application::OpenURL(std::string_view url) {
         ::waitpid(child, &status, 0);
     }).detach();
     return true;
+#endif
 }
 
 void Application::Quit() { quitRequested.store(true); }

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <string>
 #include <system_error>
 
 #include "engine/log.h"
@@ -118,17 +119,22 @@ bool SettingsStore::OpenFile(std::string* error, bool* unreadable) {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
 
-    // journal_mode answers with the mode now in force; anything but "wal" means no WAL.
+    // journal_mode answers with the mode now in force. A file system without shared memory (the
+    // browser's) keeps the rollback journal, which is just as durable with synchronous=FULL.
     sqlite3_stmt* statement = nullptr;
     code = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &statement, nullptr);
     if (code == SQLITE_OK) code = sqlite3_step(statement);
-    const bool wal = code == SQLITE_ROW &&
-                     std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))) == "wal";
-    sqlite3_finalize(statement);
-    if (!wal) {
-        *unreadable = code != SQLITE_ROW && IsUnreadableContent(code);
+    if (code != SQLITE_ROW) {
+        *unreadable = IsUnreadableContent(code);
         *error = SqlError("cannot switch to WAL journal");
+        sqlite3_finalize(statement);
         return false;
+    }
+    const std::string mode = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    sqlite3_finalize(statement);
+    if (mode != "wal") {
+        LogInfo("settings store " + path_.string() + ": no WAL journal on this file system; using the \"" + mode +
+                "\" journal");
     }
 
     code = sqlite3_exec(db_,

@@ -87,16 +87,20 @@ CURLM* Multi() {
     return State().multi;
 }
 
+std::size_t CollectBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* get = static_cast<std::pair<std::string*, std::size_t>*>(user);
+    const std::size_t bytes = size * count;
+    if (get->first->size() + bytes > get->second) return 0;  // aborts the transfer
+    get->first->append(data, bytes);
+    return bytes;
+}
+
 std::string Trimmed(std::string_view text) {
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
     return std::string(text);
 }
 
 }  // namespace
-
-std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
-    return std::shared_ptr<WebRequest>(new WebRequest(std::move(url)));
-}
 
 WebRequest::~WebRequest() {
     if (easy_ != nullptr) curl_easy_cleanup(easy_);
@@ -195,53 +199,6 @@ void WebRequest::Abort() {
     error_ = "Request aborted";
 }
 
-void WebRequest::Dispose() {
-    Abort();
-    std::vector<std::uint8_t>().swap(body_);
-    texture_.reset();
-    audioClip_.reset();
-    assetBundle_.reset();
-}
-
-float WebRequest::downloadProgress() const {
-    if (isDone()) return 1.0F;
-    const std::int64_t expected = expected_;
-    if (expected <= 0) return 0.0F;
-    return std::min(1.0F, static_cast<float>(static_cast<double>(downloaded_) / static_cast<double>(expected)));
-}
-
-bool WebRequest::ReadyForContent() {
-    if (result_ == WebRequestResult::Success) return true;
-    contentError_ = isDone() ? url_ + ": request failed: " + error_ : url_ + ": request not finished";
-    return false;
-}
-
-std::shared_ptr<Texture2D> WebRequest::texture() {
-    if (!texture_ && ReadyForContent()) {
-        std::string error;
-        if (auto decoded = Texture2D::Decode(body_, &error)) {
-            texture_ = std::make_shared<Texture2D>(std::move(*decoded));
-        } else {
-            contentError_ = url_ + ": " + error;
-        }
-    }
-    return texture_;
-}
-
-std::shared_ptr<AudioClip> WebRequest::audioClip() {
-    if (!audioClip_ && ReadyForContent()) {
-        std::string error;
-        audioClip_ = AudioClip::DecodeOggVorbis(body_, url_, &error);
-        if (!audioClip_) contentError_ = error;
-    }
-    return audioClip_;
-}
-
-std::shared_ptr<AssetBundle> WebRequest::assetBundle() {
-    if (!assetBundle_ && ReadyForContent()) assetBundle_ = std::make_shared<AssetBundle>(AssetBundle{url_, body_});
-    return assetBundle_;
-}
-
 void WebRequestSystem::Start(std::shared_ptr<WebRequest> request) {
     CURLM* multi = Multi();
     SystemState& state = State();
@@ -303,6 +260,32 @@ void WebRequestSystem::AbortAll() {
         const std::shared_ptr<WebRequest> request = State().active.back();
         request->Abort();
     }
+}
+
+BlockingGet BlockingHttpGet(const std::string& url, long connectTimeoutMs, long timeoutMs, std::size_t maxBytes) {
+    static std::once_flag curlReady;
+    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    BlockingGet get;
+    CURL* curl = curl_easy_init();
+    if (curl == nullptr) {
+        get.error = "cannot start a web request";
+        return get;
+    }
+    std::pair<std::string*, std::size_t> sink{&get.body, maxBytes};
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CollectBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    const CURLcode code = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &get.status);
+    curl_easy_cleanup(curl);
+    get.transferred = code == CURLE_OK;
+    if (!get.transferred) get.error = curl_easy_strerror(code);
+    return get;
 }
 
 }  // namespace engine

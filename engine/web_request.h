@@ -102,6 +102,18 @@ private:
     std::string contentError_;
 };
 
+// A small GET on the calling thread, for worker threads that wait for their answer (a stand-in
+// service's remote values); never call it on the main thread. Only http is fetched, without
+// redirects; bodies past `maxBytes` fail.
+struct BlockingGet {
+    bool transferred = false;  // false: no answer (`error` says why)
+    long status = 0;
+    std::string body;
+    std::string error;
+};
+[[nodiscard]] BlockingGet BlockingHttpGet(const std::string& url, long connectTimeoutMs, long timeoutMs,
+                                          std::size_t maxBytes);
+
 class WebRequestSystem {
 public:
     // Completes the requests whose transfers finished; called once a frame by the frame loop.

@@ -7,8 +7,15 @@
 namespace platform::sdl {
 
 namespace {
+// The same shaders compile as GLSL 3.30 on the desktop and as GLSL ES 3.00 in WebGL2.
+#ifdef __EMSCRIPTEN__
+constexpr const char* kShaderPreamble = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#else
+constexpr const char* kShaderPreamble = "#version 330 core\n";
+#endif
+
 GLuint Compile(GLenum type, std::initializer_list<const char*> parts, std::string* error) {
-    std::vector<const char*> sources = {"#version 330 core\n"};
+    std::vector<const char*> sources = {kShaderPreamble};
     sources.insert(sources.end(), parts.begin(), parts.end());
     const GLuint shader = glCreateShader(type);
     glShaderSource(shader, static_cast<GLsizei>(sources.size()), sources.data(), nullptr);

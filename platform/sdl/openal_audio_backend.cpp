@@ -1,6 +1,14 @@
 #include "platform/sdl/openal_audio_backend.h"
 
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#endif
+#ifndef AL_SAMPLE_OFFSET_LATENCY_SOFT
+#define AL_SAMPLE_OFFSET_LATENCY_SOFT 0x1200  // AL_SOFT_source_latency, asked for only when present
+#endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +24,21 @@ namespace {
 constexpr std::chrono::milliseconds kFeedInterval{5};
 
 ALenum FormatOf(int channels) { return channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16; }
+
+#ifdef __EMSCRIPTEN__
+// The page's OpenAL plays through Web Audio on the page's own thread: the frame feeds the
+// streams, and the time from the context's clock to the ear is what the context reports.
+constexpr bool kFeederThread = false;
+double OutputLatencySeconds() {
+    return EM_ASM_DOUBLE({
+        const context = typeof AL != 'undefined' && AL.currentCtx ? AL.currentCtx.audioCtx : null;
+        return context ? (context.outputLatency || context.baseLatency || 0) : 0;
+    });
+}
+#else
+constexpr bool kFeederThread = true;
+double OutputLatencySeconds() { return 0; }  // unknown without AL_SOFT_source_latency
+#endif
 
 }  // namespace
 
@@ -34,7 +57,7 @@ std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::Open(std::string* error)
     if (alIsExtensionPresent("AL_SOFT_source_latency") == AL_TRUE) {
         backend->getSourcei64v_ = reinterpret_cast<GetSourcei64v>(alGetProcAddress("alGetSourcei64vSOFT"));
     }
-    backend->feeder_ = std::thread([raw = backend.get()] { raw->Feed(); });
+    if (kFeederThread) backend->feeder_ = std::thread([raw = backend.get()] { raw->Feed(); });
     return backend;
 }
 
@@ -365,7 +388,7 @@ engine::AudioBackend::PlaybackPoint OpenAlAudioBackend::PlaybackPosition(engine:
     }
     ALint sample = 0;
     alGetSourcei(voice->source, AL_SAMPLE_OFFSET, &sample);
-    return {SecondsOf(*voice, sample), 0.0};
+    return {SecondsOf(*voice, sample), OutputLatencySeconds()};
 }
 
 bool OpenAlAudioBackend::IsLooping(engine::AudioVoiceId id) const {
@@ -383,7 +406,8 @@ float OpenAlAudioBackend::Volume(engine::AudioVoiceId id) const {
 void OpenAlAudioBackend::Advance(double /*seconds*/) {
     // Streamed voices are looked after by the feeder; a decoded clip only needs its end noticed.
     const std::lock_guard lock(mutex_);
-    voices_.ForEachLive([](Voice& voice) {
+    voices_.ForEachLive([this](Voice& voice) {
+        if (!kFeederThread && voice.stream && voice.state == State::Playing) Refill(voice);
         // Logging stays on the main thread: a song that damage ended early is told here, once.
         if (voice.stream && voice.stream->damagedAt >= 0 && !voice.stream->damageTold) {
             voice.stream->damageTold = true;

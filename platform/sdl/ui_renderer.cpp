@@ -88,7 +88,7 @@ float lock(vec2 p) {
     float hole = min(length(p - vec2(0.0, -0.26)) - 0.13, box(p - vec2(0.0, -0.45), vec2(0.05, 0.16), 0.03));
     return max(d, -hole);
 }
-float cross(vec2 p) {
+float crossMark(vec2 p) {
     p = abs(p);
     vec2 q = vec2(p.x + p.y, p.x - p.y) * 0.70710678;
     return box(q, vec2(0.95, 0.16), 0.16);
@@ -137,7 +137,7 @@ void main() {
         float angle = atan(p.y, p.x);
         color += vec3(0.22) * pow(max(cos(angle * 2.0), 0.0), 6.0) * step(0.42, r);
     } else if (kind == 9) {
-        d = cross(p);
+        d = crossMark(p);
     } else {
         d = bars(p);
     }

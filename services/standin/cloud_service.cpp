@@ -1,6 +1,5 @@
 #include "services/standin/cloud_service.h"
 
-#include <curl/curl.h>
 #include <algorithm>
 
 #include <cctype>
@@ -12,6 +11,7 @@
 
 #include "engine/json_reader.h"
 #include "engine/log.h"
+#include "engine/web_request.h"
 
 namespace starhop::standin {
 namespace {
@@ -59,14 +59,6 @@ bool IsLoopbackHttp(std::string_view url) {
                port.find_first_not_of("0123456789") == std::string_view::npos;
     }
     return false;
-}
-
-std::size_t CollectBody(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* body = static_cast<std::string*>(user);
-    const std::size_t bytes = size * count;
-    if (body->size() + bytes > kMaxFetchBytes) return 0;  // aborts the transfer
-    body->append(data, bytes);
-    return bytes;
 }
 
 }  // namespace
@@ -409,36 +401,17 @@ std::optional<std::map<std::string, std::string>> CloudService::FetchFromUrl(con
         error = "remote values address " + url + " refused: only http on the loopback interface is fetched";
         return std::nullopt;
     }
-    static std::once_flag curlReady;
-    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    CURL* curl = curl_easy_init();
-    if (curl == nullptr) {
-        error = "cannot start a web request";
+    const engine::BlockingGet get = engine::BlockingHttpGet(url, 2000, 5000, kMaxFetchBytes);
+    if (!get.transferred) {
+        error = "fetch from " + url + " failed: " + get.error;
         return std::nullopt;
     }
-    std::string body;
-    long status = 0;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, 2000L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 5000L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CollectBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
-    if (code != CURLE_OK) {
-        error = "fetch from " + url + " failed: " + curl_easy_strerror(code);
-        return std::nullopt;
-    }
-    if (status != 200) {
-        error = "fetch from " + url + " answered HTTP " + std::to_string(status);
+    if (get.status != 200) {
+        error = "fetch from " + url + " answered HTTP " + std::to_string(get.status);
         return std::nullopt;
     }
     try {
-        return ParseRemoteValues(body, url);
+        return ParseRemoteValues(get.body, url);
     } catch (const engine::JsonError& failure) {
         error = failure.what();
         return std::nullopt;

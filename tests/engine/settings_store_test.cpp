@@ -257,6 +257,33 @@ TEST_F(SettingsStoreTest, AnUnreachablePathFailsClearlyAndMovesNothing) {
     EXPECT_EQ(store.GetInt("k", 4), 4);
 }
 
+// SQLite's dot-file locking VFS has no shared memory, like the browser's file system: WAL cannot
+// be had there, and the store must still open, keep what it writes and say why it runs without.
+TEST_F(SettingsStoreTest, WithoutSharedMemoryTheStoreKeepsTheRollbackJournal) {
+    sqlite3_vfs* standard = sqlite3_vfs_find(nullptr);
+    sqlite3_vfs* noSharedMemory = sqlite3_vfs_find("unix-dotfile");
+    ASSERT_NE(noSharedMemory, nullptr);
+    ASSERT_EQ(sqlite3_vfs_register(noSharedMemory, 1), SQLITE_OK);
+    engine::LogCapture capture;
+    std::string error;
+    {
+        SettingsStore store;
+        EXPECT_TRUE(store.Open(file, &error)) << error;
+        EXPECT_TRUE(store.SetInt("best", 41));
+    }
+    {
+        SettingsStore store;
+        EXPECT_TRUE(store.Open(file, &error)) << error;
+        EXPECT_EQ(store.GetInt("best", 0), 41);
+    }
+    sqlite3_vfs_register(standard, 1);
+    EXPECT_EQ(capture.Count("settings store " + file.string() +
+                            ": no WAL journal on this file system; using the \"delete\" journal"),
+              2);
+    for (const std::string& line : capture.Texts()) EXPECT_EQ(line.find("not an error"), std::string::npos) << line;
+    EXPECT_FALSE(engine::FileExists(file.string() + "-wal"));
+}
+
 TEST(PlayerPrefs, OpensSettingsDbInTheDataFolderLazilyAndRebinds) {
     TempFolder folder;
     engine::SetDataDirOverride(folder.path());
