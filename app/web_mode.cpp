@@ -112,8 +112,10 @@ std::unique_ptr<AppMode> CreateWebMode() { return std::make_unique<WebMode>(); }
 }  // namespace starhop
 
 // What the page's window.starhopStatus() reports of the game (the audio context's state it adds
-// itself): {"scene", "song", "songTime", "score", "result", "frameWorkMs"}.
+// itself): {"scene", "song", "songTime", "score", "result", "frameWorkMs", "best": [..],
+// "liked": [..]}, the last two the stored best score and like of every song.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* starhop_status() {
+    using starhop::PlayerProgressController;
     static std::string text;
     const std::string scene = engine::SceneManager::GetActiveScene().name;
     int score = 0;
@@ -122,13 +124,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* starhop_status() {
         score = starhop::GameManager::Instance().score;
         result = starhop::CanvasController::Instance().resultRequested;
     }
-    char line[512];
+    const bool running = starhop::game != nullptr && starhop::game->page != nullptr;
+    char line[256];
     std::snprintf(line, sizeof line,
-                  R"({"scene":"%s","song":%d,"songTime":%.4f,"score":%d,"result":%s,"frameWorkMs":%.3f})",
-                  scene.c_str(), starhop::PlayerProgressController::MusicPlay(), engine::MusicClock::SongTime(), score,
-                  result ? "true" : "false",
-                  starhop::game != nullptr && starhop::game->page != nullptr ? starhop::game->page->MeanFrameWorkMs()
-                                                                             : 0.0);
+                  R"({"scene":"%s","song":%d,"songTime":%.4f,"score":%d,"result":%s,"frameWorkMs":%.3f)",
+                  scene.c_str(), PlayerProgressController::MusicPlay(), engine::MusicClock::SongTime(), score,
+                  result ? "true" : "false", running ? starhop::game->page->MeanFrameWorkMs() : 0.0);
     text = line;
+    std::string best = ",\"best\":[", liked = ",\"liked\":[";
+    const std::size_t songs = running ? starhop::game->content->catalogue->songs.size() : 0;
+    for (std::size_t i = 0; i < songs; ++i) {
+        const char* comma = i == 0 ? "" : ",";
+        best += comma + std::to_string(PlayerProgressController::getHigScoreMusic(static_cast<int>(i)));
+        liked += comma + std::string(PlayerProgressController::getLikeMusic(static_cast<int>(i)) ? "true" : "false");
+    }
+    text += best + "]" + liked + "]}";
     return text.c_str();
 }

@@ -16,7 +16,9 @@ target_link_options(starhop PRIVATE
   -sEXPORTED_RUNTIME_METHODS=callMain,UTF8ToString,FS,IDBFS
   --pre-js ${STARHOP_PAGE}/pre.js
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
-  "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
+  # The interface's font, where the engine looks for it on Debian.
+  "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+  "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
 set_property(TARGET starhop APPEND PROPERTY LINK_DEPENDS ${STARHOP_PAGE}/pre.js)
 
 file(GLOB STARHOP_PAGE_FILES CONFIGURE_DEPENDS ${STARHOP_PAGE}/*)
@@ -25,3 +27,5 @@ add_custom_target(starhop_web_site ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${STARHOP_PAGE_FILES} ${STARHOP_WEB_SITE}/
   DEPENDS starhop ${STARHOP_PAGE_FILES}
   COMMENT "The page in ${STARHOP_WEB_SITE}")
+# emcc's link step runs node tools that need Debian's acorn.
+set_property(DIRECTORY APPEND PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")

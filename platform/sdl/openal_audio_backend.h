@@ -23,9 +23,15 @@ namespace platform::sdl {
 
 class OpenAlAudioBackend final : public engine::AudioBackend {
 public:
-    // Frames a stream buffer holds, and how many are queued: about 190 ms at 44.1 kHz in all.
+    // Frames a stream buffer holds, and how many are queued: about 190 ms at 44.1 kHz in all. In
+    // the page the frame itself feeds the queue, so it holds 1.5 s: a slow frame must not starve it.
+#ifdef __EMSCRIPTEN__
+    static constexpr int kStreamBufferFrames = 8192;
+    static constexpr int kStreamBuffers = 8;
+#else
     static constexpr int kStreamBufferFrames = 2048;
     static constexpr int kStreamBuffers = 4;
+#endif
 
     // Nullptr when no audio device opens.
     [[nodiscard]] static std::unique_ptr<OpenAlAudioBackend> Open(std::string* error);

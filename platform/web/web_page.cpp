@@ -23,7 +23,7 @@ std::unique_ptr<WebPage> WebPage::Open(std::string* error) {
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 2;
     attributes.minorVersion = 0;
-    attributes.alpha = EM_FALSE;
+    attributes.alpha = EM_TRUE;  // an RGBA8 frame, the format the multisampled world frame resolves into
     attributes.depth = EM_TRUE;
     attributes.antialias = EM_FALSE;  // the world renderer resolves its own multisampled frame
     attributes.preserveDrawingBuffer = EM_TRUE;  // screenshots of the page read the last frame

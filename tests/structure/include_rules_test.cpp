@@ -29,6 +29,7 @@ constexpr UnitPrefix kUnits[] = {
     {"engine/", "engine"},
     {"platform/headless/", "platform/headless"},
     {"platform/sdl/", "platform/sdl"},
+    {"platform/web/", "platform/web"},
     // The singleton holders, the development-log switch and the AES-CBC wrapper, a library of their
     // own (starhop_service_base) so the content and resource loaders need no more of the services.
     {"services/singletons.h", "service_base"},
@@ -61,6 +62,8 @@ const std::vector<Rule>& Rules() {
         {"engine", {}},
         {"platform/headless", {"engine"}},
         {"platform/sdl", {"engine", "platform/headless"}},
+        // The page draws and sounds with the desktop's GL renderer and OpenAL backend.
+        {"platform/web", {"engine", "platform/headless", "platform/sdl"}},
         {"service_base", {"engine"}},
         {"services", {"engine", "service_base"}},
         {"content", {"engine", "service_base"}},
@@ -71,8 +74,8 @@ const std::vector<Rule>& Rules() {
         {"import", {"engine", "service_base", "content", "gameplay"}},
         {"game", {"engine", "service_base", "services", "gameplay", "ads", "console", "import"}},
         {"app",
-         {"engine", "platform/headless", "platform/sdl", "service_base", "services", "gameplay", "ads", "console",
-          "import", "game"}},
+         {"engine", "platform/headless", "platform/sdl", "platform/web", "service_base", "services", "gameplay", "ads",
+          "console", "import", "game"}},
         {"tools", {"engine", "service_base", "content", "import"}},
     };
     return rules;

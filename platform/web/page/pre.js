@@ -4,6 +4,8 @@
 // - the tap-to-start gate: the browser lets a page's sound start only from a tap, so the game
 //   starts on the first tap (or key), which also opens its audio context running;
 // - window.starhopStatus() for tests and the console: {scene, song, songTime, score, audio, ...}.
+// Threads' workers load this code too; only the page itself does any of it.
+if (typeof window !== 'undefined') {
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   FS.mkdir('/data');
@@ -78,3 +80,4 @@ Module.onRuntimeInitialized = function () {
   document.addEventListener('visibilitychange', function () { if (document.hidden) starhopSyncData(); });
   window.addEventListener('pagehide', starhopSyncData);
 };
+}
