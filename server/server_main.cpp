@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/application.h"
+#include "engine/log.h"
 #include "game/game_content.h"
 #include "leaderboard/build_id.h"
 #include "server/http_api.h"
@@ -98,6 +99,8 @@ std::filesystem::path OwnExecutable(const char* argv0) {
 // The worker: a private, empty data folder (no player's imported songs, no settings), the
 // game's content, then jobs until the server closes the pipe.
 int RunWorker(const std::string& assets) {
+    // The level's own log lines (analytics events) are not for the server's log.
+    engine::SetLogToStderr(false);
     if (!assets.empty()) engine::Application::SetAssetsRootOverride(assets);
     char pattern[] = "/tmp/starhop-verifier-XXXXXX";
     const char* folder = mkdtemp(pattern);
