@@ -52,9 +52,9 @@ public:
         platformOptions.input = autoplay_ && replay_.empty() ? &bot : nullptr;
         platformOptions.replayFile = replay_;
         // A submission carries the run's input: record it when the caller did not ask to.
-        const std::filesystem::path recordFile =
-            !record_.empty() || submission_.empty() ? std::filesystem::path(record_)
-                                                    : std::filesystem::path(submission_ + ".input.part");
+        const std::filesystem::path recordFile = !record_.empty() || submission_.empty()
+                                                     ? std::filesystem::path(record_)
+                                                     : std::filesystem::path(submission_ + ".input.part");
         platformOptions.recordFile = recordFile;
         HeadlessRunResult result;
         {

@@ -16,7 +16,9 @@ constexpr double kHalfPiLow = 6.07710050650619224932e-11;
 // Taylor series on |x| <= pi/4, good to about 1e-16 there.
 double SinKernel(double x) {
     const double x2 = x * x;
-    double sum = 1.0 / 6227020800.0;  // 1/13!
+    double sum = 1.0 / 355687428096000.0;  // 1/17!
+    sum = 1.0 / 1307674368000.0 - x2 * sum;
+    sum = 1.0 / 6227020800.0 - x2 * sum;
     sum = 1.0 / 39916800.0 - x2 * sum;
     sum = 1.0 / 362880.0 - x2 * sum;
     sum = 1.0 / 5040.0 - x2 * sum;
@@ -27,7 +29,8 @@ double SinKernel(double x) {
 
 double CosKernel(double x) {
     const double x2 = x * x;
-    double sum = 1.0 / 87178291200.0;  // 1/14!
+    double sum = 1.0 / 20922789888000.0;  // 1/16!
+    sum = 1.0 / 87178291200.0 - x2 * sum;
     sum = 1.0 / 479001600.0 - x2 * sum;
     sum = 1.0 / 3628800.0 - x2 * sum;
     sum = 1.0 / 40320.0 - x2 * sum;
@@ -64,6 +67,11 @@ double AtanPositive(double x) {
 void SinCos(double radians, double& sine, double& cosine) {
     if (!std::isfinite(radians)) {
         sine = cosine = radians - radians;  // NaN
+        return;
+    }
+    if (radians == 0) {  // keeps the sign of a zero
+        sine = radians;
+        cosine = 1;
         return;
     }
     const double quotient = std::nearbyint(radians / kHalfPi);

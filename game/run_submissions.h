@@ -16,8 +16,8 @@ struct FinishedRun {
     int songIndex = -1;
     std::uint64_t seed = 1;
     bool continueTaken = false;
-    std::string input;        // the input script of the run
-    std::string resultLine;   // the headless result line (JSON)
+    std::string input;       // the input script of the run
+    std::string resultLine;  // the headless result line (JSON)
 };
 
 // nullopt with `error` set when the song's content id cannot be computed or the result line is

@@ -12,7 +12,8 @@ std::optional<std::string> ContentIdOfSong(const Song& song, std::string* error)
         // Imported songs name their file in the data folder; the catalogue's are under the assets.
         const std::filesystem::path path(song.audio);
         std::string readError;
-        std::optional<std::string> hash = AudioSha256(path.is_absolute() ? path : engine::AssetsRoot() / path, &readError);
+        std::optional<std::string> hash =
+            AudioSha256(path.is_absolute() ? path : engine::AssetsRoot() / path, &readError);
         if (!hash) {
             if (error != nullptr) *error = "song \"" + song.s_Name + "\": " + readError;
             return std::nullopt;

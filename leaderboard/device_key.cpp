@@ -100,8 +100,9 @@ std::string DeviceKey::Sign(std::string_view message) const {
 }
 
 bool IsPlayerId(std::string_view text) {
-    return text.size() == 2 * kSeedBytes &&
-           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return text.size() == 2 * kSeedBytes && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
 
 bool VerifySignature(std::string_view playerId, std::string_view message, std::string_view signatureHex) {
@@ -113,7 +114,8 @@ bool VerifySignature(std::string_view playerId, std::string_view message, std::s
     }
     const KeyPointer key(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, Bytes(publicKey), publicKey.size()));
     const DigestPointer context(EVP_MD_CTX_new());
-    if (!key || !context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1) return false;
+    if (!key || !context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+        return false;
     return EVP_DigestVerify(context.get(), Bytes(signature), signature.size(), Bytes(message), message.size()) == 1;
 }
 

@@ -57,8 +57,7 @@ std::string Dump(const Json& value) {
 }  // namespace
 
 std::string DisplayNameProblem(std::string_view name) {
-    if (name.size() > kMaxDisplayNameBytes)
-        return "longer than " + std::to_string(kMaxDisplayNameBytes) + " bytes";
+    if (name.size() > kMaxDisplayNameBytes) return "longer than " + std::to_string(kMaxDisplayNameBytes) + " bytes";
     for (std::size_t i = 0; i < name.size();) {
         const auto c = static_cast<unsigned char>(name[i]);
         if (c < 0x20 || c == 0x7f) return "holds a control character";

@@ -28,13 +28,15 @@ void BindRoutes(httplib::Server& http, ScoreServer& server, JsonLog& log, std::s
     http.Post("/v1/runs", [&](const httplib::Request& request, httplib::Response& response) {
         Send(response, server.SubmitRun(request.body));
     });
-    http.Get("/v1/songs", [&](const httplib::Request&, httplib::Response& response) { Send(response, server.Songs()); });
+    http.Get("/v1/songs",
+             [&](const httplib::Request&, httplib::Response& response) { Send(response, server.Songs()); });
     http.Post("/v1/songs", [&](const httplib::Request& request, httplib::Response& response) {
         Send(response, server.RegisterSong(request.body));
     });
-    http.Get(R"(/v1/songs/([0-9a-f]{64})/leaderboard)", [&](const httplib::Request& request, httplib::Response& response) {
-        Send(response, server.Leaderboard(request.matches[1], Query(request, "limit")));
-    });
+    http.Get(R"(/v1/songs/([0-9a-f]{64})/leaderboard)",
+             [&](const httplib::Request& request, httplib::Response& response) {
+                 Send(response, server.Leaderboard(request.matches[1], Query(request, "limit")));
+             });
     http.Get(R"(/v1/songs/([0-9a-f]{64})/leaderboard/around/([0-9a-f]{64}))",
              [&](const httplib::Request& request, httplib::Response& response) {
                  Send(response, server.Around(request.matches[1], request.matches[2], Query(request, "span")));
@@ -45,7 +47,8 @@ void BindRoutes(httplib::Server& http, ScoreServer& server, JsonLog& log, std::s
     http.Post(R"(/v1/players/([0-9a-f]{64})/name)", [&](const httplib::Request& request, httplib::Response& response) {
         Send(response, server.SetName(request.matches[1], request.body));
     });
-    http.Get("/healthz", [&](const httplib::Request&, httplib::Response& response) { Send(response, server.Health()); });
+    http.Get("/healthz",
+             [&](const httplib::Request&, httplib::Response& response) { Send(response, server.Health()); });
 
     // Whatever no route takes, and bodies over the limit, still answer in JSON.
     http.set_error_handler([](const httplib::Request& request, httplib::Response& response) {
@@ -70,12 +73,12 @@ void BindRoutes(httplib::Server& http, ScoreServer& server, JsonLog& log, std::s
             std::rethrow_exception(e);
         } catch (const std::exception& error) {
             what = error.what();
-        } catch (...) {
-        }
+        } catch (...) {}
         log.Error("request_failed", {{"method", request.method}, {"path", request.path}, {"error", what}});
         response.status = 500;
-        response.set_content(nlohmann::ordered_json{{"accepted", false}, {"reason", "server"}, {"error", what}}.dump() + "\n",
-                             "application/json");
+        response.set_content(
+            nlohmann::ordered_json{{"accepted", false}, {"reason", "server"}, {"error", what}}.dump() + "\n",
+            "application/json");
     });
     http.set_logger([&](const httplib::Request& request, const httplib::Response& response) {
         log.Info("request", {{"method", request.method},

@@ -35,6 +35,9 @@ public:
             PQfinish(connection_);
             throw StoreError(Redacted(address) + ": cannot connect (" + message + ")");
         }
+        // Notices ("relation already exists, skipping") are not errors; the server logs its own.
+        PQsetNoticeProcessor(
+            connection_, [](void* /*unused*/, const char* /*notice*/) {}, nullptr);
     }
     ~Connection() { PQfinish(connection_); }
     Connection(const Connection&) = delete;
@@ -78,27 +81,28 @@ public:
 
     void Enqueue(const std::string& runId, const std::string& submission, std::int64_t now) override {
         Lease c(*this);
-        (void)c->Run("INSERT INTO jobs (run_id, submission, lease_until, created) VALUES ($1, $2, 0, $3) "
-                     "ON CONFLICT (run_id) DO NOTHING",
-                     {runId, submission, std::to_string(now)});
+        (void)c->Run(
+            "INSERT INTO jobs (run_id, submission, lease_until, created) VALUES ($1, $2, 0, $3) "
+            "ON CONFLICT (run_id) DO NOTHING",
+            {runId, submission, std::to_string(now)});
     }
 
     std::optional<ClaimedJob> ClaimJob(const std::string& runId, std::int64_t now, std::int64_t leaseUntil) override {
         Lease c(*this);
-        const Result claimed =
-            c->Run("UPDATE jobs SET lease_until = $3 WHERE run_id = (SELECT run_id FROM jobs WHERE run_id = $1 AND "
-                   "lease_until < $2 FOR UPDATE SKIP LOCKED) RETURNING run_id, submission",
-                   {runId, std::to_string(now), std::to_string(leaseUntil)});
+        const Result claimed = c->Run(
+            "UPDATE jobs SET lease_until = $3 WHERE run_id = (SELECT run_id FROM jobs WHERE run_id = $1 AND "
+            "lease_until < $2 FOR UPDATE SKIP LOCKED) RETURNING run_id, submission",
+            {runId, std::to_string(now), std::to_string(leaseUntil)});
         if (PQntuples(claimed.get()) == 0) return std::nullopt;
         return ClaimedJob{Field(claimed, 0, 0), Field(claimed, 0, 1)};
     }
 
     std::optional<ClaimedJob> ClaimNextJob(std::int64_t now, std::int64_t leaseUntil) override {
         Lease c(*this);
-        const Result claimed =
-            c->Run("UPDATE jobs SET lease_until = $2 WHERE run_id = (SELECT run_id FROM jobs WHERE lease_until < $1 "
-                   "ORDER BY created LIMIT 1 FOR UPDATE SKIP LOCKED) RETURNING run_id, submission",
-                   {std::to_string(now), std::to_string(leaseUntil)});
+        const Result claimed = c->Run(
+            "UPDATE jobs SET lease_until = $2 WHERE run_id = (SELECT run_id FROM jobs WHERE lease_until < $1 "
+            "ORDER BY created LIMIT 1 FOR UPDATE SKIP LOCKED) RETURNING run_id, submission",
+            {std::to_string(now), std::to_string(leaseUntil)});
         if (PQntuples(claimed.get()) == 0) return std::nullopt;
         return ClaimedJob{Field(claimed, 0, 0), Field(claimed, 0, 1)};
     }
@@ -117,20 +121,23 @@ public:
                     "INSERT INTO runs (run_id, player, content_id, accepted, score, reason, result, received) "
                     "VALUES ($1, $2, $3, $4, $5, $6, $7, $8) ON CONFLICT (run_id) DO NOTHING",
                     {verdict.runId, verdict.player, verdict.contentId, verdict.accepted ? "1" : "0",
-                     std::to_string(verdict.score), verdict.reason, verdict.result, std::to_string(verdict.receivedAt)});
+                     std::to_string(verdict.score), verdict.reason, verdict.result,
+                     std::to_string(verdict.receivedAt)});
                 if (std::string(PQcmdTuples(inserted.get())) == "1" && verdict.accepted) {
                     const std::string at = std::to_string(verdict.receivedAt);
                     (void)c->Run("INSERT INTO players (id, created) VALUES ($1, $2) ON CONFLICT (id) DO NOTHING",
                                  {verdict.player, at});
                     if (!name.empty()) {
-                        (void)c->Run("UPDATE players SET name = $2, name_changed = $3 WHERE id = $1 AND "
-                                     "name_changed < $3",
-                                     {verdict.player, name, at});
+                        (void)c->Run(
+                            "UPDATE players SET name = $2, name_changed = $3 WHERE id = $1 AND "
+                            "name_changed < $3",
+                            {verdict.player, name, at});
                     }
-                    (void)c->Run("INSERT INTO best (content_id, player, score, run_id, achieved) VALUES ($1, $2, $3, $4, "
-                                 "$5) ON CONFLICT (content_id, player) DO UPDATE SET score = excluded.score, run_id = "
-                                 "excluded.run_id, achieved = excluded.achieved WHERE excluded.score > best.score",
-                                 {verdict.contentId, verdict.player, std::to_string(verdict.score), verdict.runId, at});
+                    (void)c->Run(
+                        "INSERT INTO best (content_id, player, score, run_id, achieved) VALUES ($1, $2, $3, $4, "
+                        "$5) ON CONFLICT (content_id, player) DO UPDATE SET score = excluded.score, run_id = "
+                        "excluded.run_id, achieved = excluded.achieved WHERE excluded.score > best.score",
+                        {verdict.contentId, verdict.player, std::to_string(verdict.score), verdict.runId, at});
                 }
                 (void)c->Run("DELETE FROM jobs WHERE run_id = $1", {verdict.runId});
                 (void)c->Run("COMMIT");
@@ -179,27 +186,32 @@ public:
         Lease c(*this);
         const std::string at = std::to_string(changedAt);
         (void)c->Run("INSERT INTO players (id, created) VALUES ($1, $2) ON CONFLICT (id) DO NOTHING", {player, at});
-        const Result updated =
-            c->Run("UPDATE players SET name = $2, name_changed = $3 WHERE id = $1 AND name_changed < $3", {player, name, at});
+        const Result updated = c->Run(
+            "UPDATE players SET name = $2, name_changed = $3 WHERE id = $1 AND name_changed < $3", {player, name, at});
         return std::string(PQcmdTuples(updated.get())) == "1";
     }
 
     void RegisterSong(const RegisteredSong& song, std::int64_t now) override {
         Lease c(*this);
-        (void)c->Run("INSERT INTO songs (content_id, name, beats, distance, seconds, registered_by, created) VALUES ($1, "
-                     "$2, $3, $4, $5, $6, $7) ON CONFLICT (content_id) DO NOTHING",
-                     {song.contentId, song.name, song.beatTimes, std::to_string(song.distanceBeat),
-                      std::to_string(song.seconds), song.registeredBy, std::to_string(now)});
+        (void)c->Run(
+            "INSERT INTO songs (content_id, name, beats, distance, seconds, registered_by, created) VALUES ($1, "
+            "$2, $3, $4, $5, $6, $7) ON CONFLICT (content_id) DO NOTHING",
+            {song.contentId, song.name, song.beatTimes, std::to_string(song.distanceBeat), std::to_string(song.seconds),
+             song.registeredBy, std::to_string(now)});
     }
 
     std::optional<RegisteredSong> FindSong(const std::string& contentId) override {
         Lease c(*this);
-        const Result song = c->Run(
-            "SELECT content_id, name, beats, distance, seconds, registered_by FROM songs WHERE content_id = $1",
-            {contentId});
+        const Result song =
+            c->Run("SELECT content_id, name, beats, distance, seconds, registered_by FROM songs WHERE content_id = $1",
+                   {contentId});
         if (PQntuples(song.get()) == 0) return std::nullopt;
-        return RegisteredSong{Field(song, 0, 0), Field(song, 0, 1), Field(song, 0, 2), std::stof(Field(song, 0, 3)),
-                              std::stof(Field(song, 0, 4)), Field(song, 0, 5)};
+        return RegisteredSong{Field(song, 0, 0),
+                              Field(song, 0, 1),
+                              Field(song, 0, 2),
+                              std::stof(Field(song, 0, 3)),
+                              std::stof(Field(song, 0, 4)),
+                              Field(song, 0, 5)};
     }
 
     int SongsRegisteredBy(const std::string& player) override {
@@ -264,21 +276,22 @@ private:
     }
 
     static int RankOf(Connection& c, const std::string& contentId, const std::string& player) {
-        const Result own = c.Run("SELECT score, achieved FROM best WHERE content_id = $1 AND player = $2", {contentId, player});
+        const Result own =
+            c.Run("SELECT score, achieved FROM best WHERE content_id = $1 AND player = $2", {contentId, player});
         if (PQntuples(own.get()) == 0) return 0;
-        const Result ahead =
-            c.Run("SELECT COUNT(*) FROM best WHERE content_id = $1 AND (score > $2 OR (score = $2 AND (achieved < $3 OR "
-                  "(achieved = $3 AND player < $4))))",
-                  {contentId, Field(own, 0, 0), Field(own, 0, 1), player});
+        const Result ahead = c.Run(
+            "SELECT COUNT(*) FROM best WHERE content_id = $1 AND (score > $2 OR (score = $2 AND (achieved < $3 OR "
+            "(achieved = $3 AND player < $4))))",
+            {contentId, Field(own, 0, 0), Field(own, 0, 1), player});
         return static_cast<int>(IntField(ahead, 0, 0)) + 1;
     }
 
     static std::vector<BoardEntry> Board(Connection& c, const std::string& contentId, int offset, int limit) {
-        const Result rows =
-            c.Run("SELECT b.player, COALESCE(p.name, ''), b.score, b.run_id, b.achieved FROM best b LEFT JOIN players p "
-                  "ON p.id = b.player WHERE b.content_id = $1 ORDER BY b.score DESC, b.achieved, b.player LIMIT $2 "
-                  "OFFSET $3",
-                  {contentId, std::to_string(limit), std::to_string(offset)});
+        const Result rows = c.Run(
+            "SELECT b.player, COALESCE(p.name, ''), b.score, b.run_id, b.achieved FROM best b LEFT JOIN players p "
+            "ON p.id = b.player WHERE b.content_id = $1 ORDER BY b.score DESC, b.achieved, b.player LIMIT $2 "
+            "OFFSET $3",
+            {contentId, std::to_string(limit), std::to_string(offset)});
         std::vector<BoardEntry> entries;
         for (int row = 0; row < PQntuples(rows.get()); ++row) {
             entries.push_back({offset + row + 1, Field(rows, row, 0), Field(rows, row, 1),

@@ -18,10 +18,10 @@ struct StoredVerdict {
     std::string contentId;
     bool accepted = false;
     int score = 0;
-    std::string reason;  // why it was refused; empty when accepted
-    std::string result;  // the verified result line (JSON)
+    std::string reason;           // why it was refused; empty when accepted
+    std::string result;           // the verified result line (JSON)
     std::int64_t receivedAt = 0;  // unix seconds
-    int rank = 0;  // the player's place on the song's board now; 0 when not on it
+    int rank = 0;                 // the player's place on the song's board now; 0 when not on it
 };
 
 struct BoardEntry {

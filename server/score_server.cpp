@@ -1,7 +1,7 @@
 #include "server/score_server.h"
 
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <thread>
 
 #include "engine/json_reader.h"
@@ -35,8 +35,8 @@ std::optional<int> QueryNumber(const std::string& text, int fallback, int low, i
 }
 
 bool IsContentId(const std::string& text) {
-    return text.size() == 64 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return text.size() == 64 && std::all_of(text.begin(), text.end(),
+                                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 Json EntryJson(const BoardEntry& entry) {
@@ -70,9 +70,7 @@ std::string SongRegistrationSignedBytes(const nlohmann::json& registration) {
 
 ScoreServer::ScoreServer(RunStore& store, const SongBook& songs, VerifyFunction verify, ServerLimits limits,
                          JsonLog& log, std::string buildId)
-    : now([] {
-          return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-      }),
+    : now([] { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); }),
       store_(store),
       songs_(songs),
       verify_(std::move(verify)),
@@ -84,7 +82,8 @@ ScoreServer::ScoreServer(RunStore& store, const SongBook& songs, VerifyFunction 
 Reply ScoreServer::SubmitRun(const std::string& body) {
     if (stopping_) return Error(503, "shutting down", "the server is shutting down; send the run again shortly");
     if (body.size() > limits_.maxBodyBytes)
-        return Error(413, "too large", "a submission may be at most " + std::to_string(limits_.maxBodyBytes) + " bytes");
+        return Error(413, "too large",
+                     "a submission may be at most " + std::to_string(limits_.maxBodyBytes) + " bytes");
     RunSubmission submission;
     try {
         submission = ParseRunSubmission(body, "submission");
@@ -232,8 +231,7 @@ bool ScoreServer::VerifyOneOrphan() {
         std::string name;
         try {
             name = ParseRunSubmission(job->submission, "submission").name;
-        } catch (const SubmissionError&) {
-        }
+        } catch (const SubmissionError&) {}
         (void)store_.Complete(verdict, name);
         log_.Info("orphan_verified", {{"runId", job->runId}, {"accepted", verdict.accepted}});
     } catch (const std::exception& e) {
@@ -293,8 +291,10 @@ Reply ScoreServer::RegisterSong(const std::string& body) {
     if (!IsPlayerId(*player)) return Error(400, "malformed", "registration: player: not a device key");
     if (!VerifySignature(*player, SongRegistrationSignedBytes(registration), *signature))
         return Error(401, "signature", "the signature does not match the player's key and the registration");
-    if (!DisplayNameProblem(*name).empty()) return Error(400, "malformed", "registration: name: " + DisplayNameProblem(*name));
-    if (!IsContentId(*audio)) return Error(400, "malformed", "registration: audioSha256: must be 64 lowercase hex digits");
+    if (!DisplayNameProblem(*name).empty())
+        return Error(400, "malformed", "registration: name: " + DisplayNameProblem(*name));
+    if (!IsContentId(*audio))
+        return Error(400, "malformed", "registration: audioSha256: must be 64 lowercase hex digits");
     if (!(*seconds > 0 && *seconds < 3600)) return Error(400, "malformed", "registration: seconds: must be 0 to 3600");
     if (SongBook::MaxFramesFor(*beats, *distance, 0) == 0)
         return Error(400, "malformed", "registration: beats: the beat times make no level");
@@ -365,8 +365,7 @@ Reply ScoreServer::SetName(const std::string& player, const std::string& body) {
     // A signed change is good for ten minutes, so an old one sent again cannot undo a newer name.
     if (std::abs(static_cast<double>(time) - now()) > 600)
         return Error(400, "time", "the name change's time is more than ten minutes from the server's clock");
-    if (!store_.SetName(player, name, time))
-        return Error(409, "stale", "a newer name change is already stored");
+    if (!store_.SetName(player, name, time)) return Error(409, "stale", "a newer name change is already stored");
     return {200, {{"player", player}, {"name", name}}};
 }
 
@@ -376,7 +375,8 @@ Reply ScoreServer::Health() const {
             {{"status", "ok"},
              {"build", buildId_},
              {"songs", songs_.catalogue().size()},
-             {"schema", store_.SchemaVersion()}}};
+             {"schema", store_.SchemaVersion()},
+             {"inFlight", inFlight_.load()}}};
 }
 
 }  // namespace starhop

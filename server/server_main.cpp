@@ -226,7 +226,9 @@ int main(int argc, char** argv) {
 
     httplib::Server http;
     const int connectionThreads = threads > 0 ? threads : std::max(8, 4 * workers);
-    http.new_task_queue = [connectionThreads] { return new httplib::ThreadPool(static_cast<std::size_t>(connectionThreads)); };
+    http.new_task_queue = [connectionThreads] {
+        return new httplib::ThreadPool(static_cast<std::size_t>(connectionThreads));
+    };
     starhop::BindRoutes(http, server, log, limits.maxBodyBytes);
     if (!http.bind_to_port(host, port)) {
         log.Error("start_failed", {{"error", "cannot listen on " + host + ":" + std::to_string(port)}});

@@ -42,8 +42,7 @@ public:
         throw StoreError(std::string("SQLite: ") + sqlite3_errmsg(db_));
     }
     void Run() {
-        while (Step()) {
-        }
+        while (Step()) {}
     }
     [[nodiscard]] std::string Text(int column) const {
         const auto* text = sqlite3_column_text(statement_, column);
@@ -64,8 +63,8 @@ void Execute(sqlite3* db, std::string_view sql) {
 
 sqlite3* OpenConnection(const std::filesystem::path& file) {
     sqlite3* db = nullptr;
-    const int code = sqlite3_open_v2(file.c_str(), &db,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int code =
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code != SQLITE_OK) {
         const std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
         sqlite3_close(db);
@@ -266,8 +265,12 @@ public:
                          "WHERE content_id = ?1");
         select.Bind(1, contentId);
         if (!select.Step()) return std::nullopt;
-        return RegisteredSong{select.Text(0), select.Text(1), select.Text(2), static_cast<float>(select.Real(3)),
-                              static_cast<float>(select.Real(4)), select.Text(5)};
+        return RegisteredSong{select.Text(0),
+                              select.Text(1),
+                              select.Text(2),
+                              static_cast<float>(select.Real(3)),
+                              static_cast<float>(select.Real(4)),
+                              select.Text(5)};
     }
 
     int SongsRegisteredBy(const std::string& player) override {
@@ -326,7 +329,8 @@ private:
 
     // Under writeMutex_.
     bool UpdateName(const std::string& player, const std::string& name, std::int64_t changedAt) {
-        Statement update(writer_, "UPDATE players SET name = ?2, name_changed = ?3 WHERE id = ?1 AND name_changed < ?3");
+        Statement update(writer_,
+                         "UPDATE players SET name = ?2, name_changed = ?3 WHERE id = ?1 AND name_changed < ?3");
         update.Bind(1, player).Bind(2, name).Bind(3, changedAt).Run();
         return sqlite3_changes(writer_) == 1;
     }

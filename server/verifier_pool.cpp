@@ -46,8 +46,8 @@ bool ReadLine(FILE* in, std::string& line) {
 
 struct VerifierPool::Worker {
     pid_t pid = -1;
-    int jobs = -1;              // our end of the worker's job pipe
-    FILE* outcomes = nullptr;   // our end of its outcome pipe
+    int jobs = -1;             // our end of the worker's job pipe
+    FILE* outcomes = nullptr;  // our end of its outcome pipe
 };
 
 VerifierPool::VerifierPool(Options options) : options_(std::move(options)) {
@@ -134,8 +134,7 @@ void VerifierPool::Stop(Worker& worker) {
     worker.outcomes = nullptr;
     if (worker.pid > 0) {
         int status = 0;
-        while (waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {}
     }
     worker.pid = -1;
 }

@@ -17,7 +17,7 @@ namespace starhop {
 class VerifierPool {
 public:
     struct Options {
-        std::filesystem::path program;  // the executable to start as a worker
+        std::filesystem::path program;       // the executable to start as a worker
         std::vector<std::string> arguments;  // after the program name
         int workers = 1;
     };

@@ -18,8 +18,7 @@ TEST(PortableMath, AgreesWithTheCLibraryToAFewUlpsOfFloat) {
         const double x = i * 0.0031415;  // about -63 .. 63 radians, through every quadrant
         EXPECT_NEAR(portable::Sin(x), std::sin(x), 1e-14) << x;
         EXPECT_NEAR(portable::Cos(x), std::cos(x), 1e-14) << x;
-        EXPECT_NEAR(portable::Atan2(std::sin(x), std::cos(x) * 1.7), std::atan2(std::sin(x), std::cos(x) * 1.7),
-                    1e-14)
+        EXPECT_NEAR(portable::Atan2(std::sin(x), std::cos(x) * 1.7), std::atan2(std::sin(x), std::cos(x) * 1.7), 1e-14)
             << x;
         const double unit = i / 20000.0;
         EXPECT_NEAR(portable::Asin(unit), std::asin(unit), 1e-7) << unit;  // steep at +-1
@@ -60,7 +59,7 @@ TEST(PortableMath, ResultsAreTheSameBitsOnEveryBuild) {
         sum = sum * 31 + std::bit_cast<std::uint32_t>(portable::Cos(x));
         sum = sum * 31 + std::bit_cast<std::uint32_t>(portable::Atan2(x, 1.5F - x));
     }
-    EXPECT_EQ(sum, 0u) << "printed for the first run of a new build: " << sum;
+    EXPECT_EQ(sum, 3015326220234161832u) << "a build whose arithmetic differs: " << sum;
 }
 
 }  // namespace
