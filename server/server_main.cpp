@@ -102,8 +102,12 @@ int RunWorker(const std::string& assets) {
     // The level's own log lines (analytics events) are not for the server's log.
     engine::SetLogToStderr(false);
     if (!assets.empty()) engine::Application::SetAssetsRootOverride(assets);
-    char pattern[] = "/tmp/starhop-verifier-XXXXXX";
-    const char* folder = mkdtemp(pattern);
+    // In memory where the system has a memory file system: the level writes its settings through
+    // to disk after each change, and a verifier waiting on the disk verifies nothing.
+    char inMemory[] = "/dev/shm/starhop-verifier-XXXXXX";
+    char onDisk[] = "/tmp/starhop-verifier-XXXXXX";
+    const char* folder = mkdtemp(inMemory);
+    if (folder == nullptr) folder = mkdtemp(onDisk);
     if (folder == nullptr) {
         std::cerr << "starhop-server worker: no temporary folder\n";
         return 1;
