@@ -33,19 +33,26 @@ bool IsLowerHex(std::string_view text, std::size_t length) {
     return true;
 }
 
-// Canonical: keys sorted (nlohmann::json keeps objects sorted), no spaces.
-Json CanonicalObject(const RunSubmission& s, bool withName) {
-    Json object;
+// The keys every form of a submission holds, in the order a file shows them. The input comes
+// last there (the long part); a sorted object (nlohmann::json) puts it in its place anyway.
+template <class Object>
+void PutRunFields(Object& object, const RunSubmission& s, bool withName) {
     object["format"] = kRunSubmissionFormat;
     object["build"] = s.build;
     object["contentId"] = s.contentId;
     object["song"] = s.song;
     object["seed"] = s.seed;
     object["continue"] = s.continueTaken;
-    object["input"] = s.input;
-    object["claimed"] = Json::parse(s.claimed.dump());
+    object["claimed"] = Object::parse(s.claimed.dump());
     object["player"] = s.player;
     if (withName && !s.name.empty()) object["name"] = s.name;
+}
+
+// Canonical: keys sorted, no spaces.
+Json CanonicalObject(const RunSubmission& s, bool withName) {
+    Json object;
+    PutRunFields(object, s, withName);
+    object["input"] = s.input;
     return object;
 }
 
@@ -118,17 +125,9 @@ RunSubmission ParseRunSubmission(std::string_view text, std::string_view source)
 
 std::string ToJson(const RunSubmission& s) {
     nlohmann::ordered_json object;
-    object["format"] = kRunSubmissionFormat;
-    object["build"] = s.build;
-    object["contentId"] = s.contentId;
-    object["song"] = s.song;
-    object["seed"] = s.seed;
-    object["continue"] = s.continueTaken;
-    object["claimed"] = s.claimed;
-    object["player"] = s.player;
-    if (!s.name.empty()) object["name"] = s.name;
+    PutRunFields(object, s, true);
     object["signature"] = s.signature;
-    object["input"] = s.input;  // last: the long part
+    object["input"] = s.input;
     return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
