@@ -11,6 +11,14 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
     return std::shared_ptr<WebRequest>(new WebRequest(std::move(url)));
 }
 
+std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::string body, std::string contentType) {
+    std::shared_ptr<WebRequest> request(new WebRequest(std::move(url)));
+    request->post_ = true;
+    request->postBody_ = std::move(body);
+    request->postContentType_ = std::move(contentType);
+    return request;
+}
+
 void WebRequest::Dispose() {
     Abort();
     std::vector<std::uint8_t>().swap(body_);

@@ -51,9 +51,16 @@ void WebRequest::SendWebRequest() {
     }
     emscripten_fetch_attr_t attr;
     emscripten_fetch_attr_init(&attr);
-    std::strcpy(attr.requestMethod, "GET");
+    std::strcpy(attr.requestMethod, post_ ? "POST" : "GET");
     attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
     attr.userData = this;
+    // Read while emscripten_fetch starts the request, below.
+    const char* headers[] = {"Content-Type", postContentType_.c_str(), nullptr};
+    if (post_) {
+        attr.requestData = postBody_.data();
+        attr.requestDataSize = postBody_.size();
+        attr.requestHeaders = headers;
+    }
     if (timeoutSeconds_ > 0) attr.timeoutMSecs = static_cast<unsigned long>(timeoutSeconds_ * 1000.0);
     const auto done = [](emscripten_fetch_t* fetch) {
         auto* request = static_cast<WebRequest*>(fetch->userData);
