@@ -127,8 +127,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* starhop_status() {
     const bool running = starhop::game != nullptr && starhop::game->page != nullptr;
     char line[256];
     std::snprintf(line, sizeof line,
-                  R"({"scene":"%s","song":%d,"songTime":%.4f,"score":%d,"result":%s,"frameWorkMs":%.3f)",
-                  scene.c_str(), PlayerProgressController::MusicPlay(), engine::MusicClock::SongTime(), score,
+                  R"({"scene":"%s","song":%d,"songTime":%.4f,"score":%d,"result":%s,"frameWorkMs":%.3f)", scene.c_str(),
+                  PlayerProgressController::MusicPlay(), engine::MusicClock::SongTime(), score,
                   result ? "true" : "false", running ? starhop::game->page->MeanFrameWorkMs() : 0.0);
     text = line;
     std::string best = ",\"best\":[", liked = ",\"liked\":[";

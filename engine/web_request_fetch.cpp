@@ -28,7 +28,9 @@ SystemState& State() {
     return state;
 }
 
-[[nodiscard]] bool IsFetchable(const std::string& url) { return url.starts_with("http://") || url.starts_with("https://"); }
+[[nodiscard]] bool IsFetchable(const std::string& url) {
+    return url.starts_with("http://") || url.starts_with("https://");
+}
 
 }  // namespace
 

@@ -16,7 +16,7 @@ ROOT=$(pwd)
 WEB="$ROOT/build/web"
 DEPS="$WEB/deps"
 SRC="$WEB/src"
-JOBS=${JOBS:-4}
+JOBS=${JOBS:-$(n=$(nproc); [ "$n" -gt 4 ] && n=4; echo "$n")}
 SQLITE_NPM="better-sqlite3@12.11.1"
 PUPPETEER_NPM="puppeteer-core@23"
 export NODE_PATH=/usr/share/nodejs  # emcc's acorn lives there on Debian

@@ -13,12 +13,18 @@ engine::KeyCode MapKey(const char* code) {
         engine::KeyCode key;
     };
     static constexpr Entry kKeys[] = {
-        {"Escape", engine::KeyCode::Escape},     {"BrowserBack", engine::KeyCode::Escape},
-        {"ArrowDown", engine::KeyCode::DownArrow}, {"ArrowUp", engine::KeyCode::UpArrow},
-        {"ArrowLeft", engine::KeyCode::LeftArrow}, {"ArrowRight", engine::KeyCode::RightArrow},
-        {"Space", engine::KeyCode::Space},       {"Enter", engine::KeyCode::Return},
-        {"NumpadEnter", engine::KeyCode::Return}, {"Backquote", engine::KeyCode::BackQuote},
-        {"F1", engine::KeyCode::F1},             {"KeyA", engine::KeyCode::A},
+        {"Escape", engine::KeyCode::Escape},
+        {"BrowserBack", engine::KeyCode::Escape},
+        {"ArrowDown", engine::KeyCode::DownArrow},
+        {"ArrowUp", engine::KeyCode::UpArrow},
+        {"ArrowLeft", engine::KeyCode::LeftArrow},
+        {"ArrowRight", engine::KeyCode::RightArrow},
+        {"Space", engine::KeyCode::Space},
+        {"Enter", engine::KeyCode::Return},
+        {"NumpadEnter", engine::KeyCode::Return},
+        {"Backquote", engine::KeyCode::BackQuote},
+        {"F1", engine::KeyCode::F1},
+        {"KeyA", engine::KeyCode::A},
         {"KeyD", engine::KeyCode::D},
     };
     for (const Entry& entry : kKeys) {

@@ -25,7 +25,7 @@ std::unique_ptr<WebPage> WebPage::Open(std::string* error) {
     attributes.minorVersion = 0;
     attributes.alpha = EM_TRUE;  // an RGBA8 frame, the format the multisampled world frame resolves into
     attributes.depth = EM_TRUE;
-    attributes.antialias = EM_FALSE;  // the world renderer resolves its own multisampled frame
+    attributes.antialias = EM_FALSE;             // the world renderer resolves its own multisampled frame
     attributes.preserveDrawingBuffer = EM_TRUE;  // screenshots of the page read the last frame
     attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
     page->context_ = emscripten_webgl_create_context(kCanvas, &attributes);
@@ -96,7 +96,9 @@ EM_BOOL WebPage::OnFrame(double /*time*/, void* self) {
     auto& page = *static_cast<WebPage*>(self);
     if (engine::Application::IsQuitRequested()) {
         // A page cannot close itself; the game stops and says so.
-        EM_ASM({ if (Module.starhopQuit) Module.starhopQuit(); });
+        EM_ASM({
+            if (Module.starhopQuit) Module.starhopQuit();
+        });
         return EM_FALSE;
     }
     const double started = emscripten_get_now();

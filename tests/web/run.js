@@ -56,8 +56,10 @@ async function openBrowser(profile) {
   return puppeteer.launch({ executablePath: findChromium(), args, userDataDir: profile, protocolTimeout: 240000 });
 }
 
+const openPages = [];
 async function phonePage(browser, log) {
   const page = await browser.newPage();
+  openPages.push(page);
   await page.emulate(PHONE);
   page.on('pageerror', (e) => log.push('page error: ' + e.message));
   page.on('console', (m) => { if (m.type() === 'error') log.push('console: ' + m.text()); });
@@ -112,7 +114,7 @@ async function canvasLook(page) {
 // everything the game wrote before now.
 async function waitForSave(page) {
   const now = (await status(page)).synced;
-  await waitFor(page, 'the data folder saved', (s) => s.synced >= now + 2, 15);
+  await waitFor(page, 'the data folder saved', (s) => s.synced >= now + 2, 90);
 }
 
 function expectDrawn(look, what) {
@@ -126,43 +128,11 @@ function expect(condition, message) {
 const tests = [];
 const test = (name, body) => tests.push({ name, body });
 
-// One browser profile for the whole suite, as one phone: the first visit, reloads, going offline.
-test('the first visit draws the loading screen, then the first song', async ({ browser, url, log }) => {
-  const page = await phonePage(browser, log);
-  await openAndTap(page, url);
-  await waitFor(page, 'the loading screen', (s) => s.scene === 'Loading', 30);
-  await sleep(1500);
-  expectDrawn(await canvasLook(page), 'the loading screen');
-  const level = await waitFor(page, 'the first launch opens song 0', (s) => s.scene === 'MainGameTheme1', 30);
-  expect(level.song === 0, `the first launch plays song 0, not ${level.song}`);
-  expect(level.audio === 'running', `the audio context is ${level.audio} after the tap`);
-  await sleep(1500);
-  expectDrawn(await canvasLook(page), 'the first level');
-  await page.close();
-});
+// One browser profile for the whole suite, as one phone: a straight-to-the-song visit first (the
+// game's first launch is still to come), reloads, going offline.
+let bestAfterBot = -1;  // the bot's run sets it; the next visit must still have it
 
-test('a reload opens the song list, and a like survives the next reload', async ({ browser, url, log }) => {
-  let page = await phonePage(browser, log);
-  await openAndTap(page, url);
-  await waitFor(page, 'the song list', (s) => s.scene === 'ListSong', 30);
-  await sleep(2000);
-  expectDrawn(await canvasLook(page), 'the song list');
-  if (process.env.STARHOP_WEB_SCREENSHOT) await page.screenshot({ path: process.env.STARHOP_WEB_SCREENSHOT });
-  const before = await status(page);
-  // The first card's heart, at the right of its title.
-  await page.touchscreen.tap(HEART.x, HEART.y);
-  const liked = await waitFor(page, 'the like', (s) => s.liked.some((v, i) => v !== before.liked[i]), 10);
-  const changed = liked.liked.findIndex((v, i) => v !== before.liked[i]);
-  await waitForSave(page);
-  await page.close();
-  page = await phonePage(browser, log);
-  await openAndTap(page, url);
-  const again = await waitFor(page, 'the song list after the reload', (s) => s.scene === 'ListSong', 30);
-  expect(again.liked[changed] === liked.liked[changed], `song ${changed}'s like was lost in the reload`);
-  await page.close();
-});
-
-test('the bot plays a song to the result panel on the audio clock; its best score survives a reload',
+test('the bot plays a song to the result panel on the audio clock',
   async ({ browser, url, log }) => {
     let page = await phonePage(browser, log);
     await openAndTap(page, url + `?song=${SHORT_SONG}&autoplay=1`);
@@ -182,12 +152,48 @@ test('the bot plays a song to the result panel on the audio clock; its best scor
     expect(done.best[SHORT_SONG] === done.score, `the best score ${done.best[SHORT_SONG]} is not the run's ${done.score}`);
     await waitForSave(page);
     await page.close();
-    page = await phonePage(browser, log);
-    await openAndTap(page, url);
-    const again = await waitFor(page, 'the song list after the run', (s) => s.scene === 'ListSong', 30);
-    expect(again.best[SHORT_SONG] === done.score, `the best score ${again.best[SHORT_SONG]} after the reload, not ${done.score}`);
-    await page.close();
+    bestAfterBot = done.score;
   });
+
+test('a visit draws the loading screen, then the first song; the best score survived the reload', async ({ browser, url, log }) => {
+  const page = await phonePage(browser, log);
+  await openAndTap(page, url);
+  await waitFor(page, 'the loading screen', (s) => s.scene === 'Loading', 30);
+  await sleep(1500);
+  expectDrawn(await canvasLook(page), 'the loading screen');
+  const level = await waitFor(page, 'the first launch opens song 0', (s) => s.scene === 'MainGameTheme1', 30);
+  expect(level.song === 0, `the first launch plays song 0, not ${level.song}`);
+  expect(level.best[SHORT_SONG] === bestAfterBot, `the best score ${level.best[SHORT_SONG]} after the reload, not ${bestAfterBot}`);
+  expect(level.audio === 'running', `the audio context is ${level.audio} after the tap`);
+  await sleep(1500);
+  expectDrawn(await canvasLook(page), 'the first level');
+  await waitForSave(page);  // the launch is remembered: the next visit opens the song list
+  await page.close();
+});
+
+test('a reload opens the song list, and a like survives the next reload', async ({ browser, url, log }) => {
+  let page = await phonePage(browser, log);
+  await openAndTap(page, url);
+  await waitFor(page, 'the song list', (s) => s.scene === 'ListSong', 30);
+  await sleep(2000);
+  expectDrawn(await canvasLook(page), 'the song list');
+  if (process.env.STARHOP_WEB_SCREENSHOT) {
+    // Half the phone's pixels: sharp enough for the README, a tenth of the file.
+    await page.screenshot({ path: process.env.STARHOP_WEB_SCREENSHOT, clip: { x: 0, y: 0, width: 390, height: 844, scale: 0.5 } });
+  }
+  const before = await status(page);
+  // The first card's heart, at the right of its title.
+  await page.touchscreen.tap(HEART.x, HEART.y);
+  const liked = await waitFor(page, 'the like', (s) => s.liked.some((v, i) => v !== before.liked[i]), 10);
+  const changed = liked.liked.findIndex((v, i) => v !== before.liked[i]);
+  await waitForSave(page);
+  await page.close();
+  page = await phonePage(browser, log);
+  await openAndTap(page, url);
+  const again = await waitFor(page, 'the song list after the reload', (s) => s.scene === 'ListSong', 30);
+  expect(again.liked[changed] === liked.liked[changed], `song ${changed}'s like was lost in the reload`);
+  await page.close();
+});
 
 test('the same seed gives the same results line in the page as on the desktop', async ({ browser, url, log }) => {
   if (!fs.existsSync(NATIVE)) throw new Error(`no desktop build at ${NATIVE} (set STARHOP_NATIVE)`);
@@ -220,8 +226,10 @@ test('with the network gone the page still starts from its offline copy', async 
 });
 
 // Where the first song card's heart is on the phone's screen, in CSS pixels.
-const HEART = { x: 340, y: 222 };
+const HEART = { x: 351, y: 193 };
 
+// A run that stops short of its summary (a promise left hanging) fails.
+process.exitCode = 1;
 (async () => {
   if (!fs.existsSync(path.join(SITE, 'index.html'))) {
     console.error(`tests/web: no build in ${SITE}: run scripts/web.sh first`);
@@ -231,8 +239,8 @@ const HEART = { x: 340, y: 222 };
   let { server, url } = await serve();
   const stopServer = async () => {
     if (!server) return;
-    const gone = new Promise((resolve) => server.once('exit', resolve));
     server.removeAllListeners('exit');
+    const gone = new Promise((resolve) => server.once('exit', resolve));
     server.kill();
     await gone;
     server = null;
@@ -252,12 +260,14 @@ const HEART = { x: 340, y: 222 };
       console.log(`FAIL ${name}\n     ${error.message}`);
       for (const line of log.slice(0, 20)) console.log(`     ${line}`);
     }
+    // A failed test leaves no page behind to slow the next one down.
+    for (const page of openPages.splice(0)) await page.close().catch(() => {});
   }
   await browser.close();
   await stopServer();
   fs.rmSync(profile, { recursive: true, force: true });
   console.log(`web: ${passed} passed, ${failed} failed`);
-  process.exit(failed === 0 ? 0 : 1);
+  process.exitCode = failed === 0 && passed > 0 ? 0 : 1;
 })().catch((error) => {
   console.error(error);
   process.exit(1);

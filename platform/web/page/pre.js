@@ -45,6 +45,8 @@ window.starhopStatus = function () {
   const context = starhopAudioContext();
   status.audio = context ? context.state : 'none';
   status.synced = starhopSync.synced;
+  status.threads = PThread.runningWorkers.length;
+  status.idleThreads = PThread.unusedWorkers.length;
   return status;
 };
 
