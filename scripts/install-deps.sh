@@ -1,6 +1,17 @@
 #!/bin/sh
 # Installs the Debian packages the game, its tools and its tests need (only what is missing).
+#   scripts/install-deps.sh        the desktop build and its tests
+#   scripts/install-deps.sh --web  the browser build and its tests (scripts/web.sh calls it)
 set -eu
+if [ "${1:-}" = "--web" ]; then
+  # emscripten, Chromium for the tests, dpkg-dev for apt-get source, and the headers Debian ships
+  # for any target (JSON, stb, CLI11) with the font the page preloads.
+  PACKAGES="emscripten chromium dpkg-dev cmake ninja-build python3 nlohmann-json3-dev libstb-dev libcli11-dev
+    fonts-dejavu-core"
+  # Node.js and npm may come from elsewhere than Debian; only their commands count.
+  command -v node >/dev/null 2>&1 || PACKAGES="$PACKAGES nodejs"
+  command -v npm >/dev/null 2>&1 || PACKAGES="$PACKAGES npm"
+else
 PACKAGES="build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libsqlite3-dev libssl-dev
   libcurl4-openssl-dev libstb-dev libvorbis-dev libsdl2-dev libepoxy-dev libopenal-dev libimgui-dev
@@ -9,6 +20,7 @@ PACKAGES="build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libsndfile1-dev libaubio-dev
   libpq-dev postgresql-15
   clang-format clang-tidy"
+fi
 missing=""
 for p in $PACKAGES; do
   dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"

@@ -26,18 +26,14 @@ as_root() {
 }
 
 install_packages() {
-  missing=""
-  for p in emscripten chromium dpkg-dev cmake ninja-build nlohmann-json3-dev libstb-dev libcli11-dev \
-    fonts-dejavu-core python3; do
-    dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
-  done
-  # Node.js may come from elsewhere than Debian; only its commands count.
-  command -v node >/dev/null 2>&1 || missing="$missing nodejs"
-  command -v npm >/dev/null 2>&1 || missing="$missing npm"
-  if [ -n "$missing" ]; then
-    as_root apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq $missing
-  fi
+  "$ROOT/scripts/install-deps.sh" --web
+}
+
+# puppeteer-core from npm (it drives Debian's Chromium; it downloads no browser of its own).
+install_puppeteer() {
+  [ -d "$WEB/node/node_modules/puppeteer-core" ] && return
+  mkdir -p "$WEB/node"
+  npm install --silent --no-audit --no-fund --prefix "$WEB/node" "$PUPPETEER_NPM" >/dev/null
 }
 
 # A deb-src line beside each deb line of the system's sources, once.
@@ -270,7 +266,8 @@ case "$command" in
     install_packages
     build_deps
     build_game
-    exec node "$ROOT/tests/web/run.js" "$WEB/site"
+    install_puppeteer
+    NODE_PATH="$WEB/node/node_modules" exec node "$ROOT/tests/web/run.js" "$WEB/site"
     ;;
   *)
     echo "usage: scripts/web.sh [build | serve [PORT] | test]" >&2
