@@ -252,6 +252,14 @@ build_game() {
   cmake --build "$WEB/game" --target starhop_web_site -j "$JOBS"
 }
 
+# The number-text check, natively and for the page (tests/web/number_text_check.cpp).
+build_checks() {
+  mkdir -p "$WEB/check"
+  c++ -std=c++20 -O1 "$ROOT/tests/web/number_text_check.cpp" -o "$WEB/check/number_text_check"
+  em++ -std=c++20 -O1 -sSINGLE_FILE=1 -isystem "$ROOT/platform/web/compat" "$ROOT/tests/web/number_text_check.cpp" \
+    -o "$WEB/check/number_text_check.js"
+}
+
 command=${1:-build}
 case "$command" in
   build | deps)
@@ -267,7 +275,8 @@ case "$command" in
     build_deps
     build_game
     install_puppeteer
-    NODE_PATH="$WEB/node/node_modules" exec node "$ROOT/tests/web/run.js" "$WEB/site"
+    build_checks
+    STARHOP_WEB_CHECKS="$WEB/check" NODE_PATH="$WEB/node/node_modules" exec node "$ROOT/tests/web/run.js" "$WEB/site"
     ;;
   *)
     echo "usage: scripts/web.sh [build | serve [PORT] | test]" >&2

@@ -6,7 +6,8 @@
 //
 // Environment: STARHOP_NATIVE (the desktop build's starhop, for the results-line check; default
 // build/release/app/starhop), STARHOP_CHROMIUM (default: chromium on PATH),
-// STARHOP_WEB_SCREENSHOT (writes the song list as a phone sees it there).
+// STARHOP_WEB_SCREENSHOT (writes the song list as a phone sees it there), STARHOP_WEB_CHECKS (the
+// folder of the number-text check's two builds; scripts/web.sh test makes them).
 'use strict';
 const { spawn, execFileSync } = require('child_process');
 const fs = require('fs');
@@ -213,6 +214,16 @@ test('the same seed gives the same results line in the page as on the desktop', 
   expect(lines.length > 0, 'the page printed no results line');
   expect(lines[0] === native, `page ${lines[0]}\n       desktop ${native}`);
   await page.close();
+});
+
+test('the page writes and reads numbers as the desktop does', async () => {
+  const folder = process.env.STARHOP_WEB_CHECKS || path.join(ROOT, 'build/web/check');
+  const native = execFileSync(path.join(folder, 'number_text_check'), { encoding: 'utf8' });
+  const page = execFileSync(process.execPath, [path.join(folder, 'number_text_check.js')], { encoding: 'utf8' });
+  const a = native.split('\n'), b = page.split('\n');
+  const first = a.findIndex((line, i) => line !== b[i]);
+  expect(a.length > 2000 && first < 0 && a.length === b.length,
+    `line ${first + 1}: desktop "${a[first]}", page "${b[first]}"`);
 });
 
 test('with the network gone the page still starts from its offline copy', async ({ browser, url, log, stopServer }) => {
