@@ -72,6 +72,9 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool pendingDestroy_ = false;
+    // Whether the concrete type overrides Update / LateUpdate: the frame visits only those.
+    bool updates_ = true;
+    bool lateUpdates_ = true;
 };
 
 }  // namespace engine
