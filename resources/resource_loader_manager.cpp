@@ -160,7 +160,8 @@ void ResourceLoaderManager::FetchWholePicture(const std::string& url, bool cache
         address = GetPathFileCache(file);
         isLocal = true;
     }
-    auto onTexture = [this, url, address, file, cacheLocal, isLocal](const std::shared_ptr<engine::Texture2D>& texture) {
+    auto onTexture = [this, url, address, file, cacheLocal,
+                      isLocal](const std::shared_ptr<engine::Texture2D>& texture) {
         if (!texture && isLocal) {
             // A damaged cache file would stand in for the picture for good: drop it, fetch anew.
             engine::LogWarning("Picture cache file " + file + " does not decode; fetching it again");
