@@ -166,8 +166,10 @@ TEST_F(ResourceLoaderTest, WholePicturesAreFetchedOncePerAddressAndAnsweredFromM
     int failed = 0;
     for (const char* path : {"/missing", "/missing", "/text/x.png", "/text/x.png"}) {
         const int before = Hits(path);
-        loader.DownloadSpriteDefault(Url(path), [&](const std::shared_ptr<Sprite>&) { ++failed; }, true);
-        loader.DownloadSpriteDefault(Url(path), [&](const std::shared_ptr<Sprite>&) { ++failed; }, true);
+        loader.DownloadSpriteDefault(
+            Url(path), [&](const std::shared_ptr<Sprite>&) { ++failed; }, true);
+        loader.DownloadSpriteDefault(
+            Url(path), [&](const std::shared_ptr<Sprite>&) { ++failed; }, true);
         ASSERT_TRUE(RunUntil([&] { return !loader.dicWaitDefault.contains(Url(path)); })) << path;
         EXPECT_GT(Hits(path), before) << path << " is fetched again";
     }

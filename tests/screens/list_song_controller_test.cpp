@@ -394,8 +394,7 @@ TEST_F(ListSongTest, AScrollViewBuildsOnlyTheCardsInViewAndTheyFollowTheScrollin
                   -(15.0F + 265.0F * static_cast<float>(songs[k])));
         EXPECT_FALSE(Disc(*card).isRound);
     }
-    EXPECT_EQ(&content.GetChild(content.childCount() - 1)->gameObject(),
-              &list.privacyPolicyButton.Get()->gameObject());
+    EXPECT_EQ(&content.GetChild(content.childCount() - 1)->gameObject(), &list.privacyPolicyButton.Get()->gameObject());
 
     list.scroll.Get()->SetOffset(0);
     Frames(1);
