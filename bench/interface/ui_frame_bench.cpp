@@ -1,7 +1,8 @@
 // One frame of a standing screen: the engine's frame (widgets' updates, the scroll view, layout
 // queries) and the interface's submission (UiBatch: every widget's pictures and glyphs in one
-// vertex list, which the renderer sends in one draw call). Reports quads, draw calls and heap
-// allocations per frame (should be 0), on the song list with 40 and 5,000 songs and on the result panel.
+// vertex list, which the renderer sends in a few runs). Reports quads, draw calls, the screens
+// of pixels shaded and heap allocations per frame (should be 0), on the song list with 40 and
+// 5,000 songs and on the result panel.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -65,7 +66,9 @@ void MeasureFrames(benchmark::State& state) {
     // The engine's frame alone, as a headless run pays it.
     state.counters["tick_us"] = frames > 0 ? 1e6 * tickSeconds / static_cast<double>(frames) : 0;
     state.counters["quads"] = static_cast<double>(batch.quadCount());
-    state.counters["draw_calls"] = batch.vertices().empty() ? 0 : 1;
+    state.counters["draw_calls"] = static_cast<double>(batch.runs().size()) + (batch.occluders().empty() ? 0.0 : 1.0);
+    // Pixels shaded per frame, in screens: what a software rasteriser's frame time follows.
+    state.counters["shaded_screens"] = batch.EstimateShadedScreens(width, height);
     state.counters["allocs_per_frame"] =
         frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     engine::FrameLoop::Shutdown();
