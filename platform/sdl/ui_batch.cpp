@@ -184,7 +184,7 @@ void UiBatch::AddBackdrop(const engine::Rect& rect, std::span<const engine::Pict
         }
         return out;
     };
-    const float order = static_cast<float>(shapes_);
+    const auto order = static_cast<float>(shapes_++);  // in front of nothing, behind all that follows
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             const float x0 = screen_.x + screen_.width * static_cast<float>(column) / static_cast<float>(columns);
