@@ -72,9 +72,8 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool pendingDestroy_ = false;
-    // Whether the concrete type overrides Update / LateUpdate: the frame visits only those.
-    bool updates_ = true;
-    bool lateUpdates_ = true;
+    bool runsUpdate_ = true;  // false when the class leaves Update (or LateUpdate) as it is here
+    bool runsLateUpdate_ = true;
 };
 
 }  // namespace engine

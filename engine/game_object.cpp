@@ -26,7 +26,7 @@ GameObject& GameObject::Create(std::string name, Transform* parent) {
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
-    if ((c.updates_ || c.lateUpdates_) && !inUpdateList_) World::JoinUpdateList(*this);
+    if ((c.runsUpdate_ || c.runsLateUpdate_) && !inUpdateList_) World::JoinUpdateList(*this);
     components_.push_back(std::move(component));
     if (World::buildDepth_ > 0) {
         World::awakeQueue_.emplace_back(&c);
@@ -173,7 +173,7 @@ void World::JoinUpdateList(GameObject& object) {
     }
 }
 
-void World::RunEachStarted(void (Component::*hook)(), bool Component::*overrides) {
+void World::RunEachStarted(void (Component::*hook)(), bool Component::*runs) {
     walkingUpdateList_ = true;
     const std::size_t count = updateList_.size();  // objects created now run from the next frame
     for (std::size_t i = 0; i < count; ++i) {
@@ -181,7 +181,7 @@ void World::RunEachStarted(void (Component::*hook)(), bool Component::*overrides
         if (!object.activeInHierarchy_) continue;
         for (std::size_t j = 0; j < object.components_.size(); ++j) {
             Component& c = *object.components_[j];
-            if (c.*overrides && c.started_ && c.enableSent_ && !c.pendingDestroy_) (c.*hook)();
+            if (c.*runs && c.started_ && c.enableSent_ && !c.pendingDestroy_) (c.*hook)();
             if (!object.activeInHierarchy_) break;
         }
     }
@@ -194,8 +194,8 @@ void World::RunEachStarted(void (Component::*hook)(), bool Component::*overrides
     lateJoiners_.clear();
 }
 
-void World::RunUpdates() { RunEachStarted(&Component::Update, &Component::updates_); }
-void World::RunLateUpdates() { RunEachStarted(&Component::LateUpdate, &Component::lateUpdates_); }
+void World::RunUpdates() { RunEachStarted(&Component::Update, &Component::runsUpdate_); }
+void World::RunLateUpdates() { RunEachStarted(&Component::LateUpdate, &Component::runsLateUpdate_); }
 
 void World::MarkDestroyed(GameObject& object) {
     object.pendingDestroy_ = true;
