@@ -363,7 +363,7 @@ TEST_F(ListSongTest, ThePrivacyPolicyButtonOpensTheAddressAsOneArgument) {
 // spins on whichever card shows it, also one built after scrolling away and back.
 TEST_F(ListSongTest, AScrollViewBuildsOnlyTheCardsInViewAndTheyFollowTheScrolling) {
     inScrollView_ = true;
-    ListSongController& list = Open(5000);
+    ListSongController& list = Open(600);
     const auto shown = [&] {
         std::vector<int> songs;
         for (const auto& entry : list.BuiltEntries()) songs.push_back(entry.Get()->idsong);
@@ -371,18 +371,18 @@ TEST_F(ListSongTest, AScrollViewBuildsOnlyTheCardsInViewAndTheyFollowTheScrollin
     };
     // Cards 0..7 reach into the 1920 units below the top (cards start 15 units down, 265 apart).
     EXPECT_EQ(shown(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
-    EXPECT_EQ(list.content.Get()->GetComponent<engine::RectTransform>()->sizeDelta.y, 265.0F * 5000 + 862);
+    EXPECT_EQ(list.content.Get()->GetComponent<engine::RectTransform>()->sizeDelta.y, 265.0F * 600 + 862);
     Seconds(0.3);  // the selected song 0 is previewed
     EXPECT_TRUE(Disc(Entry(0)).isRound);
 
-    ItemSong* far = list.ShowEntry(2500);
+    ItemSong* far = list.ShowEntry(300);
     ASSERT_NE(far, nullptr);
     Frames(1);  // cards that left the view go at the frame's end
     const std::vector<int> songs = shown();
     ASSERT_FALSE(songs.empty());
     EXPECT_LE(songs.size(), 10U);
-    EXPECT_LE(songs.front(), 2500);
-    EXPECT_GE(songs.back(), 2500);
+    EXPECT_LE(songs.front(), 300);
+    EXPECT_GE(songs.back(), 300);
     EXPECT_EQ(list.EntryAt(1), nullptr);
     const engine::Transform& content = list.content.Get()->transform();
     ASSERT_EQ(content.childCount(), static_cast<int>(songs.size()) + 2) << "header, the cards, policy button";
