@@ -53,6 +53,7 @@ void GameManager::Start() {
         return;
     }
     MusicManager::Instance().SetSongClip(song->audioClip);
+    MusicManager::Instance().SetSongGainDb(song->gainDb);
     MapController& map = MapController::Instance();
     map.gameSpeed = gameSpeed;
     map.dataTime = song->s_TimeBeat;

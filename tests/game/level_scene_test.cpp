@@ -58,6 +58,7 @@ protected:
         content->tuning.theme = theme;
         auto catalogue = std::make_shared<DataSong>();
         catalogue->songs.push_back({0, "Test Song", "test.bin", TypeSong::Ad, beats, distanceBeat, "", nullptr});
+        catalogue->songs[0].gainDb = songGainDb_;
         for (int i = 1; i < songs; ++i) {
             catalogue->songs.push_back(
                 {i, "Other " + std::to_string(i), "", TypeSong::Default, beats, distanceBeat, "", nullptr});
@@ -85,6 +86,8 @@ protected:
         input_.Tap(next, {540, 500});
         Frames(1);
     }
+    // The loudness gain of song 0.
+    float songGainDb_ = 0;
     static PlayerController& Runner() { return *PlayerController::ins.Get(); }
     static engine::Animator& Body() { return *Runner().playerChildObject.Get()->GetComponent<engine::Animator>(); }
     // The analytics events sent so far, as the engine analytics service recorded them.
@@ -883,6 +886,17 @@ TEST_F(LevelScene, TheBackKeyPausesTheRunAndResumeCountsBackIn) {
     Seconds(0.5);
     EXPECT_NEAR(Runner().currentTime, clock + 0.5F, 0.05F);
     EXPECT_NEAR(music.time(), songAt + 0.5F, 0.05F);
+}
+
+TEST_F(LevelScene, TheSongPlaysAtItsLoudnessGainInTheLevelAndInItsPreview) {
+    songGainDb_ = -6.0F;
+    Load("1#2.5#4");
+    SoundManager::SetMusicVolume(0.5F);
+    const float gain = std::pow(10.0F, -6.0F / 20.0F);
+    EXPECT_NEAR(MusicManager::Instance().audioSource.Get()->outputVolume(), 0.5F * gain, 1e-4);
+    SoundManager& sound = *SoundManager::Instance();
+    sound.PlayMusic(0, true);
+    EXPECT_NEAR(sound.music.Get()->outputVolume(), 0.5F * gain, 1e-4) << "the preview is as loud as the level";
 }
 
 TEST_F(LevelScene, ThePausePanelsVolumesTurnTheSongDownWhileTheRunnerWaits) {
