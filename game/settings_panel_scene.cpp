@@ -30,6 +30,10 @@ SettingsPanel& BuildSettingsPanel(engine::GameObject& canvas) {
     card.AddComponent<engine::Image>();
     PanelLabel("Title", card, {0, 440}, "SETTINGS");
     panel.volumes = HandleOf(BuildVolumeSliders(card, 280));
+    PanelLabel("FrameRateLabel", card, {-200, -120}, "FRAME RATE");
+    engine::Button& frameRate = PanelButton("BtnFrameRate", "OFF", card, -120);
+    panel.txtFrameRate = FindWidgetComponent<engine::Text>(frameRate.gameObject(), "Caption");
+    CallOn(frameRate.onClick, handle, &SettingsPanel::btnFrameRateClick);
     CallOn(PanelButton("BtnTiming", "AUDIO TIMING", card, -260).onClick, handle, &SettingsPanel::btnTimingClick);
     CallOn(PanelButton("BtnClose", "CLOSE", card, -420).onClick, handle, &SettingsPanel::Close);
     object.SetActive(false);

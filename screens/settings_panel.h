@@ -1,9 +1,10 @@
 #pragma once
-// The settings panel over the song list: the volumes (see VolumeSliders), the way to the
-// audio-timing calibration, and Close. The panel is this component's object; the song list opens
+// The settings panel over the song list: the volumes (see VolumeSliders), the frame-rate
+// overlay's switch, the way to the audio-timing calibration, and Close. The panel is this component's object; the song list opens
 // it and hands it the back key while it is open.
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/ui_text.h"
 #include "screens/volume_sliders.h"
 
 namespace starhop {
@@ -11,6 +12,8 @@ namespace starhop {
 class SettingsPanel : public engine::Component {
 public:
     engine::Handle<VolumeSliders> volumes;
+    // The caption of the frame-rate switch: "ON" or "OFF".
+    engine::Handle<engine::Text> txtFrameRate;
 
     // Shows the stored volumes, with the music slider taking the arrow keys.
     void Open();
@@ -19,6 +22,8 @@ public:
 
     // The audio-offset calibration scene.
     void btnTimingClick();
+    // Shows or hides the frame-rate overlay in levels.
+    void btnFrameRateClick();
 };
 
 }  // namespace starhop
