@@ -30,6 +30,7 @@
 #include "level/scroll_road_controller.h"
 #include "level/sprite_renderer.h"
 #include "screens/canvas_controller.h"
+#include "screens/hide_while_shown.h"
 #include "screens/pause_controller.h"
 
 namespace starhop {
@@ -266,8 +267,12 @@ void BuildLevelScene(const GameContent& content) {
     noVideo.fontSize = 40;
     noVideo.gameObject().SetActive(false);
     canvas.noVideoNote = engine::Handle<engine::GameObject>(&noVideo.gameObject());
+    // The result card hides the running game's progress bar standing over its top edge.
+    endgame.AddComponent<HideWhileShown>().hidden.emplace_back(&progress);
     BuildPausePanel(canvasObject);
     auto& labelImage = Widget<engine::Image>("ImgPerfect", canvasObject);
+    // Drawn with the running game, under the continue, result and pause panels and their scrims.
+    labelImage.transform().SetSiblingIndex(gamePlay.transform().GetSiblingIndex() + 1);
     StyleLevelHud(canvasObject, labelImage, tuning.perfect, tuning.good);
     labelImage.gameObject().SetActive(false);
 

@@ -856,6 +856,9 @@ TEST_F(LevelScene, TheBackKeyPausesTheRunAndResumeCountsBackIn) {
     Frames(1);
     ASSERT_TRUE(pause.IsPaused());
     EXPECT_TRUE(pause.pausePanel.Get()->activeSelf());
+    EXPECT_LT(MapController::Instance().imgPerfect.Get()->transform().GetSiblingIndex(),
+              pause.pausePanel.Get()->transform().GetSiblingIndex())
+        << "the judgement label is drawn under the pause scrim";
     EXPECT_FALSE(music.isPlaying());
     const float clock = Runner().currentTime;
     const float depth = Runner().transform().position().z;
@@ -886,6 +889,21 @@ TEST_F(LevelScene, TheBackKeyPausesTheRunAndResumeCountsBackIn) {
     Seconds(0.5);
     EXPECT_NEAR(Runner().currentTime, clock + 0.5F, 0.05F);
     EXPECT_NEAR(music.time(), songAt + 0.5F, 0.05F);
+}
+
+TEST_F(LevelScene, TheProgressBarIsCentredLikeTheScoreInAnyWindowShape) {
+    for (const auto& [width, height] : {std::pair{1080, 1920}, std::pair{1920, 1080}, std::pair{2400, 1080}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        engine::Screen::SetSize(width, height);
+        Load("1#2.5#4");
+        CanvasController& hud = CanvasController::Instance();
+        const auto centre = [](const engine::Component& c) {
+            const engine::Rect r = c.GetComponent<engine::RectTransform>()->ScreenRect();
+            return r.x + r.width / 2;
+        };
+        EXPECT_NEAR(centre(*hud.progressObject.Get()), static_cast<float>(width) / 2, 1.0F);
+        EXPECT_NEAR(centre(*hud.scoreText.Get()), static_cast<float>(width) / 2, 1.0F);
+    }
 }
 
 TEST_F(LevelScene, TheSongPlaysAtItsLoudnessGainInTheLevelAndInItsPreview) {
@@ -1057,9 +1075,12 @@ TEST_F(LevelScene, ResultPanelShowsTheCompletionStarsAndSuggestionsThenGoesHome)
         EXPECT_EQ(slot.Get()->txtName.Get()->text.rfind("Other ", 0), 0u);
     }
     EXPECT_NE(hud.itemNewSong[0].Get()->idsong, hud.itemNewSong[1].Get()->idsong);
+    engine::GameObject& progress = hud.progressObject.Get()->gameObject();
+    EXPECT_TRUE(progress.activeInHierarchy());
     Tap();
     Seconds(9.0);  // completion, the closing sequence and the result panel's delay
     ASSERT_TRUE(hud.endgamePanel.Get()->activeSelf());
+    EXPECT_FALSE(progress.activeInHierarchy()) << "the bar and its star would stand over the card's top edge";
     auto* display = hud.endgamePanel.Get()->GetComponentInChildren<LoadPersent>();
     ASSERT_NE(display, nullptr);
     Seconds(2.0);  // the bar fills in a second, then three stars 0.3 s apart
