@@ -15,6 +15,7 @@
 #include "game/level_models.h"
 #include "game/level_templates.h"
 #include "game/milestone_sign_look.h"
+#include "game/occluder_fade.h"
 #include "game/run_end_ad_offer.h"
 #include "game/scene_nodes.h"
 #include "game/squash_stretch.h"
@@ -55,6 +56,7 @@ void DressMilestoneSign(LevelDressing& dressing, SpriteRenderer& sign) {
     engine::GameObject& percent = engine::GameObject::Create("Percent", &board.transform());
     percent.transform().SetLocalPosition({0.3F, 0, 0});
     dressing.Dress(percent, LevelModels::Get().percentSign);
+    dressing.AddOccluderFade(board);
 }
 
 engine::GameObject& Child(const char* name, engine::GameObject& parent, bool active = true) {
@@ -181,6 +183,7 @@ void BuildLevelScene(const GameContent& content) {
     bodyBox.center = tuning.runner.body.center.v();
     bodyBox.size = tuning.runner.body.size.v();
     bodyBox.SetEnabled(false);
+    OccluderFade::Watch(HandleOf(bodyBox));
     body.AddComponent<engine::Animator>(templates->BodyController());
     engine::GameObject& shadow = Child("Shadow", runnerObject);
     if (dressing) {
