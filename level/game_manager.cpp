@@ -57,6 +57,7 @@ void GameManager::Start() {
     MapController& map = MapController::Instance();
     map.gameSpeed = gameSpeed;
     map.dataTime = song->s_TimeBeat;
+    map.safeOpeningStars = song->safeOpeningStars;
     map.GeneratorMap();
     if (!map.buildError.empty()) {
         levelError = map.buildError;

@@ -30,6 +30,8 @@ void ReadJsonFields(const engine::JsonReader& reader, Song& record) {
                       static_cast<double>(kMinGainDb), static_cast<double>(kMaxGainDb));
         reader.Fail(message);
     }
+    reader.Field("safeOpeningStars", record.safeOpeningStars);
+    if (record.safeOpeningStars < 0) reader.Fail("safeOpeningStars must not be negative");
 }
 
 void ReadJsonFields(const engine::JsonReader& reader, DataSong& record) { reader.Field("songs", record.songs); }

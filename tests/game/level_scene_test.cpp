@@ -59,6 +59,7 @@ protected:
         auto catalogue = std::make_shared<DataSong>();
         catalogue->songs.push_back({0, "Test Song", "test.bin", TypeSong::Ad, beats, distanceBeat, "", nullptr});
         catalogue->songs[0].gainDb = songGainDb_;
+        catalogue->songs[0].safeOpeningStars = safeOpeningStars_;
         for (int i = 1; i < songs; ++i) {
             catalogue->songs.push_back(
                 {i, "Other " + std::to_string(i), "", TypeSong::Default, beats, distanceBeat, "", nullptr});
@@ -86,8 +87,9 @@ protected:
         input_.Tap(next, {540, 500});
         Frames(1);
     }
-    // The loudness gain of song 0.
+    // The loudness gain and the safe opening of song 0.
     float songGainDb_ = 0;
+    int safeOpeningStars_ = 0;
     static PlayerController& Runner() { return *PlayerController::ins.Get(); }
     static engine::Animator& Body() { return *Runner().playerChildObject.Get()->GetComponent<engine::Animator>(); }
     // The analytics events sent so far, as the engine analytics service recorded them.
@@ -637,6 +639,49 @@ TEST_F(LevelScene, EachBeatGetsItsStarAndAFlycamOrACarWhereTheSeedPutsThem) {
     }
     EXPECT_GT(flycams, 0);
     EXPECT_GT(cars, 0);
+}
+
+TEST_F(LevelScene, ASafeOpeningPlacesNoHazardUntilTheFirstStarsAreMetAndKeepsTheRestOfTheMap) {
+    const std::string beats = "1#2.5#4#5.5#7#8.5#10#11.5#13#14.5#16#17.5#19#20.5#22#23.5";
+    const auto hazards = [] {
+        int active = 0;
+        PoolerManager& pools = PoolerManager::Instance();
+        for (auto* list : {&pools.listObstaclesPooler, &pools.listCarPooler}) {
+            for (const auto& handle : *list) active += handle.Get() != nullptr && handle.Get()->activeSelf() ? 1 : 0;
+        }
+        return active;
+    };
+    // Every beat spawned, the runner having met `met` stars from the start.
+    const auto spawnAll = [&](int met) {
+        Load(beats);
+        MapController& map = MapController::Instance();
+        Runner().countGood = met;
+        std::vector<int> hazardsAt;
+        while (map.indexCreateObject < map.countBeat) {
+            const int before = hazards();
+            map.SpawnNextMapObjectItem();
+            hazardsAt.push_back(hazards() - before);
+        }
+        return std::pair{hazardsAt, map.listPositionStar};
+    };
+    (void)spawnAll(0);  // the first load of a test draws for objects made once; compare later ones
+    const auto [plainHazards, plainStars] = spawnAll(0);
+    EXPECT_EQ(plainHazards, std::vector<int>(12, 1)) << "without it every beat brings its fly-cam or car";
+
+    safeOpeningStars_ = 3;
+    const auto [tapOnly, tapOnlyStars] = spawnAll(0);
+    std::vector<int> lateHazards(8, 0);  // beats 4..11: the first four were spawned at load
+    lateHazards.resize(12, 1);
+    EXPECT_EQ(tapOnly, lateHazards) << "a player who meets no star gets hazards after four beats a star";
+    EXPECT_EQ(tapOnlyStars, plainStars) << "the stars wait where they would have been";
+    const auto [steered, steeredStars] = spawnAll(3);
+    EXPECT_EQ(steered, std::vector<int>(12, 1)) << "three stars met: the opening is over";
+
+    // The catalogue carries it; a negative one is refused with the song's key.
+    EXPECT_EQ(
+        ReadDataSong(R"({"songs": [{"s_Name": "A", "safeOpeningStars": 3}]})", "c.json").songs[0].safeOpeningStars, 3);
+    EXPECT_THROW((void)ReadDataSong(R"({"songs": [{"s_Name": "A", "safeOpeningStars": -1}]})", "c.json"),
+                 engine::JsonError);
 }
 
 TEST_F(LevelScene, TheMapPlacesGateAndRoadEndBehindTheLastLandingAndTheMarkerCountsTheStars) {
