@@ -245,6 +245,8 @@ def make_song(recipe, build, out, work):
         "difficulty": recipe["band"],
         "gainDb": gain_db_for(measured),
     }
+    if recipe.get("safeOpeningStars"):
+        entry["safeOpeningStars"] = recipe["safeOpeningStars"]
     report.update({"lufs": measured.integrated, "dbtp": measured.true_peak})
     report.update({"jumps": jumps, "mean_gap_s": mean_gap, "distanceBeat": distance,
                    "bytes": ogg.stat().st_size, "sections": "/".join(facts["sections"])})
