@@ -17,6 +17,7 @@
 #include "engine/scene_manager.h"
 #include "engine/time.h"
 #include "engine/ui_button.h"
+#include "engine/ui_layout.h"
 #include "engine/ui_rect_transform.h"
 #include "engine/ui_slider.h"
 #include "game/headless/autoplay_bot.h"
@@ -40,6 +41,7 @@
 #include "screens/load_persent.h"
 #include "screens/pause_controller.h"
 #include "screens/player_progress_controller.h"
+#include "screens/revive_countdown.h"
 #include "screens/star_fx_controller.h"
 #include "screens/volume_sliders.h"
 #include "services/standin/engine_analytics.h"
@@ -69,7 +71,7 @@ protected:
         content_ = content;
         RegisterScenes(content_);
         EnsureSoundManager(content_->catalogue);
-        PlayerProgressController::SetMusicPlay(0);
+        PlayerProgressController::SetMusicPlay(selected_);
         engine::Input::SetSource(&input_);
         engine::Random::InitState(3);
         engine::SceneManager::LoadScene(kLevelScene);
@@ -90,6 +92,8 @@ protected:
     // The loudness gain and the safe opening of song 0.
     float songGainDb_ = 0;
     int safeOpeningStars_ = 0;
+    // The song the level plays.
+    int selected_ = 0;
     static PlayerController& Runner() { return *PlayerController::ins.Get(); }
     static engine::Animator& Body() { return *Runner().playerChildObject.Get()->GetComponent<engine::Animator>(); }
     // The analytics events sent so far, as the engine analytics service recorded them.
@@ -372,6 +376,46 @@ TEST_F(LevelScene, GodModePassesObstaclesButNotCars) {
     Runner().OnItemContact(Item("CarBlue", TypeMapObjectItem::Car, {0, 0.4F, 2}));
     EXPECT_FALSE(Runner().isJump);
     EXPECT_EQ(Runner().countDie, 1);
+}
+
+TEST_F(LevelScene, TheSteeringHintShowsUntilARunStartsAndComesBackAfterAnEarlyDeathOnTheFirstSongs) {
+    const std::string beats = "1#2.5#4#5.5#7#8.5";
+    const auto hintShown = [] {
+        const engine::GameObject* hint =
+            engine::FindWidget(CanvasController::Instance().gameObject(), "StartPanel/SteerHint");
+        return hint != nullptr && hint->activeInHierarchy();
+    };
+    Load(beats, 0.5F, "Theme1", 3);
+    EXPECT_TRUE(hintShown()) << "a new player sees it";
+    engine::SceneManager::LoadScene(kListSongScene);  // home from the start panel: no run yet
+    Frames(2);
+    Load(beats, 0.5F, "Theme1", 3);
+    EXPECT_TRUE(hintShown());
+    Tap();
+    Load(beats, 0.5F, "Theme1", 3);
+    EXPECT_FALSE(hintShown()) << "a run was started with it";
+
+    struct Case {
+        int song;
+        int starsMet;
+        bool back;
+    };
+    for (const Case c : {Case{0, 0, true}, Case{1, 4, true}, Case{0, 5, false}, Case{2, 0, false}}) {
+        SCOPED_TRACE("song " + std::to_string(c.song) + ", " + std::to_string(c.starsMet) + " stars met");
+        engine::PlayerPrefs::SetInt(SteerHint::kSeenKey, 1);
+        selected_ = c.song;
+        Load(beats, 0.5F, "Theme1", 3);
+        Tap();
+        Runner().countGood = c.starsMet;
+        Runner().OnItemContact(Item("Flycam2", TypeMapObjectItem::Obstacles, {0, 1.4F, 2}));
+        Seconds(2.5);
+        ASSERT_TRUE(CanvasController::Instance().panelContinue.Get()->activeSelf());
+        CanvasController::Instance().GameContinue();  // the video was watched
+        Frames(1);
+        EXPECT_EQ(hintShown(), c.back) << "on the continue's start panel";
+        Load(beats, 0.5F, "Theme1", 3);
+        EXPECT_EQ(hintShown(), c.back) << "on the next try";
+    }
 }
 
 TEST_F(LevelScene, DeathOffersTheContinueOnTheHudsClock) {
