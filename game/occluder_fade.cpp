@@ -31,7 +31,7 @@ struct ScreenBox {
     bool visible = false;
 };
 
-engine::Handle<engine::BoxCollider> watched;
+engine::Handle<engine::BoxCollider> watchedBody;
 ScreenBox watchedBox;
 std::int64_t watchedFrame = -1;
 
@@ -61,7 +61,7 @@ const ScreenBox& Watched() {
     if (watchedFrame == engine::Time::frameCount()) return watchedBox;
     watchedFrame = engine::Time::frameCount();
     watchedBox = {};
-    const engine::BoxCollider* body = watched.Get();
+    const engine::BoxCollider* body = watchedBody.Get();
     const engine::Camera* camera = engine::Camera::main();
     if (body == nullptr || camera == nullptr) return watchedBox;
     const engine::Collider::WorldBox world = body->ComputeWorldBox();
@@ -81,7 +81,7 @@ const ScreenBox& Watched() {
 }  // namespace
 
 void OccluderFade::Watch(engine::Handle<engine::BoxCollider> body) {
-    watched = body;
+    watchedBody = body;
     watchedFrame = -1;
 }
 
