@@ -3,6 +3,7 @@
 #include "engine/game_object.h"
 #include "engine/scene_manager.h"
 #include "screens/fps_display.h"
+#include "screens/quality_choice.h"
 #include "screens/scene_flow.h"
 
 namespace starhop {
@@ -16,6 +17,7 @@ void ShowFrameRateSwitch(const engine::Handle<engine::Text>& caption) {
 void SettingsPanel::Open() {
     gameObject().SetActive(true);
     if (VolumeSliders* shown = volumes.Get()) shown->Show();
+    if (engine::Text* caption = txtQuality.Get()) caption->text = QualityChoice::Caption(QualityChoice::Load());
     ShowFrameRateSwitch(txtFrameRate);
 }
 
@@ -29,5 +31,11 @@ void SettingsPanel::Close() { gameObject().SetActive(false); }
 bool SettingsPanel::isOpen() const { return gameObject().activeInHierarchy(); }
 
 void SettingsPanel::btnTimingClick() { engine::SceneManager::LoadScene(kCalibrationScene); }
+
+void SettingsPanel::btnQualityClick() {
+    const std::optional<int> next = QualityChoice::Next(QualityChoice::Load());
+    QualityChoice::Apply(next);
+    if (engine::Text* caption = txtQuality.Get()) caption->text = QualityChoice::Caption(next);
+}
 
 }  // namespace starhop
