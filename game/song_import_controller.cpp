@@ -63,6 +63,10 @@ SongImportController& SongImportController::Build(engine::GameObject& canvas, Li
     }
     box.SetActive(false);
     auto& controller = canvas.AddComponent<SongImportController>();
+    const engine::Handle<SongImportController> self(&controller);
+    box.AddComponent<engine::Button>().onClick.AddListener([self] {
+        if (SongImportController* shown = self.Get()) shown->DismissMessage();
+    });
     controller.list = engine::Handle<ListSongController>(&songList);
     controller.panel = engine::Handle<engine::GameObject>(&box);
     controller.fill = engine::Handle<engine::Image>(&bar);
@@ -76,26 +80,45 @@ void SongImportController::Update() {
         if (std::optional<SongImportOutcome> outcome = SongImportJob::TakeOutcome()) Finish(*outcome);
         if (!queue_.empty() && SongImportJob::Start(queue_.front(), libraryFolder)) queue_.erase(queue_.begin());
     }
-    if (SongImportJob::Busy()) {
-        const float progress = SongImportJob::Progress();
-        if (engine::GameObject* box = panel.Get()) box->SetActive(true);
-        if (engine::Image* bar = fill.Get()) bar->SetFillAmount(progress);
-        if (engine::Text* text = label.Get()) {
-            text->text = "Importing " + SongImportJob::File().filename().string() + "  " +
-                         std::to_string(static_cast<int>(progress * 100)) + " %";
-        }
-        messageLeft_ = 0;
-    } else if (messageLeft_ > 0) {
-        messageLeft_ -= engine::Time::deltaTime();
-        if (messageLeft_ <= 0) {
-            if (engine::GameObject* box = panel.Get()) box->SetActive(false);
-        }
+    if (!messages_.empty() && !messages_.front().stays) {
+        messageLeft_ -= engine::Time::unscaledDeltaTime();
+        if (messageLeft_ <= 0) DismissMessage();
     }
+    ShowPanel();
     if (armedLeft_ > 0) {
         armedLeft_ -= engine::Time::unscaledDeltaTime();
         if (armedLeft_ <= 0) Disarm();
     }
     MarkImportedEntries();
+}
+
+void SongImportController::ShowPanel() {
+    const bool busy = SongImportJob::Busy();
+    engine::GameObject* box = panel.Get();
+    if (box != nullptr) box->SetActive(busy || !messages_.empty());
+    const float progress = busy ? SongImportJob::Progress() : 1.0F;
+    if (engine::Image* bar = fill.Get()) bar->SetFillAmount(progress);
+    engine::Text* text = label.Get();
+    if (text == nullptr) return;
+    const std::string importing = busy ? "Importing " + SongImportJob::File().filename().string() + "  " +
+                                             std::to_string(static_cast<int>(progress * 100)) + " %"
+                                       : std::string();
+    if (messages_.empty()) {
+        text->text = importing;
+        return;
+    }
+    const Message& shown = messages_.front();
+    text->text = shown.text;
+    if (shown.stays || messages_.size() > 1) {
+        text->text += messages_.size() > 1 ? "  (tap: next of " + std::to_string(messages_.size()) + ")" : "  (tap to close)";
+    }
+    if (!importing.empty()) text->text += "\n" + importing;
+}
+
+void SongImportController::DismissMessage() {
+    if (messages_.empty()) return;
+    messages_.pop_front();
+    messageLeft_ = kMessageSeconds;
 }
 
 void SongImportController::PressRemove(int song, engine::Handle<engine::Text> caption) {
@@ -122,23 +145,22 @@ void SongImportController::Disarm() {
     armedCaption_ = {};
 }
 
-void SongImportController::ShowMessage(const std::string& text) {
-    if (engine::GameObject* box = panel.Get()) box->SetActive(true);
-    if (engine::Image* bar = fill.Get()) bar->SetFillAmount(1);
-    if (engine::Text* shown = label.Get()) shown->text = text;
-    messageLeft_ = kMessageSeconds;
+void SongImportController::ShowMessage(const std::string& text, bool stays) {
+    if (messages_.empty()) messageLeft_ = kMessageSeconds;
+    messages_.push_back({text, stays});
+    ShowPanel();
 }
 
 void SongImportController::Finish(const SongImportOutcome& outcome) {
     if (!outcome.result) {
         engine::LogWarning("import: " + outcome.error);
-        ShowMessage("Cannot import: " + outcome.error);
+        ShowMessage("Cannot import: " + outcome.error, true);
         return;
     }
     const UserLibrary library(libraryFolder);
     std::optional<Song> song = UserSongEntry(library, outcome.result->song);
     if (!song) {
-        ShowMessage("Cannot list " + outcome.file.filename().string() + " (see the log)");
+        ShowMessage("Cannot list " + outcome.file.filename().string() + " (see the log)", true);
         return;
     }
     DataSong catalogue = CatalogueCopy();
@@ -153,9 +175,13 @@ void SongImportController::Finish(const SongImportOutcome& outcome) {
     UseCatalogue(std::move(catalogue));
     const UserSong& entry = outcome.result->song;
     char tempo[32];
-    std::snprintf(tempo, sizeof(tempo), "%.0f BPM", static_cast<double>(entry.bpm));
-    ShowMessage("Imported \"" + entry.s_Name + "\": " + tempo + ", " + std::to_string(entry.beats) + " beats, " +
-                Length(entry.seconds));
+    std::snprintf(tempo, sizeof(tempo), "%.0f BPM, ", static_cast<double>(entry.bpm));
+    ShowMessage("Imported \"" + entry.s_Name + "\": " + (entry.bpmConfident ? tempo : "") +
+                std::to_string(entry.beats) + " beats, " + Length(entry.seconds));
+    for (const std::string& warning : outcome.result->warnings) {
+        engine::LogWarning("import: " + warning);
+        ShowMessage("Warning: " + warning, true);
+    }
     engine::LogInfo("import: " + outcome.file.string() + " stored as " + outcome.result->audio.string());
     if (ListSongController* songList = list.Get()) songList->ReloadListSong();
 }
@@ -170,7 +196,7 @@ void SongImportController::RemoveImported(int song) {
         if (!library.Remove(removed.importId))
             engine::LogWarning("import: \"" + removed.s_Name + "\" was no longer stored");
     } catch (const std::exception& error) {
-        ShowMessage(std::string("Cannot remove: ") + error.what());
+        ShowMessage(std::string("Cannot remove: ") + error.what(), true);
         return;
     }
     catalogue.songs.erase(catalogue.songs.begin() + song);

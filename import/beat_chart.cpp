@@ -137,13 +137,13 @@ double FitSlope(const std::vector<double>& index, const std::vector<float>& time
     return slope;
 }
 
-// The tracked beat period: the median gap among plausible ones (40-240 BPM), refined by a line
-// through the beats numbered on it.
+// The tracked beat period: the median gap among those the tracker could have stepped (30-240
+// BPM), refined by a line through the beats numbered on it.
 float BeatPeriod(const std::vector<float>& beats) {
     std::vector<float> gaps;
     for (std::size_t i = 1; i < beats.size(); ++i) {
         const float gap = beats[i] - beats[i - 1];
-        if (gap >= 0.25F && gap <= 1.5F) gaps.push_back(gap);
+        if (gap >= kFastestBeatSeconds && gap <= kSlowestBeatSeconds) gaps.push_back(gap);
     }
     const float guess = Median(std::move(gaps));
     if (guess <= 0 || beats.size() < 3) return guess;
@@ -499,7 +499,11 @@ ChartProfile ProfileFor(Difficulty difficulty) {
     return {2, 1, 0.4F};
 }
 
-BeatChart ChartBeats(const std::vector<float>& mono, int frequency, Difficulty difficulty, const std::string& name) {
+BeatChart ChartBeats(const std::vector<float>& mono, int frequency, Difficulty difficulty, const std::string& name,
+                     const std::stop_token& stop) {
+    const auto checkStop = [&] {
+        if (stop.stop_requested()) throw ImportCancelled(name + ": the import was cancelled");
+    };
     BeatChart chart;
     chart.seconds = frequency > 0 ? static_cast<float>(mono.size()) / static_cast<float>(frequency) : 0.0F;
     const Spectrogram spectrogram = ComputeSpectrogram(mono, frequency, kWindow, kHop, kKeepHz);
@@ -511,6 +515,7 @@ BeatChart ChartBeats(const std::vector<float>& mono, int frequency, Difficulty d
         const std::size_t hop = (f * kHop + kWindow / 2) / kHop;
         sounding[f] = hop < levelDb.size() && levelDb[hop] >= silenceDb;
     }
+    checkStop();
     const std::vector<float> envelope = BeatEnvelope(spectrogram, sounding);
     const BeatTrack track =
         TrackBeats(envelope, spectrogram.hopSeconds, spectrogram.windowSeconds / 2 + kEnvelopeLagSeconds);
@@ -523,8 +528,11 @@ BeatChart ChartBeats(const std::vector<float>& mono, int frequency, Difficulty d
     const ChartProfile profile = ProfileFor(difficulty);
     const int slotsPerBeat = std::max(1, profile.slotsPerBeat);
     const float step = period / static_cast<float>(slotsPerBeat);
+    checkStop();
     const Spectrogram harmonic = HarmonicPart(spectrogram, kTimeKernel, kFrequencyKernel);
+    checkStop();
     const PitchSalience salience = ComputePitchSalience(harmonic);
+    checkStop();
     WindowSpectrum fine(kFineWindow);
     MelodyAnalysis melody{spectrogram, salience, mono, frequency, &fine};
     FindRegister(melody, sounding);

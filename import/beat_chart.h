@@ -4,6 +4,7 @@
 // loudest voice of the harmonic part, in its upper register) starts a note and the song sounds.
 // The result is the beat-time text a level reads, with the spacing (`distanceBeat`) its filter
 // needs for a playable stream.
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace starhop {
 struct BeatChart {
     std::vector<float> beats;  // hop times in seconds, ascending
     float bpm = 0;             // tempo estimate, from the tracked beats
+    bool bpmConfident = true;  // clear enough to tell the player
     float distanceBeat = 0;
     float seconds = 0;   // the song's length
     int levelJumps = 0;  // how many hops the level's filter keeps with `distanceBeat`
@@ -33,6 +35,6 @@ struct ChartProfile {
 // `mono` at `frequency` frames a second (22 kHz suits). Throws ImportError (naming `name`) when
 // the song holds too few beats to chart, for instance when it is silence.
 [[nodiscard]] BeatChart ChartBeats(const std::vector<float>& mono, int frequency, Difficulty difficulty,
-                                   const std::string& name);
+                                   const std::string& name, const std::stop_token& stop = {});
 
 }  // namespace starhop

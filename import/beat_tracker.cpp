@@ -8,8 +8,8 @@ namespace starhop {
 
 namespace {
 
-constexpr float kFastestBeat = 0.25F;  // seconds: 240 BPM
-constexpr float kSlowestBeat = 2.0F;   // 30 BPM
+constexpr float kFastestBeat = kFastestBeatSeconds;
+constexpr float kSlowestBeat = kSlowestBeatSeconds;
 constexpr float kMeanReachSeconds = 0.25F;
 // A level's pulses at least this strong against the next slower level's: the beat is there or
 // faster (a subdivision's off pulses are much the weaker).

@@ -7,6 +7,10 @@
 
 namespace starhop {
 
+// The beat periods the tracker considers; the charter reads the tracked beats with the same.
+inline constexpr float kFastestBeatSeconds = 0.25F;  // 240 BPM
+inline constexpr float kSlowestBeatSeconds = 2.0F;   // 30 BPM
+
 struct BeatTrack {
     std::vector<float> beats;  // seconds, ascending, over the whole envelope
     float period = 0;          // seconds, the tempo the beats were tracked at
