@@ -110,7 +110,8 @@ void SongImportController::ShowPanel() {
     const Message& shown = messages_.front();
     text->text = shown.text;
     if (shown.stays || messages_.size() > 1) {
-        text->text += messages_.size() > 1 ? "  (tap: next of " + std::to_string(messages_.size()) + ")" : "  (tap to close)";
+        text->text +=
+            messages_.size() > 1 ? "  (tap: next of " + std::to_string(messages_.size()) + ")" : "  (tap to close)";
     }
     if (!importing.empty()) text->text += "\n" + importing;
 }

@@ -45,8 +45,8 @@ bool HasAudioHeader(const std::uint8_t* bytes, std::size_t size) {
     const auto starts = [&](std::size_t at, std::string_view magic) {
         return size >= at + magic.size() && std::memcmp(bytes + at, magic.data(), magic.size()) == 0;
     };
-    for (const std::string_view magic : {"OggS", "fLaC", "RIFF", "RIFX", "RF64", "FORM", "ID3", ".snd", "dns.",
-                                         "caff", "riff", "wvpk", "Creative Voice", "2BIT", "NIST", "IMPM"}) {
+    for (const std::string_view magic : {"OggS", "fLaC", "RIFF", "RIFX", "RF64", "FORM", "ID3", ".snd", "dns.", "caff",
+                                         "riff", "wvpk", "Creative Voice", "2BIT", "NIST", "IMPM"}) {
         if (starts(0, magic)) return true;
     }
     // An MPEG audio frame: eleven set sync bits, then a layer other than "reserved".
@@ -330,7 +330,8 @@ DecodedAudio DecodeAudioFile(const std::filesystem::path& path, const std::files
     }
     DecodedAudio audio = Decode(file.get(), info, path.string(), flacOutput, progress, keepCompressed, stop);
     if (audio.damage.empty() && (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG && !OggEndsWhole(path)) {
-        audio.damage = "the file ends after " + MinutesSeconds(audio.seconds()) + " without its end mark: it is cut short";
+        audio.damage =
+            "the file ends after " + MinutesSeconds(audio.seconds()) + " without its end mark: it is cut short";
     }
     return audio;
 }

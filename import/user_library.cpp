@@ -81,9 +81,7 @@ bool EndsWith(std::string_view text, std::string_view end) {
 }
 
 // What a writer leaves while it works: its part files and WriteFileAtomic's temporaries.
-bool IsLeftover(const std::string& name) {
-    return EndsWith(name, ".part") || name.find(".tmp-") != std::string::npos;
-}
+bool IsLeftover(const std::string& name) { return EndsWith(name, ".part") || name.find(".tmp-") != std::string::npos; }
 
 // The first free catalogue.json.damaged-N, so one damage never overwrites the last one's copy.
 std::filesystem::path BackupPath(const std::filesystem::path& catalogue) {
@@ -235,7 +233,8 @@ UserCatalogue UserLibrary::Rebuild() const {
         try {
             if (!engine::ReadFile(entry, text, &error)) throw ImportError(error);
             UserSong song = ReadUserSongRecord(text, entry.string());
-            if (song.id + std::string(kRecordExtension) != name) throw ImportError(entry.string() + ": names another song");
+            if (song.id + std::string(kRecordExtension) != name)
+                throw ImportError(entry.string() + ": names another song");
             if (!engine::FileExists(BeatTextPath(song.id)) || !engine::FileExists(AudioPath(song.id))) {
                 throw ImportError(entry.string() + ": the song's audio or beat text is gone");
             }
@@ -317,7 +316,8 @@ ImportResult UserLibrary::Import(const ImportRequest& request, const ImportProgr
     const bool streamable = engine::AudioStream::Open(file) != nullptr;
     const DecodedAudio audio = DecodeAudioFile(
         file, audioPart, [&](float fraction) { report(fraction * kDecodeShare); }, streamable, stop);
-    if (!audio.damage.empty()) result.warnings.push_back(file.string() + ": " + audio.damage + "; imported as far as it is whole");
+    if (!audio.damage.empty())
+        result.warnings.push_back(file.string() + ": " + audio.damage + "; imported as far as it is whole");
     if (audio.keptAsIs) CopyFile(file, audioPart);
     result.audio = folder_ / (result.song.id + audio.storedExtension);
 

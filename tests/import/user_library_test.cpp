@@ -168,8 +168,8 @@ TEST_F(UserLibraryTest, ImportsRunningAtOnceAllLand) {
     std::vector<std::filesystem::path> files;
     for (int i = 0; i < kImports; ++i) {
         files.push_back(folder_ / ("song" + std::to_string(i) + ".wav"));
-        ASSERT_TRUE(WriteSong(files.back(), ShortSong(100 + 8 * static_cast<float>(i), 8),
-                              SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+        ASSERT_TRUE(
+            WriteSong(files.back(), ShortSong(100 + 8 * static_cast<float>(i), 8), SF_FORMAT_WAV | SF_FORMAT_PCM_16));
     }
     std::vector<std::thread> writers;
     std::atomic<int> failed{0};
@@ -197,8 +197,7 @@ TEST_F(UserLibraryTest, LeftoversOfDeadWritersAreSweptButNeverALiveWritersFiles)
     for (const std::string& name : leftovers) ASSERT_TRUE(engine::WriteFileAtomic(library_.folder() / name, "x"));
     {
         // A writer at work holds the writers' lock shared: its part files stay.
-        const LibraryLock working =
-            LibraryLock::Hold(library_.folder() / "writers.lock", LibraryLock::Mode::Shared);
+        const LibraryLock working = LibraryLock::Hold(library_.folder() / "writers.lock", LibraryLock::Mode::Shared);
         EXPECT_EQ(library_.SweepLeftovers(), 0);
         EXPECT_EQ(Files().size(), stored.size() + leftovers.size());
     }
@@ -213,7 +212,8 @@ TEST_F(UserLibraryTest, LeftoversOfDeadWritersAreSweptButNeverALiveWritersFiles)
 TEST_F(UserLibraryTest, OnlyRegularFilesAreReadAndDevicesAreRefusedAtOnce) {
     const std::filesystem::path fifo = folder_ / "pipe.mp3";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-    for (const std::filesystem::path& file : {std::filesystem::path("/dev/zero"), std::filesystem::path("/dev/urandom"), fifo}) {
+    for (const std::filesystem::path& file :
+         {std::filesystem::path("/dev/zero"), std::filesystem::path("/dev/urandom"), fifo}) {
         try {
             (void)library_.Import({file, "", Difficulty::Normal});
             ADD_FAILURE() << file << " was imported";
