@@ -16,6 +16,11 @@ struct BeatChart {
     std::vector<float> beats;  // hop times in seconds, ascending
     float bpm = 0;             // tempo estimate, from the tracked beats
     bool bpmConfident = true;  // clear enough to tell the player
+    float beatClarity = 0;     // the beat's pulse strength against no beat at all (BeatTrack)
+    // What told music from noise and speech, for the evaluation.
+    float flatness = 0;
+    float pauses = 0;
+    float steadiness = 0;
     float distanceBeat = 0;
     float seconds = 0;   // the song's length
     int levelJumps = 0;  // how many hops the level's filter keeps with `distanceBeat`
@@ -23,12 +28,14 @@ struct BeatChart {
 };
 
 // What a difficulty asks of the chart.
-// Like the built-in charts: SuperEasy hops on bars, Easy on half bars, Normal and Advanced on
-// beats, SuperHard on half beats, each only where a note starts.
+// Like the built-in charts: SuperEasy hops on bars, Easy on half bars, Normal on beats,
+// Advanced on beats and the strongest off-beats, SuperHard on half beats, each only where a
+// note starts.
 struct ChartProfile {
     int slotsPerBeat = 1;         // grid slots a beat: 2 for half beats
     int beatsPerSlot = 1;         // or one slot every so many beats (a bar's downbeats: 4)
     float minJumpSeconds = 0.6F;  // the spacing of jumps the level should keep at least
+    float offBeatFactor = 1;      // with half beats: how much harder an off-beat must start
 };
 [[nodiscard]] ChartProfile ProfileFor(Difficulty difficulty);
 

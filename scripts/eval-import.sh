@@ -8,6 +8,7 @@
 #   scripts/eval-import.sh [WORK_FOLDER]        # needs a release build and aubio-tools
 #
 # Environment: STARHOP_IMPORT_CHECK (the checker, default build/release/tools/starhop-import-check),
+# LABEL (results are kept per label, so two builds can be compared; default "current"),
 # JOBS (tracks charted at once, default 4), MAX_TRACKS (default all).
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,7 +18,8 @@ jobs=${JOBS:-4}
 packages="hedgewars-data supertux-data neverball-data warzone2100-music extremetuxracer-data frozen-bubble-data"
 command -v aubio >/dev/null || { echo "eval-import: aubio is missing (apt-get install aubio-tools)" >&2; exit 1; }
 [ -x "$check" ] || { echo "eval-import: $check is missing; build the release preset first" >&2; exit 1; }
-mkdir -p "$work/debs" "$work/unpacked" "$work/results"
+label=${LABEL:-current}
+mkdir -p "$work/debs" "$work/unpacked" "$work/results-$label"
 cd "$work/debs"
 for p in $packages; do
   ls "$p"_*.deb >/dev/null 2>&1 || apt-get download "$p" || echo "eval-import: could not fetch $p; going on without it" >&2
@@ -31,4 +33,6 @@ find "$work/unpacked" -type f \( -path '*music*' -o -path '*Music*' -o -path '*b
   \( -iname '*.ogg' -o -iname '*.mp3' -o -iname '*.flac' -o -iname '*.wav' \) -size +300k | sort > "$work/tracks.txt"
 if [ -n "${MAX_TRACKS:-}" ]; then head -n "$MAX_TRACKS" "$work/tracks.txt" > "$work/tracks.cut" && mv "$work/tracks.cut" "$work/tracks.txt"; fi
 echo "eval-import: $(wc -l < "$work/tracks.txt") tracks in $work" >&2
-python3 "$here/scripts/eval_import.py" "$work" "$check" "$jobs"
+# A copy, so a rebuild while the evaluation runs changes nothing under it.
+cp "$check" "$work/results-$label/starhop-import-check"
+python3 "$here/scripts/eval_import.py" "$work" "$work/results-$label" "$jobs"

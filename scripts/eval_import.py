@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Scores the importer on the tracks listed in WORK/tracks.txt (see eval-import.sh).
 
+    eval_import.py WORK RESULTS JOBS     # RESULTS holds the checker to run and what it found
+
+
 Per track: aubio's tempo and onsets, the importer's chart at every difficulty, and the CPU time
 and peak memory of one Normal import. Truth for the tempo is where aubio and the importer agree
 within 4 %; where they differ, the ratio tells whether the importer chose another metrical level
@@ -21,9 +24,9 @@ BANDS = {  # hops a second the level keeps, per difficulty: the charter's own ba
 TOLERANCE = 0.05
 
 
-def run_track(work, check, track):
+def run_track(results, check, track):
     key = hashlib.md5(track.encode()).hexdigest()[:16]
-    base = os.path.join(work, "results", key)
+    base = os.path.join(results, key)
     if not os.path.exists(base + ".chart") or os.path.getsize(base + ".chart") == 0:
         tempo = subprocess.run(["aubio", "tempo", "-i", track], capture_output=True, text=True).stdout
         onsets = subprocess.run(["aubio", "onset", "-i", track], capture_output=True, text=True).stdout
@@ -59,10 +62,11 @@ def level(ratio):
 
 
 def main():
-    work, check, jobs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    work, results, jobs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    check = os.path.join(results, "starhop-import-check")
     tracks = [t for t in open(os.path.join(work, "tracks.txt")).read().splitlines() if t]
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-        keys = list(pool.map(lambda t: run_track(work, check, t), tracks))
+        keys = list(pool.map(lambda t: run_track(results, check, t), tracks))
     rows, agree, with_beat, imported, in_band, band_total = [], 0, 0, 0, 0, 0
     precisions = []
     cpu = []
@@ -70,7 +74,7 @@ def main():
           "difficulties distinct | cpu s | peak MiB | error |")
     print("|---|---|---|---|---|---|---|---|---|---|---|---|")
     for track, key in zip(tracks, keys):
-        base = os.path.join(work, "results", key)
+        base = os.path.join(results, key)
         try:
             aubio_bpm = float(open(base + ".tempo").read().split()[0])
         except (ValueError, IndexError):

@@ -3,6 +3,7 @@
 // mixed with noise, with a drifting tempo and with a silent intro, and prints a table of
 // F-measure at +-50 ms, tempo error and charting time. With --file it charts any audio files
 // instead and prints one JSON line per file and difficulty, for an evaluation script to score.
+#include <sndfile.h>
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -178,6 +179,10 @@ void ChartFile(const std::string& path, const std::vector<starhop::Difficulty>& 
             const starhop::BeatChart chart = starhop::ChartBeats(audio.mono, audio.frequency, difficulty, path);
             out["bpm"] = chart.bpm;
             out["bpmConfident"] = chart.bpmConfident;
+            out["beatClarity"] = chart.beatClarity;
+            out["flatness"] = chart.flatness;
+            out["pauses"] = chart.pauses;
+            out["steadiness"] = chart.steadiness;
             out["hops"] = chart.beats;
             out["levelJumps"] = chart.levelJumps;
             out["distanceBeat"] = chart.distanceBeat;
@@ -209,11 +214,33 @@ int main(int argc, char** argv) {
     app.add_option("--difficulty", difficultyName, "difficulty to chart for");
     app.add_option("--file", files, "chart these audio files and print one JSON line per file and difficulty");
     app.add_flag("--every-difficulty", everyDifficulty, "with --file: chart each file at all five difficulties");
+    std::string writeTo;
+    app.add_option(
+        "--write-synthetic", writeTo,
+        "write the synthetic test sounds (click track, drum loop, noise, a song) as WAV files into this folder");
     CLI11_PARSE(app, argc, argv);
     const auto difficulty = starhop::DifficultyFromName(difficultyName);
     if (!difficulty) {
         std::cerr << "starhop-import-check: unknown difficulty \"" << difficultyName << "\"\n";
         return 2;
+    }
+    if (!writeTo.empty()) {
+        const std::vector<std::pair<std::string, KnownSong>> sounds = {
+            {"click120.wav", starhop::SynthesizeClickTrack(120, 30)},
+            {"drumloop100.wav", starhop::SynthesizeDrumLoop(100, 30)},
+            {"noise.wav", starhop::SynthesizeNoise(30)},
+            {"song120.wav", starhop::SynthesizeSong({})}};
+        for (const auto& [name, sound] : sounds) {
+            SF_INFO info{};
+            info.channels = 1;
+            info.samplerate = sound.frequency;
+            info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+            SNDFILE* out = sf_open((std::filesystem::path(writeTo) / name).c_str(), SFM_WRITE, &info);
+            if (out == nullptr) return 1;
+            (void)sf_writef_float(out, sound.mono.data(), static_cast<sf_count_t>(sound.mono.size()));
+            sf_close(out);
+        }
+        return 0;
     }
     if (!files.empty()) {
         std::vector<starhop::Difficulty> difficulties{*difficulty};
