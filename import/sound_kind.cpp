@@ -25,7 +25,8 @@ float Quantile(std::vector<float> values, float q) {
 std::string SoundTraits::Why() const {
     switch (kind) {
         case SoundKind::Silence: return "it is silent: there is nothing to hop to";
-        case SoundKind::Noise: return "it sounds like noise, not music: no notes start in it and no beat runs through it";
+        case SoundKind::Noise:
+            return "it sounds like noise, not music: no notes start in it and no beat runs through it";
         case SoundKind::Speech:
             return "it sounds like speech, not music: no beat runs through it and its pitch never holds a note";
         case SoundKind::Music: break;

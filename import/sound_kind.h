@@ -14,9 +14,9 @@ enum class SoundKind { Music, Silence, Noise, Speech };
 
 struct SoundTraits {
     SoundKind kind = SoundKind::Music;
-    float flatness = 0;   // mean spectral flatness of the sounding frames: near 0.5 for white noise
-    float pauses = 0;     // share of frames 25 dB or more below the loud ones
-    float steadiness = 0; // share of voiced frames whose pitch holds for a note's length
+    float flatness = 0;    // mean spectral flatness of the sounding frames: near 0.5 for white noise
+    float pauses = 0;      // share of frames 25 dB or more below the loud ones
+    float steadiness = 0;  // share of voiced frames whose pitch holds for a note's length
     // Why it is no music, for the player ("it sounds like noise: ..."); empty for music.
     [[nodiscard]] std::string Why() const;
 };
