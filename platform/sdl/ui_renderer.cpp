@@ -217,6 +217,13 @@ void UiRenderer::Draw(int drawableWidth, int drawableHeight) {
     glUniform2f(screenLocation_, width, height);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);
+    if (font_ != nullptr && font_->atlasVersion() != uploadedAtlas_) {
+        // Glyphs of another script were baked while the texts were laid out.
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, font_->atlasWidth(), font_->atlasHeight(), GL_RED, GL_UNSIGNED_BYTE,
+                        font_->atlas().data());
+        uploadedAtlas_ = font_->atlasVersion();
+    }
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     const std::size_t bytes = vertices.size() * sizeof(UiVertex);

@@ -23,6 +23,7 @@ public:
 
 private:
     unsigned program_ = 0, vao_ = 0, vbo_ = 0, texture_ = 0;
+    int uploadedAtlas_ = 0;  // the font's atlas version in the texture
     int screenLocation_ = -1;
     std::size_t capacity_ = 0;
     std::unique_ptr<SdfFont> font_;
