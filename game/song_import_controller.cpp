@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/dropped_files.h"
+#include "engine/font_metrics.h"
 #include "engine/log.h"
 #include "engine/time.h"
 #include "engine/ui_button.h"
@@ -21,6 +22,42 @@ namespace starhop {
 namespace {
 constexpr const char* kMarkName = "ImportedMark";
 constexpr const char* kImportedLayout = "screens/imported_song.json";
+constexpr float kMessageFontSize = 34;
+constexpr float kMessageWidth = 940;
+constexpr std::size_t kNameInMessage = 48;  // characters of a song's name a message repeats
+
+// At most `most` characters, the rest replaced by an ellipsis; never cut inside a character.
+std::string Shortened(const std::string& text, std::size_t most) {
+    std::size_t at = 0;
+    for (std::size_t count = 0; at < text.size() && count < most; ++count) (void)engine::DecodeUtf8(text, at);
+    return at < text.size() ? text.substr(0, at) + "\u2026" : text;
+}
+
+// Word-wrapped to the panel's width, so a long reason is read whole rather than shrunk.
+std::string Wrapped(const std::string& text) {
+    std::string out, line;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t space = std::min(text.find(' ', start), text.size());
+        const std::string word = text.substr(start, space - start);
+        const std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && engine::PreferredWidth(longer, kMessageFontSize) > kMessageWidth) {
+            out += (out.empty() ? "" : "\n") + line;
+            line = word;
+        } else {
+            line = longer;
+        }
+        start = space + 1;
+    }
+    if (!line.empty()) out += (out.empty() ? "" : "\n") + line;
+    return out;
+}
+
+// An import's errors and warnings name the file by its whole path; the panel by its name.
+std::string NamedByFile(const std::string& text, const std::filesystem::path& file) {
+    const std::string path = file.string();
+    return text.rfind(path, 0) == 0 ? file.filename().string() + text.substr(path.size()) : text;
+}
 
 std::string Length(float seconds) {
     const auto whole = static_cast<long>(std::lround(seconds));
@@ -47,17 +84,17 @@ void UseCatalogue(DataSong catalogue) {
 }  // namespace
 
 SongImportController& SongImportController::Build(engine::GameObject& canvas, ListSongController& songList) {
-    engine::GameObject& box = UiNode("ImportPanel", canvas, {0, 90}, {1000, 140});
+    engine::GameObject& box = UiNode("ImportPanel", canvas, {0, 150}, {1000, 270});
     auto& boxRect = *box.GetComponent<engine::RectTransform>();
     boxRect.anchorMin = {0.5F, 0};
     boxRect.anchorMax = {0.5F, 0};
     box.AddComponent<engine::Image>().color = {0.08F, 0.1F, 0.2F, 0.92F};
-    engine::GameObject& track = UiNode("ImportTrack", box, {0, -30}, {900, 30});
+    engine::GameObject& track = UiNode("ImportTrack", box, {0, -110}, {900, 24});
     track.AddComponent<engine::Image>().color = {0.25F, 0.28F, 0.4F, 1};
-    auto& bar = UiNode("ImportFill", track, {0, 0}, {900, 30}).AddComponent<engine::Image>();
+    auto& bar = UiNode("ImportFill", track, {0, 0}, {900, 24}).AddComponent<engine::Image>();
     bar.color = {0.35F, 0.85F, 1, 1};
-    auto& text = UiNode("ImportText", box, {0, 30}, {960, 60}).AddComponent<engine::Text>();
-    text.fontSize = 34;
+    auto& text = UiNode("ImportText", box, {0, 18}, {960, 210}).AddComponent<engine::Text>();
+    text.fontSize = kMessageFontSize;
     for (engine::Graphic* graphic : {static_cast<engine::Graphic*>(&bar), static_cast<engine::Graphic*>(&text)}) {
         graphic->raycastTarget = false;
     }
@@ -100,20 +137,26 @@ void SongImportController::ShowPanel() {
     if (engine::Image* bar = fill.Get()) bar->SetFillAmount(progress);
     engine::Text* text = label.Get();
     if (text == nullptr) return;
-    const std::string importing = busy ? "Importing " + SongImportJob::File().filename().string() + "  " +
-                                             std::to_string(static_cast<int>(progress * 100)) + " %"
+    const std::string importing = busy ? "Importing " +
+                                             Shortened(SongImportJob::File().filename().string(), kNameInMessage) +
+                                             "  " + std::to_string(static_cast<int>(progress * 100)) + " %"
                                        : std::string();
     if (messages_.empty()) {
+        shownText_.clear();
         text->text = importing;
         return;
     }
     const Message& shown = messages_.front();
-    text->text = shown.text;
+    std::string message = shown.text;
     if (shown.stays || messages_.size() > 1) {
-        text->text +=
+        message +=
             messages_.size() > 1 ? "  (tap: next of " + std::to_string(messages_.size()) + ")" : "  (tap to close)";
     }
-    if (!importing.empty()) text->text += "\n" + importing;
+    if (message != shownText_) {
+        shownText_ = message;
+        wrappedText_ = Wrapped(message);
+    }
+    text->text = importing.empty() ? wrappedText_ : wrappedText_ + "\n" + importing;
 }
 
 void SongImportController::DismissMessage() {
@@ -155,7 +198,7 @@ void SongImportController::ShowMessage(const std::string& text, bool stays) {
 void SongImportController::Finish(const SongImportOutcome& outcome) {
     if (!outcome.result) {
         engine::LogWarning("import: " + outcome.error);
-        ShowMessage("Cannot import: " + outcome.error, true);
+        ShowMessage("Cannot import: " + NamedByFile(outcome.error, outcome.file), true);
         return;
     }
     const UserLibrary library(libraryFolder);
@@ -177,11 +220,11 @@ void SongImportController::Finish(const SongImportOutcome& outcome) {
     const UserSong& entry = outcome.result->song;
     char tempo[32];
     std::snprintf(tempo, sizeof(tempo), "%.0f BPM, ", static_cast<double>(entry.bpm));
-    ShowMessage("Imported \"" + entry.s_Name + "\": " + (entry.bpmConfident ? tempo : "") +
+    ShowMessage("Imported \"" + Shortened(entry.s_Name, kNameInMessage) + "\": " + (entry.bpmConfident ? tempo : "") +
                 std::to_string(entry.beats) + " beats, " + Length(entry.seconds));
     for (const std::string& warning : outcome.result->warnings) {
         engine::LogWarning("import: " + warning);
-        ShowMessage("Warning: " + warning, true);
+        ShowMessage("Warning: " + NamedByFile(warning, outcome.file), true);
     }
     engine::LogInfo("import: " + outcome.file.string() + " stored as " + outcome.result->audio.string());
     if (ListSongController* songList = list.Get()) songList->ReloadListSong();
@@ -206,7 +249,7 @@ void SongImportController::RemoveImported(int song) {
     if (selected == song) PlayerProgressController::SetMusicPlay(0);
     if (selected > song) PlayerProgressController::SetMusicPlay(selected - 1);
     UseCatalogue(std::move(catalogue));
-    ShowMessage("Removed \"" + removed.s_Name + "\"");
+    ShowMessage("Removed \"" + Shortened(removed.s_Name, kNameInMessage) + "\"");
     if (ListSongController* songList = list.Get()) songList->ReloadListSong();
 }
 

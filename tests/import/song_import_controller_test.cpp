@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -144,12 +145,15 @@ TEST_F(SongImportControllerTest, FailuresOfSeveralDroppedFilesEachStayUntilTappe
     EXPECT_EQ(Live().songs.size(), builtIn_);
     Seconds(10);  // long past a message that goes by itself
     ASSERT_EQ(controller_->MessagesWaiting(), 2U);
-    EXPECT_EQ(Label().rfind("Cannot import: " + first.string() + ": not an audio file this game can read", 0), 0U)
-        << Label();
-    EXPECT_NE(Label().find("(tap: next of 2)"), std::string::npos) << Label();
+    // Named as dropped, the reason wrapped onto lines of the panel's width.
+    std::string label = Label();
+    std::replace(label.begin(), label.end(), '\n', ' ');
+    EXPECT_EQ(label.rfind("Cannot import: notes.mp3: not an audio file this game can read", 0), 0U) << label;
+    EXPECT_NE(label.find("(tap: next of 2)"), std::string::npos) << label;
+    EXPECT_NE(Label().find('\n'), std::string::npos) << Label();
     controller_->panel.Get()->GetComponent<engine::Button>()->onClick.Invoke();
     Frames(1);
-    EXPECT_EQ(Label(), "Cannot import: " + second.string() + ": no such file  (tap to close)");
+    EXPECT_EQ(Label(), "Cannot import: missing.ogg: no such file  (tap to close)");
     controller_->panel.Get()->GetComponent<engine::Button>()->onClick.Invoke();
     Frames(1);
     EXPECT_FALSE(controller_->panel.Get()->activeSelf());
