@@ -1,6 +1,5 @@
 #include "import/audio_decoder.h"
 
-#include <ebur128.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <system_error>
 
 #include "import/import_error.h"
+#include "import/loudness.h"
 
 namespace starhop {
 
@@ -69,35 +69,6 @@ bool OggEndsWhole(const std::filesystem::path& path) {
     if (page == std::string::npos || page + 6 > tail.size()) return false;
     return (static_cast<unsigned char>(tail[page + 5]) & 0x04) != 0;
 }
-
-struct LoudnessMeter {
-    explicit LoudnessMeter(const SF_INFO& info)
-        : state(ebur128_init(static_cast<unsigned>(info.channels), static_cast<unsigned long>(info.samplerate),
-                             EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK)) {}
-    ~LoudnessMeter() {
-        if (state != nullptr) ebur128_destroy(&state);
-    }
-    LoudnessMeter(const LoudnessMeter&) = delete;
-    LoudnessMeter& operator=(const LoudnessMeter&) = delete;
-    void Add(const float* frames, std::size_t count) {
-        if (state != nullptr) ebur128_add_frames_float(state, frames, count);
-    }
-    void Finish(DecodedAudio& audio, int channels) const {
-        audio.loudnessLufs = -std::numeric_limits<double>::infinity();
-        audio.truePeakDb = -std::numeric_limits<double>::infinity();
-        if (state == nullptr) return;
-        double lufs = 0;
-        if (ebur128_loudness_global(state, &lufs) == EBUR128_SUCCESS) audio.loudnessLufs = lufs;
-        double peak = 0;
-        for (int c = 0; c < channels; ++c) {
-            double channelPeak = 0;
-            if (ebur128_true_peak(state, static_cast<unsigned>(c), &channelPeak) == EBUR128_SUCCESS)
-                peak = std::max(peak, channelPeak);
-        }
-        if (peak > 0) audio.truePeakDb = 20 * std::log10(peak);
-    }
-    ebur128_state* state;
-};
 
 struct SndfileCloser {
     void operator()(SNDFILE* file) const { sf_close(file); }
@@ -241,7 +212,7 @@ DecodedAudio Decode(SNDFILE* file, const SF_INFO& info, std::string_view name, c
     int summed = 0;
     std::int64_t frames = 0;
     float reported = 0;
-    LoudnessMeter loudness(info);
+    LoudnessMeter loudness(info.channels, info.samplerate);
     for (;;) {
         if (stop.stop_requested()) throw ImportCancelled(std::string(name) + ": the import was cancelled");
         const sf_count_t got = sf_readf_float(file, chunk.data(), kChunkFrames);
@@ -281,7 +252,8 @@ DecodedAudio Decode(SNDFILE* file, const SF_INFO& info, std::string_view name, c
         audio.damage = "the audio data is damaged after " + MinutesSeconds(whole) + " (" + sf_strerror(file) + ")";
     }
     if (frames == 0 || audio.mono.empty()) throw ImportError(std::string(name) + ": the file holds no audio samples");
-    loudness.Finish(audio, info.channels);
+    audio.loudnessLufs = loudness.IntegratedLufs();
+    audio.truePeakDb = loudness.TruePeakDb();
     if (writer) writer->Close(name);
     if (progress) progress(1.0F);
     return audio;

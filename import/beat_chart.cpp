@@ -25,6 +25,7 @@ constexpr float kEnvelopeLagSeconds = 0.0F;
 // Harmonic/percussive split: medians over about 100 ms of time and 370 Hz of frequency.
 constexpr std::size_t kTimeKernel = 9;
 constexpr std::size_t kFrequencyKernel = 17;
+constexpr std::size_t kHarmonicStretch = 1024;  // frames, about 12 s
 // The melody's register reaches about an octave below its high notes; accompaniment lies lower.
 constexpr float kMelodyTopQuantile = 0.9F;
 constexpr int kMelodyReachSemitones = 14;
@@ -65,8 +66,9 @@ constexpr float kTuneShare = 0.25F;
 constexpr float kAdvancedOffBeat = 8.0F;
 // The level's first jump lands at twice its time: the first hop comes this soon after the sound.
 constexpr float kFirstHopWithin = 2.5F;
-constexpr float kLastHopWithin = 4;  // and the last this close before the fade
-constexpr float kFadeBelowDb = 20;   // the fade: the level stays this far below the loud moments
+constexpr float kLastHopWithin = 4;        // and the last this close before the fade
+constexpr float kFadeBelowDb = 20;         // the fade: the level stays this far below the loud moments
+constexpr std::size_t kDensitySteps = 20;  // a chart is brought into its band in about this many steps
 
 float Quantile(std::vector<float> values, float q);
 
@@ -552,6 +554,55 @@ void ChooseDistance(BeatChart& chart, float step, float minJumpSeconds) {
     }
 }
 
+// Into the difficulty's band: hops are added on the slots where the sound starts hardest among
+// those left out (where the tune was too quiet to tell, orchestral and ambient music most of
+// all), or the weakest taken away, a few at a time, while the level's count moves the right way.
+void FitDensity(BeatChart& chart, const std::vector<float>& slots, const std::vector<float>& peaks, float step,
+                const ChartProfile& profile, float soundStart, float fadeStart) {
+    const float played = std::max(1.0F, fadeStart - soundStart);
+    const auto rate = [&] { return static_cast<float>(chart.levelJumps) / played; };
+    const auto slotOf = [&](float time) {
+        const auto at = std::lower_bound(slots.begin(), slots.end(), time - 0.0015F);
+        return at != slots.end() && std::abs(*at - time) < 0.0015F ? static_cast<std::size_t>(at - slots.begin())
+                                                                   : slots.size();
+    };
+    std::vector<bool> chosen(slots.size(), false);
+    for (const float beat : chart.beats) {
+        if (const std::size_t s = slotOf(beat); s < slots.size()) chosen[s] = true;
+    }
+    const auto retime = [&] {
+        chart.beats.clear();
+        for (std::size_t s = 0; s < slots.size(); ++s) {
+            if (chosen[s]) chart.beats.push_back(std::round(slots[s] * 1000.0F) / 1000.0F);
+        }
+        ChooseDistance(chart, step, profile.minJumpSeconds);
+    };
+    std::vector<std::size_t> order;
+    const bool tooFew = rate() < profile.leastJumpsPerSecond;
+    const bool tooMany = rate() > profile.mostJumpsPerSecond;
+    if (!tooFew && !tooMany) return;
+    for (std::size_t s = 0; s < slots.size(); ++s) {
+        const bool inside = slots[s] >= soundStart && slots[s] <= fadeStart;
+        if (inside && chosen[s] == tooMany && peaks[s] > 0) order.push_back(s);
+    }
+    // Strongest first to add, weakest first to take away.
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return tooFew ? peaks[a] > peaks[b] : peaks[a] < peaks[b]; });
+    const std::size_t batch = std::max<std::size_t>(1, order.size() / kDensitySteps);
+    for (std::size_t next = 0; next < order.size();) {
+        const std::vector<bool> before = chosen;
+        const int jumpsBefore = chart.levelJumps;
+        for (const std::size_t end = std::min(order.size(), next + batch); next < end; ++next)
+            chosen[order[next]] = tooFew;
+        retime();
+        if (tooFew ? chart.levelJumps < jumpsBefore : chart.levelJumps > jumpsBefore) {
+            chosen = before;  // that batch made it worse: the level's filter thinned the stream
+            retime();
+        }
+        if (tooFew ? rate() >= profile.leastJumpsPerSecond : rate() <= profile.mostJumpsPerSecond) break;
+    }
+}
+
 }  // namespace
 
 std::string BeatChart::BeatText() const {
@@ -565,14 +616,14 @@ std::string BeatChart::BeatText() const {
 
 ChartProfile ProfileFor(Difficulty difficulty) {
     switch (difficulty) {
-        case Difficulty::SuperEasy: return {1, 4, 1.0F};
-        case Difficulty::Easy: return {1, 2, 0.8F};
-        case Difficulty::Normal: return {1, 1, 0.6F};
-        case Difficulty::Advanced: return {2, 1, 0.5F, kAdvancedOffBeat};
+        case Difficulty::SuperEasy: return {1, 4, 1.0F, 1, 0.12F, 0.4F};
+        case Difficulty::Easy: return {1, 2, 0.8F, 1, 0.2F, 0.7F};
+        case Difficulty::Normal: return {1, 1, 0.6F, 1, 0.4F, 1.2F};
+        case Difficulty::Advanced: return {2, 1, 0.5F, kAdvancedOffBeat, 0.5F, 1.4F};
         case Difficulty::SuperHard:
         case Difficulty::NUM_TYPE: break;
     }
-    return {2, 1, 0.4F};
+    return {2, 1, 0.4F, 1, 0.6F, 1.8F};
 }
 
 BeatChart ChartBeats(const std::vector<float>& mono, int frequency, Difficulty difficulty, const std::string& name,
@@ -599,9 +650,16 @@ BeatChart ChartBeats(const std::vector<float>& mono, int frequency, Difficulty d
     const BeatTrack track =
         TrackBeats(envelope, spectrogram.hopSeconds, spectrogram.windowSeconds / 2 + kEnvelopeLagSeconds);
     checkStop();
-    const Spectrogram harmonic = HarmonicPart(spectrogram, kTimeKernel, kFrequencyKernel);
-    checkStop();
-    const PitchSalience salience = ComputePitchSalience(harmonic);
+    // The harmonic part a stretch at a time: only its pitch salience is kept, a sixth of its size.
+    PitchSalience salience;
+    salience.frames = spectrogram.frames;
+    salience.salience.reserve(spectrogram.frames * PitchSalience::kPitches);
+    for (std::size_t first = 0; first < spectrogram.frames; first += kHarmonicStretch) {
+        checkStop();
+        const PitchSalience part =
+            ComputePitchSalience(HarmonicPart(spectrogram, kTimeKernel, kFrequencyKernel, first, kHarmonicStretch));
+        salience.salience.insert(salience.salience.end(), part.salience.begin(), part.salience.end());
+    }
     checkStop();
     const SoundTraits traits = ClassifySound(spectrogram, salience, levelDb, track.clarity);
     chart.flatness = traits.flatness;
@@ -648,7 +706,10 @@ BeatChart ChartBeats(const std::vector<float>& mono, int frequency, Difficulty d
     }
     SettleEnds(chart.beats, slots, peaks, soundStart, fadeStart);
     if (chart.beats.empty()) throw ImportError(name + ": no strong note starts on the beat to hop on");
-    ChooseDistance(chart, step * static_cast<float>(std::max(1, profile.beatsPerSlot)), profile.minJumpSeconds);
+    const float jumpStep = step * static_cast<float>(std::max(1, profile.beatsPerSlot));
+    ChooseDistance(chart, jumpStep, profile.minJumpSeconds);
+    chart.playedSeconds = std::max(0.0F, fadeStart - soundStart);
+    FitDensity(chart, slots, peaks, jumpStep, profile, soundStart, fadeStart);
     if (chart.levelJumps == 0) throw ImportError(name + ": the beats found leave the level nothing to jump to");
     return chart;
 }

@@ -22,8 +22,9 @@ struct BeatChart {
     float pauses = 0;
     float steadiness = 0;
     float distanceBeat = 0;
-    float seconds = 0;   // the song's length
-    int levelJumps = 0;  // how many hops the level's filter keeps with `distanceBeat`
+    float seconds = 0;        // the song's length
+    float playedSeconds = 0;  // from the sound's start to the start of its fade
+    int levelJumps = 0;       // how many hops the level's filter keeps with `distanceBeat`
     [[nodiscard]] std::string BeatText() const;
 };
 
@@ -36,6 +37,11 @@ struct ChartProfile {
     int beatsPerSlot = 1;         // or one slot every so many beats (a bar's downbeats: 4)
     float minJumpSeconds = 0.6F;  // the spacing of jumps the level should keep at least
     float offBeatFactor = 1;      // with half beats: how much harder an off-beat must start
+    // The difficulty's band: jumps the level keeps a second of played music (from the sound's
+    // start to its fade). A chart outside it gains the strongest starts left out or loses its
+    // weakest hops until it is inside, where the music allows.
+    float leastJumpsPerSecond = 0;
+    float mostJumpsPerSecond = 100;
 };
 [[nodiscard]] ChartProfile ProfileFor(Difficulty difficulty);
 

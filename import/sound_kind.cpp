@@ -6,13 +6,14 @@
 namespace starhop {
 
 namespace {
-constexpr float kSilentDb = -60;         // the song's loud moments below this: silence
-constexpr float kClearBeat = 2.0F;       // beat clarity above which any sound is music
-constexpr float kNoiseFlatness = 0.35F;  // white noise scores about 0.5, a tune far less
+constexpr float kSilentDb = -60;        // the song's loud moments below this: silence
+constexpr float kClearBeat = 2.0F;      // beat clarity above which any sound is music
+constexpr float kNoiseFlatness = 0.7F;  // white noise scores about 0.5, a tune far less
 constexpr float kPauseBelowDb = 25;
 constexpr float kSpeechPauses = 0.12F;
-constexpr float kSpeechSteadiness = 0.5F;
+constexpr float kSpeechSteadiness = 0.3F;
 constexpr std::size_t kNoteFrames = 8;  // about 90 ms at the charter's hop
+constexpr std::size_t kFlatnessEvery = 4;
 
 float Quantile(std::vector<float> values, float q) {
     if (values.empty()) return 0;
@@ -42,7 +43,7 @@ SoundTraits ClassifySound(const Spectrogram& spectrogram, const PitchSalience& s
         traits.kind = SoundKind::Silence;
         return traits;
     }
-    std::size_t sounding = 0, paused = 0, voiced = 0, steady = 0;
+    std::size_t sounding = 0, paused = 0, voiced = 0, steady = 0, flatFrames = 0;
     double flatness = 0;
     for (std::size_t f = 0; f < spectrogram.frames && f < levelDb.size(); ++f) {
         if (levelDb[f] < loud - kPauseBelowDb) {
@@ -50,14 +51,18 @@ SoundTraits ClassifySound(const Spectrogram& spectrogram, const PitchSalience& s
             continue;
         }
         ++sounding;
-        const float* row = spectrogram.Frame(f);
-        double logSum = 0, sum = 0;
-        for (std::size_t b = 1; b < spectrogram.bins; ++b) {
-            logSum += std::log(static_cast<double>(row[b]) + 1e-9);
-            sum += row[b];
+        // Flatness changes slowly: every fourth frame tells it as well.
+        if (f % kFlatnessEvery == 0) {
+            const float* row = spectrogram.Frame(f);
+            double logSum = 0, sum = 0;
+            for (std::size_t b = 1; b < spectrogram.bins; ++b) {
+                logSum += std::log(static_cast<double>(row[b]) + 1e-9);
+                sum += row[b];
+            }
+            const auto bins = static_cast<double>(spectrogram.bins - 1);
+            ++flatFrames;
+            if (sum > 0) flatness += std::exp(logSum / bins) / (sum / bins);
         }
-        const auto bins = static_cast<double>(spectrogram.bins - 1);
-        if (sum > 0) flatness += std::exp(logSum / bins) / (sum / bins);
         if (f + kNoteFrames < salience.frames && f + kNoteFrames < levelDb.size() &&
             levelDb[f + kNoteFrames] >= loud - kPauseBelowDb) {
             const float* now = salience.Frame(f);
@@ -69,7 +74,7 @@ SoundTraits ClassifySound(const Spectrogram& spectrogram, const PitchSalience& s
         }
     }
     const auto frames = static_cast<float>(std::max<std::size_t>(1, sounding + paused));
-    traits.flatness = sounding > 0 ? static_cast<float>(flatness / static_cast<double>(sounding)) : 0.0F;
+    traits.flatness = flatFrames > 0 ? static_cast<float>(flatness / static_cast<double>(flatFrames)) : 0.0F;
     traits.pauses = static_cast<float>(paused) / frames;
     traits.steadiness = voiced > 0 ? static_cast<float>(steady) / static_cast<float>(voiced) : 0.0F;
     if (beatClarity >= kClearBeat) return traits;

@@ -146,30 +146,38 @@ Spectrogram ComputeSpectrogram(const std::vector<float>& mono, int frequency, st
     return result;
 }
 
-Spectrogram HarmonicPart(const Spectrogram& spectrogram, std::size_t timeKernel, std::size_t frequencyKernel) {
+Spectrogram HarmonicPart(const Spectrogram& spectrogram, std::size_t timeKernel, std::size_t frequencyKernel,
+                         std::size_t first, std::size_t count) {
     Spectrogram harmonic;
-    harmonic.frames = spectrogram.frames;
+    first = std::min(first, spectrogram.frames);
+    count = std::min(count, spectrogram.frames - first);
+    harmonic.frames = count;
     harmonic.bins = spectrogram.bins;
     harmonic.binHz = spectrogram.binHz;
     harmonic.hopSeconds = spectrogram.hopSeconds;
     harmonic.windowSeconds = spectrogram.windowSeconds;
-    const std::size_t frames = spectrogram.frames;
     const std::size_t bins = spectrogram.bins;
-    harmonic.magnitude.assign(frames * bins, 0.0F);
-    if (frames == 0 || bins == 0) return harmonic;
-    // The medians along time first, in place of the result.
+    harmonic.magnitude.assign(count * bins, 0.0F);
+    if (count == 0 || bins == 0) return harmonic;
+    // The medians along time first, over the frames asked for and the kernel's reach around them
+    // (so a stretch comes out as it would within the whole).
+    const std::size_t reach = timeKernel / 2;
+    const std::size_t from = first >= reach ? first - reach : 0;
+    const std::size_t to = std::min(spectrogram.frames, first + count + reach);
+    std::vector<float> alongTime((to - from) * bins, 0.0F);
     constexpr std::size_t kBlock = 16;
     for (std::size_t bin = 0; bin < bins; bin += kBlock) {
-        MedianFilter(spectrogram.magnitude.data() + bin, frames, bins, std::min(kBlock, bins - bin), timeKernel,
-                     harmonic.magnitude.data() + bin);
+        MedianFilter(spectrogram.magnitude.data() + from * bins + bin, to - from, bins, std::min(kBlock, bins - bin),
+                     timeKernel, alongTime.data() + bin);
     }
     std::vector<float> alongFrequency(bins);
-    for (std::size_t frame = 0; frame < frames; ++frame) {
-        MedianFilter(spectrogram.Frame(frame), bins, 1, 1, frequencyKernel, alongFrequency.data());
-        const float* magnitude = spectrogram.Frame(frame);
+    for (std::size_t frame = 0; frame < count; ++frame) {
+        const float* magnitude = spectrogram.Frame(first + frame);
+        MedianFilter(magnitude, bins, 1, 1, frequencyKernel, alongFrequency.data());
+        const float* held = alongTime.data() + (first + frame - from) * bins;
         float* row = harmonic.magnitude.data() + frame * bins;
         for (std::size_t bin = 0; bin < bins; ++bin) {
-            const float h = row[bin] * row[bin];
+            const float h = held[bin] * held[bin];
             const float p = alongFrequency[bin] * alongFrequency[bin];
             row[bin] = h + p > 0 ? magnitude[bin] * h / (h + p) : 0.0F;
         }

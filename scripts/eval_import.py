@@ -17,10 +17,6 @@ import os
 import subprocess
 import sys
 
-BANDS = {  # hops a second the level keeps, per difficulty: the charter's own bands
-    "SuperEasy": (0.2, 0.9), "Easy": (0.35, 1.3), "Normal": (0.6, 2.0),
-    "Advanced": (0.8, 2.6), "SuperHard": (1.1, 3.6),
-}
 TOLERANCE = 0.05
 
 
@@ -67,10 +63,10 @@ def main():
     tracks = [t for t in open(os.path.join(work, "tracks.txt")).read().splitlines() if t]
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
         keys = list(pool.map(lambda t: run_track(results, check, t), tracks))
-    rows, agree, with_beat, imported, in_band, band_total = [], 0, 0, 0, 0, 0
+    rows, agree, related, with_beat, imported, in_band, band_total = [], 0, 0, 0, 0, 0, 0
     precisions = []
     cpu = []
-    print("| track | s | aubio BPM | ours | level | confident | Normal hops/s | precision (chance) | "
+    print("| track | s | aubio BPM | ours | level | confident | Normal jumps/s | precision (chance) | "
           "difficulties distinct | cpu s | peak MiB | error |")
     print("|---|---|---|---|---|---|---|---|---|---|---|---|")
     for track, key in zip(tracks, keys):
@@ -90,6 +86,7 @@ def main():
         ours = normal.get("bpm", 0)
         lvl = level(ours / aubio_bpm) if ours and aubio_bpm else "-"
         agree += lvl == "same"
+        related += lvl not in ("other", "-")
         beat = len(onsets) >= max(8, seconds * 0.3)
         with_beat += beat
         ok = "error" not in normal
@@ -99,11 +96,11 @@ def main():
             if "hops" not in x:
                 continue
             texts.add(tuple(x["hops"]))
-            lo, hi = BANDS[x["difficulty"]]
-            rate = x["levelJumps"] / max(1.0, seconds)
+            lo, hi = x["band"]  # the charter's own band: jumps the level keeps a second of played music
+            rate = x["levelJumps"] / max(1.0, x["playedSeconds"])
             band_total += 1
             in_band += lo <= rate <= hi
-        rate = normal.get("levelJumps", 0) / max(1.0, seconds)
+        rate = normal.get("levelJumps", 0) / max(1.0, normal.get("playedSeconds", seconds))
         hops = normal.get("hops", [])
         precision = near(hops, onsets) / len(hops) if hops else 0
         density = len(onsets) / max(1.0, seconds)
@@ -118,6 +115,8 @@ def main():
     n = len(tracks)
     print()
     print(f"tempo agrees with aubio within 4 %: {agree}/{n} ({100 * agree / max(1, n):.0f} %)")
+    print(f"of the tracks whose two tempi are the same pulse at some level (x1, x2, x1/2, 3:2, 2:3): "
+          f"{agree}/{related} at the same level ({100 * agree / max(1, related):.0f} %)")
     print(f"tracks with a beat that import: {imported}/{with_beat}")
     print(f"difficulty charts within their hops/s band: {in_band}/{band_total}")
     if precisions:

@@ -185,6 +185,9 @@ void ChartFile(const std::string& path, const std::vector<starhop::Difficulty>& 
             out["steadiness"] = chart.steadiness;
             out["hops"] = chart.beats;
             out["levelJumps"] = chart.levelJumps;
+            out["playedSeconds"] = chart.playedSeconds;
+            const starhop::ChartProfile profile = starhop::ProfileFor(difficulty);
+            out["band"] = {profile.leastJumpsPerSecond, profile.mostJumpsPerSecond};
             out["distanceBeat"] = chart.distanceBeat;
         } catch (const starhop::ImportError& error) {
             out["error"] = error.what();
