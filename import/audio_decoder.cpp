@@ -12,6 +12,7 @@
 #include <memory>
 #include <system_error>
 
+#include "engine/audio_format.h"
 #include "import/import_error.h"
 #include "import/loudness.h"
 
@@ -126,17 +127,14 @@ std::string FormatName(int format) {
 void ChooseStoredForm(int format, bool keepCompressed, DecodedAudio& audio) {
     const int container = format & SF_FORMAT_TYPEMASK;
     const int encoding = format & SF_FORMAT_SUBMASK;
-    audio.keptAsIs = keepCompressed;
-    if (container == SF_FORMAT_OGG && encoding == SF_FORMAT_VORBIS) {
-        audio.storedExtension = ".ogg";
-    } else if (container == SF_FORMAT_MPEG) {
-        audio.storedExtension = ".mp3";
-    } else if (container == SF_FORMAT_FLAC) {
-        audio.storedExtension = ".flac";
-    } else {
-        audio.keptAsIs = false;
-    }
-    if (!audio.keptAsIs) audio.storedExtension = ".flac";
+    engine::AudioContainer streamed = engine::AudioContainer::Unknown;
+    if (container == SF_FORMAT_OGG && encoding == SF_FORMAT_VORBIS) streamed = engine::AudioContainer::Ogg;
+    if (container == SF_FORMAT_MPEG) streamed = engine::AudioContainer::Mpeg;
+    if (container == SF_FORMAT_FLAC) streamed = engine::AudioContainer::Flac;
+    const engine::AudioFormat* kept = engine::FindAudioFormat(streamed);
+    audio.keptAsIs = keepCompressed && kept != nullptr;
+    audio.storedExtension = std::string(
+        audio.keptAsIs ? kept->extension : engine::FindAudioFormat(engine::AudioContainer::Flac)->extension);
 }
 
 // FLAC holds 8, 16 or 24 bits; deeper or floating-point sources keep 24.

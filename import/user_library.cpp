@@ -8,6 +8,7 @@
 #include <memory>
 #include <system_error>
 
+#include "engine/audio_format.h"
 #include "engine/audio_stream.h"
 #include "engine/files.h"
 #include "engine/log.h"
@@ -23,9 +24,6 @@ constexpr const char* kCatalogueFile = "catalogue.json";
 constexpr const char* kCatalogueLock = "catalogue.lock";
 constexpr const char* kWritersLock = "writers.lock";
 constexpr std::string_view kRecordExtension = ".song.json";
-// The forms a song's audio is stored in; libraries written before FLAC and MP3 were kept hold
-// only .ogg files.
-constexpr std::array<std::string_view, 3> kAudioExtensions = {".ogg", ".flac", ".mp3"};
 constexpr std::size_t kMaxNameLength = 80;
 // Shares of the progress bar, from the time each step takes for a three-minute song: reading
 // (and for PCM storing as FLAC) about a third, charting the rest but the final renames.
@@ -135,16 +133,16 @@ UserLibrary::UserLibrary(std::filesystem::path folder) : folder_(std::move(folde
 }
 
 std::filesystem::path UserLibrary::AudioPath(const std::string& id) const {
-    for (const std::string_view extension : kAudioExtensions) {
-        std::filesystem::path path = folder_ / (id + std::string(extension));
+    for (const engine::AudioFormat& format : engine::kStreamedAudioFormats) {
+        std::filesystem::path path = folder_ / (id + std::string(format.extension));
         if (engine::FileExists(path)) return path;
     }
-    return folder_ / (id + std::string(kAudioExtensions[0]));
+    return folder_ / (id + std::string(engine::kStreamedAudioFormats.front().extension));
 }
 
 void UserLibrary::RemoveAudio(const std::string& id, const std::filesystem::path& keep) const {
-    for (const std::string_view extension : kAudioExtensions) {
-        const std::filesystem::path path = folder_ / (id + std::string(extension));
+    for (const engine::AudioFormat& format : engine::kStreamedAudioFormats) {
+        const std::filesystem::path path = folder_ / (id + std::string(format.extension));
         if (path != keep) RemoveQuietly(path);
     }
 }
