@@ -55,7 +55,7 @@ private:
     };
     std::vector<std::filesystem::path> queue_;
     std::deque<Message> messages_;
-    float messageLeft_ = 0;  // for the front message when it goes by itself
+    float messageLeft_ = 0;    // for the front message when it goes by itself
     std::string shownText_;    // the front message as it was last wrapped
     std::string wrappedText_;  // and wrapped to the panel's width
     // The song whose Remove waits for its confirming tap, and that button's caption as the layout set it.
