@@ -65,7 +65,7 @@ public:
 
     // Deletes the part files and temporaries that writers who died left behind; does nothing
     // while any writer works. How many files went.
-    int SweepLeftovers() const;
+    [[nodiscard]] int SweepLeftovers() const;
 
 private:
     [[nodiscard]] UserCatalogue Load() const;
