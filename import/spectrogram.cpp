@@ -3,7 +3,9 @@
 #include <aubio/aubio.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
 
@@ -22,6 +24,19 @@ using AubioPtr = std::unique_ptr<T, AubioDeleter>;
 
 // Brings magnitudes to the amplitude of the sine that made them.
 constexpr float kFluxCompression = 100;
+
+// ln(1 + x) for x >= 0 within about 1e-4 of the library's, at a fraction of its cost: the onset
+// envelope takes it for every bin of every frame, as much work as the rest of the spectrogram.
+float FastLog1p(float x) {
+    const float y = 1.0F + x;
+    const auto bits = std::bit_cast<std::uint32_t>(y);
+    const int exponent = static_cast<int>((bits >> 23) & 0xFF) - 127;
+    // The mantissa m in [1, 2): ln(m) by a polynomial in t = m - 1.
+    const float t = std::bit_cast<float>((bits & 0x007FFFFFU) | 0x3F800000U) - 1.0F;
+    const float lnMantissa =
+        t * (0.99949556F + t * (-0.49190896F + t * (0.28947478F + t * (-0.13606275F + t * 0.03215845F))));
+    return static_cast<float>(exponent) * 0.69314718F + lnMantissa;
+}
 
 // A sorted window of `kernel` values (odd), zeros at first: one value leaves and one joins per
 // step, and the middle one is the median.
@@ -137,7 +152,7 @@ Spectrogram ComputeSpectrogram(const std::vector<float>& mono, int frequency, st
                     result.magnitude.begin() + static_cast<std::ptrdiff_t>(frame * result.bins));
         float rise = 0;
         for (std::size_t bin = 0; bin <= half; ++bin) {
-            const float logMagnitude = std::log1p(kFluxCompression * magnitude[bin]);
+            const float logMagnitude = FastLog1p(kFluxCompression * magnitude[bin]);
             if (frame > 0) rise += std::max(0.0F, logMagnitude - logPrevious[bin]);
             logPrevious[bin] = logMagnitude;
         }
