@@ -8,8 +8,11 @@
 namespace engine {
 
 void QualityGovernor::SetChoice(std::optional<int> fixedLevel) {
+    if (fixedLevel) {
+        QualitySettings::SetQualityLevel(*fixedLevel);  // clamped to the levels there are
+        fixedLevel = QualitySettings::GetQualityLevel();
+    }
     choice_ = fixedLevel;
-    if (fixedLevel) QualitySettings::SetQualityLevel(*fixedLevel);
     Reset();
 }
 

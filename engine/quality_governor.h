@@ -26,7 +26,7 @@ public:
     static constexpr double kRetrySeconds = 30;
     static constexpr double kHitchSeconds = 0.5;
 
-    // None: the level follows the device (the default). A level: fixed there, and set now.
+    // None: the level follows the device (the default). A level: fixed there (clamped), and set now.
     static void SetChoice(std::optional<int> fixedLevel);
     [[nodiscard]] static std::optional<int> Choice() { return choice_; }
     // One frame: its work and the time it ended, in seconds.
