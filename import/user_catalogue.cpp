@@ -5,6 +5,7 @@
 #include <set>
 
 #include "content/note_data.h"
+#include "level/song.h"
 
 namespace starhop {
 
@@ -22,7 +23,10 @@ void CheckSong(const UserSong& song, std::string_view source, const std::string&
     if (!InRange(song.bpm, 0, 1000)) reject("bpm", "must lie between 0 and 1000");
     if (!InRange(song.seconds, 0, 86400)) reject("seconds", "must lie between 0 and a day");
     if (song.beats < 0) reject("beats", "must not be negative");
-    if (!InRange(song.gainDb, -60, 60)) reject("gainDb", "must lie between -60 and 60 dB");
+    if (!InRange(song.gainDb, kMinGainDb, kMaxGainDb)) {
+        reject("gainDb", "must lie between " + std::to_string(static_cast<int>(kMinGainDb)) + " and " +
+                             std::to_string(static_cast<int>(kMaxGainDb)) + " dB");
+    }
 }
 
 nlohmann::json SongJson(const UserSong& song) {

@@ -30,6 +30,7 @@ std::optional<Song> UserSongEntry(const UserLibrary& library, const UserSong& en
     song.bpm = entry.bpmConfident ? entry.bpm : 0;
     song.seconds = song.audioClip->length();
     song.difficulty = entry.difficulty;
+    song.gainDb = entry.gainDb;
     return song;
 }
 

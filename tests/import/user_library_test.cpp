@@ -274,6 +274,12 @@ TEST_F(UserLibraryTest, EachSongCarriesTheGainThatBringsItToTheCommonLoudness) {
     EXPECT_GT(gains[0], gains[1] + 10) << "the quiet song is lifted against the loud one";
     ASSERT_EQ(library_.Songs().size(), 2U);
     EXPECT_FLOAT_EQ(library_.Songs()[0].gainDb, gains[0]);
+    // The game's entry carries it to playback.
+    DataSong catalogue;
+    AppendUserSongs(catalogue, library_);
+    ASSERT_EQ(catalogue.songs.size(), 2U);
+    EXPECT_FLOAT_EQ(catalogue.songs[0].gainDb, gains[0]);
+    EXPECT_FLOAT_EQ(catalogue.songs[1].gainDb, gains[1]);
 }
 
 class UserLibraryFormats : public UserLibraryTest, public ::testing::WithParamInterface<FormatCase> {};
