@@ -8,7 +8,7 @@
 #   scripts/web.sh test         builds, then runs the browser suite in headless Chromium
 #
 # Libraries Debian ships only as source for wasm (OpenSSL's libcrypto, libogg, libvorbis,
-# libsndfile, aubio) come from `apt-get source` through a deb-src line; SQLite's amalgamation
+# libsndfile, aubio, libebur128) come from `apt-get source` through a deb-src line; SQLite's amalgamation
 # comes from an npm package. Each is built once into build/web/deps and kept.
 set -eu
 cd "$(dirname "$0")/.."
@@ -215,6 +215,15 @@ build_aubio() {
   archive "$DEPS/lib/libaubio.a" -DHAVE_CONFIG_H -I"$cfg" -I"$dir/src" "$@"
 }
 
+build_ebur128() {
+  [ -f "$DEPS/lib/libebur128.a" ] && return
+  echo "web: building libebur128"
+  dir=$(debian_source libebur128)
+  mkdir -p "$DEPS/include" "$DEPS/lib"
+  cp "$dir/ebur128/ebur128.h" "$DEPS/include/"
+  archive "$DEPS/lib/libebur128.a" -I"$dir/ebur128" -I"$dir/ebur128/queue" "$dir/ebur128/ebur128.c"
+}
+
 build_sqlite() {
   [ -f "$DEPS/lib/libsqlite3.a" ] && return
   echo "web: building SQLite from $SQLITE_NPM"
@@ -241,6 +250,7 @@ build_deps() {
   build_ogg_vorbis
   build_sndfile
   build_aubio
+  build_ebur128
   build_sqlite
 }
 
