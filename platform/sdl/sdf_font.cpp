@@ -42,7 +42,8 @@ struct LoadedFont {
 std::string CacheKey(const std::filesystem::path& font, int width, int height) {
     std::error_code error;
     const auto size = std::filesystem::file_size(font, error);
-    const auto time = std::filesystem::last_write_time(font, error).time_since_epoch().count();
+    // A 128-bit count in some C++ libraries (the browser build's); the nanoseconds fit 64 bits.
+    const auto time = static_cast<long long>(std::filesystem::last_write_time(font, error).time_since_epoch().count());
     std::string key = "font=" + font.string() + ";size=" + std::to_string(size) + ";time=" + std::to_string(time) +
                       ";format=" + std::to_string(kBakeFormat) + ";bake=" + std::to_string(SdfFont::kBakeSize) +
                       ";padding=" + std::to_string(SdfFont::kPadding) + ";atlas=" + std::to_string(width) + "x" +
