@@ -34,6 +34,14 @@ public:
 
     virtual void SetClip(AudioVoiceId voice, std::shared_ptr<const AudioClip> clip) = 0;
     virtual void Play(AudioVoiceId voice) = 0;
+    // Plays from the start with its first sound `delaySeconds` from now (at most
+    // kMaxPlayDelaySeconds), to the sample on a device: a sound timed to a beat between frames.
+    // Streamed and looping clips, and backends without a device, start at once.
+    static constexpr double kMaxPlayDelaySeconds = 0.1;
+    virtual void PlayIn(AudioVoiceId voice, double delaySeconds) {
+        static_cast<void>(delaySeconds);
+        Play(voice);
+    }
     virtual void Pause(AudioVoiceId voice) = 0;
     virtual void Resume(AudioVoiceId voice) = 0;
     virtual void Stop(AudioVoiceId voice) = 0;

@@ -55,7 +55,9 @@ void AudioSource::SetClip(std::shared_ptr<const AudioClip> clip) {
     backend_->SetClip(voice, clip_);
 }
 
-void AudioSource::Play() {
+void AudioSource::Play() { PlayIn(0); }
+
+void AudioSource::PlayIn(double delaySeconds) {
     if (!clip_) {
         LogWarning("AudioSource on '" + name() + "': Play without a clip");
         return;
@@ -67,7 +69,11 @@ void AudioSource::Play() {
     }
     EnsureFrameSystem();
     const AudioVoiceId voice = Voice();
-    backend_->Play(voice);
+    if (delaySeconds > 0) {
+        backend_->PlayIn(voice, delaySeconds);
+    } else {
+        backend_->Play(voice);
+    }
     NoteJump();
 }
 
@@ -79,7 +85,7 @@ void AudioSource::UnPause() {
     if (BackendOfVoice() == nullptr || !isActiveAndEnabled()) return;
     EnsureFrameSystem();
     backend_->Resume(voice_);
-    NoteJump();
+    if (MusicClock::IsFollowing(*this)) MusicClock::NoteResume();
 }
 
 void AudioSource::Stop() {
