@@ -15,6 +15,8 @@
 // - Calls with a destroyed or unknown voice do nothing; queries on one give false / 0.
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio_clip.h"
@@ -67,10 +69,16 @@ public:
     // Moves playing voices on by `seconds` of game time. Device backends follow their device's
     // clock instead and may ignore it.
     virtual void Advance(double seconds) = 0;
+
+    // The output device's name, to keep timing settings per device; empty where there is none.
+    [[nodiscard]] virtual std::string DeviceName() const { return {}; }
 };
 
 class HeadlessAudioBackend final : public AudioBackend {
 public:
+    // `deviceName`: the output it stands in for (none by default).
+    explicit HeadlessAudioBackend(std::string deviceName = {}) : deviceName_(std::move(deviceName)) {}
+    [[nodiscard]] std::string DeviceName() const override { return deviceName_; }
     [[nodiscard]] AudioVoiceId CreateVoice() override;
     void DestroyVoice(AudioVoiceId voice) override;
     void SetClip(AudioVoiceId voice, std::shared_ptr<const AudioClip> clip) override;
@@ -104,6 +112,7 @@ private:
     [[nodiscard]] const Voice* Find(AudioVoiceId voice) const { return voices_.Find(voice); }
 
     SlotTable<Voice> voices_;
+    std::string deviceName_;
 };
 
 // The backend the engine's audio players use; headless until the app installs another.

@@ -1,14 +1,36 @@
 #include "screens/settings_panel.h"
 
+#include "engine/frame_pacing.h"
 #include "engine/game_object.h"
 #include "engine/scene_manager.h"
 #include "screens/scene_flow.h"
+#include "screens/timing_settings.h"
 
 namespace starhop {
 
 void SettingsPanel::Open() {
     gameObject().SetActive(true);
     if (VolumeSliders* shown = volumes.Get()) shown->Show();
+    ShowTiming();
+}
+
+void SettingsPanel::ShowTiming() {
+    if (engine::Text* text = txtOffsets.Get()) text->text = TimingSettings::OffsetsCaption();
+    if (engine::Text* text = txtFrameCap.Get()) {
+        const int cap = engine::FramePacing::frameRateCap();
+        text->text = "CAP " + (cap > 0 ? std::to_string(cap) : std::string("NONE"));
+    }
+    if (engine::Text* text = txtVSync.Get()) text->text = engine::FramePacing::vsync() ? "VSYNC ON" : "VSYNC OFF";
+}
+
+void SettingsPanel::btnFrameCapClick() {
+    TimingSettings::SetFrameRateCap(TimingSettings::NextFrameRateCap(engine::FramePacing::frameRateCap()));
+    ShowTiming();
+}
+
+void SettingsPanel::btnVSyncClick() {
+    TimingSettings::SetVSync(!engine::FramePacing::vsync());
+    ShowTiming();
 }
 
 void SettingsPanel::Close() { gameObject().SetActive(false); }

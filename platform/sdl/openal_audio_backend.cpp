@@ -26,6 +26,12 @@ std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::Open(std::string* error)
         if (error != nullptr) *error = "no audio device opens";
         return nullptr;
     }
+    // The full name tells outputs apart (headphones from speakers) where the library lists them.
+    const bool allNames = alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT") == ALC_TRUE;
+    if (const ALCchar* name =
+            alcGetString(backend->device_, allNames ? ALC_ALL_DEVICES_SPECIFIER : ALC_DEVICE_SPECIFIER)) {
+        backend->deviceName_ = name;
+    }
     backend->context_ = alcCreateContext(backend->device_, nullptr);
     if (backend->context_ == nullptr || alcMakeContextCurrent(backend->context_) == ALC_FALSE) {
         if (error != nullptr) *error = "the audio device gives no context";

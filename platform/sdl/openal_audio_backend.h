@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -52,6 +53,7 @@ public:
     [[nodiscard]] bool IsLooping(engine::AudioVoiceId voice) const override;
     [[nodiscard]] float Volume(engine::AudioVoiceId voice) const override;
     void Advance(double seconds) override;
+    [[nodiscard]] std::string DeviceName() const override { return deviceName_; }
 
     // True when the library reports the device latency of a source.
     [[nodiscard]] bool HasSourceLatency() const { return getSourcei64v_ != nullptr; }
@@ -103,6 +105,7 @@ private:
     void Feed();
 
     ALCdevice* device_ = nullptr;
+    std::string deviceName_;
     ALCcontext* context_ = nullptr;
     using GetSourcei64v = void (*)(ALuint, ALenum, std::int64_t*);
     GetSourcei64v getSourcei64v_ = nullptr;
