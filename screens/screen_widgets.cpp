@@ -10,8 +10,12 @@
 namespace starhop {
 
 namespace {
-// The level's controller if the scene has one; never makes one.
-const GameManager* LevelGame() { return engine::FindFirstObjectByType<GameManager>(); }
+// The level's controller if the scene has one; never makes one. Kept between frames: looking it up
+// scans the scene.
+const GameManager* LevelGame(engine::Handle<GameManager>& cached) {
+    if (!cached) cached = engine::Handle<GameManager>(engine::FindFirstObjectByType<GameManager>());
+    return cached.Get();
+}
 }  // namespace
 
 void LoadingProgress::Update() {
@@ -29,7 +33,7 @@ void LoadingProgress::Update() {
 }
 
 void SongProgressBar::Update() {
-    const GameManager* game = LevelGame();
+    const GameManager* game = LevelGame(game_);
     if (engine::Image* bar = fill.Get(); bar != nullptr && game != nullptr) bar->SetFillAmount(game->PercentComplete());
 }
 
@@ -49,7 +53,7 @@ void HopFeedback::Show(bool perfect) {
 }
 
 void HopFeedback::Update() {
-    const GameManager* game = LevelGame();
+    const GameManager* game = LevelGame(game_);
     if (game != nullptr && !game->isStartGame) combo_ = 0;
     // A short pop as the label appears.
     age_ += engine::Time::deltaTime();
