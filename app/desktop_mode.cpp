@@ -182,6 +182,16 @@ public:
             err << "starhop: timing log: " << error << '\n';
             return 1;
         }
+        // Timing checks of the continue: the runner dies at this run time and takes the continue.
+        if (const char* death = std::getenv("STARHOP_TIMING_DEATH"); death != nullptr) {
+            char* end = nullptr;
+            const double at = std::strtod(death, &end);
+            if (end == death || *end != '\0' || !(at >= 0)) {
+                err << "starhop: STARHOP_TIMING_DEATH \"" << death << "\" is not a run time in seconds\n";
+                return 2;
+            }
+            timingLog.DieAt(at);
+        }
         if (common.seed) engine::Random::InitState(*common.seed);
         RegisterScenes(content);
         for (const std::string& file : imports_) engine::AddDroppedFile(file);
