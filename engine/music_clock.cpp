@@ -44,6 +44,15 @@ double MusicClock::SongTimeAt(double secondsBeforeFrame) {
     return source != nullptr && source->isPlaying() ? SongTime() - age : SongTime();
 }
 
+double MusicClock::HeardNow() {
+    const AudioSource* source = followed_.Get();
+    if (!leading_ || source == nullptr || !source->isPlaying()) return SongTime();
+    // The report gives where the device's next mix starts in the song: a sound started now is
+    // mixed from there on too.
+    const AudioBackend::PlaybackPoint point = source->playbackPoint();
+    return point.seconds - point.latency - offset_;
+}
+
 std::optional<double> MusicClock::FrameSeconds(double realNow) {
     frameReal_ = realNow;
     const AudioSource* source = followed_.Get();

@@ -57,6 +57,10 @@ public:
     [[nodiscard]] static double SongTime();
     // The song time `secondsBeforeFrame` before this frame began (an input event's stamp).
     [[nodiscard]] static double SongTimeAt(double secondsBeforeFrame);
+    // The song the player hears at this very moment by the device's latest report, unsmoothed:
+    // a sound meant for heard song time t, started t - HeardNow() from now, meets the music in the
+    // device's mix to the sample. Headless (and without a followed song) it is SongTime().
+    [[nodiscard]] static double HeardNow();
     // The song leads game time this frame.
     [[nodiscard]] static bool Leading() { return leading_; }
 

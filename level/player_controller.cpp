@@ -309,8 +309,12 @@ void PlayerController::Collect(engine::GameObject& item, double at) {
     const engine::Vector3 pos = item.transform().position();
     item.SetActive(false);
     Haptics::MediumImpact();
-    // The sounds start on the beat; judged on a frame after it (a slow frame), they start at once.
-    const double delay = std::max(0.0, at - runClock_);
+    // The sounds start on the beat, placed against the device's own report of the music rather
+    // than the frame's time (the frame began a while ago); judged after the beat (a slow frame),
+    // they start at once.
+    const double heardBeat = at - engine::MusicClock::VisualLeadSeconds();
+    const double delay =
+        std::max(0.0, engine::MusicClock::Leading() ? heardBeat - engine::MusicClock::HeardNow() : at - runClock_);
     MapController& map = MapController::Instance();
     if (item.CompareTag("Star")) {
         // At or ahead of the beat the runner is where the latest steering put it; after the beat
