@@ -173,7 +173,9 @@ def prepare_assets(repo, work, song_seconds, period):
 
 
 def free_display():
-    for n in range(90, 200):
+    # Away from the numbers other tools start at, so that two runs at once do not race for one.
+    first = 400 + os.getpid() % 200
+    for n in list(range(first, 600)) + list(range(400, first)):
         if not os.path.exists(f"/tmp/.X{n}-lock") and not os.path.exists(f"/tmp/.X11-unix/X{n}"):
             return n
     fail("no free X display number")
@@ -223,8 +225,14 @@ def play(starhop, assets, work, name, run, seconds):
             started = time.time()
             game = subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT)
             send_keys(display, game.pid, run["keys"], started)
-            if game.wait(timeout=seconds + 60) != 0:
-                fail(f"{name}: the game exited with {game.returncode} (see {folder}/game.log)")
+            try:
+                code = game.wait(timeout=seconds + 60)
+            except subprocess.TimeoutExpired:
+                game.kill()
+                game.wait()
+                fail(f"{name}: the game did not quit after {seconds:g} s (see {folder}/game.log)")
+            if code != 0:
+                fail(f"{name}: the game exited with {code} (see {folder}/game.log)")
     finally:
         xvfb.send_signal(signal.SIGTERM)
         xvfb.wait()
