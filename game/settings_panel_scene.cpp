@@ -32,7 +32,11 @@ SettingsPanel& BuildSettingsPanel(engine::GameObject& canvas) {
     card.AddComponent<engine::Image>();
     PanelLabel("Title", card, {0, 440}, "SETTINGS");
     panel.volumes = HandleOf(BuildVolumeSliders(card, 280));
-    panel.txtOffsets = HandleOf(PanelLabel("TxtOffsets", card, {0, -120}, ""));
+    engine::Text* qualityCaption = nullptr;
+    CallOn(PanelButton("BtnQuality", "QUALITY: AUTO", card, {0, -100}, &qualityCaption).onClick, handle,
+           &SettingsPanel::btnQualityClick);
+    panel.txtQuality = HandleOf(*qualityCaption);
+    panel.txtOffsets = HandleOf(PanelLabel("TxtOffsets", card, {0, -180}, ""));
     CallOn(PanelButton("BtnTiming", "AUDIO TIMING", card, {0, -260}).onClick, handle, &SettingsPanel::btnTimingClick);
     engine::Text* capCaption = nullptr;
     engine::Text* vsyncCaption = nullptr;

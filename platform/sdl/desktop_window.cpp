@@ -17,6 +17,7 @@
 #include "engine/frame_pacing.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/quality_governor.h"
 #include "engine/quality_settings.h"
 #include "engine/render_stats.h"
 #include "engine/time.h"
@@ -234,19 +235,20 @@ bool DesktopWindow::Run() {
         // The cap holds with VSync too (30 on a 60 Hz display); without either, the game's target rate.
         int rate = options_.frameRateCap;
         if (rate <= 0 && !vsync_) rate = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 60;
-        if (vsync_ && rate <= 0) {
+        const bool waitForRefresh = vsync_ && rate <= 0;
+        if (waitForRefresh) {
             if (frameWorkMs_.size() < frameWorkMs_.capacity()) {
                 frameWorkMs_.push_back(static_cast<float>(Seconds(SDL_GetPerformanceCounter() - started) * 1000));
             }
             WaitUntil(lastSwap + RefreshPeriod() - kSwapMargin, closed);
-            SDL_GL_SwapWindow(window_);
-        } else {
-            SDL_GL_SwapWindow(window_);
-            if (frameWorkMs_.size() < frameWorkMs_.capacity()) {
-                frameWorkMs_.push_back(static_cast<float>(Seconds(SDL_GetPerformanceCounter() - started) * 1000));
-            }
         }
-        lastSwap = Seconds(SDL_GetPerformanceCounter());
+        SDL_GL_SwapWindow(window_);
+        const Uint64 presented = SDL_GetPerformanceCounter();
+        if (!waitForRefresh && frameWorkMs_.size() < frameWorkMs_.capacity()) {
+            frameWorkMs_.push_back(static_cast<float>(Seconds(presented - started) * 1000));
+        }
+        engine::QualityGovernor::OnFrame(Seconds(presented - started), Seconds(presented - opened));
+        lastSwap = Seconds(presented);
         if (rate > 0) WaitUntil(Seconds(started) + 1.0 / rate, closed);
     }
     LogFrameWork();
