@@ -13,7 +13,7 @@ namespace starhop {
 class SettingsPanel : public engine::Component {
 public:
     engine::Handle<VolumeSliders> volumes;
-    engine::Handle<engine::Text> txtQuality;  // the quality button's caption
+    engine::Handle<engine::Text> txtQuality;   // the quality button's caption
     engine::Handle<engine::Text> txtOffsets;   // "AUDIO +12 ms   VISUAL 0 ms"
     engine::Handle<engine::Text> txtFrameCap;  // the cap button's caption
     engine::Handle<engine::Text> txtVSync;     // the VSync button's caption
