@@ -36,7 +36,12 @@ SettingsPanel& BuildSettingsPanel(engine::GameObject& canvas) {
     CallOn(PanelButton("BtnQuality", "QUALITY: AUTO", card, {0, -100}, &qualityCaption).onClick, handle,
            &SettingsPanel::btnQualityClick);
     panel.txtQuality = HandleOf(*qualityCaption);
-    panel.txtOffsets = HandleOf(PanelLabel("TxtOffsets", card, {0, -180}, ""));
+    PanelLabel("FrameRateLabel", card, {-200, -180}, "FRAME RATE");
+    engine::Text* frameRateCaption = nullptr;
+    CallOn(PanelButton("BtnFrameRate", "OFF", card, {0, -180}, &frameRateCaption).onClick, handle,
+           &SettingsPanel::btnFrameRateClick);
+    panel.txtFrameRate = HandleOf(*frameRateCaption);
+    panel.txtOffsets = HandleOf(PanelLabel("TxtOffsets", card, {0, -220}, ""));
     CallOn(PanelButton("BtnTiming", "AUDIO TIMING", card, {0, -260}).onClick, handle, &SettingsPanel::btnTimingClick);
     engine::Text* capCaption = nullptr;
     engine::Text* vsyncCaption = nullptr;
