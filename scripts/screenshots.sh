@@ -28,7 +28,7 @@ printf '{"frame":40,"action":"press","x":270,"y":480}\n{"frame":41,"action":"rel
 # A tap on the song list's Settings button (window 540x960, origin bottom-left): the settings panel.
 printf '{"frame":220,"action":"press","x":472,"y":926}\n{"frame":222,"action":"release"}\n' >"$work/settings.jsonl"
 # The settings panel, then its AUDIO TIMING button: the calibration screen.
-printf '{"frame":220,"action":"press","x":472,"y":926}\n{"frame":222,"action":"release"}\n{"frame":300,"action":"press","x":270,"y":332}\n{"frame":302,"action":"release"}\n' \
+printf '{"frame":220,"action":"press","x":472,"y":926}\n{"frame":222,"action":"release"}\n{"frame":300,"action":"press","x":270,"y":307}\n{"frame":302,"action":"release"}\n' \
     >"$work/calibration.jsonl"
 # The same, and the back key a second later: the pause panel.
 printf '{"frame":40,"action":"press","x":270,"y":480}\n{"frame":41,"action":"release"}\n{"frame":70,"action":"key","key":"Escape"}\n' \
