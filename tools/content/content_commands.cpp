@@ -218,16 +218,19 @@ void ImportCommand(const std::filesystem::path& file, const std::string& name, D
     const UserSong& song = result.song;
     out << (result.replaced ? "imported again" : "imported") << ": \"" << song.s_Name << "\" (id " << song.id << ", "
         << song.difficulty << ")\n"
-        << "tempo: " << song.bpm << " BPM\n"
+        << "tempo: " << song.bpm << " BPM" << (song.bpmConfident ? "" : " (not certain)") << '\n'
+        << "loudness gain: " << song.gainDb << " dB\n"
         << "beats: " << song.beats << " (the level jumps on " << result.chart.levelJumps << " of them, distanceBeat "
         << song.distanceBeat << ")\n"
         << "length: " << MinutesSeconds(song.seconds) << '\n'
         << "stored: " << result.audio.string() << '\n'
         << "beat text: " << result.beatText.string() << '\n';
+    for (const std::string& warning : result.warnings) out << "warning: " << warning << '\n';
 }
 
 void ImportedCommand(std::ostream& out) {
     const UserLibrary library;
+    (void)library.SweepLeftovers();
     for (const UserSong& song : library.Songs()) {
         out << song.id << "  " << song.difficulty << "  " << song.bpm << " BPM  " << MinutesSeconds(song.seconds)
             << "  \"" << song.s_Name << "\"\n";
