@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the Debian packages the game, its tools and its tests need (only what is missing).
-#   scripts/install-deps.sh        the desktop build and its tests
-#   scripts/install-deps.sh --web  the browser build and its tests (scripts/web.sh calls it)
+#   scripts/install-deps.sh           the desktop build and its tests
+#   scripts/install-deps.sh --web     the browser build and its tests (scripts/web.sh calls it)
+#   scripts/install-deps.sh --timing  also what scripts/timing_check.py needs (not part of the suite)
 set -eu
 if [ "${1:-}" = "--web" ]; then
   # emscripten, Chromium for the tests, dpkg-dev for apt-get source, and the headers Debian ships
@@ -12,7 +13,9 @@ if [ "${1:-}" = "--web" ]; then
   command -v node >/dev/null 2>&1 || PACKAGES="$PACKAGES nodejs"
   command -v npm >/dev/null 2>&1 || PACKAGES="$PACKAGES npm"
 else
-PACKAGES="build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+TIMING=""
+[ "${1:-}" = "--timing" ] && TIMING="sox xdotool"
+PACKAGES="$TIMING build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libsqlite3-dev libssl-dev
   libcurl4-openssl-dev libstb-dev libvorbis-dev libsdl2-dev libepoxy-dev libopenal-dev libimgui-dev
   libcli11-dev libcpp-httplib-dev fonts-dejavu-core openssl python3 xvfb xauth libgl1-mesa-dri
