@@ -84,7 +84,7 @@ public:
             err << "starhop: " << error << "; playing without sound\n";
         }
         game->page->Install(bot ? &game->bot : nullptr);
-        TimingSettings::ApplyAudioOffset();
+        TimingSettings::ApplyOffsets();
         if (common.seed) engine::Random::InitState(*common.seed);
         RegisterScenes(game->content);
         if (songIndex) {
