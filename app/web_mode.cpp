@@ -15,6 +15,7 @@
 #include "engine/audio_backend.h"
 #include "engine/frame_loop.h"
 #include "engine/music_clock.h"
+#include "engine/quality_governor.h"
 #include "engine/random.h"
 #include "engine/scene_manager.h"
 #include "game/headless/autoplay_bot.h"
@@ -25,6 +26,7 @@
 #include "platform/web/web_page.h"
 #include "screens/canvas_controller.h"
 #include "screens/player_progress_controller.h"
+#include "screens/quality_choice.h"
 #include "screens/scene_flow.h"
 #include "screens/timing_settings.h"
 
@@ -71,6 +73,11 @@ public:
             return 2;
         }
         engine::FrameLoop::Reset();
+        // ?quality=N fixes the level for this visit; otherwise the player's choice from the settings.
+        const CLI::Option* quality = app->get_option_no_throw("--quality");
+        engine::QualityGovernor::SetChoice(quality != nullptr && quality->count() > 0
+                                               ? std::optional<int>(quality->as<int>())
+                                               : QualityChoice::Load());
         std::string error;
         game->page = platform::web::WebPage::Open(&error);
         if (game->page == nullptr) {

@@ -264,9 +264,15 @@ void UiRenderer::Draw(int drawableWidth, int drawableHeight) {
         capacity_ = std::max(bytes, capacity_ * 2);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_DYNAMIC_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)), vertices.data());
-    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(vertices.size() * sizeof(UiVertex)),
-                    static_cast<GLsizeiptr>(occluders.size() * sizeof(UiVertex)), occluders.data());
+    // Never an empty upload: WebGL2 reads a length of 0 as "to the end of the source", the whole heap.
+    if (!vertices.empty()) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)),
+                        vertices.data());
+    }
+    if (!occluders.empty()) {
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(vertices.size() * sizeof(UiVertex)),
+                        static_cast<GLsizeiptr>(occluders.size() * sizeof(UiVertex)), occluders.data());
+    }
     const auto quads = static_cast<float>(batch_->quadCount());
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);

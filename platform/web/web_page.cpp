@@ -4,17 +4,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/application.h"
 #include "engine/frame_loop.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/quality_governor.h"
+#include "engine/quality_settings.h"
 #include "engine/time.h"
 
 namespace platform::web {
 
 namespace {
 constexpr const char* kCanvas = "#canvas";
+
+// A phone's screen has up to 3 pixels a CSS pixel, nine times the pixels to fill; at the lower
+// quality levels the canvas draws fewer and the browser scales them up.
+double PixelRatioFor(int qualityLevel, double deviceRatio) {
+    constexpr double kMostAtLevel[] = {1.0, 1.5, 2.0};
+    if (qualityLevel < 0 || qualityLevel >= static_cast<int>(std::size(kMostAtLevel))) return deviceRatio;
+    return std::min(deviceRatio, kMostAtLevel[qualityLevel]);
+}
 }  // namespace
 
 std::unique_ptr<WebPage> WebPage::Open(std::string* error) {
@@ -56,7 +67,8 @@ void WebPage::UpdateSizes() {
     // The canvas fills the page (CSS); its backing store is the CSS size times the device pixel ratio.
     double cssWidth = 0, cssHeight = 0;
     emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
-    const double ratio = emscripten_get_device_pixel_ratio();
+    sizedAtLevel_ = engine::QualitySettings::GetQualityLevel();
+    const double ratio = PixelRatioFor(sizedAtLevel_, emscripten_get_device_pixel_ratio());
     width_ = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
     height_ = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
     emscripten_set_canvas_element_size(kCanvas, width_, height_);
@@ -92,7 +104,7 @@ void WebPage::Install(engine::InputSource* pointer) {
 
 void WebPage::Run() { emscripten_request_animation_frame_loop(&WebPage::OnFrame, this); }
 
-EM_BOOL WebPage::OnFrame(double /*time*/, void* self) {
+EM_BOOL WebPage::OnFrame(double time, void* self) {
     auto& page = *static_cast<WebPage*>(self);
     if (engine::Application::IsQuitRequested()) {
         // A page cannot close itself; the game stops and says so.
@@ -102,9 +114,16 @@ EM_BOOL WebPage::OnFrame(double /*time*/, void* self) {
         return EM_FALSE;
     }
     const double started = emscripten_get_now();
+    if (engine::QualitySettings::GetQualityLevel() != page.sizedAtLevel_) page.UpdateSizes();
     engine::FrameLoop::Tick();
-    page.workMs_ += emscripten_get_now() - started;
+    const double work = emscripten_get_now() - started;
+    page.workMs_ += work;
     ++page.frames_;
+    // The page cannot see when its frame reaches the screen; the gap between animation frames
+    // says when the display or the GPU falls behind, which the frame's own work does not show.
+    const double gap = page.lastFrameAt_ > 0 ? time - page.lastFrameAt_ : work;
+    page.lastFrameAt_ = time;
+    engine::QualityGovernor::OnFrame(std::max(work, gap) / 1000.0, time / 1000.0);
     return EM_TRUE;
 }
 

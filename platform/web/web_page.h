@@ -49,12 +49,14 @@ private:
 
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
     int width_ = 0, height_ = 0;
+    int sizedAtLevel_ = -1;  // the quality level the canvas's pixel ratio was chosen for
     WebInput input_;
     std::unique_ptr<PointerFrom> botInput_;
     std::unique_ptr<sdl::GlRenderer> renderer_ = std::make_unique<sdl::GlRenderer>();
     int renderSystem_ = 0;
     bool visible_ = true;
     double workMs_ = 0;
+    double lastFrameAt_ = 0;  // the last animation frame's time stamp, ms
     std::int64_t frames_ = 0;
 };
 

@@ -136,7 +136,8 @@ let bestAfterBot = -1;  // the bot's run sets it; the next visit must still have
 test('the bot plays a song to the result panel on the audio clock',
   async ({ browser, url, log }) => {
     let page = await phonePage(browser, log);
-    await openAndTap(page, url + `?song=${SHORT_SONG}&autoplay=1`);
+    // The lowest quality from the start: a loaded machine's software GL keeps the bot's frames coming.
+    await openAndTap(page, url + `?song=${SHORT_SONG}&autoplay=1&quality=0`);
     const playing = await waitFor(page, 'the song to start', (s) => s.scene === 'MainGameTheme1' && s.songTime > 0.5, 60);
     expect(playing.audio === 'running', `the audio context is ${playing.audio} while the song plays`);
     // The song time follows the audio context's clock: it moves with real time, never back.
