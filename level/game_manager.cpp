@@ -56,6 +56,7 @@ void GameManager::Start() {
     MapController& map = MapController::Instance();
     map.gameSpeed = gameSpeed;
     map.dataTime = song->s_TimeBeat;
+    map.audioLength = song->audioClip->length();
     map.GeneratorMap();
     if (!map.buildError.empty()) {
         levelError = map.buildError;
