@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/number_text.h"
+
 namespace starhop {
 
 namespace {
@@ -14,13 +16,7 @@ constexpr float kMinGapAfterLanding = 0.3F;
     while (!text.empty() && blank(text.back())) text.remove_suffix(1);
     return text;
 }
-[[nodiscard]] std::string SecondsText(float seconds) {
-    char text[32];
-    // Plain decimals up to a billion seconds; only absurd times need an exponent.
-    const auto format = std::fabs(seconds) < 1e9F ? std::chars_format::fixed : std::chars_format::general;
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, seconds, format);
-    return ec == std::errc() ? std::string(text, end) + " s" : std::string("? s");
-}
+[[nodiscard]] std::string SecondsText(float seconds) { return engine::NumberText(seconds) + " s"; }
 }  // namespace
 
 void AcceptBeats(const std::vector<float>& times, float distanceBeat, BeatMap& map) {
