@@ -188,6 +188,14 @@ void AdsIronSource::ShowRewardVideo() {
     }
 }
 
+void AdsIronSource::CancelRewardVideo() {
+    try {
+        sdk_->CancelRewardedVideo();
+    } catch (const std::exception&) {
+        Log("[AdsIronSource] the rewarded video could not be withdrawn");
+    }
+}
+
 void AdsIronSource::LoadBanner(const AdsBannerSize& size, AdsBannerPosition position,
                                const std::string& placementName) {
     Log("[AdsIronSource] show banner");

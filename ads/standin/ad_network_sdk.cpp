@@ -294,7 +294,11 @@ void AdNetworkSdk::ShowRewardedVideo() {
     }
     ChangeAvailability(false);
     ++showsInProgress_;
-    After(kind.openLatency, [this] {
+    const std::uint64_t show = ++rewardedShows_;
+    rewardedWaitingToOpen_ = show;
+    After(kind.openLatency, [this, show] {
+        if (rewardedWaitingToOpen_ != show) return;  // withdrawn
+        rewardedWaitingToOpen_ = 0;
         BeginShow("Rewarded video", config_.rewardedVideo.showLength);
         RecordNotification("RewardedVideoAdOpened");
         if (rewardedListener_.opened) rewardedListener_.opened();
@@ -325,6 +329,15 @@ void AdNetworkSdk::ShowRewardedVideo() {
             if (config_.rewardedVideo.availability.empty()) LoadRewardedVideo();
         });
     });
+}
+
+void AdNetworkSdk::CancelRewardedVideo() {
+    RecordCall("CancelRewardedVideo");
+    if (rewardedWaitingToOpen_ == 0) return;
+    rewardedWaitingToOpen_ = 0;
+    --showsInProgress_;
+    RecordNotification("RewardedVideoAdShowCancelled");
+    if (config_.rewardedVideo.availability.empty()) LoadRewardedVideo();
 }
 
 // --- banners ---

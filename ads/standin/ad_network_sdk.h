@@ -96,6 +96,9 @@ public:
     void ShowInterstitial();
     [[nodiscard]] bool IsRewardedVideoAvailable();
     void ShowRewardedVideo();
+    // Withdraws a rewarded video that was asked for and has not opened yet; nothing happens to
+    // one on screen. The network loads the next video as after a show.
+    void CancelRewardedVideo();
     void LoadBanner(std::int32_t width, std::int32_t height, bool top, const std::string& placementName = {});
     void HideBanner();
     void DestroyBanner();
@@ -150,6 +153,8 @@ private:
     bool interstitialReady_ = false;
     bool rewardedAvailable_ = false;
     bool showing_ = false;
+    std::uint64_t rewardedWaitingToOpen_ = 0;  // the rewarded show that is still to open, 0 for none
+    std::uint64_t rewardedShows_ = 0;
     // Shows accepted and not yet closed, whether still waiting to open or on screen.
     std::int32_t showsInProgress_ = 0;
 };
