@@ -82,6 +82,9 @@ public:
     void ValidateIntegration();
     [[nodiscard]] std::string PluginVersion();
     void SetUserId(const std::string& userId);
+    // Whether the player allows personalised ads; until told, every request is non-personalised.
+    // Each load and show is recorded with the setting it was made under.
+    void SetConsent(bool personalised);
     // Throws std::runtime_error when the configuration says initialisation fails.
     void Init(const std::string& appKey, const std::vector<AdUnit>& adUnits);
 
@@ -153,6 +156,7 @@ private:
     bool interstitialReady_ = false;
     bool rewardedAvailable_ = false;
     bool showing_ = false;
+    bool personalised_ = false;
     std::uint64_t rewardedWaitingToOpen_ = 0;  // the rewarded show that is still to open, 0 for none
     std::uint64_t rewardedShows_ = 0;
     // Shows accepted and not yet closed, whether still waiting to open or on screen.
