@@ -22,6 +22,7 @@ struct CommonOptions {
     std::optional<std::uint64_t> seed;
     std::string dataDir;    // overrides the writable data folder
     bool noData = false;    // keep nothing: no data folder, settings in memory only
+    std::string consent;    // "accept-all" or "reject-all": the privacy panel answered up front
     std::string assetsDir;  // overrides the assets folder
 };
 

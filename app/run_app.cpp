@@ -5,6 +5,7 @@
 #include "app/app_mode.h"
 #include "engine/application.h"
 #include "engine/paths.h"
+#include "services/privacy_consent.h"
 
 namespace starhop {
 
@@ -34,6 +35,9 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     app.add_flag("--no-data", common.noData,
                  "Keep nothing: settings live in memory, no records, logs or caches are written")
         ->excludes("--data-dir");
+    app.add_option("--consent", common.consent,
+                   "Answer the privacy panel before the game starts, as a player would (scripted runs)")
+        ->check(CLI::IsMember({"accept-all", "reject-all"}));
     app.add_option("--assets", common.assetsDir, "Assets folder")->check(CLI::ExistingDirectory);
     app.set_version_flag("--version", "starhop " + std::string(engine::Application::version()),
                          "Print the installed version and exit");
@@ -78,6 +82,10 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
                    "--no-data to keep nothing\n";
             return 1;
         }
+    }
+    if (!common.consent.empty()) {
+        const bool accepted = common.consent == "accept-all";
+        PrivacyConsent::Record(accepted, accepted);
     }
     return chosen->Run(common, out, err);
 }

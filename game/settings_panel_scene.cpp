@@ -31,6 +31,7 @@ SettingsPanel& BuildSettingsPanel(engine::GameObject& canvas) {
     PanelLabel("Title", card, {0, 440}, "SETTINGS");
     panel.volumes = HandleOf(BuildVolumeSliders(card, 280));
     CallOn(PanelButton("BtnTiming", "AUDIO TIMING", card, -260).onClick, handle, &SettingsPanel::btnTimingClick);
+    CallOn(PanelButton("BtnPrivacy", "PRIVACY", card, -340).onClick, handle, &SettingsPanel::btnPrivacyClick);
     CallOn(PanelButton("BtnClose", "CLOSE", card, -420).onClick, handle, &SettingsPanel::Close);
     object.SetActive(false);
     return panel;

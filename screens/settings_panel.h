@@ -1,9 +1,10 @@
 #pragma once
 // The settings panel over the song list: the volumes (see VolumeSliders), the way to the
-// audio-timing calibration, and Close. The panel is this component's object; the song list opens
-// it and hands it the back key while it is open.
+// audio-timing calibration, the privacy choices, and Close. The panel is this component's
+// object; the song list opens it and hands it the back key while it is open.
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "screens/consent_panel.h"
 #include "screens/volume_sliders.h"
 
 namespace starhop {
@@ -11,14 +12,18 @@ namespace starhop {
 class SettingsPanel : public engine::Component {
 public:
     engine::Handle<VolumeSliders> volumes;
+    engine::Handle<ConsentPanel> consent;
 
     // Shows the stored volumes, with the music slider taking the arrow keys.
     void Open();
+    // Closes the privacy panel when it is open over this one, else this panel.
     void Close();
     [[nodiscard]] bool isOpen() const;
 
     // The audio-offset calibration scene.
     void btnTimingClick();
+    // The privacy panel, showing the choice in force.
+    void btnPrivacyClick();
 };
 
 }  // namespace starhop

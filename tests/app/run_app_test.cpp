@@ -32,13 +32,16 @@ Result RunStarhop(std::vector<std::string> args) {
 using StarhopApp = engine::testing::EngineTest;
 
 TEST_F(StarhopApp, HeadlessRunBootsTheGameAndSaysWhichSceneItReached) {
+    // A first launch waits for the privacy choices.
+    const Result waiting = RunStarhop({"--headless", "--frames", "300", "--seed", "5"});
+    EXPECT_EQ(waiting.out.find("starhop headless: frames=300 seed=5 scene=Loading build_index=0"), 0u) << waiting.out;
     const Result started = RunStarhop({"--headless", "--frames", "1", "--seed", "5"});
     ASSERT_EQ(started.code, 0) << started.err;
     EXPECT_EQ(started.out.find("starhop headless: frames=1 seed=5 scene=Loading build_index=0 songs="), 0u)
         << started.out;
 
-    // The first launch plays the first song; later launches open the song list.
-    const Result first = RunStarhop({"--headless", "--frames", "300", "--seed", "5"});
+    // Answered, the first launch plays the first song; later launches open the song list.
+    const Result first = RunStarhop({"--headless", "--frames", "300", "--seed", "5", "--consent", "accept-all"});
     ASSERT_EQ(first.code, 0) << first.err;
     EXPECT_EQ(first.out.find("starhop headless: frames=300 seed=5 scene=MainGameTheme1 build_index=2 songs="), 0u)
         << first.out;
