@@ -26,7 +26,7 @@ shot() {
 # A tap that starts the run and then no steering: the runner meets the first hazard in its lane.
 printf '{"frame":40,"action":"press","x":270,"y":480}\n{"frame":41,"action":"release"}\n' >"$work/tap.jsonl"
 # A tap on the privacy panel's "Accept all" (window 540x960, origin bottom-left).
-printf '{"frame":30,"action":"press","x":270,"y":370}\n{"frame":32,"action":"release"}\n' >"$work/accept.jsonl"
+printf '{"frame":12,"action":"press","x":270,"y":370}\n{"frame":14,"action":"release"}\n' >"$work/accept.jsonl"
 # A tap on the song list's Settings button (window 540x960, origin bottom-left): the settings panel.
 printf '{"frame":220,"action":"press","x":472,"y":926}\n{"frame":222,"action":"release"}\n' >"$work/settings.jsonl"
 # The same, and the back key a second later: the pause panel.
@@ -34,7 +34,7 @@ printf '{"frame":40,"action":"press","x":270,"y":480}\n{"frame":41,"action":"rel
     >"$work/pause.jsonl"
 
 shot consent first 1.5                        # the first launch asks for the privacy choices
-shot first_level first 5 --replay "$work/accept.jsonl"  # accepted, it opens song 0 with the steering hint
+shot first_level first 8 --replay "$work/accept.jsonl"  # accepted, it opens song 0 with the steering hint
 shot loading first 1.5
 shot song_list first 4                        # later launches open the song list
 shot song_list_landscape first 4 --window 960x540

@@ -102,10 +102,10 @@ TEST_F(ScreenshotSmokeTest, EveryScreenIsDrawnWithItsLandmarks) {
     const std::filesystem::path accepting = folder_ / "accept.jsonl";
     {
         std::ofstream script(accepting);
-        script << R"({"frame":30,"action":"press","x":270,"y":370})" << '\n'
-               << R"({"frame":32,"action":"release"})" << '\n';
+        script << R"({"frame":12,"action":"press","x":270,"y":370})" << '\n'
+               << R"({"frame":14,"action":"release"})" << '\n';
     }
-    const Picture level = Shot("first_level", 5, "--replay '" + accepting.string() + "'");
+    const Picture level = Shot("first_level", 8, "--replay '" + accepting.string() + "'");
     if (level.rgb.empty()) return;
     EXPECT_GT(level.Spread(), 20);
 

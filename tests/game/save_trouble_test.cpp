@@ -16,6 +16,7 @@
 #include "game/save_trouble_notice.h"
 #include "screens/player_progress_controller.h"
 #include "screens/scene_flow.h"
+#include "services/privacy_consent.h"
 #include "tests/support/faulty_sqlite_vfs.h"
 
 namespace starhop {
@@ -34,8 +35,16 @@ protected:
 
 TEST_F(SaveTrouble, AFullDiskKeepsTheChoicesTellsThePlayerOnceAndSavesThemLater) {
     FaultySqliteVfs disk;
+    // Closed before the faulty file system goes, whichever way the test ends.
+    struct CloseStore {
+        ~CloseStore() {
+            engine::FrameLoop::Shutdown();
+            engine::PlayerPrefs::Reset();
+        }
+    } closeStore;
     const std::filesystem::path file = folder_ / "through-faulty-disk.db";
     ASSERT_TRUE(engine::PlayerPrefs::Bind(file));
+    PrivacyConsent::Record(true, true);
     engine::PlayerPrefs::Store().SetRetryInterval(std::chrono::milliseconds(20));
     std::vector<Song> songs;
     for (int k = 0; k < 6; ++k) {
@@ -84,9 +93,6 @@ TEST_F(SaveTrouble, AFullDiskKeepsTheChoicesTellsThePlayerOnceAndSavesThemLater)
     EXPECT_EQ(reader.GetString("typeSong5"), "Default");
     EXPECT_EQ(reader.GetInt("Like2"), 1);
     EXPECT_EQ(reader.GetInt("Like4"), 0);
-    reader.Close();
-    engine::FrameLoop::Shutdown();
-    engine::PlayerPrefs::Reset();  // closed while the faulty file system still stands
 }
 
 }  // namespace
