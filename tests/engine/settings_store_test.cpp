@@ -276,11 +276,18 @@ bool Saved(const SettingsStore& store) {
     return !store.HasUnsavedChanges();
 }
 
-TEST_F(SettingsStoreTest, ADiskThatFillsUpKeepsEveryChangeInMemoryAndSavesItWhenThereIsRoomAgain) {
-    FaultySqliteVfs disk;
+// A store opened on a disk that fails when told to, trying again every 20 ms.
+class StoreOnFaultyDisk : public SettingsStoreTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(store.Open(file));
+        store.SetRetryInterval(std::chrono::milliseconds(20));
+    }
+    FaultySqliteVfs disk;  // outlives the store
     SettingsStore store;
-    ASSERT_TRUE(store.Open(file));
-    store.SetRetryInterval(std::chrono::milliseconds(20));
+};
+
+TEST_F(StoreOnFaultyDisk, ADiskThatFillsUpKeepsEveryChangeInMemoryAndSavesItWhenThereIsRoomAgain) {
     ASSERT_TRUE(store.SetInt("musicplay", 1));
     ASSERT_TRUE(store.SetString("gone", "soon"));
     ASSERT_TRUE(store.SetInt("old", 9));
@@ -319,11 +326,7 @@ TEST_F(SettingsStoreTest, ADiskThatFillsUpKeepsEveryChangeInMemoryAndSavesItWhen
     EXPECT_EQ(reader.GetInt("after"), 1);
 }
 
-TEST_F(SettingsStoreTest, ADeletionOfEveryKeyWhileTheDiskIsFullLandsBeforeTheChangesAfterIt) {
-    FaultySqliteVfs disk;
-    SettingsStore store;
-    ASSERT_TRUE(store.Open(file));
-    store.SetRetryInterval(std::chrono::milliseconds(20));
+TEST_F(StoreOnFaultyDisk, ADeletionOfEveryKeyWhileTheDiskIsFullLandsBeforeTheChangesAfterIt) {
     ASSERT_TRUE(store.SetInt("a", 1));
     disk.SetMode(FaultySqliteVfs::Mode::Full);
     EXPECT_FALSE(store.SetInt("b", 2));
