@@ -1,9 +1,11 @@
 #pragma once
-// The settings panel over the song list: the volumes (see VolumeSliders), the way to the
-// audio-timing calibration, the privacy choices, and Close. The panel is this component's
-// object; the song list opens it and hands it the back key while it is open.
+// The settings panel over the song list: the volumes (see VolumeSliders), the graphics quality
+// (following the device, or fixed at a level), the way to the audio-timing calibration, the
+// privacy choices, and Close. The panel is this component's object; the song list opens it and
+// hands it the back key while it is open.
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/ui_text.h"
 #include "screens/consent_panel.h"
 #include "screens/volume_sliders.h"
 
@@ -12,6 +14,7 @@ namespace starhop {
 class SettingsPanel : public engine::Component {
 public:
     engine::Handle<VolumeSliders> volumes;
+    engine::Handle<engine::Text> txtQuality;  // the quality button's caption
     engine::Handle<ConsentPanel> consent;
 
     // Shows the stored volumes, with the music slider taking the arrow keys.
@@ -22,6 +25,8 @@ public:
 
     // The audio-offset calibration scene.
     void btnTimingClick();
+    // The next quality choice (see QualityChoice), stored and applied at once.
+    void btnQualityClick();
     // The privacy panel, showing the choice in force.
     void btnPrivacyClick();
 };
