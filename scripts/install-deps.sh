@@ -6,7 +6,7 @@ PACKAGES="build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libcurl4-openssl-dev libstb-dev libvorbis-dev libsdl2-dev libepoxy-dev libopenal-dev libimgui-dev
   libcli11-dev libcpp-httplib-dev fonts-dejavu-core openssl python3 xvfb xauth libgl1-mesa-dri
   aubio-tools vorbis-tools libebur128-1
-  libsndfile1-dev libaubio-dev
+  libsndfile1-dev libaubio-dev libebur128-dev fonts-droid-fallback
   libpq-dev postgresql-15
   clang-format clang-tidy"
 missing=""
