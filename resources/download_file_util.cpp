@@ -48,7 +48,9 @@ engine::Routine DownloadFileUtil::DownloadRoutine(std::string url, DownloadResul
     auto request = engine::WebRequest::Get(url);
     // Local files only as the picture cache's own addresses, never one that came from outside.
     request->SetAllowLocalFile(picture_cache::IsCacheAddress(url));
-    request->SetTimeout(overallTimeout);  // the transfer thread lets go of the connection too
+    // The transfer thread lets go of the connection too, a moment after this routine gave up, so
+    // that the attempt fails here (and is retried) rather than ending as a request's own error.
+    request->SetTimeout(overallTimeout + 1.0);
     request->SendWebRequest();
     // Real time: a server's delay is in seconds, however fast or slow frames come.
     using Clock = std::chrono::steady_clock;
