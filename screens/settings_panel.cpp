@@ -48,7 +48,6 @@ void SettingsPanel::btnVSyncClick() {
     ShowTiming();
 }
 
-
 void SettingsPanel::Close() {
     if (ConsentPanel* privacy = consent.Get(); privacy != nullptr && privacy->isOpen()) {
         privacy->Close();
