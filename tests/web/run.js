@@ -157,12 +157,16 @@ test('the bot plays a song to the result panel on the audio clock',
     bestAfterBot = done.score;
   });
 
-test('a visit draws the loading screen, then the first song; the best score survived the reload', async ({ browser, url, log }) => {
+test('a visit draws the loading screen and the privacy panel, then the first song once answered; the best score survived the reload', async ({ browser, url, log }) => {
   const page = await phonePage(browser, log);
   await openAndTap(page, url);
   await waitFor(page, 'the loading screen', (s) => s.scene === 'Loading', 30);
   await sleep(1500);
   expectDrawn(await canvasLook(page), 'the loading screen');
+  // The privacy panel holds the first launch on the loading screen until the player answers it.
+  await sleep(3000);
+  expect((await status(page)).scene === 'Loading', 'the first launch went on before the privacy choice');
+  await page.touchscreen.tap(REJECT_ALL.x, REJECT_ALL.y);
   const level = await waitFor(page, 'the first launch opens song 0', (s) => s.scene === 'MainGameTheme1', 30);
   expect(level.song === 0, `the first launch plays song 0, not ${level.song}`);
   expect(level.best[SHORT_SONG] === bestAfterBot, `the best score ${level.best[SHORT_SONG]} after the reload, not ${bestAfterBot}`);
@@ -237,8 +241,10 @@ test('with the network gone the page still starts from its offline copy', async 
   await page.close();
 });
 
-// Where the first song card's heart is on the phone's screen, in CSS pixels.
+// Where the first song card's heart and the privacy panel's "Reject all" are on the phone's
+// screen, in CSS pixels.
 const HEART = { x: 351, y: 193 };
+const REJECT_ALL = { x: 195, y: 556 };
 
 // A run that stops short of its summary (a promise left hanging) fails.
 process.exitCode = 1;
