@@ -275,6 +275,44 @@ bool SettingsStore::Write(std::string_view key, const Value& value) {
     return true;
 }
 
+bool SettingsStore::SetAll(const std::vector<Change>& changes) {
+    if (changes.empty()) return true;
+    if (!RequireOpen(changes.front().key)) return false;
+    WaitForWritesBehind();
+    std::vector<std::pair<std::string_view, Value>> values;
+    values.reserve(changes.size());
+    for (const Change& change : changes) {
+        if (const auto* number = std::get_if<int>(&change.value)) {
+            values.emplace_back(change.key, Value(std::int64_t{*number}));
+        } else {
+            values.emplace_back(change.key, Value(std::get<std::string>(change.value)));
+        }
+    }
+    {
+        std::lock_guard db(dbMutex_);
+        if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            LogError(SqlError("cannot begin a batch of " + std::to_string(changes.size()) + " changes"));
+            return false;
+        }
+        bool written = true;
+        for (const auto& [key, value] : values) written = written && Upsert(key, value);
+        if (!written || sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            if (written) LogError(SqlError("cannot commit a batch of " + std::to_string(changes.size()) + " changes"));
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
+        }
+    }
+    for (auto& [key, value] : values) {
+        const auto found = values_.find(key);
+        if (found != values_.end()) {
+            found->second = std::move(value);
+        } else {
+            values_.emplace(std::string(key), std::move(value));
+        }
+    }
+    return true;
+}
+
 bool SettingsStore::SetInt(std::string_view key, int value) { return Write(key, Value(std::int64_t{value})); }
 
 bool SettingsStore::SetFloat(std::string_view key, float value) {

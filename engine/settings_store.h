@@ -52,6 +52,16 @@ public:
     bool DeleteKey(std::string_view key);
     bool DeleteAll();
 
+    // One change of a batch: a key and its new integer or text.
+    struct Change {
+        std::string key;
+        std::variant<int, std::string> value;
+    };
+    // Commits every change in one transaction: after a crash at any moment the store holds all of
+    // them or none. False (logged) when the batch cannot be committed; then nothing has changed,
+    // on disk or in memory.
+    bool SetAll(const std::vector<Change>& changes);
+
     // Set at once for reads, committed on the store's writer thread; false (logged) when no
     // store is open or the value is refused. A write failure there is logged.
     bool SetIntBehind(std::string_view key, int value);

@@ -239,6 +239,7 @@ void PlayerController::OnItemContact(engine::GameObject& item) {
         Haptics::MediumImpact();
         const bool perfect = IsPerfect(LateralAtBeatOf(item), at.x);
         ++(perfect ? countPerfect : countGood);
+        longestCombo = std::max(longestCombo, ++combo);
         const engine::Vector3 burst{at.x, at.y + 0.2F, at.z};
         GetEffect(perfect ? "TrigerStarPerfect" : "TrigerStar", burst);
         SoundManager::PlayEffect(SoundEffect::Star);
@@ -251,6 +252,7 @@ void PlayerController::OnItemContact(engine::GameObject& item) {
         item.SetActive(false);
         Haptics::MediumImpact();
         ++countDiamond;
+        longestCombo = std::max(longestCombo, ++combo);
         GetEffect("TrigerDiamond", {at.x, at.y + 0.2F, at.z});
         SoundManager::PlayEffect(SoundEffect::Diamond);
         MapController::Instance().RandomGoodOrPerfectEffect(0);
@@ -284,6 +286,7 @@ void PlayerController::HitEffect() {
 
 void PlayerController::Die() {
     ++countDeaths;
+    combo = 0;
     SoundManager::PlayEffect(SoundEffect::Crash);
     PlayerDead();
     if (CameraController* camera = cameraControl.Get()) camera->Shake();
