@@ -41,6 +41,7 @@ TEST_F(BoxCheckBehidePlayerTest, AStarThatGetsPastTheRunnerBreaksTheCombo) {
     GameObject& runnerObject = GameObject::Create("Player");
     auto& runner = runnerObject.AddComponent<PlayerController>();
     PlayerController::ins = engine::Handle<PlayerController>(&runner);
+    Frames(1);  // a frame's step, within which a star at the runner is due
     const auto meet = [&](const char* tag) {
         GameObject& star = GameObject::Create("Star");
         star.SetTag(tag);
