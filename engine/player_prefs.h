@@ -22,7 +22,7 @@ public:
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
     // All of the changes or none, also across a crash (see SettingsStore::SetAll).
-    static bool SetAll(const std::vector<SettingsStore::Change>& changes);
+    static bool SetAll(const std::vector<SettingsStore::Setting>& changes);
     // Read at once, committed a moment later off the calling thread (see SettingsStore).
     static void SetIntBehind(std::string_view key, int value);
     static void SetFloatBehind(std::string_view key, float value);

@@ -10,7 +10,7 @@ namespace starhop {
 
 int Wallet::Balance() { return std::max(engine::PlayerPrefs::GetInt(kBalanceKey), 0); }
 
-bool Wallet::Earn(int amount, std::vector<engine::SettingsStore::Change> alsoWrite) {
+bool Wallet::Earn(int amount, std::vector<engine::SettingsStore::Setting> alsoWrite) {
     if (amount < 0) {
         engine::LogError("diamonds: refusing to earn " + std::to_string(amount));
         return false;
@@ -21,11 +21,11 @@ bool Wallet::Earn(int amount, std::vector<engine::SettingsStore::Change> alsoWri
     return engine::PlayerPrefs::SetAll(alsoWrite);
 }
 
-PurchaseResult Wallet::Purchase(int price, const std::vector<engine::SettingsStore::Change>& grant) {
+PurchaseResult Wallet::Purchase(int price, const std::vector<engine::SettingsStore::Setting>& grant) {
     if (price < 0) return PurchaseResult::BadPrice;
     const int balance = Balance();
     if (price > balance) return PurchaseResult::NotEnoughDiamonds;
-    std::vector<engine::SettingsStore::Change> changes = grant;
+    std::vector<engine::SettingsStore::Setting> changes = grant;
     changes.push_back({kBalanceKey, balance - price});
     return engine::PlayerPrefs::SetAll(changes) ? PurchaseResult::Done : PurchaseResult::StoreFailed;
 }

@@ -19,9 +19,9 @@ public:
     [[nodiscard]] static int Balance();
     // Adds `amount` (at least 0; the balance stops at the largest integer) together with
     // `alsoWrite` in one commit. False (logged) when nothing could be stored.
-    static bool Earn(int amount, std::vector<engine::SettingsStore::Change> alsoWrite = {});
+    static bool Earn(int amount, std::vector<engine::SettingsStore::Setting> alsoWrite = {});
     // Takes `price` and writes `grant` in one commit, or changes nothing.
-    [[nodiscard]] static PurchaseResult Purchase(int price, const std::vector<engine::SettingsStore::Change>& grant);
+    [[nodiscard]] static PurchaseResult Purchase(int price, const std::vector<engine::SettingsStore::Setting>& grant);
 };
 
 }  // namespace starhop

@@ -47,7 +47,7 @@ public:
     struct RunRecord {
         int best = 0;  // the best at the run's difficulty before the run
         bool newBest = false;
-        std::vector<engine::SettingsStore::Change> changes;
+        std::vector<engine::SettingsStore::Setting> changes;
     };
     [[nodiscard]] static RunRecord RecordRun(int idmusic, std::string_view difficulty, int score, int rank);
 
