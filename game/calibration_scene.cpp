@@ -14,23 +14,21 @@ namespace starhop {
 
 namespace {
 
-engine::Text& Label(const char* name, engine::GameObject& parent, engine::Vector2 at, const char* text, float size) {
-    auto& label = UiNode(name, parent, at, {1000, 200}).AddComponent<engine::Text>();
-    label.text = text;
-    label.fontSize = size;
+// A label the code writes to; calibration.json places and styles it.
+engine::Text& Label(const char* name, engine::GameObject& parent) {
+    auto& label = UiNode(name, parent).AddComponent<engine::Text>();
     label.raycastTarget = false;
     return label;
 }
 
-engine::Button& Action(const char* name, const char* caption, engine::GameObject& parent, float x,
+engine::Button& Action(const char* name, engine::GameObject& parent,
                        const engine::Handle<CalibrationController>& screen, void (CalibrationController::*press)()) {
-    engine::GameObject& object = UiNode(name, parent, {x, -780}, {300, 130});
+    engine::GameObject& object = UiNode(name, parent);
     object.AddComponent<engine::Image>();
     auto& button = object.AddComponent<engine::Button>();
     button.onClick.AddListener([screen, press] {
         if (CalibrationController* controller = screen.Get()) (controller->*press)();
     });
-    Label("Caption", object, {0, 0}, caption, 48);
     return button;
 }
 
@@ -43,21 +41,17 @@ void BuildCalibrationScene() {
     auto& screen = canvas.AddComponent<CalibrationController>();
     const engine::Handle<CalibrationController> handle(&screen);
 
-    Label("Title", canvas, {0, 800}, "Audio timing", 72);
-    screen.txtResult = engine::Handle<engine::Text>(&Label("TxtResult", canvas, {0, 560}, "", 48));
-    screen.txtTaps = engine::Handle<engine::Text>(&Label("TxtTaps", canvas, {0, 330}, "", 44));
-    engine::GameObject& marker = UiNode("BeatMarker", canvas, {0, -100}, {260, 260});
-    auto& markerImage = marker.AddComponent<engine::Image>();
-    markerImage.sprite = "star_lit.png";
-    markerImage.raycastTarget = false;
+    screen.txtResult = engine::Handle<engine::Text>(&Label("TxtResult", canvas));
+    screen.txtTaps = engine::Handle<engine::Text>(&Label("TxtTaps", canvas));
+    engine::GameObject& marker = UiNode("BeatMarker", canvas);
+    marker.AddComponent<engine::Image>().raycastTarget = false;
     marker.SetActive(false);
     screen.marker = engine::Handle<engine::GameObject>(&marker);
-    Label("Hint", canvas, {0, -420}, "Tap with the clicks. The star flashes on the beat.", 36);
 
-    screen.btnAccept = engine::Handle<engine::Button>(
-        &Action("BtnAccept", "Accept", canvas, -340, handle, &CalibrationController::btnAcceptClick));
-    Action("BtnRetry", "Again", canvas, 0, handle, &CalibrationController::btnRetryClick);
-    Action("BtnCancel", "Back", canvas, 340, handle, &CalibrationController::btnCancelClick);
+    screen.btnAccept =
+        engine::Handle<engine::Button>(&Action("BtnAccept", canvas, handle, &CalibrationController::btnAcceptClick));
+    Action("BtnRetry", canvas, handle, &CalibrationController::btnRetryClick);
+    Action("BtnCancel", canvas, handle, &CalibrationController::btnCancelClick);
 
     engine::GameObject& metronome = engine::GameObject::Create("Metronome");
     auto& source = metronome.AddComponent<engine::AudioSource>();

@@ -10,10 +10,9 @@ namespace starhop {
 
 namespace {
 
-engine::Button& PanelButton(const char* name, const char* caption, engine::GameObject& card, float y) {
-    engine::GameObject& object = UiNode(name, card, {0, y}, {560, 120});
+engine::Button& PanelButton(const char* name, engine::GameObject& card) {
+    engine::GameObject& object = UiNode(name, card);
     object.AddComponent<engine::Image>();
-    PanelLabel("Caption", object, {0, 0}, caption);
     return object.AddComponent<engine::Button>();
 }
 
@@ -21,17 +20,15 @@ engine::Button& PanelButton(const char* name, const char* caption, engine::GameO
 
 SettingsPanel& BuildSettingsPanel(engine::GameObject& canvas) {
     engine::GameObject& object = UiNode("PanelSettings", canvas);
-    StretchOverParent(*object.GetComponent<engine::RectTransform>());
     object.AddComponent<engine::Image>();
     auto& panel = object.AddComponent<SettingsPanel>();
     const engine::Handle<SettingsPanel> handle(&panel);
 
-    engine::GameObject& card = UiNode("Card", object, {0, 0}, {900, 1100});
+    engine::GameObject& card = UiNode("Card", object);
     card.AddComponent<engine::Image>();
-    PanelLabel("Title", card, {0, 440}, "SETTINGS");
-    panel.volumes = HandleOf(BuildVolumeSliders(card, 280));
-    CallOn(PanelButton("BtnTiming", "AUDIO TIMING", card, -260).onClick, handle, &SettingsPanel::btnTimingClick);
-    CallOn(PanelButton("BtnClose", "CLOSE", card, -420).onClick, handle, &SettingsPanel::Close);
+    panel.volumes = HandleOf(BuildVolumeSliders(card));
+    CallOn(PanelButton("BtnTiming", card).onClick, handle, &SettingsPanel::btnTimingClick);
+    CallOn(PanelButton("BtnClose", card).onClick, handle, &SettingsPanel::Close);
     object.SetActive(false);
     return panel;
 }

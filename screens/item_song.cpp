@@ -62,7 +62,7 @@ ItemSong& ItemSong::Create(const std::string& name, engine::Transform* parent) {
     item.txtFacts = Widget<engine::Text>("TxtFacts", info);
     item.btnLike = Widget<engine::Button>("BtnLike", root);
     engine::GameObject& video = Node("TxtViewVideo", root);
-    video.AddComponent<engine::Text>().text = "Watch a video";
+    video.AddComponent<engine::Text>();
     item.txtViewVideo = engine::Handle<engine::GameObject>(&video);
     return item;
 }

@@ -30,7 +30,7 @@ void Loadding::KeepSelectionInCatalogue() {
 
 engine::Routine Loadding::LoadScene() {
     co_await engine::WaitForSeconds{kWaitSeconds};
-    ResetUnlockKindsFromCatalogue();
+    SyncUnlockKindsWithCatalogue();
     KeepSelectionInCatalogue();
     PlayerProgressController::setFirtApp(1);
     if (engine::PlayerPrefs::HasKey(kLaunchedBefore)) {
