@@ -224,6 +224,10 @@ void BuildLevelScene(const GameContent& content) {
     engine::GameObject& startPanel = Child("StartPanel", canvasObject);
     canvas.startPanel = engine::Handle<engine::GameObject>(&startPanel);
     canvas.txtSongFacts = HandleOf(Caption("TxtSongFacts", startPanel, ""));
+    // The way back to the song list; Enter and Space start the run, so the keys skip it and use
+    // Escape instead (the hint says so).
+    canvas.startHomeButton = HandleOf(CaptionedButton("BtnStartHome", startPanel, "HOME"));
+    canvas.startHomeButton.Get()->focusable = false;
     engine::GameObject& levelError = UiNode("LevelErrorPanel", startPanel);
     levelError.AddComponent<engine::Image>();
     levelError.SetActive(false);

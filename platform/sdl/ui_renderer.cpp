@@ -113,6 +113,8 @@ void main() {
     vec3 color = vColor.rgb;
     if (kind == 0) {
         d = box(vLocal, halfSize, min(vShape.w, unit)) / unit;
+        // With a thickness, only the rim: a frame round a widget.
+        if (vExtra.x > 0.0) d = abs(d + vExtra.x / unit * 0.5) - vExtra.x / unit * 0.5;
     } else if (kind == 1) {
         d = length(p) - 1.0;
     } else if (kind == 2) {
