@@ -51,22 +51,25 @@ void Collect(GameObject& object, std::vector<GameObject*>& out) {
 
 Rect ScreenRectOf(const GameObject& widget) { return widget.GetComponent<RectTransform>()->ScreenRect(); }
 
-// The widget nearest `from` in direction `dir`: along the direction, with a sideways step
-// counting double, so the widget straight below wins over one far to the side.
-GameObject* Nearest(const GameObject& from, Vector2 dir, const std::vector<GameObject*>& widgets) {
-    const Vector2 c = ScreenRectOf(from).center();
+// The widget nearest `widget` in direction `dir`: the distance along the direction plus one and a
+// half times the sideways one, so the widget straight below wins over one beside it, but the
+// next card below wins over a button straight below at the far end of the list.
+GameObject* Nearest(const GameObject& widget, Vector2 dir, const std::vector<GameObject*>& widgets) {
+    const Rect from = ScreenRectOf(widget);
+    const Vector2 c = from.center();
     GameObject* best = nullptr;
     float bestScore = std::numeric_limits<float>::max();
-    for (GameObject* widget : widgets) {
-        if (widget == &from) continue;
-        const Vector2 p = ScreenRectOf(*widget).center();
+    for (GameObject* other : widgets) {
+        if (other == &widget) continue;
+        const Vector2 p = ScreenRectOf(*other).center();
         const Vector2 d{p.x - c.x, p.y - c.y};
         const float along = d.x * dir.x + d.y * dir.y;
-        if (along <= 1) continue;
-        const float score = along + 2 * std::fabs(d.x * dir.y - d.y * dir.x);
+        // Beyond the widget's own edge: a neighbour on the same row is not "below" it.
+        if (along <= std::fabs(dir.x) * from.width * 0.5F + std::fabs(dir.y) * from.height * 0.5F) continue;
+        const float score = along + 1.5F * std::fabs(d.x * dir.y - d.y * dir.x);
         if (score < bestScore) {
             bestScore = score;
-            best = widget;
+            best = other;
         }
     }
     return best;
@@ -168,8 +171,10 @@ bool UiFocus::Process(const InputFrame& frame) {
 
     const std::vector<GameObject*>& widgets = FocusableNow();
     GameObject* current = focused_.Get();
+    bool handedOver = false;
     if (current != nullptr && std::find(widgets.begin(), widgets.end(), current) == widgets.end()) {
-        // Gone under a panel, or away: a shown focus passes to the new layer's default.
+        // Gone under a panel, or away: a shown focus passes to the new layer's default, and the
+        // key that finds it there only shows it.
         const bool wasShown = shown_;
         Clear();
         current = nullptr;
@@ -177,9 +182,10 @@ bool UiFocus::Process(const InputFrame& frame) {
             GameObject* start = DefaultIn(widgets);
             Focus(start != nullptr ? *start : *widgets.front(), true);
             current = focused_.Get();
+            handedOver = true;
         }
     }
-    if (moves && !widgets.empty()) {
+    if (moves && !handedOver && !widgets.empty()) {
         const bool slider = current != nullptr && current->GetComponent<Slider>() != nullptr;
         GameObject* target = nullptr;
         if ((slider && dir.x != 0) || ((current == nullptr || !shown_) && dir.x != 0)) {
