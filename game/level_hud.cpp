@@ -85,10 +85,7 @@ void BuildResultPanel(CanvasController& canvas, engine::GameObject& endgame) {
     display.starEff = engine::Handle<engine::GameObject>(&effect);
     display.checkPanelReplay = true;
 
-    engine::GameObject& note = UiNode("NoVideoNote", endgame);
-    note.AddComponent<engine::Text>().text = kNoVideoText;
-    canvas.noVideoResultNote = engine::Handle<TimedNote>(&note.AddComponent<TimedNote>());
-    note.SetActive(false);
+    canvas.noVideoResultNote = HandleOf(BuildTimedNote("NoVideoNote", endgame, kNoVideoText));
 
     AddPressFeedback(canvas.replayButton.Get());
     AddPressFeedback(canvas.homeButton.Get());

@@ -102,10 +102,7 @@ void BuildListSongScene(const GameContent& content) {
     engine::GameObject& settings = UiNode("BtnSettings", header);
     settings.AddComponent<engine::Image>();
     CallOn(settings.AddComponent<engine::Button>().onClick, listHandle, &ListSongController::btnSettingsClick);
-    engine::GameObject& note = UiNode("NoVideoNote", canvas);
-    note.AddComponent<engine::Text>().text = kNoVideoText;
-    list.noVideoNote = HandleOf(note.AddComponent<TimedNote>());
-    note.SetActive(false);
+    list.noVideoNote = HandleOf(BuildTimedNote("NoVideoNote", canvas, kNoVideoText));
     list.settingsPanel = engine::Handle<SettingsPanel>(&BuildSettingsPanel(canvas));
     list.panelQuit = engine::Handle<engine::GameObject>(&BuildQuitPanel(canvas, listHandle));
 
