@@ -1,14 +1,17 @@
 #include "app/level_modes.h"
 
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <ostream>
 
 #include "app/mode_content.h"
+#include "engine/files.h"
 #include "engine/frame_loop.h"
 #include "engine/log.h"
 #include "game/headless/autoplay_bot.h"
 #include "game/headless/beatmap_command.h"
 #include "game/headless/headless_level_run.h"
+#include "game/run_submissions.h"
 #include "platform/headless/headless_platform.h"
 
 namespace starhop {
@@ -25,6 +28,9 @@ public:
         app.add_option("--record", record_, "Write the input of this run as an input script");
         app.add_flag("--continue", options_.grantContinue,
                      "Take the continue after the first death (its rewarded video counts as watched)");
+        app.add_option("--save-submission", submission_,
+                       "Write the signed run submission the game would send to a score server (JSON)");
+        app.add_option("--name", name_, "Display name to send with --save-submission");
     }
     [[nodiscard]] bool IsRequested(const CLI::App& /*app*/) const override {
         return song_ != nullptr && song_->count() > 0;
@@ -45,7 +51,11 @@ public:
         platformOptions.seed = options_.seed;
         platformOptions.input = autoplay_ && replay_.empty() ? &bot : nullptr;
         platformOptions.replayFile = replay_;
-        platformOptions.recordFile = record_;
+        // A submission carries the run's input: record it when the caller did not ask to.
+        const std::filesystem::path recordFile = !record_.empty() || submission_.empty()
+                                                     ? std::filesystem::path(record_)
+                                                     : std::filesystem::path(submission_ + ".input.part");
+        platformOptions.recordFile = recordFile;
         HeadlessRunResult result;
         {
             auto session = platform::headless::Install(std::move(platformOptions), &error);
@@ -57,12 +67,54 @@ public:
             session->FlushRecording();
         }
         engine::FrameLoop::Reset();
-        out << ToJsonLine(result) << '\n';
-        return result.outcome == "error" ? 1 : 0;
+        const std::string line = ToJsonLine(result);
+        out << line << '\n';
+        if (result.outcome == "error") return 1;
+        if (!submission_.empty()) return SaveSubmission(*content, recordFile, line, err);
+        return 0;
     }
 
 private:
+    int SaveSubmission(const GameContent& content, const std::filesystem::path& recordFile, const std::string& line,
+                       std::ostream& err) const {
+        std::string input;
+        std::string error;
+        const bool read = engine::ReadFile(recordFile, input, &error);
+        if (record_.empty()) {
+            std::error_code ec;
+            std::filesystem::remove(recordFile, ec);
+        }
+        if (!read) {
+            err << "starhop: the run's input: " << error << '\n';
+            return 1;
+        }
+        if (const std::string problem = DisplayNameProblem(name_); !problem.empty()) {
+            err << "starhop: --name: " << problem << '\n';
+            return 2;
+        }
+        const std::optional<DeviceKey> key = DeviceKey::LoadOrCreate(DeviceKeyPath(), &error);
+        if (!key) {
+            err << "starhop: " << error << '\n';
+            return 1;
+        }
+        FinishedRun run;
+        run.song = &content.catalogue->songs[static_cast<std::size_t>(options_.song)];
+        run.songIndex = options_.song;
+        run.seed = options_.seed;
+        run.continueTaken = options_.grantContinue;
+        run.input = std::move(input);
+        run.resultLine = line;
+        const std::optional<RunSubmission> submission = MakeRunSubmission(run, *key, name_, &error);
+        if (!submission || !engine::WriteFileAtomic(submission_, ToJson(*submission) + "\n", &error)) {
+            err << "starhop: " << submission_ << ": " << error << '\n';
+            return 1;
+        }
+        return 0;
+    }
+
     HeadlessRunOptions options_;
+    std::string submission_;
+    std::string name_;
     CLI::Option* song_ = nullptr;
     bool autoplay_ = false;
     std::string replay_;

@@ -4,7 +4,10 @@ target_compile_options(starhop_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wimplicit-fallthrough -Wconversion -Wsign-conversion
   $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual>
   # GCC 12 reports false -Wrestrict hits inside std::string concatenation at -O2.
-  $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>
+  # No fused multiply-add: a level re-played on another build (the browser's, a score server's)
+  # must round every step the same way to reach the same result.
+  -ffp-contract=off)
 if(STARHOP_WERROR)
   target_compile_options(starhop_options INTERFACE -Werror)
 endif()

@@ -49,7 +49,7 @@ Camera* Camera::main() {
     for (const auto& object : World::Objects()) {
         if (!object->activeInHierarchy() || object->IsPendingDestroy() || !object->CompareTag("MainCamera")) continue;
         for (const auto& component : object->Components()) {
-            auto* camera = dynamic_cast<Camera*>(component.get());
+            auto* camera = ComponentCast<Camera>(component.get());
             if (camera != nullptr && camera->enabled() && !camera->IsPendingDestroy()) return camera;
         }
     }

@@ -72,6 +72,8 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool pendingDestroy_ = false;
+    bool runsUpdate_ = true;  // false when the class leaves Update (or LateUpdate) as it is here
+    bool runsLateUpdate_ = true;
 };
 
 }  // namespace engine

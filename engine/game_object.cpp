@@ -159,21 +159,22 @@ void World::RunStartQueue() {
     startQueue_.clear();
 }
 
-void World::RunEachStarted(void (Component::*hook)()) {
+void World::RunEachStarted(void (Component::*hook)(), bool Component::*runs) {
     const std::size_t count = objects_.size();  // objects created now run from the next frame
     for (std::size_t i = 0; i < count; ++i) {
         GameObject& object = *objects_[i];
         if (!object.activeInHierarchy_) continue;
         for (std::size_t j = 0; j < object.components_.size(); ++j) {
             Component& c = *object.components_[j];
+            if (!(c.*runs)) continue;
             if (c.started_ && c.enableSent_ && !c.pendingDestroy_) (c.*hook)();
             if (!object.activeInHierarchy_) break;
         }
     }
 }
 
-void World::RunUpdates() { RunEachStarted(&Component::Update); }
-void World::RunLateUpdates() { RunEachStarted(&Component::LateUpdate); }
+void World::RunUpdates() { RunEachStarted(&Component::Update, &Component::runsUpdate_); }
+void World::RunLateUpdates() { RunEachStarted(&Component::LateUpdate, &Component::runsLateUpdate_); }
 
 void World::MarkDestroyed(GameObject& object) {
     object.pendingDestroy_ = true;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/component_cast.h"
 #include "engine/handle.h"
 #include "engine/transform.h"
 
@@ -44,6 +45,11 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
+        // Most components leave one of the two per-frame hooks empty; the frame skips those
+        // without a call. `&T::Update` names Component's own only when no class on the way to T
+        // overrides it.
+        component->runsUpdate_ = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+        component->runsLateUpdate_ = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
         Attach(std::move(component));
         return ref;
     }
@@ -52,7 +58,7 @@ public:
     [[nodiscard]] T* GetComponent() const {
         for (const auto& c : components_) {
             if (c->IsPendingDestroy()) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentCast<T>(c.get())) return t;
         }
         return nullptr;
     }
@@ -71,7 +77,7 @@ public:
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) {
         if (!includeInactive && !activeInHierarchy_) return;
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->IsPendingDestroy()) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get()); t != nullptr && !c->IsPendingDestroy()) out.push_back(t);
         }
         for (Transform* child : transform_.Children())
             child->gameObject().GetComponentsInChildren(out, includeInactive);
@@ -154,7 +160,7 @@ public:
 private:
     friend class GameObject;
     friend class Component;
-    static void RunEachStarted(void (Component::*hook)());
+    static void RunEachStarted(void (Component::*hook)(), bool Component::*runs);
     static void Activate(Component& c);
     static void Deactivate(Component& c);
     static void MarkDestroyed(GameObject& object);
@@ -188,7 +194,7 @@ void FindObjectsByType(std::vector<T*>& out) {
     for (const auto& object : World::Objects()) {
         if (!object->activeInHierarchy() || object->IsPendingDestroy()) continue;
         for (const auto& c : object->Components()) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->IsPendingDestroy()) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get()); t != nullptr && !c->IsPendingDestroy()) out.push_back(t);
         }
     }
 }

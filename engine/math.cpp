@@ -5,8 +5,8 @@ namespace engine {
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     const Vector3 n = axis.Normalized();
     const float half = degrees * mathf::Deg2Rad * 0.5f;
-    const float s = std::sin(half);
-    return {n.x * s, n.y * s, n.z * s, std::cos(half)};
+    const float s = portable::Sin(half);
+    return {n.x * s, n.y * s, n.z * s, portable::Cos(half)};
 }
 
 namespace {
@@ -26,13 +26,13 @@ Vector3 Quaternion::EulerAngles() const {
     float az;
     if (std::fabs(sinX) >= 0.99999f) {
         ax = std::copysign(90.0f, sinX);
-        ay = std::atan2(2.0f * (x * z - w * y), 1.0f - 2.0f * (y * y + z * z)) * mathf::Rad2Deg;
+        ay = portable::Atan2(2.0f * (x * z - w * y), 1.0f - 2.0f * (y * y + z * z)) * mathf::Rad2Deg;
         ay = -ay;
         az = 0.0f;
     } else {
-        ax = std::asin(sinX) * mathf::Rad2Deg;
-        ay = std::atan2(2.0f * (x * z + w * y), 1.0f - 2.0f * (x * x + y * y)) * mathf::Rad2Deg;
-        az = std::atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z)) * mathf::Rad2Deg;
+        ax = portable::Asin(sinX) * mathf::Rad2Deg;
+        ay = portable::Atan2(2.0f * (x * z + w * y), 1.0f - 2.0f * (x * x + y * y)) * mathf::Rad2Deg;
+        az = portable::Atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z)) * mathf::Rad2Deg;
     }
     return {Wrap360(ax), Wrap360(ay), Wrap360(az)};
 }

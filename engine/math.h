@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/portable_math.h"
+
 namespace engine {
 
 struct Vector2 {
@@ -129,8 +131,11 @@ inline Quaternion Quaternion::Euler(Vector3 d) {
             sine = h;
             cosine = 1;
         } else {
-            sine = std::sin(h);
-            cosine = std::cos(h);
+            double s = 0;
+            double c = 0;
+            portable::SinCos(h, s, c);
+            sine = static_cast<float>(s);
+            cosine = static_cast<float>(c);
         }
     };
     float sx, cx, sy, cy, sz, cz;

@@ -20,11 +20,11 @@ bool IsRaycastTarget(const GameObject& object) {
     bool target = false;
     for (const auto& component : object.Components()) {
         if (component->IsPendingDestroy() || !component->enabled()) continue;
-        if (const auto* graphic = dynamic_cast<const Graphic*>(component.get()))
+        if (const auto* graphic = ComponentCast<const Graphic>(component.get()))
             target = target || graphic->raycastTarget;
-        if (dynamic_cast<const Button*>(component.get()) != nullptr) target = true;
-        if (dynamic_cast<const ScrollRect*>(component.get()) != nullptr) target = true;
-        if (dynamic_cast<const Slider*>(component.get()) != nullptr) target = true;
+        if (ComponentCast<const Button>(component.get()) != nullptr) target = true;
+        if (ComponentCast<const ScrollRect>(component.get()) != nullptr) target = true;
+        if (ComponentCast<const Slider>(component.get()) != nullptr) target = true;
     }
     return target;
 }
@@ -120,7 +120,7 @@ void EventSystem::Process(const InputFrame& frame) {
     if (frame.pointerHeld || frame.pointerUp) {
         if (ScrollRect* scroll = dragTarget_.Get()) {
             const Vector2 moved{frame.pointerPosition.x - pressPosition_.x, frame.pointerPosition.y - pressPosition_.y};
-            if (!dragging_ && std::hypot(moved.x, moved.y) > DragThreshold()) {
+            if (!dragging_ && moved.Magnitude() > DragThreshold()) {
                 dragging_ = true;
                 scroll->OnBeginDrag(pressPosition_);
                 // A press that became a drag is not a tap: its button lets go without a click.

@@ -98,8 +98,17 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
     return std::shared_ptr<WebRequest>(new WebRequest(std::move(url)));
 }
 
+std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::string body, std::string contentType) {
+    std::shared_ptr<WebRequest> request(new WebRequest(std::move(url)));
+    request->post_ = true;
+    request->postBody_ = std::move(body);
+    request->postHeaders_ = curl_slist_append(nullptr, ("Content-Type: " + contentType).c_str());
+    return request;
+}
+
 WebRequest::~WebRequest() {
     if (easy_ != nullptr) curl_easy_cleanup(easy_);
+    curl_slist_free_all(postHeaders_);
 }
 
 void WebRequest::SendWebRequest() {
@@ -115,7 +124,13 @@ void WebRequest::SendWebRequest() {
     curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, curlError_.data());
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
+    if (post_) {
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, postBody_.data());
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody_.size()));
+        curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, postHeaders_);
+    }
+    // A sent body is not sent on to wherever a redirect points.
+    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, post_ ? 0L : 1L);
     curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, 10L);
     // Downloads are data, never local files (unless the caller built the address) or other
     // schemes, and never anything but http and https after a redirect.

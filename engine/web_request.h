@@ -20,6 +20,7 @@
 #include "engine/texture2d.h"
 
 using CURL = void;
+struct curl_slist;
 
 namespace engine {
 
@@ -28,6 +29,8 @@ enum class WebRequestResult { InProgress, Success, ConnectionError, ProtocolErro
 class WebRequest : public std::enable_shared_from_this<WebRequest> {
 public:
     [[nodiscard]] static std::shared_ptr<WebRequest> Get(std::string url);
+    // Sends `body` with its content type ("application/json"); the answer is read like a download.
+    [[nodiscard]] static std::shared_ptr<WebRequest> Post(std::string url, std::string body, std::string contentType);
     ~WebRequest();
     WebRequest(const WebRequest&) = delete;
     WebRequest& operator=(const WebRequest&) = delete;
@@ -82,6 +85,9 @@ private:
 
     std::string url_;
     CURL* easy_ = nullptr;
+    bool post_ = false;
+    std::string postBody_;
+    struct curl_slist* postHeaders_ = nullptr;
     double timeoutSeconds_ = 0;
     std::uint64_t maxBytes_ = 256ULL << 20;
     bool sent_ = false;

@@ -10,8 +10,12 @@
 namespace starhop {
 
 namespace {
-// The level's controller if the scene has one; never makes one.
-const GameManager* LevelGame() { return engine::FindFirstObjectByType<GameManager>(); }
+// The level's controller if the scene has one; never makes one. Kept between frames: looking it up
+// scans the scene.
+const GameManager* LevelGame(engine::Handle<GameManager>& cached) {
+    if (!cached) cached = engine::Handle<GameManager>(engine::FindFirstObjectByType<GameManager>());
+    return cached.Get();
+}
 }  // namespace
 
 void LoadingProgress::Update() {
@@ -29,12 +33,12 @@ void LoadingProgress::Update() {
 }
 
 void SongProgressBar::Update() {
-    const GameManager* game = LevelGame();
+    const GameManager* game = LevelGame(game_);
     if (engine::Image* bar = fill.Get(); bar != nullptr && game != nullptr) bar->SetFillAmount(game->PercentComplete());
 }
 
 void HopFeedback::Update() {
-    const GameManager* game = LevelGame();
+    const GameManager* game = LevelGame(game_);
     engine::Image* picture = image.Get();
     engine::Text* text = label.Get();
     if (game == nullptr || picture == nullptr || text == nullptr) return;

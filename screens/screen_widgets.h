@@ -11,6 +11,8 @@
 
 namespace starhop {
 
+class GameManager;
+
 // The loading screen's bar: fills over the loading wait and names the share done.
 class LoadingProgress : public engine::Component {
 public:
@@ -32,6 +34,9 @@ class SongProgressBar : public engine::Component {
 public:
     engine::Handle<engine::Image> fill;
     void Update() override;
+
+private:
+    engine::Handle<GameManager> game_;
 };
 
 // The Perfect/Good label over the road: names the hop's grade, counts Perfects in a row and pops.
@@ -47,6 +52,7 @@ public:
     [[nodiscard]] int combo() const { return combo_; }
 
 private:
+    engine::Handle<GameManager> game_;
     int lastScore_ = 0;
     int combo_ = 0;
     float age_ = 1;

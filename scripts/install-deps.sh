@@ -7,6 +7,7 @@ PACKAGES="build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libcli11-dev libcpp-httplib-dev fonts-dejavu-core openssl python3 xvfb xauth libgl1-mesa-dri
   aubio-tools vorbis-tools
   libsndfile1-dev libaubio-dev
+  libpq-dev postgresql-15
   clang-format clang-tidy"
 missing=""
 for p in $PACKAGES; do

@@ -46,7 +46,9 @@ constexpr UnitPrefix kUnits[] = {
     {"ads/", "ads"},
     {"console/", "console"},
     {"import/", "import"},
+    {"leaderboard/", "leaderboard"},
     {"game/", "game"},
+    {"server/", "server"},
     {"app/", "app"},
     {"tools/", "tools"},
 };
@@ -69,10 +71,14 @@ const std::vector<Rule>& Rules() {
         {"ads", {"engine", "service_base", "services"}},
         {"console", {"engine", "service_base", "services", "ads"}},
         {"import", {"engine", "service_base", "content", "gameplay"}},
-        {"game", {"engine", "service_base", "services", "gameplay", "ads", "console", "import"}},
+        {"leaderboard", {"engine"}},
+        {"game", {"engine", "service_base", "services", "gameplay", "ads", "console", "import", "leaderboard"}},
+        {"server",
+         {"engine", "platform/headless", "service_base", "services", "gameplay", "ads", "console", "import",
+          "leaderboard", "game"}},
         {"app",
          {"engine", "platform/headless", "platform/sdl", "service_base", "services", "gameplay", "ads", "console",
-          "import", "game"}},
+          "import", "leaderboard", "game"}},
         {"tools", {"engine", "service_base", "content", "import"}},
     };
     return rules;
