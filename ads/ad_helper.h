@@ -47,6 +47,9 @@ public:
     void ShowInterstitial(AdEvent::Listener successCallback, AdEvent::Listener failCallback,
                           ClickShowAdsType clickShowAdsType);
     void ShowRewardVideo(RewardType type, AdEvent::Listener onWatched, AdEvent::Listener onFailed);
+    // The player no longer wants the rewarded video asked for (No thanks): the request ends, its
+    // callbacks are dropped, and a video not yet on screen is stopped from opening.
+    void CancelRewardVideo();
     void ShowBannerAds(RewardType type, AdsBannerPosition position, AdEvent::Listener onWatched,
                        AdEvent::Listener onFailed);
     void ShowBannerAdsPlacement(RewardType type, AdsBannerPosition position, AdEvent::Listener onWatched,

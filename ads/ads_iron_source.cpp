@@ -188,6 +188,10 @@ void AdsIronSource::ShowRewardVideo() {
     }
 }
 
+void AdsIronSource::CancelRewardVideo() {
+    if (sdk_) sdk_->CancelRewardedVideo();
+}
+
 void AdsIronSource::LoadBanner(const AdsBannerSize& size, AdsBannerPosition position,
                                const std::string& placementName) {
     Log("[AdsIronSource] show banner");

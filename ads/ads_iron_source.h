@@ -30,6 +30,7 @@ public:
     void OnEnabled() override {}
     void ShowInterstitial() override;
     void ShowRewardVideo() override;
+    void CancelRewardVideo() override;
     void ShowbannerAds(const AdsBannerSize& size, AdsBannerPosition position) override;
     void ShowBannerAdsPlacement(const AdsBannerSize& size, AdsBannerPosition position,
                                 const std::string& placementName) override;

@@ -54,6 +54,9 @@ public:
     virtual void OnEnabled() = 0;
     virtual void ShowInterstitial() = 0;
     virtual void ShowRewardVideo() = 0;
+    // The rewarded video asked for is no longer wanted: one not yet on screen must not open.
+    // Networks that cannot take a request back leave it be.
+    virtual void CancelRewardVideo() {}
     virtual void ShowbannerAds(const AdsBannerSize& size, AdsBannerPosition position) = 0;
     virtual void ShowBannerAdsPlacement(const AdsBannerSize& size, AdsBannerPosition position,
                                         const std::string& placementName) = 0;

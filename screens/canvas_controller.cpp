@@ -200,6 +200,8 @@ void CanvasController::GameContinue() {
 void CanvasController::btnNothankClick() {
     ButtonEvent("btnNothanks");
     continueDeclined = true;
+    // A video asked for by Continue and not yet on screen must not open over the result.
+    if (viewVideoContineu && cancelRewardedVideo) cancelRewardedVideo();
     viewVideoContineu = false;
     loadSongReward();
     GameOver();

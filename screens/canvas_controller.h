@@ -74,6 +74,8 @@ public:
     int count = 0;
 
     VideoRequest requestRewardedVideoForContinue;
+    // Takes back a video asked for and not yet shown (No thanks after Continue); may be unset.
+    std::function<void()> cancelRewardedVideo;
     // Whether a rewarded video can be shown now; unset means the request itself answers.
     std::function<bool()> rewardedVideoAvailable;
     bool grantContinueWithoutVideo = false;

@@ -96,6 +96,9 @@ public:
     void ShowInterstitial();
     [[nodiscard]] bool IsRewardedVideoAvailable();
     void ShowRewardedVideo();
+    // A rewarded video asked for and not yet on screen does not open (one on screen plays on);
+    // true when one was stopped. The video stays loaded.
+    bool CancelRewardedVideo();
     void LoadBanner(std::int32_t width, std::int32_t height, bool top, const std::string& placementName = {});
     void HideBanner();
     void DestroyBanner();
@@ -130,9 +133,13 @@ private:
     // Why a show cannot start, if it cannot.
     [[nodiscard]] std::optional<AdNetworkError> ShowRefusal(bool loaded, const char* notLoaded,
                                                             const AdKindConfig& kind);
-    void BeginShow(std::string_view kind, double seconds);
+    void BeginShow(std::string_view kind, double seconds, bool closeButtonAfter = false);
     void EndShow();
     void LoadRewardedVideo();
+    // The end of a rewarded video, by its close button or its countdown.
+    void FinishRewardedVideo(const char* closedBy);
+    // A press on the overlay's close button, or Escape, Enter or Space, this frame.
+    [[nodiscard]] static bool ClosePressed();
     void ChangeAvailability(bool available);
     [[nodiscard]] static double Now();
 
@@ -150,6 +157,10 @@ private:
     bool interstitialReady_ = false;
     bool rewardedAvailable_ = false;
     bool showing_ = false;
+    bool rewardedWaitingToOpen_ = false;
+    // Set while a rewarded video's close button waits for the player, until closeDeadline_.
+    bool awaitingClose_ = false;
+    double closeDeadline_ = 0;
     // Shows accepted and not yet closed, whether still waiting to open or on screen.
     std::int32_t showsInProgress_ = 0;
 };

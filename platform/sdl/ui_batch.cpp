@@ -69,13 +69,22 @@ void UiBatch::AddAdOverlay(float width, float height) {
     AddText(box(0, -300, 1000, 70), "from the stand-in ad network", 44 * s, engine::TextAnchor::MiddleCenter, muted,
             true, none, 0);
     const int left = static_cast<int>(std::ceil(engine::FullScreenAdOverlay::secondsLeft()));
+    const bool closable = engine::FullScreenAdOverlay::closeButtonShown();
     char line[48];
-    const int n = left > 0 ? std::snprintf(line, sizeof line, "Closes in %d s", left)
-                           : std::snprintf(line, sizeof line, "Closing");
+    const int n =
+        closable ? std::snprintf(line, sizeof line, "Close it with X or Escape")
+        : left > 0
+            ? std::snprintf(
+                  line, sizeof line,
+                  engine::FullScreenAdOverlay::closeButtonAfter() ? "You can close it in %d s" : "Closes in %d s", left)
+            : std::snprintf(line, sizeof line, "Closing");
     AddText(box(0, -520, 1000, 90), std::string_view(line, n > 0 ? static_cast<std::size_t>(n) : 0), 60 * s,
             engine::TextAnchor::MiddleCenter, white, true, none, 0);
-    // The close button shows once the ad has run its time.
-    if (left <= 0) AddPicture(box(410, 820, 110, 110), engine::PictureBook::Find("icon_close"), white, 1, 0);
+    // The close button shows once the ad has run its time; the ad network reads its presses.
+    if (closable) {
+        const engine::Rect close = engine::FullScreenAdOverlay::CloseButtonRect(width, height);
+        AddPicture(close, engine::PictureBook::Find("icon_close"), white, 1, 0);
+    }
 }
 
 void UiBatch::Walk(const engine::GameObject& object, const engine::Rect& clip, bool cull) {
