@@ -167,7 +167,8 @@ bool UiFocus::Process(const InputFrame& frame) {
     if (KeyDown(frame, KeyCode::RightArrow)) dir = {1, 0};
     const bool press = KeyDown(frame, KeyCode::Return) || KeyDown(frame, KeyCode::Space);
     const bool moves = tab || dir.x != 0 || dir.y != 0;
-    if (!moves && !press && focused_.Get() == nullptr) return false;
+    // Only keys need the layer: a ring rides on its widget and goes with it.
+    if (!moves && !press) return false;
 
     const std::vector<GameObject*>& widgets = FocusableNow();
     GameObject* current = focused_.Get();

@@ -22,7 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         engine::GameObject::Create("Caption", &button.transform()).AddComponent<engine::Text>();
         (void)engine::ApplyLayout(root, layout);
         engine::FrameLoop::Reset();
-    } catch (const engine::JsonError&) {
-    }
+    } catch (const engine::JsonError&) {}
     return 0;
 }
