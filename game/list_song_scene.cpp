@@ -21,12 +21,10 @@
 #include "screens/list_song_controller.h"
 #include "screens/song_slots.h"
 #include "screens/timed_note.h"
-#include "screens/vertical_list_layout.h"
 
 namespace starhop {
 
 namespace {
-constexpr float kEntrySpacing = 15;
 
 // Labels and stars only show: a press on them belongs to the entry's background.
 void PassPresses(engine::GameObject& object) {
@@ -79,7 +77,7 @@ void BuildListSongScene(const GameContent& content) {
     auto& scroll = scrollView.AddComponent<engine::ScrollRect>();
     engine::GameObject& container = UiNode("Content", scrollView);
     scroll.content = engine::Handle<engine::RectTransform>(container.GetComponent<engine::RectTransform>());
-    container.AddComponent<VerticalListLayout>().spacing = kEntrySpacing;
+    list.scroll = engine::Handle<engine::ScrollRect>(&scroll);
     UiNode("HeaderSpace", container);
     BuildEntry(&container.transform(), listHandle);  // the sample entry, replaced by the built list
     engine::GameObject& policy = UiNode("PrivacyPolicyButton", container);

@@ -27,6 +27,10 @@ SettingsPanel& BuildSettingsPanel(engine::GameObject& canvas) {
     engine::GameObject& card = UiNode("Card", object);
     card.AddComponent<engine::Image>();
     panel.volumes = HandleOf(BuildVolumeSliders(card));
+    engine::Button& quality = PanelButton("BtnQuality", card);
+    CallOn(quality.onClick, handle, &SettingsPanel::btnQualityClick);
+    // The caption tells the level chosen, so the code writes it; the layout styles it.
+    panel.txtQuality = HandleOf(PanelLabel("Caption", quality.gameObject()));
     CallOn(PanelButton("BtnTiming", card).onClick, handle, &SettingsPanel::btnTimingClick);
     CallOn(PanelButton("BtnClose", card).onClick, handle, &SettingsPanel::Close);
     object.SetActive(false);
