@@ -116,7 +116,7 @@ TEST_F(KeyboardPlay, EveryScreenHasItsFocusOrder) {
              engine::FindFirstObjectByType<ListSongController>()->btnSettingsClick();
              Frames(1);
          },
-         names({"SliderMusic", "SliderEffects", "BtnTiming", "BtnClose"})},
+         names({"SliderMusic", "SliderEffects", "BtnQuality", "BtnTiming", "BtnClose"})},
         {"quit question",
          [this] {
              OpenListSong();
@@ -210,8 +210,8 @@ TEST_F(KeyboardPlay, AWholeSessionByKeysAlone) {
     Key(KeyCode::LeftArrow);
     EXPECT_NEAR(SoundManager::MusicVolume(), 0.95F, 1e-4);
 
-    // Settings, to the calibration and back.
-    Keys({KeyCode::DownArrow, KeyCode::DownArrow});
+    // Settings, past the quality to the calibration and back.
+    Keys({KeyCode::DownArrow, KeyCode::DownArrow, KeyCode::DownArrow});
     EXPECT_EQ(Focused(), "BtnTiming");
     Key(KeyCode::Return);
     Seconds(0.2);
