@@ -29,8 +29,11 @@ SettingsPanel& BuildSettingsPanel(engine::GameObject& canvas) {
     panel.volumes = HandleOf(BuildVolumeSliders(card));
     engine::Button& quality = PanelButton("BtnQuality", card);
     CallOn(quality.onClick, handle, &SettingsPanel::btnQualityClick);
-    // The caption tells the level chosen, so the code writes it; the layout styles it.
+    // The captions tell the choice made, so the code writes them; the layout styles them.
     panel.txtQuality = HandleOf(PanelLabel("Caption", quality.gameObject()));
+    engine::Button& frameRate = PanelButton("BtnFrameRate", card);
+    panel.txtFrameRate = HandleOf(PanelLabel("Caption", frameRate.gameObject()));
+    CallOn(frameRate.onClick, handle, &SettingsPanel::btnFrameRateClick);
     CallOn(PanelButton("BtnTiming", card).onClick, handle, &SettingsPanel::btnTimingClick);
     CallOn(PanelButton("BtnClose", card).onClick, handle, &SettingsPanel::Close);
     object.SetActive(false);

@@ -5,7 +5,7 @@ PACKAGES="build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libsqlite3-dev libssl-dev
   libcurl4-openssl-dev libstb-dev libvorbis-dev libsdl2-dev libepoxy-dev libopenal-dev libimgui-dev
   libcli11-dev libcpp-httplib-dev fonts-dejavu-core openssl python3 xvfb xauth libgl1-mesa-dri
-  aubio-tools vorbis-tools
+  aubio-tools vorbis-tools libebur128-1
   libsndfile1-dev libaubio-dev
   libpq-dev postgresql-15
   clang-format clang-tidy"
