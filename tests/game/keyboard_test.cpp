@@ -116,7 +116,7 @@ TEST_F(KeyboardPlay, EveryScreenHasItsFocusOrder) {
              engine::FindFirstObjectByType<ListSongController>()->btnSettingsClick();
              Frames(1);
          },
-         names({"SliderMusic", "SliderEffects", "BtnQuality", "BtnTiming", "BtnClose"})},
+         names({"SliderMusic", "SliderEffects", "BtnQuality", "BtnFrameRate", "BtnTiming", "BtnClose"})},
         {"quit question",
          [this] {
              OpenListSong();
