@@ -8,9 +8,9 @@
 //
 // Node keys: name (required), anchor (a preset name or [minX, minY, maxX, maxY]), anchorMin,
 // anchorMax, pivot, size, offset, scale, active, picture, color, fill, raycast, text, fontSize,
-// textColor, align, outline, outlineColor, button, default, new (the layout adds this widget: a
-// picture or label of the look alone), behind (a new node goes first among its siblings, so it
-// is drawn under them), children. Anchor presets:
+// textColor, align, outline, outlineColor, ellipsis, button, default, new (the layout adds this
+// widget: a picture or label of the look alone), behind (a new node goes first among its
+// siblings, so it is drawn under them), children. Anchor presets:
 // center, top, bottom, left, right, topLeft, topRight, bottomLeft, bottomRight, stretch,
 // stretchTop, stretchBottom, stretchMiddle, stretchLeft, stretchRight.
 //
@@ -49,6 +49,7 @@ struct LayoutNode {
     std::optional<TextAnchor> align;
     std::optional<float> outline;
     std::optional<Color> outlineColor;
+    std::optional<bool> ellipsis;  // cut a too-long line with "…" instead of shrinking it
     bool button = false;
     bool isDefault = false;  // the button Enter and Space press
     bool isNew = false;

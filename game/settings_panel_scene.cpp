@@ -10,9 +10,13 @@ namespace starhop {
 
 namespace {
 
-engine::Button& PanelButton(const char* name, engine::GameObject& card) {
+// A button with its caption on a child; the layout places both, and words the caption unless
+// the code writes it (`label`).
+engine::Button& PanelButton(const char* name, engine::GameObject& card, engine::Text** label = nullptr) {
     engine::GameObject& object = UiNode(name, card);
     object.AddComponent<engine::Image>();
+    engine::Text& text = PanelLabel("Caption", object);
+    if (label != nullptr) *label = &text;
     return object.AddComponent<engine::Button>();
 }
 
@@ -27,14 +31,21 @@ SettingsPanel& BuildSettingsPanel(engine::GameObject& canvas) {
     engine::GameObject& card = UiNode("Card", object);
     card.AddComponent<engine::Image>();
     panel.volumes = HandleOf(BuildVolumeSliders(card));
-    engine::Button& quality = PanelButton("BtnQuality", card);
-    CallOn(quality.onClick, handle, &SettingsPanel::btnQualityClick);
-    // The captions tell the choice made, so the code writes them; the layout styles them.
-    panel.txtQuality = HandleOf(PanelLabel("Caption", quality.gameObject()));
-    engine::Button& frameRate = PanelButton("BtnFrameRate", card);
-    panel.txtFrameRate = HandleOf(PanelLabel("Caption", frameRate.gameObject()));
-    CallOn(frameRate.onClick, handle, &SettingsPanel::btnFrameRateClick);
+    // The captions that tell a choice made are written by the code.
+    engine::Text* qualityCaption = nullptr;
+    CallOn(PanelButton("BtnQuality", card, &qualityCaption).onClick, handle, &SettingsPanel::btnQualityClick);
+    panel.txtQuality = HandleOf(*qualityCaption);
+    engine::Text* frameRateCaption = nullptr;
+    CallOn(PanelButton("BtnFrameRate", card, &frameRateCaption).onClick, handle, &SettingsPanel::btnFrameRateClick);
+    panel.txtFrameRate = HandleOf(*frameRateCaption);
+    panel.txtOffsets = HandleOf(PanelLabel("TxtOffsets", card));
     CallOn(PanelButton("BtnTiming", card).onClick, handle, &SettingsPanel::btnTimingClick);
+    engine::Text* capCaption = nullptr;
+    engine::Text* vsyncCaption = nullptr;
+    CallOn(PanelButton("BtnFrameCap", card, &capCaption).onClick, handle, &SettingsPanel::btnFrameCapClick);
+    CallOn(PanelButton("BtnVSync", card, &vsyncCaption).onClick, handle, &SettingsPanel::btnVSyncClick);
+    panel.txtFrameCap = HandleOf(*capCaption);
+    panel.txtVSync = HandleOf(*vsyncCaption);
     CallOn(PanelButton("BtnClose", card).onClick, handle, &SettingsPanel::Close);
     object.SetActive(false);
     return panel;

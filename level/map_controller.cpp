@@ -16,6 +16,7 @@
 #include "level/star_controller.h"
 #include "screens/canvas_controller.h"
 #include "screens/player_progress_controller.h"
+#include "screens/screen_widgets.h"
 
 namespace starhop {
 
@@ -180,6 +181,7 @@ void MapController::RandomGoodOrPerfectEffect(int a) {
     if (label == nullptr) return;
     label->gameObject().SetActive(true);
     label->sprite = a != 0 ? good : perfect;
+    if (auto* feedback = label->gameObject().GetComponent<HopFeedback>()) feedback->Show(a == 0);
     StartRoutine(HideLabel());
 }
 
