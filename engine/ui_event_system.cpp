@@ -65,6 +65,7 @@ void EventSystem::EnsureInstalled() {
     dragging_ = false;
     keyPressUsed_ = false;
     UiFocus::Clear();
+    UiFocus::spacePresses = true;
 }
 
 float EventSystem::DragThreshold() {

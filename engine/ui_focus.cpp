@@ -165,7 +165,7 @@ bool UiFocus::Process(const InputFrame& frame) {
     if (KeyDown(frame, KeyCode::DownArrow)) dir = {0, -1};
     if (KeyDown(frame, KeyCode::LeftArrow)) dir = {-1, 0};
     if (KeyDown(frame, KeyCode::RightArrow)) dir = {1, 0};
-    const bool press = KeyDown(frame, KeyCode::Return) || KeyDown(frame, KeyCode::Space);
+    const bool press = KeyDown(frame, KeyCode::Return) || (spacePresses && KeyDown(frame, KeyCode::Space));
     const bool moves = tab || dir.x != 0 || dir.y != 0;
     // Only keys need the layer: a ring rides on its widget and goes with it.
     if (!moves && !press) return false;

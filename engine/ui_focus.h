@@ -28,6 +28,9 @@ public:
     static constexpr const char* kRingName = "KeyFocusRing";
     // How far the ring stands out round its widget, in the widget's units.
     static constexpr float kRingMargin = 14;
+    // Whether Space presses like Enter; a screen that takes Space for itself (the calibration's
+    // taps) turns it off while it shows, and back on when it goes.
+    static inline bool spacePresses = true;
 
     // The focused widget, or nullptr (also once it left the top layer or went away).
     [[nodiscard]] static GameObject* focused();

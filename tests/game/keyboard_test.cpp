@@ -116,13 +116,20 @@ TEST_F(KeyboardPlay, EveryScreenHasItsFocusOrder) {
              engine::FindFirstObjectByType<ListSongController>()->btnSettingsClick();
              Frames(1);
          },
-         names({"SliderMusic", "SliderEffects", "BtnQuality", "BtnFrameRate", "BtnTiming", "BtnClose"})},
+         names({"SliderMusic", "SliderEffects", "BtnQuality", "BtnFrameRate", "BtnTiming", "BtnFrameCap", "BtnVSync",
+                "BtnClose"})},
         {"quit question",
          [this] {
              OpenListSong();
              Key(KeyCode::Escape);
          },
          names({"BtnQuit", "BtnStay"})},
+        {"calibration, audio step (Accept waits for taps)",
+         [] {
+             engine::SceneManager::LoadScene(kCalibrationScene);
+             Frames(2);
+         },
+         names({"BtnMinus", "BtnPlus", "BtnStep", "BtnRetry", "BtnCancel"})},
         {"tap to start (Enter, Space and Escape do the work)", [] { OpenLevel(0); }, names({})},
         {"pause panel",
          [this] {
@@ -216,7 +223,8 @@ TEST_F(KeyboardPlay, AWholeSessionByKeysAlone) {
     Key(KeyCode::Return);
     Seconds(0.2);
     ASSERT_EQ(Active(), kCalibrationScene);
-    Keys({KeyCode::Tab, KeyCode::RightArrow, KeyCode::RightArrow});
+    Key(KeyCode::Tab);
+    Key(KeyCode::Tab, true);  // round the start to the last button
     EXPECT_EQ(Focused(), "BtnCancel");
     Key(KeyCode::Return);
     Seconds(0.5);
