@@ -20,7 +20,7 @@ AdHelper& EnsureAdObjects();
 // Asks the pacing for a MultiplyRewards video; without pacing the request fails at once.
 [[nodiscard]] RewardedVideoRequest RewardedVideoThroughPacing();
 
-// The rewarded video asked for through the pacing is no longer wanted (see AdHelper).
+// The player turned down what the rewarded video was for: the mediator's request is withdrawn.
 void CancelRewardedVideo();
 
 // Whether a rewarded video can be shown now: the pacing and the mediator are there, and one of

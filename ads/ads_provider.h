@@ -54,8 +54,7 @@ public:
     virtual void OnEnabled() = 0;
     virtual void ShowInterstitial() = 0;
     virtual void ShowRewardVideo() = 0;
-    // The rewarded video asked for is no longer wanted: one not yet on screen must not open.
-    // Networks that cannot take a request back leave it be.
+    // Withdraws a rewarded video asked for and not on screen yet; one on screen plays on.
     virtual void CancelRewardVideo() {}
     virtual void ShowbannerAds(const AdsBannerSize& size, AdsBannerPosition position) = 0;
     virtual void ShowBannerAdsPlacement(const AdsBannerSize& size, AdsBannerPosition position,

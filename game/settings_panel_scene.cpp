@@ -46,6 +46,7 @@ SettingsPanel& BuildSettingsPanel(engine::GameObject& canvas) {
     CallOn(PanelButton("BtnVSync", card, &vsyncCaption).onClick, handle, &SettingsPanel::btnVSyncClick);
     panel.txtFrameCap = HandleOf(*capCaption);
     panel.txtVSync = HandleOf(*vsyncCaption);
+    CallOn(PanelButton("BtnPrivacy", card).onClick, handle, &SettingsPanel::btnPrivacyClick);
     CallOn(PanelButton("BtnClose", card).onClick, handle, &SettingsPanel::Close);
     object.SetActive(false);
     return panel;

@@ -200,8 +200,8 @@ void CanvasController::GameContinue() {
 void CanvasController::btnNothankClick() {
     ButtonEvent("btnNothanks");
     continueDeclined = true;
-    // A video asked for by Continue and not yet on screen must not open over the result.
-    if (viewVideoContineu && cancelRewardedVideo) cancelRewardedVideo();
+    // Also after the request failed: its video may still be on its way.
+    if (cancelRewardedVideoForContinue) cancelRewardedVideoForContinue();
     viewVideoContineu = false;
     loadSongReward();
     GameOver();

@@ -166,7 +166,25 @@ TEST_F(LevelWithAds, NoThanksTakesBackAVideoThatIsNotYetOnScreen) {
     }
     EXPECT_TRUE(hud.endgamePanel.Get()->activeSelf());
     EXPECT_FALSE(hud.startPanel.Get()->activeSelf());
-    EXPECT_TRUE(RewardedVideoCanBeShown()) << "the video stays for the next request";
+}
+
+TEST_F(LevelWithAds, ALateVideoDeclinedWithNoThanksNeverPlaysOverTheResultPanel) {
+    UseRewardedVideoNetwork(5.0, 4.0);  // opens after the mediator's 3 s time-out
+    CanvasController& hud = BootAndDie();
+    Seconds(3.0);
+    hud.btnContinueClick();
+    Seconds(3.5);  // timed out: the stand-in interstitial was refused and No thanks is offered
+    ASSERT_TRUE(hud.btnNothank.Get()->activeSelf());
+    hud.btnNothankClick();
+    ASSERT_TRUE(hud.endgamePanel.Get()->activeSelf());
+    bool covered = false;
+    for (int i = 0; i < 40; ++i) {
+        Seconds(0.25);
+        covered = covered || engine::FrameLoop::IsSuspended();
+    }
+    EXPECT_FALSE(covered) << "the video was withdrawn";
+    EXPECT_TRUE(hud.endgamePanel.Get()->activeSelf());
+    EXPECT_EQ(GameManager::Instance().outcome, "dead");
 }
 
 TEST_F(LevelWithAds, AVideoThatEndsAfterTheLevelClosedReachesNoController) {
