@@ -195,19 +195,6 @@ void AdHelper::ShowRewardVideo(RewardType type, AdEvent::Listener onWatched, AdE
     TimeOutRewardAdsRoutine = StartRoutine(TimeOutVideoReward(indexTimeout));
 }
 
-void AdHelper::CancelRewardVideo() {
-    if (!rewardRequestLive && !openingRewardVideo) return;
-    Log("Ads - rewarded video no longer wanted");
-    rewardRequestLive = false;
-    openingRewardVideo = false;
-    ++indexTimeout;  // this request's time-out finds nothing to do
-    StopRoutineIfAny(TimeOutRewardAdsRoutine);
-    StopRoutineIfAny(TimeLoadingRewardAdsRoutine);
-    onRewardVideoWatched.Replace(AdEvent());
-    onRewardVideoFailed.Replace(AdEvent());
-    for (AdsProvider* provider : rewardVideoProviders) provider->CancelRewardVideo();
-}
-
 void AdHelper::ShowVideoRewardAdsProgress() {
     EventVideoAds_Click(typeReward);
     Log("Ads - Opening rewarded video from " + rewardVideoProviders[0]->Name());

@@ -117,7 +117,16 @@ TEST_F(KeyboardPlay, EveryScreenHasItsFocusOrder) {
              Frames(1);
          },
          names({"SliderMusic", "SliderEffects", "BtnQuality", "BtnFrameRate", "BtnTiming", "BtnFrameCap", "BtnVSync",
-                "BtnClose"})},
+                "BtnPrivacy", "BtnClose"})},
+        {"privacy choices",
+         [] {
+             OpenListSong();
+             ListSongController& list = *engine::FindFirstObjectByType<ListSongController>();
+             list.btnSettingsClick();
+             list.settingsPanel.Get()->btnPrivacyClick();
+             Frames(1);
+         },
+         names({"Switch", "Switch", "BtnAcceptAll", "BtnRejectAll", "BtnSave", "BtnPolicy"})},
         {"quit question",
          [this] {
              OpenListSong();
