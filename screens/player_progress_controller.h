@@ -30,6 +30,8 @@ public:
     // Only the exact text "Ad" reads as Ad; anything else (missing, "Currency_Soft") is Default.
     [[nodiscard]] static TypeSong getTypeMusic(int idmusic);
     static void setTypeMusic(int idmusic, TypeSong typeSong);
+    // The stored kind's text as written ("Default", "Ad", "Currency_Soft"; empty when missing).
+    [[nodiscard]] static std::string storedTypeName(int idmusic);
 
     // Best score and stars at one difficulty ("HigScoreEasy3", "rankEasy3"); the unqualified
     // entries above hold the best over every difficulty, which the song list shows.
