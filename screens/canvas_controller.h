@@ -24,6 +24,7 @@
 #include "engine/ui_rect_transform.h"
 #include "engine/ui_text.h"
 #include "screens/item_song.h"
+#include "services/rewarded_video_request.h"
 #include "services/singletons.h"
 
 namespace starhop {
@@ -32,7 +33,7 @@ class PlayerController;
 
 class CanvasController : public SceneSingleton<CanvasController> {
 public:
-    using VideoRequest = std::function<void(std::function<void()> onWatched, std::function<void()> onFailed)>;
+    using VideoRequest = RewardedVideoRequest;
 
     engine::Handle<PlayerController> player;
     engine::Handle<engine::GameObject> startPanel;

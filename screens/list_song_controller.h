@@ -32,12 +32,13 @@
 #include "engine/ui_text.h"
 #include "screens/item_song.h"
 #include "screens/settings_panel.h"
+#include "services/rewarded_video_request.h"
 
 namespace starhop {
 
 class ListSongController : public engine::Component {
 public:
-    using VideoRequest = std::function<void(std::function<void()> onWatched, std::function<void()> onFailed)>;
+    using VideoRequest = RewardedVideoRequest;
 
     static constexpr float kContentWidth = 1136;
     static constexpr float kEntryHeight = 265;
