@@ -25,6 +25,7 @@
 #include "level/curved_world_controller.h"
 #include "level/game_manager.h"
 #include "level/map_controller.h"
+#include "level/map_item_kinds.h"
 #include "level/music_manager.h"
 #include "level/player_controller.h"
 #include "level/pooler_manager.h"
@@ -37,6 +38,17 @@
 namespace starhop {
 
 namespace {
+// The template a map item's copies are made from, by how the item behaves.
+engine::Prefab ItemTemplate(const LevelTemplates& templates, MapItemBehaviour behaviour, const std::string& name) {
+    switch (behaviour) {
+        case MapItemBehaviour::Star: return templates.Star();
+        case MapItemBehaviour::Flycam: return templates.Flycam(name);
+        case MapItemBehaviour::Car: return templates.Car(name);
+        case MapItemBehaviour::ObstaclePiece: return templates.Obstacles();
+    }
+    return templates.Obstacles();
+}
+
 // The milestone sign: a board with seven-segment digits the sign's picture name switches on.
 void DressMilestoneSign(LevelDressing& dressing, SpriteRenderer& sign) {
     engine::GameObject& board = engine::GameObject::Create("Board", &sign.transform());
@@ -135,14 +147,10 @@ void BuildLevelScene(const GameContent& content) {
         pools.allMapObjectItems.push_back(
             {name, kind, itemTheme, itemTheme == theme ? itemCount(name) : 0, std::move(prefab), {}});
     };
-    addItem("Star", TypeMapObjectItem::Star, Theme::Theme1, templates->Star());
-    addItem("Star", TypeMapObjectItem::Star, Theme::Theme2, templates->Star());
-    addItem("Flycam", TypeMapObjectItem::Obstacles, Theme::Theme1, templates->Flycam("Flycam"));
-    addItem("Flycam2", TypeMapObjectItem::Obstacles, Theme::Theme1, templates->Flycam("Flycam2"));
-    for (const char* car : {"CarBlue", "CarYellow", "TruckBlue", "TruckYellow", "BusBlue", "BusYellow"}) {
-        addItem(car, TypeMapObjectItem::Car, Theme::Theme1, templates->Car(car));
+    for (const MapItemKind& kind : MapItemKinds()) {
+        const std::string name(kind.name);
+        addItem(name, kind.type, kind.theme, ItemTemplate(*templates, kind.behaviour, name));
     }
-    addItem("Obstacles", TypeMapObjectItem::Obstacles, Theme::Theme2, templates->Obstacles());
     for (const auto& [name, seconds] : tuning.pools.effects) {
         const auto count = tuning.pools.effectCounts.find(name);
         pools.allEffectItems.push_back(
