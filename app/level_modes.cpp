@@ -26,6 +26,9 @@ public:
         app.add_option("--replay", replay_, "Play back an input script recorded with --record")
             ->check(CLI::ExistingFile);
         app.add_option("--record", record_, "Write the input of this run as an input script");
+        app.add_option("--difficulty", options_.difficulty,
+                       "Play this chart of the song (SuperEasy, Easy, Normal, Advanced, SuperHard; default: the "
+                       "one last chosen, else the song's own)");
         app.add_flag("--continue", options_.grantContinue,
                      "Take the continue after the first death (its rewarded video counts as watched)");
         app.add_option("--save-submission", submission_,
@@ -132,6 +135,7 @@ public:
             ->capture_default_str();
         command_->add_option("text", text_, "Beat times in seconds separated by \"#\"")->required();
     }
+    [[nodiscard]] bool NeedsDataFolder() const override { return false; }  // prints and keeps nothing
     [[nodiscard]] bool IsRequested(const CLI::App& /*app*/) const override {
         return command_ != nullptr && command_->parsed();
     }

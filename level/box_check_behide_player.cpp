@@ -8,12 +8,17 @@
 #include "level/car_controller.h"
 #include "level/flycam_controller.h"
 #include "level/map_item_kinds.h"
+#include "level/player_controller.h"
 
 namespace starhop {
 
 void BoxCheckBehidePlayer::TakeOutOfPlay(engine::GameObject& item) {
     const std::optional<MapItemBehaviour> behaviour = BehaviourOf(item);
     if (!behaviour) return;
+    // A star still there once the runner has passed it was missed (a met one is gone already).
+    if (*behaviour == MapItemBehaviour::Star && item.activeSelf()) {
+        if (PlayerController* runner = PlayerController::ins.Get()) runner->MissStar(item);
+    }
     switch (*behaviour) {
         case MapItemBehaviour::Star:
             // A star shown as a diamond stays in play behind the runner, as it always has.

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/frame_loop.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/time.h"
@@ -68,6 +69,13 @@ void AdNetworkSdk::After(double seconds, std::function<void()> fire) {
 
 void AdNetworkSdk::Update() {
     const double now = Now();
+    if (awaitingClose_) {
+        if (ClosePressed()) {
+            FinishRewardedVideo("player");
+        } else if (now >= closeDeadline_) {
+            FinishRewardedVideo("timeout");
+        }
+    }
     for (;;) {
         auto due = pending_.end();
         for (auto it = pending_.begin(); it != pending_.end(); ++it) {
@@ -156,6 +164,11 @@ std::string AdNetworkSdk::PluginVersion() {
 
 void AdNetworkSdk::SetUserId(const std::string& userId) { RecordCall("SetUserId", {{"userId", userId}}); }
 
+void AdNetworkSdk::SetConsent(bool personalised) {
+    personalised_ = personalised;
+    RecordCall("SetConsent", {{"personalised", personalised}});
+}
+
 void AdNetworkSdk::Init(const std::string& appKey, const std::vector<AdUnit>& adUnits) {
     nlohmann::ordered_json units = nlohmann::ordered_json::array();
     for (AdUnit unit : adUnits) units.push_back(UnitName(unit));
@@ -185,7 +198,7 @@ bool AdNetworkSdk::IsInterstitialReady() {
 }
 
 void AdNetworkSdk::LoadInterstitial() {
-    RecordCall("LoadInterstitial");
+    RecordCall("LoadInterstitial", {{"personalised", personalised_}});
     if (interstitialLoading_) return;
     if (interstitialReady_) {
         After(0, [this] {
@@ -209,10 +222,10 @@ void AdNetworkSdk::LoadInterstitial() {
     });
 }
 
-void AdNetworkSdk::BeginShow(std::string_view kind, double seconds) {
+void AdNetworkSdk::BeginShow(std::string_view kind, double seconds, bool closeButtonAfter) {
     showing_ = true;
     engine::FrameLoop::SetSuspended(true);
-    engine::FullScreenAdOverlay::Show(kind, seconds);
+    engine::FullScreenAdOverlay::Show(kind, seconds, closeButtonAfter);
 }
 
 std::optional<AdNetworkError> AdNetworkSdk::ShowRefusal(bool loaded, const char* notLoaded, const AdKindConfig& kind) {
@@ -231,7 +244,7 @@ void AdNetworkSdk::EndShow() {
 }
 
 void AdNetworkSdk::ShowInterstitial() {
-    RecordCall("ShowInterstitial");
+    RecordCall("ShowInterstitial", {{"personalised", personalised_}});
     const AdKindConfig& kind = config_.interstitial;
     if (const auto error = ShowRefusal(interstitialReady_, "No interstitial loaded", kind)) {
         After(0, [this, error = *error] {
@@ -283,7 +296,7 @@ void AdNetworkSdk::LoadRewardedVideo() {
 }
 
 void AdNetworkSdk::ShowRewardedVideo() {
-    RecordCall("ShowRewardedVideo");
+    RecordCall("ShowRewardedVideo", {{"personalised", personalised_}});
     const AdKindConfig& kind = config_.rewardedVideo;
     if (const auto error = ShowRefusal(rewardedAvailable_, "No rewarded video available", kind)) {
         After(0, [this, error = *error] {
@@ -294,8 +307,12 @@ void AdNetworkSdk::ShowRewardedVideo() {
     }
     ChangeAvailability(false);
     ++showsInProgress_;
-    After(kind.openLatency, [this] {
-        BeginShow("Rewarded video", config_.rewardedVideo.showLength);
+    const std::uint64_t show = ++rewardedShows_;
+    rewardedWaitingToOpen_ = show;
+    After(kind.openLatency, [this, show] {
+        if (rewardedWaitingToOpen_ != show) return;  // withdrawn
+        rewardedWaitingToOpen_ = 0;
+        BeginShow("Rewarded video", config_.rewardedVideo.showLength, config_.rewardedVideo.closeButton);
         RecordNotification("RewardedVideoAdOpened");
         if (rewardedListener_.opened) rewardedListener_.opened();
         RecordNotification("RewardedVideoAdStarted");
@@ -303,36 +320,70 @@ void AdNetworkSdk::ShowRewardedVideo() {
         After(config_.rewardedVideo.showLength, [this] {
             RecordNotification("RewardedVideoAdEnded");
             if (rewardedListener_.ended) rewardedListener_.ended();
-            const AdNetworkPlacement placement = Placement();
-            auto rewarded = [this, placement] {
-                RecordNotification("RewardedVideoAdRewarded", {{"placement", placement.placementName},
-                                                               {"rewardName", placement.rewardName},
-                                                               {"rewardAmount", placement.rewardAmount}});
-                if (rewardedListener_.rewarded) rewardedListener_.rewarded(placement);
-            };
-            auto closed = [this] {
-                EndShow();
-                RecordNotification("RewardedVideoAdClosed");
-                if (rewardedListener_.closed) rewardedListener_.closed();
-            };
-            if (config_.rewardedVideo.rewardBeforeClose) {
-                rewarded();
-                closed();
-            } else {
-                closed();
-                rewarded();
+            if (!config_.rewardedVideo.closeButton) {
+                FinishRewardedVideo("countdown");
+                return;
             }
-            if (config_.rewardedVideo.availability.empty()) LoadRewardedVideo();
+            engine::FullScreenAdOverlay::ShowCloseButton();
+            RecordNotification("RewardedVideoCloseButtonShown");
+            awaitingClose_ = true;
+            closeDeadline_ = Now() + config_.rewardedVideo.closeButtonTimeout;
         });
     });
+}
+
+void AdNetworkSdk::CancelRewardedVideo() {
+    RecordCall("CancelRewardedVideo");
+    if (rewardedWaitingToOpen_ == 0) return;
+    rewardedWaitingToOpen_ = 0;
+    --showsInProgress_;
+    RecordNotification("RewardedVideoAdShowCancelled");
+    if (config_.rewardedVideo.availability.empty()) LoadRewardedVideo();
+}
+
+bool AdNetworkSdk::ClosePressed() {
+    const engine::InputFrame& frame = engine::Input::CurrentFrame();
+    for (const engine::KeyCode key : {engine::KeyCode::Escape, engine::KeyCode::Return, engine::KeyCode::Space}) {
+        if (frame.keysDown[static_cast<std::size_t>(key)]) return true;
+    }
+    if (!frame.pointerUp) return false;
+    const engine::Rect close = engine::FullScreenAdOverlay::CloseButtonRect(
+        static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
+    return close.Contains(frame.pointerPosition);
+}
+
+void AdNetworkSdk::FinishRewardedVideo(const char* closedBy) {
+    awaitingClose_ = false;
+    const AdNetworkPlacement placement = Placement();
+    auto rewarded = [this, placement] {
+        RecordNotification("RewardedVideoAdRewarded", {{"placement", placement.placementName},
+                                                       {"rewardName", placement.rewardName},
+                                                       {"rewardAmount", placement.rewardAmount}});
+        if (rewardedListener_.rewarded) rewardedListener_.rewarded(placement);
+    };
+    auto closed = [this, closedBy] {
+        EndShow();
+        RecordNotification("RewardedVideoAdClosed", {{"closedBy", closedBy}});
+        if (rewardedListener_.closed) rewardedListener_.closed();
+    };
+    if (config_.rewardedVideo.rewardBeforeClose) {
+        rewarded();
+        closed();
+    } else {
+        closed();
+        rewarded();
+    }
+    if (config_.rewardedVideo.availability.empty()) LoadRewardedVideo();
 }
 
 // --- banners ---
 
 void AdNetworkSdk::LoadBanner(std::int32_t width, std::int32_t height, bool top, const std::string& placementName) {
-    RecordCall(
-        "LoadBanner",
-        {{"width", width}, {"height", height}, {"position", top ? "TOP" : "BOTTOM"}, {"placement", placementName}});
+    RecordCall("LoadBanner", {{"width", width},
+                              {"height", height},
+                              {"position", top ? "TOP" : "BOTTOM"},
+                              {"placement", placementName},
+                              {"personalised", personalised_}});
     After(config_.banner.loadLatency, [this] {
         if (Roll(config_.banner.fillRate)) {
             RecordNotification("BannerAdLoaded");

@@ -82,6 +82,9 @@ public:
     void ValidateIntegration();
     [[nodiscard]] std::string PluginVersion();
     void SetUserId(const std::string& userId);
+    // Whether the player allows personalised ads; until told, every request is non-personalised.
+    // Each load and show is recorded with the setting it was made under.
+    void SetConsent(bool personalised);
     // Throws std::runtime_error when the configuration says initialisation fails.
     void Init(const std::string& appKey, const std::vector<AdUnit>& adUnits);
 
@@ -96,6 +99,9 @@ public:
     void ShowInterstitial();
     [[nodiscard]] bool IsRewardedVideoAvailable();
     void ShowRewardedVideo();
+    // Withdraws a rewarded video that was asked for and has not opened yet; nothing happens to
+    // one on screen. The network loads the next video as after a show.
+    void CancelRewardedVideo();
     void LoadBanner(std::int32_t width, std::int32_t height, bool top, const std::string& placementName = {});
     void HideBanner();
     void DestroyBanner();
@@ -130,9 +136,13 @@ private:
     // Why a show cannot start, if it cannot.
     [[nodiscard]] std::optional<AdNetworkError> ShowRefusal(bool loaded, const char* notLoaded,
                                                             const AdKindConfig& kind);
-    void BeginShow(std::string_view kind, double seconds);
+    void BeginShow(std::string_view kind, double seconds, bool closeButtonAfter = false);
     void EndShow();
     void LoadRewardedVideo();
+    // The end of a rewarded video, by its close button or its countdown.
+    void FinishRewardedVideo(const char* closedBy);
+    // A press on the overlay's close button, or Escape, Enter or Space, this frame.
+    [[nodiscard]] static bool ClosePressed();
     void ChangeAvailability(bool available);
     [[nodiscard]] static double Now();
 
@@ -150,6 +160,12 @@ private:
     bool interstitialReady_ = false;
     bool rewardedAvailable_ = false;
     bool showing_ = false;
+    bool personalised_ = false;
+    std::uint64_t rewardedWaitingToOpen_ = 0;  // the rewarded show that is still to open, 0 for none
+    std::uint64_t rewardedShows_ = 0;
+    // Set while a rewarded video's close button waits for the player, until closeDeadline_.
+    bool awaitingClose_ = false;
+    double closeDeadline_ = 0;
     // Shows accepted and not yet closed, whether still waiting to open or on screen.
     std::int32_t showsInProgress_ = 0;
 };

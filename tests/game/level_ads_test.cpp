@@ -5,6 +5,7 @@
 #include "tests/game/game_fixture.h"
 
 #include "ads/ad_helper.h"
+#include "ads/ad_requests.h"
 #include "ads/ads_iron_source.h"
 #include "ads/ads_setting_manager.h"
 #include "engine/frame_loop.h"
@@ -149,6 +150,41 @@ TEST_F(LevelWithAds, AVideoThatEndsAfterNoThanksChangesNothing) {
     input_.Tap(engine::Time::frameCount() + 1, {540, 500});
     Seconds(0.5);
     EXPECT_EQ(CountOf("song_start"), starts) << "a tap does not restart the run";
+}
+
+TEST_F(LevelWithAds, NoThanksTakesBackAVideoThatIsNotYetOnScreen) {
+    UseRewardedVideoNetwork(2.0, 4.0);
+    CanvasController& hud = BootAndDie();
+    Seconds(3.0);  // No thanks shows
+    hud.btnContinueClick();
+    Seconds(0.5);
+    ASSERT_FALSE(engine::FrameLoop::IsSuspended()) << "the video takes 2 s to open";
+    hud.btnNothankClick();
+    for (int k = 0; k < 30; ++k) {
+        Seconds(0.1);
+        ASSERT_FALSE(engine::FrameLoop::IsSuspended()) << "no video over the result panel, " << k;
+    }
+    EXPECT_TRUE(hud.endgamePanel.Get()->activeSelf());
+    EXPECT_FALSE(hud.startPanel.Get()->activeSelf());
+}
+
+TEST_F(LevelWithAds, ALateVideoDeclinedWithNoThanksNeverPlaysOverTheResultPanel) {
+    UseRewardedVideoNetwork(5.0, 4.0);  // opens after the mediator's 3 s time-out
+    CanvasController& hud = BootAndDie();
+    Seconds(3.0);
+    hud.btnContinueClick();
+    Seconds(3.5);  // timed out: the stand-in interstitial was refused and No thanks is offered
+    ASSERT_TRUE(hud.btnNothank.Get()->activeSelf());
+    hud.btnNothankClick();
+    ASSERT_TRUE(hud.endgamePanel.Get()->activeSelf());
+    bool covered = false;
+    for (int i = 0; i < 40; ++i) {
+        Seconds(0.25);
+        covered = covered || engine::FrameLoop::IsSuspended();
+    }
+    EXPECT_FALSE(covered) << "the video was withdrawn";
+    EXPECT_TRUE(hud.endgamePanel.Get()->activeSelf());
+    EXPECT_EQ(GameManager::Instance().outcome, "dead");
 }
 
 TEST_F(LevelWithAds, AVideoThatEndsAfterTheLevelClosedReachesNoController) {

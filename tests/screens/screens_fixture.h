@@ -15,6 +15,7 @@
 #include "engine/player_prefs.h"
 #include "engine/scene_manager.h"
 #include "level/sound_manager.h"
+#include "services/privacy_consent.h"
 #include "services/standin/engine_analytics.h"
 #include "tests/services/service_fixture.h"
 
@@ -25,6 +26,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         ASSERT_TRUE(engine::PlayerPrefs::Bind(folder_ / "prefs.db"));
+        PrivacyConsent::Record(true, true);  // a player who accepted; consent tests choose again
         standin::EngineAnalytics::Instance().Configure({});
     }
 
@@ -33,6 +35,7 @@ protected:
         auto data = std::make_shared<DataSong>();
         for (int i = 0; i < songs; ++i) {
             Song song;
+            song.id = i;
             song.s_Name = "Song " + std::to_string(i);
             data->songs.push_back(song);
         }
