@@ -33,10 +33,36 @@
 #include "screens/canvas_controller.h"
 #include "screens/hide_while_shown.h"
 #include "screens/pause_controller.h"
+#include "screens/revive_countdown.h"
 
 namespace starhop {
 
 namespace {
+// The level's calls to its screen, answered by the HUD while it lives.
+void ConnectHud(GameManager& game, CanvasController& canvas) {
+    const engine::Handle<CanvasController> hud(&canvas);
+    const auto on = [hud](auto call) {
+        return [hud, call](auto... args) {
+            if (CanvasController* live = hud.Get()) call(*live, args...);
+        };
+    };
+    game.hud.showLevelError = on([](CanvasController& c, const std::string& reason) { c.ShowLevelError(reason); });
+    game.hud.startPanelShown = [hud] {
+        const CanvasController* live = hud.Get();
+        const engine::GameObject* panel = live != nullptr ? live->startPanel.Get() : nullptr;
+        return panel != nullptr && panel->activeInHierarchy();
+    };
+    game.hud.hideStartPanel = on([](CanvasController& c) { c.HideStartPanel(); });
+    game.hud.showScore = on([](CanvasController& c, int score) { c.SetScoreText(score); });
+    game.hud.showContinueOffer = on([](CanvasController& c) { c.ShowReviveGamePanel(); });
+    game.hud.showResult = on([](CanvasController& c) { c.ShowEndgamePanel(); });
+    game.hud.noteDeath = [](int songIndex, int starsMet) { SteerHint::NoteDeath(songIndex, starsMet); };
+    game.hud.effectHeight = [hud] {
+        const CanvasController* live = hud.Get();
+        return live != nullptr ? live->posProgress.y : 0.0F;
+    };
+}
+
 // The milestone sign: a board with seven-segment digits the sign's picture name switches on.
 void DressMilestoneSign(LevelDressing& dressing, SpriteRenderer& sign) {
     engine::GameObject& board = engine::GameObject::Create("Board", &sign.transform());
@@ -314,6 +340,7 @@ void BuildLevelScene(const GameContent& content) {
     game.theme = theme;
     game.allSong = content.catalogue;
     game.gameSpeed = tuning.gameSpeed;
+    ConnectHud(game, canvas);
 }
 
 }  // namespace starhop
