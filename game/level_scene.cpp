@@ -34,14 +34,48 @@
 #include "progress/comfort_settings.h"
 #include "progress/looks.h"
 #include "screens/canvas_controller.h"
+#include "screens/difficulty_choice.h"
 #include "screens/hide_while_shown.h"
 #include "screens/pause_controller.h"
 #include "screens/player_progress_controller.h"
+#include "screens/revive_countdown.h"
 #include "screens/song_slots.h"
 
 namespace starhop {
 
 namespace {
+// Owns what the level's objects copy from and dress with, for as long as the scene lives.
+class LevelAssets final : public engine::Component {
+public:
+    std::unique_ptr<LevelTemplates> templates;
+    std::unique_ptr<LevelDressing> dressing;
+};
+
+// The level's calls to its screen, answered by the HUD while it lives.
+void ConnectHud(GameManager& game, CanvasController& canvas) {
+    const engine::Handle<CanvasController> hud(&canvas);
+    const auto on = [hud](auto call) {
+        return [hud, call](auto... args) {
+            if (CanvasController* live = hud.Get()) call(*live, args...);
+        };
+    };
+    game.hud.showLevelError = on([](CanvasController& c, const std::string& reason) { c.ShowLevelError(reason); });
+    game.hud.startPanelShown = [hud] {
+        const CanvasController* live = hud.Get();
+        const engine::GameObject* panel = live != nullptr ? live->startPanel.Get() : nullptr;
+        return panel != nullptr && panel->activeInHierarchy();
+    };
+    game.hud.hideStartPanel = on([](CanvasController& c) { c.HideStartPanel(); });
+    game.hud.showScore = on([](CanvasController& c, int score) { c.SetScoreText(score); });
+    game.hud.showContinueOffer = on([](CanvasController& c) { c.ShowReviveGamePanel(); });
+    game.hud.showResult = on([](CanvasController& c) { c.ShowEndgamePanel(); });
+    game.hud.noteDeath = [](int songIndex, int starsMet) { SteerHint::NoteDeath(songIndex, starsMet); };
+    game.hud.effectHeight = [hud] {
+        const CanvasController* live = hud.Get();
+        return live != nullptr ? live->posProgress.y : 0.0F;
+    };
+}
+
 // The template a map item's copies are made from, by how the item behaves.
 engine::Prefab ItemTemplate(const LevelTemplates& templates, MapItemBehaviour behaviour, const std::string& name) {
     switch (behaviour) {
@@ -137,18 +171,21 @@ std::string LevelSkin(const GameContent& content) {
 
 void BuildLevelScene(const GameContent& content) {
     const LevelTuning& tuning = content.tuning;
-    // Templates are referred to by the pools for the whole level; they live as long as the scene's
-    // objects can ask for copies.
-    static std::unique_ptr<LevelTemplates> templates;
-    templates = std::make_unique<LevelTemplates>(tuning);
     const Theme theme = tuning.theme == "Theme2" ? Theme::Theme2 : Theme::Theme1;
-    static std::unique_ptr<LevelDressing> dressing;
-    dressing = content.look ? std::make_unique<LevelDressing>(*content.look, LevelWorld(content), LevelSkin(content),
-                                                              ComfortSettings::ReducedMotion())
-                            : nullptr;
-    templates->SetDressing(dressing.get());
 
     engine::World::BuildScope scope;
+
+    // The templates and the dressing belong to the scene: the pools and the effects copy them for
+    // the whole level, and they go with the scene's objects when it unloads.
+    auto& assets = engine::GameObject::Create("LevelAssets").AddComponent<LevelAssets>();
+    assets.templates = std::make_unique<LevelTemplates>(tuning);
+    assets.dressing = content.look
+                          ? std::make_unique<LevelDressing>(*content.look, LevelWorld(content), LevelSkin(content),
+                                                            ComfortSettings::ReducedMotion())
+                          : nullptr;
+    assets.templates->SetDressing(assets.dressing.get());
+    LevelTemplates* const templates = assets.templates.get();
+    LevelDressing* const dressing = assets.dressing.get();
 
     // Pools first: the map takes its marker from them in its start step.
     engine::GameObject& poolHolder = engine::GameObject::Create("PoolerManager");
@@ -262,6 +299,11 @@ void BuildLevelScene(const GameContent& content) {
     // Escape instead (the hint says so).
     canvas.startHomeButton = HandleOf(CaptionedButton("BtnStartHome", startPanel, "HOME"));
     canvas.startHomeButton.Get()->focusable = false;
+    engine::Button& difficultyButton = CaptionedButton("BtnDifficulty", startPanel, "");
+    difficultyButton.focusable = false;
+    auto& difficulty = difficultyButton.gameObject().AddComponent<DifficultyChoice>();
+    difficulty.button = HandleOf(difficultyButton);
+    difficulty.caption = FindWidgetComponent<engine::Text>(difficultyButton.gameObject(), "Caption");
     engine::GameObject& levelError = UiNode("LevelErrorPanel", startPanel);
     levelError.AddComponent<engine::Image>();
     levelError.SetActive(false);
@@ -336,6 +378,7 @@ void BuildLevelScene(const GameContent& content) {
     game.allSong = content.catalogue;
     game.economy = content.economy;
     game.gameSpeed = tuning.gameSpeed;
+    ConnectHud(game, canvas);
 }
 
 }  // namespace starhop
