@@ -1,5 +1,7 @@
 #include "screens/settings_panel.h"
 
+#include <utility>
+
 #include "engine/frame_pacing.h"
 #include "engine/game_object.h"
 #include "engine/scene_manager.h"
@@ -62,7 +64,12 @@ void SettingsPanel::btnPrivacyClick() {
 
 bool SettingsPanel::isOpen() const { return gameObject().activeInHierarchy(); }
 
-void SettingsPanel::btnTimingClick() { engine::SceneManager::LoadScene(kCalibrationScene); }
+void SettingsPanel::btnTimingClick() {
+    reopenRequested_ = true;
+    engine::SceneManager::LoadScene(kCalibrationScene);
+}
+
+bool SettingsPanel::TakeReopenRequest() { return std::exchange(reopenRequested_, false); }
 
 void SettingsPanel::btnQualityClick() {
     const std::optional<int> next = QualityChoice::Next(QualityChoice::Load());

@@ -29,8 +29,11 @@ public:
     void Close();
     [[nodiscard]] bool isOpen() const;
 
-    // The timing calibration scene.
+    // The timing calibration scene; the song list opens this panel again when the player comes
+    // back from it, showing the offsets just set.
     void btnTimingClick();
+    // Taken (and cleared) by the song list as it starts.
+    static bool TakeReopenRequest();
     // The next quality choice (see QualityChoice), stored and applied at once.
     void btnQualityClick();
     // Shows or hides the frame-rate overlay in levels.
@@ -42,6 +45,9 @@ public:
     void ShowTiming();
     // The privacy panel, showing the choice in force.
     void btnPrivacyClick();
+
+private:
+    static inline bool reopenRequested_ = false;
 };
 
 }  // namespace starhop
