@@ -109,7 +109,15 @@ TEST_F(KeyboardPlay, EveryScreenHasItsFocusOrder) {
         {"song list", [] { OpenListSong(); },
          names({"song0/BtnPlayMusic", "song0/BtnPlayGame", "song0/BtnLike", "song1/BtnPlayMusic", "song1/BtnPlayGame",
                 "song1/BtnLike", "song2/BtnPlayMusic", "song2/BtnPlayGame", "song2/BtnLike", "PrivacyPolicyButton",
-                "BtnCenter", "BtnSettings"})},
+                "BtnCenter", "BtnSettings", "BtnWardrobe"})},
+        {"wardrobe",
+         [] {
+             OpenListSong();
+             engine::FindFirstObjectByType<ListSongController>()->btnWardrobeClick();
+             Frames(1);
+         },
+         names({"BtnSkinPrev", "BtnSkinNext", "BtnSkinAction", "BtnWorldPrev", "BtnWorldNext", "BtnWorldAction",
+                "BtnClose"})},
         {"settings panel",
          [] {
              OpenListSong();
