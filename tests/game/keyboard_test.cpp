@@ -125,7 +125,16 @@ TEST_F(KeyboardPlay, EveryScreenHasItsFocusOrder) {
              Frames(1);
          },
          names({"SliderMusic", "SliderEffects", "BtnQuality", "BtnFrameRate", "BtnTiming", "BtnFrameCap", "BtnVSync",
-                "BtnPrivacy", "BtnClose"})},
+                "BtnComfort", "BtnPrivacy", "BtnClose"})},
+        {"comfort choices",
+         [] {
+             OpenListSong();
+             ListSongController& list = *engine::FindFirstObjectByType<ListSongController>();
+             list.btnSettingsClick();
+             list.settingsPanel.Get()->btnComfortClick();
+             Frames(1);
+         },
+         names({"BtnReducedMotion", "BtnHaptics", "BtnClose"})},
         {"privacy choices",
          [] {
              OpenListSong();
