@@ -29,6 +29,7 @@ public:
 
 private:
     Label label_;
+    float formatted_ = -1;  // the deltaTime label_.text shows
 };
 
 }  // namespace starhop
