@@ -22,6 +22,7 @@ struct CommonOptions {
     std::optional<std::uint64_t> seed;
     std::string dataDir;    // overrides the writable data folder
     std::string assetsDir;  // overrides the assets folder
+    std::string server;     // the score server finished runs go to (else the build setting)
 };
 
 class AppMode {

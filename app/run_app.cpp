@@ -31,6 +31,9 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     app.add_option("--seed", common.seed, "Seed of the global random generator")->check(nonNegative);
     app.add_option("--data-dir", common.dataDir, "Writable data folder (settings, caches, logs)");
     app.add_option("--assets", common.assetsDir, "Assets folder")->check(CLI::ExistingDirectory);
+    app.add_option("--server", common.server,
+                   "Score server that finished runs are sent to, e.g. http://127.0.0.1:8380 (default: the build "
+                   "setting score_server; none: offline)");
     app.set_version_flag("--version", "starhop " + std::string(engine::Application::version()),
                          "Print the installed version and exit");
 

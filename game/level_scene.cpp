@@ -108,7 +108,17 @@ void BuildPausePanel(engine::GameObject& canvasObject) {
 }
 }  // namespace
 
+namespace {
+LevelBuildHooks& Hooks() {
+    static LevelBuildHooks hooks;
+    return hooks;
+}
+}  // namespace
+
+void SetLevelBuildHooks(LevelBuildHooks hooks) { Hooks() = std::move(hooks); }
+
 void BuildLevelScene(const GameContent& content) {
+    if (Hooks().before) Hooks().before();
     const LevelTuning& tuning = content.tuning;
     // Templates are referred to by the pools for the whole level; they live as long as the scene's
     // objects can ask for copies.
@@ -305,6 +315,7 @@ void BuildLevelScene(const GameContent& content) {
     game.theme = theme;
     game.allSong = content.catalogue;
     game.gameSpeed = tuning.gameSpeed;
+    if (Hooks().after) Hooks().after(game, canvas);
 }
 
 }  // namespace starhop

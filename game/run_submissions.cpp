@@ -23,6 +23,7 @@ std::optional<RunSubmission> MakeRunSubmission(const FinishedRun& run, const Dev
     submission.seed = run.seed;
     submission.continueTaken = run.continueTaken;
     submission.input = run.input;
+    submission.tape = run.tape;
     try {
         submission.claimed = nlohmann::ordered_json::parse(run.resultLine);
     } catch (const nlohmann::json::exception& e) {
