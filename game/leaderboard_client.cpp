@@ -94,6 +94,7 @@ double LeaderboardClient::BackOffSeconds(int failures, double retryAfter) {
 
 void LeaderboardClient::Submit(const RunSubmission& submission) {
     WaitingRun run{RunId(submission), ToJson(submission)};
+    ++submitted_;
     latest_ = RunStatus{};
     latest_.state = RunStatus::State::Waiting;
     latest_.runId = run.runId;

@@ -66,6 +66,10 @@ public:
     // Queues a finished run for the server and makes it the latest run.
     void Submit(const RunSubmission& submission);
     [[nodiscard]] const RunStatus& LatestRun() const { return latest_; }
+    // How many runs were submitted since the start; tells a result panel whether its run is in.
+    [[nodiscard]] std::uint64_t SubmitCount() const { return submitted_; }
+    // Tries in a row the server did not answer or could not take.
+    [[nodiscard]] int Failures() const { return failures_; }
     // The runs not yet answered, oldest first.
     [[nodiscard]] const std::vector<WaitingRun>& Waiting() const { return waiting_; }
     // Holds the sending while `game`'s run is being played.
@@ -99,6 +103,7 @@ private:
     double nextTry_ = 0;
     bool nameToSend_ = false;
     RunStatus latest_;
+    std::uint64_t submitted_ = 0;
     engine::Handle<GameManager> heldBy_;
     std::vector<std::pair<std::string, Board>> boards_;
     std::vector<std::pair<std::string, int>> boardsWanted_;

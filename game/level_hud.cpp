@@ -8,6 +8,8 @@
 #include "engine/ui_layout.h"
 #include "engine/ui_rect_transform.h"
 #include "engine/ui_text.h"
+#include "game/leaderboard_client.h"
+#include "game/result_board.h"
 #include "game/result_panel_look.h"
 #include "game/scene_nodes.h"
 #include "game/screen_layouts.h"
@@ -46,6 +48,13 @@ void StyleLevelHud(engine::GameObject& canvasObject, engine::Image& hopLabel, co
     }
     if (engine::GameObject* hint = engine::FindWidget(canvasObject, "StartPanel/SteerHint"))
         hint->AddComponent<SteerHint>();
+    if (engine::GameObject* endgame = engine::FindWidget(canvasObject, "EndgamePanel")) {
+        auto& board = endgame->AddComponent<ResultBoard>();
+        board.rankLine = FindWidgetComponent<engine::Text>(*endgame, "BoardRank");
+        board.topLine = FindWidgetComponent<engine::Text>(*endgame, "BoardTop");
+        if (const LeaderboardClient* client = LeaderboardClient::Instance())
+            board.submittedBefore = client->SubmitCount();
+    }
     canvasObject.AddComponent<FPSDisplay>();
 }
 
