@@ -45,6 +45,7 @@ void FrameLoop::RunSystems(FramePhase phase) {
 
 void FrameLoop::Tick() {
     if (!clock_) clock_ = std::make_unique<FixedStepClock>();
+    if (player_ != nullptr) player_->RunMarks(TapePhase::Before);
     TapeFrame taped;
     const bool fromTape = player_ != nullptr && player_->NextFrame(taped);
     const double realSeconds = fromTape ? taped.step : clock_->NextFrameSeconds();
@@ -90,7 +91,7 @@ void FrameLoop::Tick() {
     if (player_ != nullptr) player_->RunMarks(TapePhase::EndOfFrame);
     phase_ = TapePhase::Render;
     RunSystems(FramePhase::Render);
-    phase_ = TapePhase::Input;
+    phase_ = TapePhase::Before;
 }
 
 void FrameLoop::RunFrames(std::int64_t frames) {
@@ -123,7 +124,7 @@ void FrameLoop::Reset() {
     suspended_ = false;
     recorder_ = nullptr;
     player_ = nullptr;
-    phase_ = TapePhase::Input;
+    phase_ = TapePhase::Before;
 }
 
 }  // namespace engine

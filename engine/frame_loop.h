@@ -64,7 +64,7 @@ public:
     // Not owned; nullptr to stop. Reset drops both.
     static void SetTapeRecorder(FrameTapeRecorder* recorder) { recorder_ = recorder; }
     static void SetTapePlayer(FrameTapePlayer* player) { player_ = player; }
-    // The step of the frame the loop is in (Input outside a frame).
+    // The step of the frame the loop is in (Before between frames).
     [[nodiscard]] static TapePhase CurrentPhase() { return phase_; }
 
     // Sends OnApplicationQuit and destroys every object.
@@ -90,7 +90,7 @@ private:
     static inline bool suspended_ = false;
     static inline FrameTapeRecorder* recorder_ = nullptr;
     static inline FrameTapePlayer* player_ = nullptr;
-    static inline TapePhase phase_ = TapePhase::Input;
+    static inline TapePhase phase_ = TapePhase::Before;
 };
 
 }  // namespace engine

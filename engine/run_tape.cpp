@@ -16,7 +16,7 @@ constexpr double kMicro = 1e-6;
 constexpr std::size_t kMostFrames = 4'000'000;
 constexpr double kMostSeconds = 1e7;
 
-constexpr std::array<std::string_view, 8> kPhaseNames = {"Input",      "Time",     "Update",     "Routines",
+constexpr std::array<std::string_view, 9> kPhaseNames = {"Before",     "Input",    "Time",       "Update", "Routines",
                                                          "LateUpdate", "Contacts", "EndOfFrame", "Render"};
 constexpr std::array<std::string_view, 5> kEventNames = {"suspend", "resume", "watched", "failed", "unavailable"};
 

@@ -26,8 +26,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Where in the frame a mark happened (the frame loop's steps, in order).
-enum class TapePhase : std::uint8_t { Input, Time, Update, Routines, LateUpdate, Contacts, EndOfFrame, Render };
+// Where in the frame a mark happened (the frame loop's steps, in order; Before: between frames,
+// ahead of the next one).
+enum class TapePhase : std::uint8_t { Before, Input, Time, Update, Routines, LateUpdate, Contacts, EndOfFrame, Render };
 // Unavailable: the game asked whether a rewarded video could be shown and heard no.
 enum class TapeEvent : std::uint8_t { Suspend, Resume, Watched, Failed, Unavailable };
 

@@ -12,7 +12,7 @@ constexpr std::size_t kReservedFrames = 60'000;
 }  // namespace
 
 std::int64_t FrameOfMark(TapePhase phase) {
-    return phase == TapePhase::Input ? Time::frameCount() + 1 : Time::frameCount();
+    return phase == TapePhase::Before || phase == TapePhase::Input ? Time::frameCount() + 1 : Time::frameCount();
 }
 
 RunTapeRecorder::~RunTapeRecorder() {

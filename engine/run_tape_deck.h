@@ -57,7 +57,7 @@ private:
     std::size_t nextMark_ = 0;
 };
 
-// The frame a mark made now belongs to: during input the loop is already in the next frame.
+// The frame a mark made now belongs to: between frames and during input, the coming one.
 [[nodiscard]] std::int64_t FrameOfMark(TapePhase phase);
 
 }  // namespace engine

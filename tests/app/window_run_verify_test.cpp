@@ -26,6 +26,7 @@
 #include "screens/canvas_controller.h"
 #include "screens/player_progress_controller.h"
 #include "screens/scene_flow.h"
+#include "server/run_verifier.h"
 #include "tests/support/engine_test.h"
 
 namespace starhop {
@@ -121,6 +122,30 @@ TEST_F(WindowRunVerify, ARunOnAJitteryClockLedByTheSongReplaysFromItsTapeToTheCl
     const HeadlessRunResult replayed = RunHeadlessLevel(content_, run, session->input());
     EXPECT_EQ(nlohmann::json::parse(ToJsonLine(replayed)), nlohmann::json::parse(submission.claimed.dump()));
     EXPECT_EQ(replayed.outcome, "complete");
+    session.reset();
+
+    // The score server's worker, handed the job through its pipe's form, comes to the same.
+    VerifyJob job;
+    job.song = submission.song;
+    job.seed = submission.seed;
+    job.input = submission.input;
+    job.tape = submission.tape;
+    job.deviceSong = submission.song;
+    const VerifyOutcome verified = VerifyRunInProcess(content_, ParseVerifyJob(ToJsonLine(job)));
+    EXPECT_EQ(verified.error, "");
+    EXPECT_EQ(nlohmann::json::parse(verified.result.dump()), nlohmann::json::parse(submission.claimed.dump()));
+
+    // A tape forged to stretch one frame past what a step may be is no run.
+    std::string forged = submission.tape;
+    std::size_t stretched = forged.find(" l1", forged.find('\n'));
+    while (stretched != std::string::npos &&
+           forged.substr(stretched + 2, 5).find_first_not_of("0123456789") != std::string::npos)
+        stretched = forged.find(" l1", stretched + 1);
+    ASSERT_NE(stretched, std::string::npos);
+    forged.insert(stretched + 2, std::string("9"));
+    job.tape = forged;
+    const std::string refused = VerifyRunInProcess(content_, job).error;
+    EXPECT_NE(refused.find("longer than 0.25"), std::string::npos) << refused;
 }
 
 }  // namespace
