@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <deque>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/files.h"
+#include "engine/journal_lines.h"
 #include "engine/log.h"
 #include "leaderboard/run_submission.h"
 
@@ -58,32 +58,20 @@ std::vector<WaitingRun> RunJournal::Open(const std::filesystem::path& path, std:
     writer_.Close();
     std::deque<WaitingRun> waiting;
     std::size_t dropped = 0;
-    {
-        std::ifstream in(path);
-        std::size_t number = 0;
-        for (std::string text; std::getline(in, text);) {
-            ++number;
-            if (text.empty()) continue;
-            std::string error;
-            std::optional<Entry> entry = ParseLine(text, &error);
-            if (!entry) {
-                engine::LogWarning(path.string() + ":" + std::to_string(number) + ": skipped: " + error);
-                continue;
-            }
-            const auto same = std::find_if(waiting.begin(), waiting.end(),
-                                           [&](const WaitingRun& run) { return run.runId == entry->run.runId; });
-            if (entry->done) {
-                if (same != waiting.end()) waiting.erase(same);
-                continue;
-            }
-            if (same != waiting.end()) continue;  // the same run queued twice waits once
-            if (waiting.size() >= limit) {
-                waiting.pop_front();
-                ++dropped;
-            }
-            waiting.push_back(std::move(entry->run));
+    engine::ReadJournalLines(path, &RunJournal::ParseLine, [&](Entry entry) {
+        const auto same = std::find_if(waiting.begin(), waiting.end(),
+                                       [&](const WaitingRun& run) { return run.runId == entry.run.runId; });
+        if (entry.done) {
+            if (same != waiting.end()) waiting.erase(same);
+            return;
         }
-    }
+        if (same != waiting.end()) return;  // the same run queued twice waits once
+        if (waiting.size() >= limit) {
+            waiting.pop_front();
+            ++dropped;
+        }
+        waiting.push_back(std::move(entry.run));
+    });
     if (dropped > 0) {
         engine::LogWarning("leaderboard: " + std::to_string(dropped) +
                            " unsent runs of earlier sessions were dropped, over the limit of " + std::to_string(limit));

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/files.h"
 #include "engine/frame_loop.h"
 #include "engine/game_object.h"
 #include "game/result_board.h"
@@ -139,6 +140,25 @@ TEST_F(LeaderboardClientTest, ABusyServerIsAskedAgainLaterAndNothingIsSentWhileA
     server.busy_ = false;
     ASSERT_TRUE(FramesUntil([&] { return client->Waiting().empty(); }));
     EXPECT_EQ(server.runs_, 2);
+}
+
+TEST_F(LeaderboardClientTest, TheJournalKeepsWhatIsNotAnsweredAndSkipsDamagedLines) {
+    ASSERT_TRUE(engine::PlayerPrefs::Bind(folder_ / "prefs.db"));
+    const RunSubmission answered = Run(5);
+    const RunSubmission waiting = Run(6);
+    const std::string journal =
+        RunJournal::AddLine({RunId(answered), ToJson(answered)}) + "\n{\"add\":\"{not a run\"}\n" + "half a line\n" +
+        RunJournal::AddLine({RunId(waiting), ToJson(waiting)}) + "\n" +
+        RunJournal::AddLine({RunId(waiting), ToJson(waiting)}) + "\n{\"done\":\"" + RunId(answered) + "\"}\n";
+    ASSERT_TRUE(engine::WriteFileAtomic(folder_ / RunJournal::kFileName, journal));
+    std::string error;
+    LeaderboardClient* client = LeaderboardClient::Connect("http://127.0.0.1:9", &error);
+    ASSERT_NE(client, nullptr) << error;
+    ASSERT_EQ(client->Waiting().size(), 1U);
+    EXPECT_EQ(client->Waiting().front().runId, RunId(waiting));
+    std::string rewritten;
+    ASSERT_TRUE(engine::ReadFile(folder_ / RunJournal::kFileName, rewritten));
+    EXPECT_EQ(rewritten, RunJournal::AddLine({RunId(waiting), ToJson(waiting)}) + "\n") << "compacted on opening";
 }
 
 TEST(LeaderboardClientBackOff, DoublesFromTwoSecondsToFiveMinutesAndHonoursRetryAfter) {
