@@ -27,6 +27,7 @@
 #include "game/headless/autoplay_bot.h"
 #include "game/loading_scene.h"
 #include "game/scene_registration.h"
+#include "game/song_import_job.h"
 #include "game/startup_objects.h"
 #include "platform/headless/input_script.h"
 #include "platform/sdl/desktop_window.h"
@@ -50,6 +51,10 @@ public:
         app.add_flag("--no-vsync", noVsync_, "Do not wait for the display's refresh");
         app.add_option("--audio-offset-ms", audioOffsetMs_, "Audio offset for this run in place of the stored one (ms)")
             ->check(CLI::Range(-TimingSettings::kMaxAudioOffsetMs, TimingSettings::kMaxAudioOffsetMs));
+        app.add_option(
+               "--visual-offset-ms", visualOffsetMs_,
+               "Visual offset for this run in place of the stored one (ms; the picture is drawn this much ahead)")
+            ->check(CLI::Range(-TimingSettings::kMaxVisualOffsetMs, TimingSettings::kMaxVisualOffsetMs));
         app.add_option("--quit-after", quitAfter_, "Close the window after this many seconds")
             ->check(CLI::NonNegativeNumber);
         app.add_option("--quality", quality_, "Graphics quality level for this run, 0 (fastest) to 5 (fantastic)")
@@ -174,13 +179,24 @@ public:
         if (script != nullptr) pointer = script.get();
         window->Install(pointer);
         const std::unique_ptr<LevelRunCapture> online = GoOnline(common.server, content, err);
-        TimingSettings::ApplyAudioOffset();
+        TimingSettings::ApplyOffsets();
         if (audioOffsetMs_) engine::MusicClock::SetOffsetSeconds(*audioOffsetMs_ / 1000.0);
+        if (visualOffsetMs_) engine::MusicClock::SetVisualOffsetSeconds(*visualOffsetMs_ / 1000.0);
         TimingLog timingLog;
         if (const char* logPath = std::getenv("STARHOP_TIMING_LOG");
             logPath != nullptr && !timingLog.Start(logPath, &error)) {
             err << "starhop: timing log: " << error << '\n';
             return 1;
+        }
+        // Timing checks of the continue: the runner dies at this run time and takes the continue.
+        if (const char* death = std::getenv("STARHOP_TIMING_DEATH"); death != nullptr) {
+            char* end = nullptr;
+            const double at = std::strtod(death, &end);
+            if (end == death || *end != '\0' || !(at >= 0)) {
+                err << "starhop: STARHOP_TIMING_DEATH \"" << death << "\" is not a run time in seconds\n";
+                return 2;
+            }
+            timingLog.DieAt(at);
         }
         if (common.seed) engine::Random::InitState(*common.seed);
         RegisterScenes(content);
@@ -195,6 +211,8 @@ public:
             return 1;
         }
         const bool shot = window->Run();
+        // An import still running would hold the exit for as long as the song takes to chart.
+        SongImportJob::Cancel();
         engine::FrameLoop::Shutdown();
         engine::FrameLoop::Reset();
         window.reset();
@@ -230,6 +248,7 @@ private:
     std::optional<int> frameCap_;
     bool noVsync_ = false;
     std::optional<int> audioOffsetMs_;
+    std::optional<int> visualOffsetMs_;
     double quitAfter_ = 0;
 };
 

@@ -24,8 +24,13 @@ bool MusicClock::IsFollowing(const AudioSource& source) { return followed_.Get()
 
 void MusicClock::NoteJump(double songSeconds) { jump_ = songSeconds; }
 
+void MusicClock::NoteResume() {
+    // A seek while paused (a continue) already said where the game stands.
+    if (!jump_) jump_ = gameSong_;
+}
+
 double MusicClock::SongTime() {
-    if (leading_) return gameSong_;
+    if (leading_) return gameSong_ - visual_;
     if (taped_) return tapedSong_;
     const AudioSource* source = followed_.Get();
     if (source == nullptr) return 0;
@@ -39,6 +44,7 @@ double MusicClock::SongTimeAt(double secondsBeforeFrame) { return SongTime() - S
 double MusicClock::SongAge(double secondsBeforeFrame) {
     const double age = std::max(0.0, secondsBeforeFrame);
     if (taped_) return leading_ ? age : 0.0;
+    // The visual offset is in both the game's point and the clock's, so the age holds without it.
     if (leading_) return QuantizedStep(gameSong_ - std::min(gameSong_, clock_.At(frameReal_ - age)));
     const AudioSource* source = followed_.Get();
     return source != nullptr && source->isPlaying() ? age : 0.0;
@@ -60,6 +66,15 @@ void MusicClock::PlayTapedFrame(bool leading, double step, std::optional<double>
     if (songTime) tapedSong_ = *songTime;
 }
 
+double MusicClock::HeardNow() {
+    const AudioSource* source = followed_.Get();
+    if (!leading_ || taped_ || source == nullptr || !source->isPlaying()) return SongTime();
+    // The report gives where the device's next mix starts in the song: a sound started now is
+    // mixed from there on too.
+    const AudioBackend::PlaybackPoint point = source->playbackPoint();
+    return point.seconds - point.latency - offset_;
+}
+
 std::optional<double> MusicClock::FrameSeconds(double realNow) {
     frameReal_ = realNow;
     const AudioSource* source = followed_.Get();
@@ -69,11 +84,12 @@ std::optional<double> MusicClock::FrameSeconds(double realNow) {
     }
     const AudioBackend::PlaybackPoint point = source->playbackPoint();
     reading_ = {point.seconds, point.latency};
-    const double heard = point.seconds - point.latency - offset_;
+    const double heard = point.seconds - point.latency - offset_ + visual_;
     double now = 0;
     if (!leading_ || jump_) {
-        // The song was put at the jump's position during the last frame; the game waits there
-        // until the player hears it (output latency, the offset), then runs with it.
+        // The song was put at the jump's position during the last frame (or resumed where the
+        // game stands); the game waits there until the player hears it (output latency, the
+        // offsets), or catches up at once with a song that is already further on.
         gameSong_ = jump_.value_or(gameSong_);
         jump_.reset();
         leading_ = true;
@@ -106,6 +122,7 @@ void MusicClock::Reset() {
     leading_ = false;
     pausedBySuspend_ = false;
     offset_ = 0;
+    visual_ = 0;
     jump_.reset();
     gameSong_ = 0;
     taped_ = false;

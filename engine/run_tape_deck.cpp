@@ -29,6 +29,7 @@ void RunTapeRecorder::Begin(int look, int songs) {
     tape_.songs = songs;
     tape_.screenWidth = Screen::width();
     tape_.screenHeight = Screen::height();
+    tape_.visualOffset = MusicClock::VisualOffsetSeconds();
     tape_.frames.reserve(kReservedFrames);
     tape_.marks.reserve(16);
     lastSong_.reset();
@@ -67,6 +68,7 @@ RunTapePlayer::~RunTapePlayer() { FrameLoop::SetTapePlayer(nullptr); }
 void RunTapePlayer::Install() {
     Time::Restore(tape_.frame, tape_.gameTime, tape_.unscaledTime, tape_.realTime);
     Screen::SetSize(tape_.screenWidth, tape_.screenHeight);
+    MusicClock::SetVisualOffsetSeconds(tape_.visualOffset);
     MusicClock::SetTaped(true);
     FrameLoop::SetTapePlayer(this);
 }

@@ -40,6 +40,8 @@ public:
     std::vector<float> listDistanceTime;
     std::string dataTime;
     float distanceBeat = 0;
+    // Seconds of the song's audio (0 when unknown): no beat may lie past it.
+    float audioLength = 0;
     std::vector<engine::Vector3> listBeatPosition;
     int indexCreateObject = 0;
     std::vector<engine::Vector3> listPositionStar;
@@ -71,6 +73,11 @@ public:
     float posXSpawnObstacles = 0;
     float spaceStarObstacles = 0;
     bool isFlycam1 = false;
+    // The song's safe opening (Song::safeOpeningStars): hazards are drawn as usual, so the rest of
+    // the map is the same, but none is placed while the runner has met fewer stars than this (for
+    // at most four beats a star).
+    int safeOpeningStars = 0;
+    [[nodiscard]] bool InSafeOpening() const;
     std::string nameFlycamSpawn;
     std::array<std::string, 5> nameCar{"CarBlue", "CarYellow", "TruckBlue", "TruckYellow", "BusBlue"};
     StarPath starPath;

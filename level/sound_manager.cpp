@@ -32,7 +32,10 @@ void SoundManager::PlayMusic(int index, bool loop) {
     idOldPlaying = index;
     engine::AudioSource* player = music.Get();
     if (player == nullptr) return;
-    player->SetClip(dataSong->songs[static_cast<std::size_t>(index)].audioClip);
+    const Song& song = dataSong->songs[static_cast<std::size_t>(index)];
+    player->SetClip(song.audioClip);
+    // A preview plays at the loudness the level plays the song at.
+    player->SetGainDecibels(song.gainDb);
     player->Play();
     player->SetLoop(loop);
 }
@@ -51,10 +54,11 @@ void SoundManager::StopMusic() {
 
 namespace starhop {
 
-void SoundManager::PlayEffect(SoundEffect effect) {
+void SoundManager::PlayEffect(SoundEffect effect, double delaySeconds) {
     SoundManager* holder = Instance();
     if (holder == nullptr) return;
-    if (engine::AudioSource* player = holder->effects[static_cast<std::size_t>(effect)].Get()) player->Play();
+    if (engine::AudioSource* player = holder->effects[static_cast<std::size_t>(effect)].Get())
+        player->PlayIn(delaySeconds);
 }
 
 float SoundManager::MusicVolume() { return Clamped(engine::PlayerPrefs::GetFloat(kMusicVolumeKey, 1.0F)); }

@@ -1,5 +1,6 @@
 #include "screens/loadding.h"
 
+#include "engine/dropped_files.h"
 #include "engine/log.h"
 #include "engine/player_prefs.h"
 #include "engine/scene_manager.h"
@@ -7,6 +8,7 @@
 #include "screens/player_progress_controller.h"
 #include "screens/scene_flow.h"
 #include "screens/song_unlocks.h"
+#include "services/privacy_consent.h"
 
 namespace starhop {
 
@@ -14,7 +16,10 @@ namespace {
 constexpr const char* kLaunchedBefore = "landau";
 }  // namespace
 
-void Loadding::Start() { StartRoutine(LoadScene()); }
+void Loadding::Start() {
+    if (ConsentPanel* panel = consent.Get(); panel != nullptr && !PrivacyConsent::Chosen()) panel->Open();
+    StartRoutine(LoadScene());
+}
 
 void Loadding::KeepSelectionInCatalogue() {
     const SoundManager* holder = SoundManager::Instance();
@@ -30,10 +35,14 @@ void Loadding::KeepSelectionInCatalogue() {
 
 engine::Routine Loadding::LoadScene() {
     co_await engine::WaitForSeconds{kWaitSeconds};
+    // Nothing is reported and no ad personalised before the player has chosen.
+    while (consent.Get() != nullptr && !PrivacyConsent::Chosen()) co_await engine::NextFrame{};
     ResetUnlockKindsFromCatalogue();
     KeepSelectionInCatalogue();
     PlayerProgressController::setFirtApp(1);
-    if (engine::PlayerPrefs::HasKey(kLaunchedBefore)) {
+    // Files to import (dropped, or named with --import) are imported on the song list, even on a
+    // first launch; the first song waits for the next one.
+    if (engine::PlayerPrefs::HasKey(kLaunchedBefore) || engine::HasDroppedFiles()) {
         engine::SceneManager::LoadScene(kListSongBuildIndex);
         co_return;
     }

@@ -1,12 +1,15 @@
 #!/bin/sh
 # Installs the Debian packages the game, its tools and its tests need (only what is missing).
+# With --timing also what scripts/timing_check.py needs beyond them (it is not part of the suite).
 set -eu
-PACKAGES="build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+TIMING=""
+[ "${1:-}" = "--timing" ] && TIMING="sox xdotool"
+PACKAGES="$TIMING build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libsqlite3-dev libssl-dev
   libcurl4-openssl-dev libstb-dev libvorbis-dev libsdl2-dev libepoxy-dev libopenal-dev libimgui-dev
   libcli11-dev libcpp-httplib-dev fonts-dejavu-core openssl python3 xvfb xauth libgl1-mesa-dri
-  aubio-tools vorbis-tools
-  libsndfile1-dev libaubio-dev
+  aubio-tools vorbis-tools libebur128-1
+  libsndfile1-dev libaubio-dev libebur128-dev fonts-droid-fallback
   libpq-dev postgresql-15
   clang-format clang-tidy"
 missing=""

@@ -117,10 +117,13 @@ HeadlessRunResult RunHeadlessLevel(const std::shared_ptr<const GameContent>& giv
         engine::FrameLoop::Tick();
     }
 
+    // The beat map caps its times, so the frame count of the last landing and a minute more fits.
     const std::int64_t limit =
-        run.maxFrames > 0     ? run.maxFrames
-        : run.tape != nullptr ? static_cast<std::int64_t>(run.tape->frames.size()) + 60 * kFramesPerSecond
-                              : static_cast<std::int64_t>((beats.map.listTimeStopPoint.back() + 60) * kFramesPerSecond);
+        run.maxFrames > 0 ? run.maxFrames
+        : run.tape != nullptr
+            ? static_cast<std::int64_t>(run.tape->frames.size()) + 60 * kFramesPerSecond
+            : static_cast<std::int64_t>((static_cast<double>(beats.map.listTimeStopPoint.back()) + 60.0) *
+                                        kFramesPerSecond);
     HeadlessRunResult result;
     std::int64_t frames = 0;
     bool continuePressed = false;

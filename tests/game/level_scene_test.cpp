@@ -17,6 +17,7 @@
 #include "engine/scene_manager.h"
 #include "engine/time.h"
 #include "engine/ui_button.h"
+#include "engine/ui_layout.h"
 #include "engine/ui_rect_transform.h"
 #include "engine/ui_slider.h"
 #include "game/headless/autoplay_bot.h"
@@ -40,6 +41,8 @@
 #include "screens/load_persent.h"
 #include "screens/pause_controller.h"
 #include "screens/player_progress_controller.h"
+#include "screens/revive_countdown.h"
+#include "screens/screen_widgets.h"
 #include "screens/star_fx_controller.h"
 #include "screens/volume_sliders.h"
 #include "services/standin/engine_analytics.h"
@@ -58,6 +61,8 @@ protected:
         content->tuning.theme = theme;
         auto catalogue = std::make_shared<DataSong>();
         catalogue->songs.push_back({0, "Test Song", "test.bin", TypeSong::Ad, beats, distanceBeat, "", nullptr});
+        catalogue->songs[0].gainDb = songGainDb_;
+        catalogue->songs[0].safeOpeningStars = safeOpeningStars_;
         for (int i = 1; i < songs; ++i) {
             catalogue->songs.push_back(
                 {i, "Other " + std::to_string(i), "", TypeSong::Default, beats, distanceBeat, "", nullptr});
@@ -67,7 +72,7 @@ protected:
         content_ = content;
         RegisterScenes(content_);
         EnsureSoundManager(content_->catalogue);
-        PlayerProgressController::SetMusicPlay(0);
+        PlayerProgressController::SetMusicPlay(selected_);
         engine::Input::SetSource(&input_);
         engine::Random::InitState(3);
         engine::SceneManager::LoadScene(kLevelScene);
@@ -85,6 +90,11 @@ protected:
         input_.Tap(next, {540, 500});
         Frames(1);
     }
+    // The loudness gain and the safe opening of song 0.
+    float songGainDb_ = 0;
+    int safeOpeningStars_ = 0;
+    // The song the level plays.
+    int selected_ = 0;
     static PlayerController& Runner() { return *PlayerController::ins.Get(); }
     static engine::Animator& Body() { return *Runner().playerChildObject.Get()->GetComponent<engine::Animator>(); }
     // The analytics events sent so far, as the engine analytics service recorded them.
@@ -109,6 +119,11 @@ protected:
         return found;
     }
     static nlohmann::json SongParams() { return {{"name", "Test Song"}, {"level", 0}, {"unlock", "Ad"}}; }
+    // A contact with a star or diamond, and the frames up to its beat, where it is judged.
+    void Meet(engine::GameObject& item) {
+        Runner().OnItemContact(item);
+        for (int frame = 0; frame < 600 && Runner().PendingJudgementAt() >= 0; ++frame) Frames(1);
+    }
     static engine::GameObject& Item(const char* name, TypeMapObjectItem kind, engine::Vector3 at) {
         engine::GameObject* item = PoolerManager::Instance().GetMapObjectItem(name, kind, Theme::Theme1);
         item->transform().SetPosition(at);
@@ -235,17 +250,17 @@ TEST_F(LevelScene, StarsAndDiamondsScoreAndShowTheLabel) {
     Load("1#2.5");
     Tap();
     Runner().transform().SetPosition({0.3F, 0, 1});
-    Runner().OnItemContact(Item("Star", TypeMapObjectItem::Star, {-0.3F, 1.5F, 1}));
+    Meet(Item("Star", TypeMapObjectItem::Star, {-0.3F, 1.5F, 1}));
     EXPECT_EQ(GameManager::Instance().score, 2);
     EXPECT_EQ(CanvasController::Instance().scoreText.Get()->text, "2");
     engine::Image& label = *MapController::Instance().imgPerfect.Get();
     EXPECT_TRUE(label.gameObject().activeSelf());
     EXPECT_EQ(label.sprite, "label_perfect.png");
-    Runner().OnItemContact(Item("Star", TypeMapObjectItem::Star, {0.4F, 1.5F, 1}));
+    Meet(Item("Star", TypeMapObjectItem::Star, {0.4F, 1.5F, 1}));
     EXPECT_EQ(label.sprite, "label_good.png");
     engine::GameObject& diamond = Item("Star", TypeMapObjectItem::Star, {0.4F, 1.5F, 1});
     diamond.GetComponent<StarController>()->changeDiamond();
-    Runner().OnItemContact(diamond);
+    Meet(diamond);
     EXPECT_FALSE(diamond.activeSelf());
     EXPECT_EQ(GameManager::Instance().score, 2 + 1 + 5);
     Seconds(0.5);
@@ -275,17 +290,17 @@ TEST_F(LevelScene, ContactsShowTheirEffectsJustAboveTheItem) {
     Load("1#2.5");
     Tap();
     Runner().transform().SetPosition({0.3F, 0, 1});
-    Runner().OnItemContact(Item("Star", TypeMapObjectItem::Star, {-0.3F, 1.5F, 1}));
+    Meet(Item("Star", TypeMapObjectItem::Star, {-0.3F, 1.5F, 1}));
     ExpectOneEffectAt("TrigerStarPerfect", {-0.3F, 1.7F, 1});
     ExpectOneEffectAt("Perfect", {-0.3F, 1.7F, 1});
-    Runner().OnItemContact(Item("Star", TypeMapObjectItem::Star, {0.4F, 1.5F, 2}));
+    Meet(Item("Star", TypeMapObjectItem::Star, {0.4F, 1.5F, 2}));
     ExpectOneEffectAt("TrigerStar", {0.4F, 1.7F, 2});
     ExpectOneEffectAt("Good", {0.4F, 1.7F, 2});
-    Runner().OnItemContact(Item("Star", TypeMapObjectItem::Star, {0.3F, 1.5F, 2.5F}));
+    Meet(Item("Star", TypeMapObjectItem::Star, {0.3F, 1.5F, 2.5F}));
     ExpectOneEffectAt("Perfect", {0.3F, 1.7F, 2.5F});  // the one judgement burst moves on
     engine::GameObject& diamond = Item("Star", TypeMapObjectItem::Star, {-0.2F, 1.4F, 3});
     diamond.GetComponent<StarController>()->changeDiamond();
-    Runner().OnItemContact(diamond);
+    Meet(diamond);
     ExpectOneEffectAt("TrigerDiamond", {-0.2F, 1.6F, 3});
 }
 
@@ -367,6 +382,46 @@ TEST_F(LevelScene, GodModePassesObstaclesButNotCars) {
     Runner().OnItemContact(Item("CarBlue", TypeMapObjectItem::Car, {0, 0.4F, 2}));
     EXPECT_FALSE(Runner().isJump);
     EXPECT_EQ(Runner().countDie, 1);
+}
+
+TEST_F(LevelScene, TheSteeringHintShowsUntilARunStartsAndComesBackAfterAnEarlyDeathOnTheFirstSongs) {
+    const std::string beats = "1#2.5#4#5.5#7#8.5";
+    const auto hintShown = [] {
+        const engine::GameObject* hint =
+            engine::FindWidget(CanvasController::Instance().gameObject(), "StartPanel/SteerHint");
+        return hint != nullptr && hint->activeInHierarchy();
+    };
+    Load(beats, 0.5F, "Theme1", 3);
+    EXPECT_TRUE(hintShown()) << "a new player sees it";
+    engine::SceneManager::LoadScene(kListSongScene);  // home from the start panel: no run yet
+    Frames(2);
+    Load(beats, 0.5F, "Theme1", 3);
+    EXPECT_TRUE(hintShown());
+    Tap();
+    Load(beats, 0.5F, "Theme1", 3);
+    EXPECT_FALSE(hintShown()) << "a run was started with it";
+
+    struct Case {
+        int song;
+        int starsMet;
+        bool back;
+    };
+    for (const Case c : {Case{0, 0, true}, Case{1, 4, true}, Case{0, 5, false}, Case{2, 0, false}}) {
+        SCOPED_TRACE("song " + std::to_string(c.song) + ", " + std::to_string(c.starsMet) + " stars met");
+        engine::PlayerPrefs::SetInt(SteerHint::kSeenKey, 1);
+        selected_ = c.song;
+        Load(beats, 0.5F, "Theme1", 3);
+        Tap();
+        Runner().countGood = c.starsMet;
+        Runner().OnItemContact(Item("Flycam2", TypeMapObjectItem::Obstacles, {0, 1.4F, 2}));
+        Seconds(2.5);
+        ASSERT_TRUE(CanvasController::Instance().panelContinue.Get()->activeSelf());
+        CanvasController::Instance().GameContinue();  // the video was watched
+        Frames(1);
+        EXPECT_EQ(hintShown(), c.back) << "on the continue's start panel";
+        Load(beats, 0.5F, "Theme1", 3);
+        EXPECT_EQ(hintShown(), c.back) << "on the next try";
+    }
 }
 
 TEST_F(LevelScene, DeathOffersTheContinueOnTheHudsClock) {
@@ -540,11 +595,34 @@ TEST_F(LevelScene, TheFinalHopTakesOneSecondAndEndsHalfAUnitAhead) {
     EXPECT_NEAR(body.localPosition().x, 0, 1e-4);
 }
 
+TEST_F(LevelScene, TheJudgementLabelsTextAndPillChangeInTheSameFrame) {
+    Load("1#2.5#4#5.5#7#8.5");
+    AutoplayBot bot;
+    engine::Input::SetSource(&bot);
+    const engine::Image& pill = *MapController::Instance().imgPerfect.Get();
+    const HopFeedback& feedback = *pill.gameObject().GetComponent<HopFeedback>();
+    const engine::Text& text = *feedback.label.Get();
+    int shown = 0;
+    for (int frame = 0; frame < 10 * 60; ++frame) {
+        Frames(1);
+        if (!pill.gameObject().activeSelf()) continue;
+        ++shown;
+        const bool perfectPill = pill.sprite == feedback.perfectSprite;
+        EXPECT_EQ(perfectPill, text.text.rfind("PERFECT", 0) == 0) << text.text << " on " << pill.sprite;
+    }
+    EXPECT_GT(shown, 0);
+    // A Good after Perfects: the same call names both.
+    Runner().transform().SetPosition({0, 0, Runner().transform().position().z});
+    MapController::Instance().RandomGoodOrPerfectEffect(1);
+    EXPECT_EQ(pill.sprite, feedback.goodSprite);
+    EXPECT_EQ(text.text, "GOOD");
+}
+
 TEST_F(LevelScene, TheJudgementLabelStaysHalfASecond) {
     Load("1#2.5");
     Tap();
     engine::Image& label = *MapController::Instance().imgPerfect.Get();
-    Runner().OnItemContact(Item("Star", TypeMapObjectItem::Star, {0, 1.5F, 1}));
+    Meet(Item("Star", TypeMapObjectItem::Star, {0, 1.5F, 1}));
     int shown = 0;
     while (label.gameObject().activeSelf() && shown < 120) {
         Frames(1);
@@ -634,6 +712,49 @@ TEST_F(LevelScene, EachBeatGetsItsStarAndAFlycamOrACarWhereTheSeedPutsThem) {
     }
     EXPECT_GT(flycams, 0);
     EXPECT_GT(cars, 0);
+}
+
+TEST_F(LevelScene, ASafeOpeningPlacesNoHazardUntilTheFirstStarsAreMetAndKeepsTheRestOfTheMap) {
+    const std::string beats = "1#2.5#4#5.5#7#8.5#10#11.5#13#14.5#16#17.5#19#20.5#22#23.5";
+    const auto hazards = [] {
+        int active = 0;
+        PoolerManager& pools = PoolerManager::Instance();
+        for (auto* list : {&pools.listObstaclesPooler, &pools.listCarPooler}) {
+            for (const auto& handle : *list) active += handle.Get() != nullptr && handle.Get()->activeSelf() ? 1 : 0;
+        }
+        return active;
+    };
+    // Every beat spawned, the runner having met `met` stars from the start.
+    const auto spawnAll = [&](int met) {
+        Load(beats);
+        MapController& map = MapController::Instance();
+        Runner().countGood = met;
+        std::vector<int> hazardsAt;
+        while (map.indexCreateObject < map.countBeat) {
+            const int before = hazards();
+            map.SpawnNextMapObjectItem();
+            hazardsAt.push_back(hazards() - before);
+        }
+        return std::pair{hazardsAt, map.listPositionStar};
+    };
+    (void)spawnAll(0);  // the first load of a test draws for objects made once; compare later ones
+    const auto [plainHazards, plainStars] = spawnAll(0);
+    EXPECT_EQ(plainHazards, std::vector<int>(12, 1)) << "without it every beat brings its fly-cam or car";
+
+    safeOpeningStars_ = 3;
+    const auto [tapOnly, tapOnlyStars] = spawnAll(0);
+    std::vector<int> lateHazards(8, 0);  // beats 4..11: the first four were spawned at load
+    lateHazards.resize(12, 1);
+    EXPECT_EQ(tapOnly, lateHazards) << "a player who meets no star gets hazards after four beats a star";
+    EXPECT_EQ(tapOnlyStars, plainStars) << "the stars wait where they would have been";
+    const auto [steered, steeredStars] = spawnAll(3);
+    EXPECT_EQ(steered, std::vector<int>(12, 1)) << "three stars met: the opening is over";
+
+    // The catalogue carries it; a negative one is refused with the song's key.
+    EXPECT_EQ(
+        ReadDataSong(R"({"songs": [{"s_Name": "A", "safeOpeningStars": 3}]})", "c.json").songs[0].safeOpeningStars, 3);
+    EXPECT_THROW((void)ReadDataSong(R"({"songs": [{"s_Name": "A", "safeOpeningStars": -1}]})", "c.json"),
+                 engine::JsonError);
 }
 
 TEST_F(LevelScene, TheMapPlacesGateAndRoadEndBehindTheLastLandingAndTheMarkerCountsTheStars) {
@@ -853,6 +974,9 @@ TEST_F(LevelScene, TheBackKeyPausesTheRunAndResumeCountsBackIn) {
     Frames(1);
     ASSERT_TRUE(pause.IsPaused());
     EXPECT_TRUE(pause.pausePanel.Get()->activeSelf());
+    EXPECT_LT(MapController::Instance().imgPerfect.Get()->transform().GetSiblingIndex(),
+              pause.pausePanel.Get()->transform().GetSiblingIndex())
+        << "the judgement label is drawn under the pause scrim";
     EXPECT_FALSE(music.isPlaying());
     const float clock = Runner().currentTime;
     const float depth = Runner().transform().position().z;
@@ -883,6 +1007,32 @@ TEST_F(LevelScene, TheBackKeyPausesTheRunAndResumeCountsBackIn) {
     Seconds(0.5);
     EXPECT_NEAR(Runner().currentTime, clock + 0.5F, 0.05F);
     EXPECT_NEAR(music.time(), songAt + 0.5F, 0.05F);
+}
+
+TEST_F(LevelScene, TheProgressBarIsCentredLikeTheScoreInAnyWindowShape) {
+    for (const auto& [width, height] : {std::pair{1080, 1920}, std::pair{1920, 1080}, std::pair{2400, 1080}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        engine::Screen::SetSize(width, height);
+        Load("1#2.5#4");
+        CanvasController& hud = CanvasController::Instance();
+        const auto centre = [](const engine::Component& c) {
+            const engine::Rect r = c.GetComponent<engine::RectTransform>()->ScreenRect();
+            return r.x + r.width / 2;
+        };
+        EXPECT_NEAR(centre(*hud.progressObject.Get()), static_cast<float>(width) / 2, 1.0F);
+        EXPECT_NEAR(centre(*hud.scoreText.Get()), static_cast<float>(width) / 2, 1.0F);
+    }
+}
+
+TEST_F(LevelScene, TheSongPlaysAtItsLoudnessGainInTheLevelAndInItsPreview) {
+    songGainDb_ = -6.0F;
+    Load("1#2.5#4");
+    SoundManager::SetMusicVolume(0.5F);
+    const float gain = std::pow(10.0F, -6.0F / 20.0F);
+    EXPECT_NEAR(MusicManager::Instance().audioSource.Get()->outputVolume(), 0.5F * gain, 1e-4);
+    SoundManager& sound = *SoundManager::Instance();
+    sound.PlayMusic(0, true);
+    EXPECT_NEAR(sound.music.Get()->outputVolume(), 0.5F * gain, 1e-4) << "the preview is as loud as the level";
 }
 
 TEST_F(LevelScene, ThePausePanelsVolumesTurnTheSongDownWhileTheRunnerWaits) {
@@ -1043,9 +1193,12 @@ TEST_F(LevelScene, ResultPanelShowsTheCompletionStarsAndSuggestionsThenGoesHome)
         EXPECT_EQ(slot.Get()->txtName.Get()->text.rfind("Other ", 0), 0u);
     }
     EXPECT_NE(hud.itemNewSong[0].Get()->idsong, hud.itemNewSong[1].Get()->idsong);
+    engine::GameObject& progress = hud.progressObject.Get()->gameObject();
+    EXPECT_TRUE(progress.activeInHierarchy());
     Tap();
     Seconds(9.0);  // completion, the closing sequence and the result panel's delay
     ASSERT_TRUE(hud.endgamePanel.Get()->activeSelf());
+    EXPECT_FALSE(progress.activeInHierarchy()) << "the bar and its star would stand over the card's top edge";
     auto* display = hud.endgamePanel.Get()->GetComponentInChildren<LoadPersent>();
     ASSERT_NE(display, nullptr);
     Seconds(2.0);  // the bar fills in a second, then three stars 0.3 s apart
@@ -1103,6 +1256,8 @@ public:
     };
     TimedPointer(std::vector<Change> changes, double frameSeconds)
         : changes_(std::move(changes)), step_(frameSeconds) {}
+    // A change to come, at real time `at`.
+    void Add(Change change) { changes_.push_back(change); }
     void Poll(std::int64_t /*frame*/, engine::InputFrame& out) override {
         out.pointerDown = false;
         out.pointerUp = false;
@@ -1134,12 +1289,31 @@ protected:
     void RunUntil(double runClock) {
         while (Runner().currentTime < runClock) {
             const int landings = Runner().countLandings;
-            const float landingAt = Runner().timeRivive;
+            const double landingAt = Runner().Hop().landing;
+            const float before = Runner().currentTime;
             engine::FrameLoop::Tick();
-            if (Runner().countLandings > landings) landings_.push_back(landingAt);
+            if (!keepStars_.empty()) ClearStarsBut(keepStars_);
+            if (Runner().countLandings > landings) {
+                landings_.push_back(static_cast<float>(landingAt));
+                // The frame that landed has reached the landing; the one before had not.
+                EXPECT_GE(Runner().currentTime + 1e-6, landingAt) << "landed a frame early";
+                EXPECT_LT(before, landingAt) << "landed a frame late";
+            }
+        }
+    }
+    // The lateral position of the pointer at window x.
+    [[nodiscard]] static float PointerAt(float lateral) {
+        return 540 + lateral / (Runner().speedMoveForward > 0 ? Runner().speedSwipeMove * Runner().swipeScale : 1);
+    }
+    // Takes the map's own stars off the road as they come, so only a test's stars are met.
+    static void ClearStarsBut(const std::vector<const engine::GameObject*>& keep) {
+        for (const auto& handle : PoolerManager::Instance().listStarPooler) {
+            engine::GameObject* star = handle.Get();
+            if (star != nullptr && std::find(keep.begin(), keep.end(), star) == keep.end()) star->SetActive(false);
         }
     }
     std::vector<float> landings_;
+    std::vector<const engine::GameObject*> keepStars_;
 };
 
 TEST_P(LevelAtFrameRate, HopsLandOnTheSameTimesAndAStarIsJudgedAtItsBeat) {
@@ -1148,7 +1322,7 @@ TEST_P(LevelAtFrameRate, HopsLandOnTheSameTimesAndAStarIsJudgedAtItsBeat) {
     using Kind = engine::PointerEvent::Kind;
     TimedPointer finger({{0.05, Kind::Down, {540, 500}},
                          {0.60, Kind::Move, {540 + 0.3F * pixelsPerUnit, 500}},
-                         {1.10, Kind::Move, {540 + 0.6F * pixelsPerUnit, 500}}},
+                         {1.13, Kind::Move, {540 + 0.6F * pixelsPerUnit, 500}}},
                         1.0 / GetParam());
     engine::Input::SetSource(&finger);
     RunUntil(1.15);
@@ -1167,6 +1341,54 @@ TEST_P(LevelAtFrameRate, HopsLandOnTheSameTimesAndAStarIsJudgedAtItsBeat) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, LevelAtFrameRate, ::testing::Values(30, 144));
+TEST_P(LevelAtFrameRate, AStarMetBeforeItsBeatIsJudgedWhereTheFingerHasTheRunnerAtTheBeat) {
+    Load("1#2.5#4#5.5");
+    using Kind = engine::PointerEvent::Kind;
+    TimedPointer finger({{0.05, Kind::Down, {540, 500}}}, 1.0 / GetParam());
+    engine::Input::SetSource(&finger);
+    RunUntil(2.3);
+    // Real time runs ahead of the run clock by the frames before the first hop.
+    const double real = engine::Time::realtimeAsDouble() - Runner().currentTime;
+    const float speed = Runner().speedMoveForward;
+    finger.Add({real + 2.46, Kind::Move, {PointerAt(0.3F), 500}});
+    finger.Add({real + 3.96, Kind::Move, {PointerAt(0.6F), 500}});
+    // Off the frames' times at every rate, so that one frame clearly holds each beat.
+    constexpr float kFirstBeat = 2.51F;
+    constexpr float kSecondBeat = 4.01F;
+    engine::GameObject& first = Item("Star", TypeMapObjectItem::Star, {-0.3F, 1.5F, kFirstBeat * speed});
+    engine::GameObject& second = Item("Star", TypeMapObjectItem::Star, {0.3F, 1.5F, kSecondBeat * speed});
+    keepStars_ = {&first, &second};
+    // The frame that judges: its time and the count it left.
+    const auto judged = [this] {
+        const int before = Runner().countPerfect + Runner().countGood;
+        while (Runner().countPerfect + Runner().countGood == before && Runner().currentTime < 6) {
+            RunUntil(Runner().currentTime + 1e-4);
+        }
+        return static_cast<double>(Runner().currentTime);
+    };
+
+    RunUntil(2.40);  // more than a frame before the beat, even at 30 a second
+    const int perfect = Runner().countPerfect;
+    const int good = Runner().countGood;
+    Runner().OnItemContact(first);
+    EXPECT_TRUE(first.activeSelf()) << "met ahead of its beat, not decided yet";
+    EXPECT_NEAR(Runner().PendingJudgementAt(), kFirstBeat, 1e-4);
+    double at = judged();
+    EXPECT_LE(at, kFirstBeat + 1e-6) << "judged on the frame that holds the beat, not later";
+    EXPECT_GT(at + 1.0 / GetParam(), kFirstBeat) << "nor on a frame before it";
+    EXPECT_FALSE(first.activeSelf());
+    EXPECT_EQ(Runner().countPerfect, perfect + 1) << "the finger had the runner as far out as the star at the beat";
+
+    RunUntil(3.90);
+    ASSERT_NEAR(Runner().transform().position().x, 0.3F, 1e-3);
+    Runner().OnItemContact(second);
+    at = judged();
+    EXPECT_LE(at, kSecondBeat + 1e-6);
+    EXPECT_GT(at + 1.0 / GetParam(), kSecondBeat);
+    EXPECT_EQ(Runner().countGood, good + 1) << "level with the star at the contact, moved off before the beat";
+    EXPECT_EQ(Runner().countPerfect, perfect + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, LevelAtFrameRate, ::testing::Values(30, 60, 144));
 
 }  // namespace starhop

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <ostream>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "content/content_note_generator.h"
 #include "content/crypto_helper.h"
 #include "content/midi_writer.h"
+#include "engine/log.h"
 #include "import/import_error.h"
 #include "import/user_library.h"
 
@@ -198,6 +200,24 @@ void BeatsCommand(const std::filesystem::path& file, Difficulty difficulty, std:
 }
 
 namespace {
+// What the library warned of while a command ran (a damaged catalogue rebuilt, leftovers
+// swept, a song left out), for the person at the shell: the tool's log is not shown otherwise.
+class LibraryWarnings {
+public:
+    ~LibraryWarnings() {
+        for (const engine::LogCapture::Line& line : capture_.Lines()) {
+            if (line.severity == engine::LogSeverity::Warning || line.severity == engine::LogSeverity::Error)
+                std::cerr << "starhop-content: warning: " << line.text << '\n';
+        }
+    }
+    LibraryWarnings() = default;
+    LibraryWarnings(const LibraryWarnings&) = delete;
+    LibraryWarnings& operator=(const LibraryWarnings&) = delete;
+
+private:
+    engine::LogCapture capture_;
+};
+
 std::string MinutesSeconds(float seconds) {
     const auto tenths = static_cast<long>(std::lround(seconds * 10.0F));
     char text[32];
@@ -208,6 +228,7 @@ std::string MinutesSeconds(float seconds) {
 
 void ImportCommand(const std::filesystem::path& file, const std::string& name, Difficulty difficulty,
                    std::ostream& out) {
+    const LibraryWarnings warnings;
     UserLibrary library;
     ImportResult result;
     try {
@@ -218,16 +239,20 @@ void ImportCommand(const std::filesystem::path& file, const std::string& name, D
     const UserSong& song = result.song;
     out << (result.replaced ? "imported again" : "imported") << ": \"" << song.s_Name << "\" (id " << song.id << ", "
         << song.difficulty << ")\n"
-        << "tempo: " << song.bpm << " BPM\n"
+        << "tempo: " << song.bpm << " BPM" << (song.bpmConfident ? "" : " (not certain)") << '\n'
+        << "loudness gain: " << song.gainDb << " dB\n"
         << "beats: " << song.beats << " (the level jumps on " << result.chart.levelJumps << " of them, distanceBeat "
         << song.distanceBeat << ")\n"
         << "length: " << MinutesSeconds(song.seconds) << '\n'
         << "stored: " << result.audio.string() << '\n'
         << "beat text: " << result.beatText.string() << '\n';
+    for (const std::string& warning : result.warnings) out << "warning: " << warning << '\n';
 }
 
 void ImportedCommand(std::ostream& out) {
+    const LibraryWarnings warnings;
     const UserLibrary library;
+    (void)library.SweepLeftovers();
     for (const UserSong& song : library.Songs()) {
         out << song.id << "  " << song.difficulty << "  " << song.bpm << " BPM  " << MinutesSeconds(song.seconds)
             << "  \"" << song.s_Name << "\"\n";
@@ -235,6 +260,7 @@ void ImportedCommand(std::ostream& out) {
 }
 
 void RemoveImportedCommand(const std::string& id, std::ostream& out) {
+    const LibraryWarnings warnings;
     UserLibrary library;
     try {
         if (!library.Remove(id)) throw ToolError("no imported song has the id \"" + id + "\"");
