@@ -81,6 +81,8 @@ TEST_F(WindowRunVerify, ARunOnAJitteryClockLedByTheSongReplaysFromItsTapeToTheCl
     {
         engine::FrameLoop::SetClock(std::make_unique<JitteryClock>(11));
         engine::MusicClock::SetDeviceLed(true);
+        // The player's display shows frames late: the game runs that far ahead of the heard song.
+        engine::MusicClock::SetVisualOffsetSeconds(0.045);
         engine::Screen::SetSize(540, 960);
         StampedBot finger;
         engine::Input::SetSource(&finger);
@@ -98,11 +100,13 @@ TEST_F(WindowRunVerify, ARunOnAJitteryClockLedByTheSongReplaysFromItsTapeToTheCl
         ASSERT_EQ(LeaderboardClient::Instance()->Waiting().size(), 1U);
         submission = ParseRunSubmission(LeaderboardClient::Instance()->Waiting().front().body, "waiting run");
         engine::FrameLoop::Reset();
+        engine::MusicClock::Reset();
     }
     ASSERT_FALSE(submission.tape.empty());
     EXPECT_TRUE(HasValidSignature(submission));
     const engine::RunTape tape = engine::ParseRunTape(submission.tape, "tape");
     EXPECT_EQ(tape.screenWidth, 540);
+    EXPECT_DOUBLE_EQ(tape.visualOffset, 0.045);
     int led = 0;
     for (const engine::TapeFrame& frame : tape.frames) led += frame.leading ? 1 : 0;
     EXPECT_GT(led, 1000) << "the song led most frames";
