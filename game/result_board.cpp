@@ -75,6 +75,10 @@ void ResultBoard::Update() {
     const LeaderboardClient::Board* board = client->BoardOf(client->LatestRun().contentId);
     Show(topLine, board != nullptr && board->error.empty() ? TopLine(board->rows, client->key().playerId()) : "",
          shownTop_);
+    if (engine::GameObject* caption = rowCaption.Get()) {
+        const bool free = shownRank_.empty() && shownTop_.empty();
+        if (caption->activeSelf() != free) caption->SetActive(free);
+    }
 }
 
 }  // namespace starhop

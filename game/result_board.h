@@ -17,6 +17,8 @@ class ResultBoard : public engine::Component {
 public:
     engine::Handle<engine::Text> rankLine;
     engine::Handle<engine::Text> topLine;
+    // The caption of the row the board speaks in (TRY NEXT), hidden while it does.
+    engine::Handle<engine::GameObject> rowCaption;
     // The client's submissions when the level was built: a later one is this level's run.
     std::uint64_t submittedBefore = 0;
 
