@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <span>
 
 #include "engine/input.h"
@@ -15,6 +16,7 @@
 #include "level/game_manager.h"
 #include "level/haptics.h"
 #include "level/map_controller.h"
+#include "level/map_item_kinds.h"
 #include "level/music_manager.h"
 #include "level/pooler_manager.h"
 #include "level/sound_manager.h"
@@ -271,36 +273,45 @@ void PlayerController::GetEffect(std::string_view name, engine::Vector3 pos) {
 }
 
 void PlayerController::OnItemContact(engine::GameObject& item) {
-    if (item.CompareTag("Star") || item.CompareTag("Diamond")) {
-        // Met on the way up, judged at the beat: the player may still steer until then.
-        const double beat = HeardBeatAt(item.transform().position().z);
-        if (DueThisFrame(beat)) {
-            Collect(item, beat);
+    const std::optional<MapItemBehaviour> behaviour = BehaviourOf(item);
+    if (!behaviour) return;
+    switch (*behaviour) {
+        case MapItemBehaviour::Star: {
+            // Met on the way up, judged at the beat: the player may still steer until then.
+            const double beat = HeardBeatAt(item.transform().position().z);
+            if (DueThisFrame(beat)) {
+                Collect(item, beat);
+                return;
+            }
+            if (engine::GameObject* waiting = pending_.item.Get();
+                waiting != nullptr && waiting != &item && waiting->activeSelf()) {
+                Collect(*waiting, std::min(pending_.at, runClock_));
+            }
+            pending_ = {engine::Handle<engine::GameObject>(&item), beat};
             return;
         }
-        if (engine::GameObject* waiting = pending_.item.Get();
-            waiting != nullptr && waiting != &item && waiting->activeSelf()) {
-            Collect(*waiting, std::min(pending_.at, runClock_));
-        }
-        pending_ = {engine::Handle<engine::GameObject>(&item), beat};
-    } else if (item.CompareTag("Obstacles")) {
-        if (isGodMode) return;
-        if (item.name().find("Flycam") == std::string::npos) {
-            if (engine::Transform* first = item.transform().GetChild(0)) {
-                if (auto* anim = first->gameObject().GetComponent<engine::Animator>()) anim->SetTrigger("Collision");
+        case MapItemBehaviour::Flycam:
+        case MapItemBehaviour::ObstaclePiece:
+            if (isGodMode) return;
+            if (*behaviour == MapItemBehaviour::ObstaclePiece) {
+                if (engine::Transform* first = item.transform().GetChild(0)) {
+                    if (auto* anim = first->gameObject().GetComponent<engine::Animator>())
+                        anim->SetTrigger("Collision");
+                }
             }
-        }
-        if (auto* broken = item.GetComponent<BrokenObject>()) {
-            broken->brocken();
-        } else {
-            item.SetActive(false);
-        }
-        Die();
-        HitEffect();
-    } else if (item.CompareTag("Car")) {
-        obTemp = engine::Handle<engine::GameObject>(&item);
-        Die();
-        HitEffect();
+            if (auto* broken = item.GetComponent<BrokenObject>()) {
+                broken->brocken();
+            } else {
+                item.SetActive(false);
+            }
+            Die();
+            HitEffect();
+            return;
+        case MapItemBehaviour::Car:
+            obTemp = engine::Handle<engine::GameObject>(&item);
+            Die();
+            HitEffect();
+            return;
     }
 }
 
@@ -316,12 +327,13 @@ void PlayerController::Collect(engine::GameObject& item, double at) {
     const double delay =
         std::max(0.0, engine::MusicClock::Leading() ? heardBeat - engine::MusicClock::HeardNow() : at - runClock_);
     MapController& map = MapController::Instance();
-    if (item.CompareTag("Star")) {
+    if (!item.CompareTag(kDiamondTag)) {
         // At or ahead of the beat the runner is where the latest steering put it; after the beat
         // (a slow frame) the track says where it was then.
         const float lateral = at >= runClock_ ? Lateral() : steerTrack_.LateralAt(at, Lateral());
         const bool perfect = IsPerfect(lateral, pos.x);
         ++(perfect ? countPerfect : countGood);
+        longestCombo = std::max(longestCombo, ++combo);
         const engine::Vector3 burst{pos.x, pos.y + 0.2F, pos.z};
         GetEffect(perfect ? "TrigerStarPerfect" : "TrigerStar", burst);
         SoundManager::PlayEffect(SoundEffect::Star, delay);
@@ -331,11 +343,17 @@ void PlayerController::Collect(engine::GameObject& item, double at) {
         GameManager::Instance().PlusScore(perfect ? 2 : 1);
     } else {
         ++countDiamond;
+        longestCombo = std::max(longestCombo, ++combo);
         GetEffect("TrigerDiamond", {pos.x, pos.y + 0.2F, pos.z});
         SoundManager::PlayEffect(SoundEffect::Diamond, delay);
         map.RandomGoodOrPerfectEffect(0);
         GameManager::Instance().PlusScore(5);
     }
+}
+
+void PlayerController::MissStar(const engine::GameObject& item) {
+    // A star met and waiting for its beat is not missed.
+    if (pending_.item.Get() != &item) combo = 0;
 }
 
 void PlayerController::HitEffect() {
@@ -346,6 +364,7 @@ void PlayerController::HitEffect() {
 
 void PlayerController::Die() {
     ++countDeaths;
+    combo = 0;
     SoundManager::PlayEffect(SoundEffect::Crash);
     PlayerDead();
     if (CameraController* camera = cameraControl.Get()) camera->Shake();

@@ -11,6 +11,10 @@
 #include "platform/headless/input_script.h"
 #include "server/result_comparison.h"
 
+// Sections: reply and JSON helpers · submitting and verifying runs (SubmitRun, Verify, Judge,
+// VerdictReply, orphans) · songs · leaderboards and players (Leaderboard, Around, PlayerInfo,
+// SetName) · Health.
+
 namespace starhop {
 
 namespace {
@@ -169,6 +173,7 @@ StoredVerdict ScoreServer::Judge(const std::string& runId, const std::string& su
     }
     VerifyJob job;
     job.song = song->catalogueIndex;
+    job.difficulty = song->difficulty;
     if (song->registered) {
         job.registered = RegisteredSongLevel{song->registered->name, song->registered->beatTimes,
                                              song->registered->distanceBeat, song->registered->seconds};

@@ -22,7 +22,9 @@
 #include "engine/ui_slider.h"
 #include "game/scene_registration.h"
 #include "game/song_clips.h"
+#include "level/haptics.h"
 #include "level/sound_manager.h"
+#include "progress/comfort_settings.h"
 #include "screens/fps_display.h"
 #include "screens/list_song_controller.h"
 #include "screens/quality_choice.h"
@@ -110,6 +112,33 @@ TEST_F(SettingsPanelFlow, TheFrameRateSwitchSaysWhatItIsAndIsKeptForTheLevels) {
     EXPECT_FALSE(FPSDisplay::Shown());
 }
 
+TEST_F(SettingsPanelFlow, ComfortSwitchesAreStoredAtOnceAndTheBackKeyClosesTheirPanelFirst) {
+    OpenPanel();
+    TapAt(Center("PanelSettings/Card/BtnComfort"));
+    ASSERT_TRUE(list_->settingsPanel.Get()->comfort.Get()->isOpen());
+    const char* motion = "PanelSettings/PanelComfort/Card/BtnReducedMotion";
+    const char* haptics = "PanelSettings/PanelComfort/Card/BtnHaptics";
+    EXPECT_EQ(TextAt(std::string(motion) + "/Caption"), "OFF");
+    EXPECT_EQ(TextAt(std::string(haptics) + "/Caption"), "ON") << "haptics are on until switched off";
+    TapAt(Center(motion));
+    TapAt(Center(haptics));
+    EXPECT_EQ(TextAt(std::string(motion) + "/Caption"), "ON");
+    EXPECT_EQ(TextAt(std::string(haptics) + "/Caption"), "OFF");
+    EXPECT_TRUE(ComfortSettings::ReducedMotion());
+    EXPECT_FALSE(ComfortSettings::Haptics());
+    Haptics::Reset();
+    Haptics::MediumImpact();
+    EXPECT_EQ(Haptics::pulses(), 0) << "switched off, a landing gives no pulse";
+
+    input_.Key(engine::Time::frameCount() + 1, engine::KeyCode::Escape);
+    Seconds(3.0 / 60);
+    EXPECT_FALSE(list_->settingsPanel.Get()->comfort.Get()->isOpen());
+    EXPECT_TRUE(list_->settingsPanel.Get()->isOpen()) << "one back key closes one panel";
+    TapAt(Center("PanelSettings/Card/BtnComfort"));
+    TapAt(Center(motion));
+    EXPECT_FALSE(ComfortSettings::ReducedMotion());
+}
+
 TEST_F(SettingsPanelFlow, DraggedAndTappedVolumesApplyAtOnceAreStoredAndClamped) {
     SettingsPanel& panel = OpenPanel();
     ASSERT_TRUE(panel.isOpen());
@@ -181,7 +210,7 @@ private:
     engine::InputSource& inner_;
 };
 
-TEST_F(SettingsPanelFlow, EscapeClosesThePanelWithoutQuittingAndOnlyTheNextEscapeQuits) {
+TEST_F(SettingsPanelFlow, EscapeClosesThePanelWithoutQuittingAndOnlyTheNextEscapeAsksToQuit) {
     SettingsPanel& panel = OpenPanel();
     ASSERT_TRUE(panel.isOpen());
     const std::int64_t at = engine::Time::frameCount() + 1;
@@ -190,18 +219,24 @@ TEST_F(SettingsPanelFlow, EscapeClosesThePanelWithoutQuittingAndOnlyTheNextEscap
     Seconds(22.0 / 60);
     EXPECT_FALSE(panel.isOpen());
     EXPECT_FALSE(engine::Application::IsQuitRequested()) << "holding the key that closed the panel quits nothing";
+    EXPECT_FALSE(list_->isAskingToQuit());
     input_.Key(engine::Time::frameCount() + 1, engine::KeyCode::Escape);
     Seconds(2.0 / 60);
-    EXPECT_TRUE(engine::Application::IsQuitRequested());
+    EXPECT_TRUE(list_->isAskingToQuit());
+    EXPECT_FALSE(engine::Application::IsQuitRequested());
 }
 
-TEST_F(SettingsPanelFlow, AQuickTapOfEscapeClosesThePanelAndTheNextQuits) {
+TEST_F(SettingsPanelFlow, QuickTapsOfEscapeCloseThePanelThenAskThenQuit) {
     SettingsPanel& panel = OpenPanel();
     QuickKeyTaps quick(input_);
     engine::Input::SetSource(&quick);
     input_.Key(engine::Time::frameCount() + 1, engine::KeyCode::Escape);
     Seconds(2.0 / 60);
     EXPECT_FALSE(panel.isOpen());
+    EXPECT_FALSE(list_->isAskingToQuit());
+    input_.Key(engine::Time::frameCount() + 1, engine::KeyCode::Escape);
+    Seconds(2.0 / 60);
+    EXPECT_TRUE(list_->isAskingToQuit());
     EXPECT_FALSE(engine::Application::IsQuitRequested());
     input_.Key(engine::Time::frameCount() + 1, engine::KeyCode::Escape);
     Seconds(2.0 / 60);
