@@ -4,6 +4,8 @@
 
 #include "app/app_mode.h"
 #include "engine/application.h"
+#include "engine/paths.h"
+#include "services/privacy_consent.h"
 
 namespace starhop {
 
@@ -30,6 +32,12 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         ->capture_default_str();
     app.add_option("--seed", common.seed, "Seed of the global random generator")->check(nonNegative);
     app.add_option("--data-dir", common.dataDir, "Writable data folder (settings, caches, logs)");
+    app.add_flag("--no-data", common.noData,
+                 "Keep nothing: settings live in memory, no records, logs or caches are written")
+        ->excludes("--data-dir");
+    app.add_option("--consent", common.consent,
+                   "Answer the privacy panel before the game starts, as a player would (scripted runs)")
+        ->check(CLI::IsMember({"accept-all", "reject-all"}));
     app.add_option("--assets", common.assetsDir, "Assets folder")->check(CLI::ExistingDirectory);
     app.set_version_flag("--version", "starhop " + std::string(engine::Application::version()),
                          "Print the installed version and exit");
@@ -46,6 +54,7 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
 
     if (!common.dataDir.empty()) engine::Application::SetDataDirOverride(common.dataDir);
+    engine::SetDataDirDisabled(common.noData);
     if (!common.assetsDir.empty()) engine::Application::SetAssetsRootOverride(common.assetsDir);
 
     AppMode* chosen = nullptr;
@@ -64,6 +73,19 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (chosen == nullptr) {
         err << "starhop: nothing to run\n";
         return 2;
+    }
+    if (chosen->NeedsDataFolder()) {
+        // Without one the game would lose what the player does, or write somewhere it must not.
+        if (const std::string problem = engine::DataDirProblem(); !problem.empty()) {
+            err << "starhop: " << problem << "\n"
+                << "starhop: choose a writable folder with --data-dir DIR (or STARHOP_DATA_DIR), or run with "
+                   "--no-data to keep nothing\n";
+            return 1;
+        }
+    }
+    if (!common.consent.empty()) {
+        const bool accepted = common.consent == "accept-all";
+        PrivacyConsent::Record(accepted, accepted);
     }
     return chosen->Run(common, out, err);
 }

@@ -51,6 +51,7 @@ SettingsPanel& BuildSettingsPanel(engine::GameObject& canvas) {
            &SettingsPanel::btnVSyncClick);
     panel.txtFrameCap = HandleOf(*capCaption);
     panel.txtVSync = HandleOf(*vsyncCaption);
+    CallOn(PanelButton("BtnPrivacy", "PRIVACY", card, {0, -470}).onClick, handle, &SettingsPanel::btnPrivacyClick);
     CallOn(PanelButton("BtnClose", "CLOSE", card, {0, -540}).onClick, handle, &SettingsPanel::Close);
     object.SetActive(false);
     return panel;

@@ -46,7 +46,7 @@ void MapController::Start() {
 }
 
 bool MapController::GetListTimeSongData() {
-    BeatMapResult result = ParseBeatMap(dataTime, distanceBeat, timeCheck);
+    BeatMapResult result = ParseBeatMap(dataTime, distanceBeat, timeCheck, audioLength);
     if (!result.ok()) {
         buildError = result.error;
         return false;

@@ -48,7 +48,17 @@ void SettingsPanel::btnVSyncClick() {
     ShowTiming();
 }
 
-void SettingsPanel::Close() { gameObject().SetActive(false); }
+void SettingsPanel::Close() {
+    if (ConsentPanel* privacy = consent.Get(); privacy != nullptr && privacy->isOpen()) {
+        privacy->Close();
+        return;
+    }
+    gameObject().SetActive(false);
+}
+
+void SettingsPanel::btnPrivacyClick() {
+    if (ConsentPanel* privacy = consent.Get()) privacy->Open();
+}
 
 bool SettingsPanel::isOpen() const { return gameObject().activeInHierarchy(); }
 

@@ -5,14 +5,26 @@
 
 namespace starhop::standin {
 
-std::filesystem::path RecordFile::Path() const { return engine::DataDir() / fileName_; }
+std::filesystem::path RecordFile::Path() const {
+    // Without a data folder there is no place for the record; never the working folder.
+    const std::filesystem::path folder = engine::DataDir();
+    return folder.empty() ? folder : folder / fileName_;
+}
 
 void RecordFile::Write(std::string_view line) {
     std::lock_guard lock(mutex_);
     if (!writer_.IsOpen()) {
         if (failed_) return;
         std::string error;
-        if (!writer_.Open(Path(), &error)) {
+        const std::filesystem::path path = Path();
+        if (path.empty()) {
+            failed_ = true;
+            if (!engine::IsDataDirDisabled()) {
+                engine::LogError("Service record " + fileName_ + ": no data folder; lines are dropped");
+            }
+            return;
+        }
+        if (!writer_.Open(path, &error)) {
             failed_ = true;
             engine::LogError("Service record " + fileName_ + ": " + error);
             return;

@@ -19,7 +19,7 @@ public:
     void Flush();
     // Closes the file; the next line opens it again in the data folder of that moment.
     void Close();
-    // Where lines go (data folder + file name).
+    // Where lines go (data folder + file name); empty without a data folder.
     [[nodiscard]] std::filesystem::path Path() const;
 
 private:
