@@ -25,6 +25,8 @@ enum class KeyCode : std::uint8_t {
     F1,
     A,
     D,
+    Tab,
+    Shift,  // either shift key
     Count
 };
 

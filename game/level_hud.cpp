@@ -16,7 +16,9 @@
 #include "screens/item_song.h"
 #include "screens/load_persent.h"
 #include "screens/revive_countdown.h"
+#include "screens/run_figures.h"
 #include "screens/screen_widgets.h"
+#include "screens/song_slots.h"
 #include "screens/star_fx_controller.h"
 
 namespace starhop {
@@ -48,6 +50,18 @@ void StyleLevelHud(engine::GameObject& canvasObject, engine::Image& hopLabel, co
     if (engine::GameObject* hint = engine::FindWidget(canvasObject, "StartPanel/SteerHint"); hint && startPanel) {
         startPanel->AddComponent<SteerHint>().hint = engine::Handle<engine::GameObject>(hint);
     }
+    if (engine::GameObject* endgame = engine::FindWidget(canvasObject, "EndgamePanel")) {
+        auto& figures = endgame->AddComponent<RunFigures>();
+        figures.txtBest = FindWidgetComponent<engine::Text>(*endgame, "TxtBest");
+        figures.newBest = engine::Handle<engine::GameObject>(engine::FindWidget(*endgame, "NewBest"));
+        figures.txtPerfect = FindWidgetComponent<engine::Text>(*endgame, "Figures/Perfect/Value");
+        figures.txtGood = FindWidgetComponent<engine::Text>(*endgame, "Figures/Good/Value");
+        figures.txtCombo = FindWidgetComponent<engine::Text>(*endgame, "Figures/Combo/Value");
+        figures.txtDiamonds = FindWidgetComponent<engine::Text>(*endgame, "Figures/Diamonds/Value");
+        figures.txtChallenge = FindWidgetComponent<engine::Text>(*endgame, "TxtChallenge");
+        if (engine::GameObject* badge = figures.newBest.Get()) badge->SetActive(false);
+        if (engine::Text* challenge = figures.txtChallenge.Get()) challenge->gameObject().SetActive(false);
+    }
     canvasObject.AddComponent<FPSDisplay>();
 }
 
@@ -57,6 +71,8 @@ void BuildResultPanel(CanvasController& canvas, engine::GameObject& endgame) {
     canvas.spBtnRewars = look.spBtnRewars;
     canvas.spCDOpen = look.spCDOpen;
     canvas.spCDLock = look.spCDLock;
+    canvas.spHeartLike = look.spHeartLike;
+    canvas.spHeartNolike = look.spHeartNolike;
     for (std::size_t k = 0; k < canvas.itemNewSong.size(); ++k) {
         ItemSong& item = ItemSong::Create("ItemNewSong" + std::to_string(k), &endgame.transform());
         ApplyScreenLayout(item.gameObject(), "screens/song_card.json");
@@ -83,6 +99,8 @@ void BuildResultPanel(CanvasController& canvas, engine::GameObject& endgame) {
     }
     display.starEff = engine::Handle<engine::GameObject>(&effect);
     display.checkPanelReplay = true;
+
+    canvas.noVideoResultNote = HandleOf(BuildTimedNote("NoVideoNote", endgame, kNoVideoText));
 
     AddPressFeedback(canvas.replayButton.Get());
     AddPressFeedback(canvas.homeButton.Get());
