@@ -21,29 +21,40 @@ struct BinaryContentEventArrow {
     [[nodiscard]] const BinaryContentEvent* operator->() const { return &event; }
 };
 
+// What the event iterators share: they hand out events made on the spot, so `*it` is a value.
+template <typename Iterator>
+class BinaryContentEventIterator {
+public:
+    using iterator_concept = std::forward_iterator_tag;
+    using iterator_category = std::input_iterator_tag;
+    using value_type = BinaryContentEvent;
+    using difference_type = std::ptrdiff_t;
+    using reference = BinaryContentEvent;
+
+    [[nodiscard]] BinaryContentEventArrow operator->() const { return {*Self()}; }
+    Iterator operator++(int) {
+        Iterator before = Self();
+        ++Self();
+        return before;
+    }
+
+private:
+    [[nodiscard]] Iterator& Self() { return static_cast<Iterator&>(*this); }
+    [[nodiscard]] const Iterator& Self() const { return static_cast<const Iterator&>(*this); }
+};
+
 // A track's events in file order, with random access.
 class BinaryContentTrackEvents {
 public:
-    class iterator {
+    class iterator : public BinaryContentEventIterator<iterator> {
     public:
-        using iterator_concept = std::forward_iterator_tag;
-        using iterator_category = std::input_iterator_tag;
-        using value_type = BinaryContentEvent;
-        using difference_type = std::ptrdiff_t;
-        using reference = BinaryContentEvent;
-
         iterator() = default;
         [[nodiscard]] BinaryContentEvent operator*() const { return store_->OfTrack(track_, index_, tick_); }
-        [[nodiscard]] BinaryContentEventArrow operator->() const { return {**this}; }
         iterator& operator++() {
             if (++index_ < count_) tick_ += store_->At(track_, index_).delta();
             return *this;
         }
-        iterator operator++(int) {
-            iterator before = *this;
-            ++*this;
-            return before;
-        }
+        using BinaryContentEventIterator<iterator>::operator++;
         [[nodiscard]] bool operator==(const iterator& other) const { return index_ == other.index_; }
 
     private:
@@ -81,21 +92,14 @@ private:
 // ticks, file order within a track. Each event's sampleTime is its delta within this order.
 class BinaryContentCombinedEvents {
 public:
-    class iterator {
+    class iterator : public BinaryContentEventIterator<iterator> {
     public:
-        using iterator_concept = std::forward_iterator_tag;
-        using iterator_category = std::input_iterator_tag;
-        using value_type = BinaryContentEvent;
-        using difference_type = std::ptrdiff_t;
-        using reference = BinaryContentEvent;
-
         iterator() = default;
         [[nodiscard]] BinaryContentEvent operator*() const {
             const Cursor& cursor = cursors_[store_->order[position_]];
             const std::uint64_t tick = cursor.tick + store_->events[cursor.next].delta();
             return store_->Make(cursor.next, tick, static_cast<std::uint32_t>(tick - previous_));
         }
-        [[nodiscard]] BinaryContentEventArrow operator->() const { return {**this}; }
         iterator& operator++() {
             Cursor& cursor = cursors_[store_->order[position_]];
             cursor.tick += store_->events[cursor.next].delta();
@@ -104,11 +108,7 @@ public:
             ++position_;
             return *this;
         }
-        iterator operator++(int) {
-            iterator before = *this;
-            ++*this;
-            return before;
-        }
+        using BinaryContentEventIterator<iterator>::operator++;
         [[nodiscard]] bool operator==(const iterator& other) const { return position_ == other.position_; }
 
     private:

@@ -213,8 +213,11 @@ private:
                            : type == 0x06 ? MidiMetaEvent::Marker_Text
                                           : MidiMetaEvent::Cue_Point;
                 std::string text = KeepText(dataStart, length);
-                if (type == 0x05) track_.lyricText = std::move(text);
-                if (type == 0x06) track_.markerText = std::move(text);
+                if (type == 0x05) {
+                    track_.lyricText = std::move(text);
+                } else if (type == 0x06) {
+                    track_.markerText = std::move(text);
+                }
                 break;
             }
             case 0x20:
