@@ -24,6 +24,7 @@ struct CommonOptions {
     bool noData = false;    // keep nothing: no data folder, settings in memory only
     std::string consent;    // "accept-all" or "reject-all": the privacy panel answered up front
     std::string assetsDir;  // overrides the assets folder
+    std::string server;     // the score server finished runs go to (else the build setting)
 };
 
 class AppMode {
