@@ -269,14 +269,17 @@ constexpr std::size_t kHeaderSize = 14;
 
 // Takes the pages for the first `count` elements of the reserve in one call: a chart's events
 // fill them in any case, and the kernel hands out pages far faster in bulk than one fault at a
-// time. Only advice: a kernel that does not know it leaves the faults as they were.
+// time. Only advice: a kernel that does not know it leaves the faults as they were, and a system
+// without it (the browser build) skips the call.
 template <class T>
-void Prefault(const std::vector<T>& reserved, std::size_t count) {
+void Prefault([[maybe_unused]] const std::vector<T>& reserved, [[maybe_unused]] std::size_t count) {
+#ifdef MADV_POPULATE_WRITE
     const std::size_t page = 4096;
     const auto begin = reinterpret_cast<std::uintptr_t>(reserved.data());
     const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
     const std::uintptr_t last = (begin + std::min(count, reserved.capacity()) * sizeof(T)) & ~(page - 1);
     if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#endif
 }
 
 void ParseHeader(const ByteReader& reader, BinaryContentHeader& header, std::int32_t& trackCount) {
