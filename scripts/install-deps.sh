@@ -8,7 +8,8 @@ PACKAGES="build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   aubio-tools vorbis-tools
   libsndfile1-dev libaubio-dev
   libpq-dev postgresql-15
-  clang-format clang-tidy"
+  clang-format clang-tidy
+  help2man lintian desktop-file-utils appstream"
 missing=""
 for p in $PACKAGES; do
   dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
