@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <fstream>
 
@@ -333,6 +335,20 @@ TEST_F(UserLibraryTest, TheToolImportsListsAndRemoves) {
     ASSERT_EQ(run("imported"), 0);
     ASSERT_TRUE(engine::ReadFile(out, text));
     EXPECT_NE(text.find(id + "  Easy  "), std::string::npos) << text;
+    // --json, and the data folder named after the subcommand, as people type it.
+    ASSERT_EQ(std::system((tool + " imported --json --data-dir '" + data + "' > '" + out + "' 2>&1").c_str()), 0);
+    ASSERT_TRUE(engine::ReadFile(out, text));
+    const nlohmann::json songs = nlohmann::json::parse(text);
+    ASSERT_EQ(songs.size(), 1U) << text;
+    EXPECT_EQ(songs[0].at("id"), id);
+    EXPECT_EQ(songs[0].at("name"), "My Song");
+    EXPECT_EQ(songs[0].at("difficulty"), "Easy");
+    ASSERT_EQ(run("import --json --name 'My Song' --difficulty Easy '" + song_.string() + "'"), 0);
+    ASSERT_TRUE(engine::ReadFile(out, text));
+    const nlohmann::json again = nlohmann::json::parse(text);
+    EXPECT_EQ(again.at("id"), id);
+    EXPECT_EQ(again.at("replaced"), true);
+    EXPECT_EQ(again.at("audio"), data + "/imported/" + id + ".flac");
     EXPECT_NE(run("remove 0000000000000000"), 0);
     ASSERT_EQ(run("remove " + id), 0);
     EXPECT_NE(run("import '" + (folder_ / "missing.ogg").string() + "'"), 0);
