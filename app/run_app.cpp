@@ -4,6 +4,8 @@
 
 #include "app/app_mode.h"
 #include "engine/application.h"
+#include "engine/command_line.h"
+#include "engine/log.h"
 
 namespace starhop {
 
@@ -16,8 +18,10 @@ constexpr const char* kUsageHint =
 }  // namespace
 
 int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    CLI::App app{"Starhop: a rhythm runner. Without a window it runs headless on a fixed 1/60 s clock."};
-    app.name(args.empty() ? "starhop" : std::filesystem::path(args.front()).filename().string());
+    CLI::App app{"Starhop: a rhythm runner. Without a window it runs headless on a fixed 1/60 s clock.",
+                 engine::ProgramName(args, "starhop")};
+    // The options above every subcommand are taken after it too (`submit run.json --data-dir D`).
+    app.fallthrough();
     CommonOptions common;
     app.add_flag("--headless", common.headless, "Run without a window, on the fixed 1/60 s clock");
     // Written out: the stock range check prints the type's whole range, and unsigned values
@@ -33,17 +37,25 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     app.add_option("--assets", common.assetsDir, "Assets folder")->check(CLI::ExistingDirectory);
     app.set_version_flag("--version", "starhop " + std::string(engine::Application::version()),
                          "Print the installed version and exit");
+    CLI::Option* quiet = app.add_flag("--quiet,-q", common.quiet, "Only errors on standard error");
+    app.add_flag("--verbose,-v", common.verbose, "Information lines on standard error too, not only warnings and errors")
+        ->excludes(quiet);
 
     auto modes = CreateModes();
     for (auto& mode : modes) mode->AddOptions(app);
 
-    std::vector<std::string> reversed;
-    for (std::size_t i = args.size(); i > 1; --i) reversed.push_back(args[i - 1]);
-    try {
-        app.parse(reversed);
-    } catch (const CLI::ParseError& e) {
-        return app.exit(e, out, err);
+    if (const std::optional<int> exit = engine::ParseCommandLine(app, args, out, err)) return *exit;
+    for (auto& mode : modes) {
+        if (const std::string problem = mode->UsageProblem(app); !problem.empty()) {
+            err << app.get_name() << ": " << problem << "\n"
+                << "Run `" << app.get_name() << " --help` for the usage.\n";
+            return engine::kUsageErrorExit;
+        }
     }
+    // The log file takes every line; the terminal only what the player asked for.
+    engine::SetStderrLevel(common.quiet     ? engine::LogSeverity::Error
+                           : common.verbose ? engine::LogSeverity::Info
+                                            : engine::LogSeverity::Warning);
 
     if (!common.dataDir.empty()) engine::Application::SetDataDirOverride(common.dataDir);
     if (!common.assetsDir.empty()) engine::Application::SetAssetsRootOverride(common.assetsDir);
@@ -56,14 +68,14 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         }
     }
     if (chosen == nullptr) {
-        if (args.size() <= 1) out << kUsageHint;
+        if (args.size() <= 1 && !common.quiet) err << kUsageHint;
         for (auto& mode : modes) {
             if (mode->IsDefault()) chosen = mode.get();
         }
     }
     if (chosen == nullptr) {
         err << "starhop: nothing to run\n";
-        return 2;
+        return engine::kUsageErrorExit;
     }
     return chosen->Run(common, out, err);
 }

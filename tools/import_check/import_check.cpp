@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "engine/command_line.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/paths.h"
@@ -156,7 +157,9 @@ std::vector<Row> BuiltInSongs(bool variants, int only) {
 
 int main(int argc, char** argv) {
     engine::SetLogToStderr(false);
-    CLI::App app{"Charts songs whose beats are known and prints how well the charts match."};
+    const std::vector<std::string> args(argv, argv + argc);
+    CLI::App app{"Charts songs whose beats are known and prints how well the charts match.",
+                 engine::ProgramName(args, "starhop-import-check")};
     bool synthetic = false;
     bool clean = false;
     bool verbose = false;
@@ -167,7 +170,7 @@ int main(int argc, char** argv) {
     app.add_flag("--verbose", verbose, "print the charted beats too");
     app.add_option("--song", only, "only this built-in song (catalogue index)");
     app.add_option("--difficulty", difficultyName, "difficulty to chart for");
-    CLI11_PARSE(app, argc, argv);
+    if (const std::optional<int> exit = engine::ParseCommandLine(app, args, std::cout, std::cerr)) return *exit;
     const auto difficulty = starhop::DifficultyFromName(difficultyName);
     if (!difficulty) {
         std::cerr << "starhop-import-check: unknown difficulty \"" << difficultyName << "\"\n";
