@@ -6,6 +6,7 @@
 
 #include "app/app_mode.h"
 #include "app/mode_content.h"
+#include "screens/quality_choice.h"
 #include "screens/timing_settings.h"
 
 #ifdef STARHOP_DESKTOP_BACKEND
@@ -18,6 +19,7 @@
 #include "engine/frame_loop.h"
 #include "engine/log.h"
 #include "engine/music_clock.h"
+#include "engine/quality_governor.h"
 #include "engine/quality_settings.h"
 #include "engine/random.h"
 #include "engine/scene_manager.h"
@@ -149,8 +151,9 @@ public:
         }
         options.screenshotPath = screenshot_;
         options.screenshotSeconds = at_;
-        if (quality_) engine::QualitySettings::SetQualityLevel(*quality_);
         engine::FrameLoop::Reset();
+        // --quality fixes the level for this run; otherwise the player's choice from the settings.
+        engine::QualityGovernor::SetChoice(quality_ ? quality_ : QualityChoice::Load());
         const TimingSettings timing = TimingSettings::Load();
         options.vsync = timing.vsync && !noVsync_;
         options.frameRateCap = frameCap_.value_or(timing.frameRateCap);

@@ -3,6 +3,7 @@
 #include "ads/ad_helper.h"
 #include "ads/ad_services.h"
 #include "engine/log.h"
+#include "engine/quality_governor.h"
 #include "engine/quality_settings.h"
 
 namespace starhop {
@@ -36,7 +37,8 @@ std::string GMCommand::Help(const console::CommandRegistry& registry, const std:
 }
 
 std::string GMCommand::Quality(std::int32_t value) {
-    engine::QualitySettings::SetQualityLevel(value);
+    // Fixed for the session: the level no longer follows the device until the player chooses so.
+    engine::QualityGovernor::SetChoice(value);
     return "Quality now set to: " + CheckQuality();
 }
 

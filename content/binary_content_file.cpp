@@ -1,6 +1,7 @@
 #include "content/binary_content_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <bitset>
 #include <string>
 
@@ -60,20 +61,22 @@ private:
 class TrackParser {
 public:
     TrackParser(std::span<const std::uint8_t> chunk, std::size_t trackIndex, BinaryContentTrack& track,
+                std::vector<BinaryContentEvent, LargeBlockAllocator<BinaryContentEvent>>& events,
                 std::vector<std::uint8_t>& kept)
         : data_(chunk),
           trackIndex_(trackIndex),
           track_(track),
+          events_(events),
           kept_(kept),
           programs_(StartList(track.programs)),
           drumPrograms_(StartList(track.drumPrograms)) {}
 
-    void Parse() {
-        // Note events take three bytes or more. Pages of the reserve that stay unused are
-        // never touched, and the chunk size is bounded by the bytes actually present.
-        track_.midiEvents.reserve(data_.size() / 3 + 1);
+    // Appends the chunk's events to the file's block; returns how many.
+    std::size_t Parse() {
+        const std::size_t first = events_.size();
         std::size_t position = 0;
         while (position < data_.size()) position = ParseEvent(position);
+        return events_.size() - first;
     }
 
 private:
@@ -110,7 +113,7 @@ private:
 
     std::size_t ParseEvent(std::size_t position) {
         const std::size_t start = position;
-        BinaryContentEvent& event = track_.midiEvents.emplace_back();
+        BinaryContentEvent& event = events_.emplace_back();
         const std::uint32_t delta = ReadDelta(position);
         event.deltaTime = delta;
         event.sampleTime = delta;
@@ -243,6 +246,7 @@ private:
     std::span<const std::uint8_t> data_;
     std::size_t trackIndex_;
     BinaryContentTrack& track_;
+    std::vector<BinaryContentEvent, LargeBlockAllocator<BinaryContentEvent>>& events_;
     std::vector<std::uint8_t>& kept_;
     ProgramList programs_;
     ProgramList drumPrograms_;
@@ -269,6 +273,79 @@ void ParseHeader(const ByteReader& reader, BinaryContentHeader& header, std::int
     header.timeFormat = (division & 0x8000) != 0 ? MidiTimeFormat::FamesPerSecond : MidiTimeFormat::TicksPerBeat;
 }
 
+// Each track is already in tick order, so merging by (absolute tick, track) gives ticks
+// ascending, the lower track first at equal ticks and file order kept within a track;
+// deltaTimeFromStart is that absolute tick. A tournament of losers picks the next event: after
+// one is taken, only the matches on its track's path to the root are replayed, log2(tracks)
+// branch-free min/max steps. `Keys` orders (tick, track) as one comparable value.
+template <class Keys>
+void MergeWith(const Keys& keys, std::vector<BinaryContentTrack>& tracks, std::span<BinaryContentEvent*> order) {
+    using Key = typename Keys::Key;
+    const std::size_t leaves = std::bit_ceil(tracks.size());
+    std::vector<std::size_t> next(tracks.size(), 0);
+    const auto keyOf = [&](std::size_t t) {
+        const auto& events = tracks[t].midiEvents;
+        return next[t] < events.size() ? keys.Make(events[next[t]].deltaTimeFromStart, t) : Keys::kDone;
+    };
+    // Node n's children are 2n and 2n + 1; leaf t is node leaves + t. Built bottom-up, each
+    // inner node keeping its match's loser and passing the winner up.
+    std::vector<Key> losers(leaves, Keys::kDone);
+    std::vector<Key> winners(2 * leaves, Keys::kDone);
+    for (std::size_t t = 0; t < tracks.size(); ++t) winners[leaves + t] = keyOf(t);
+    for (std::size_t n = leaves - 1; n >= 1; --n) {
+        winners[n] = std::min(winners[2 * n], winners[2 * n + 1]);
+        losers[n] = std::max(winners[2 * n], winners[2 * n + 1]);
+    }
+    Key winner = winners[1];
+    std::uint64_t previous = 0;
+    for (BinaryContentEvent*& slot : order) {
+        const std::size_t t = keys.TrackOf(winner);
+        BinaryContentEvent& event = tracks[t].midiEvents[next[t]++];
+        // Consecutive merged ticks differ by at most one event's delta, which fits 28 bits.
+        event.sampleTime = static_cast<std::uint32_t>(event.deltaTimeFromStart - previous);
+        previous = event.deltaTimeFromStart;
+        slot = &event;
+        winner = keyOf(t);
+        for (std::size_t n = (leaves + t) / 2; n >= 1; n /= 2) {
+            const Key loser = losers[n];
+            losers[n] = std::max(loser, winner);
+            winner = std::min(loser, winner);
+        }
+    }
+}
+
+// The tick above the track number in one word: what every real chart fits.
+struct PackedKeys {
+    using Key = std::uint64_t;
+    static constexpr Key kDone = ~Key{0};
+    int shift = 0;
+    [[nodiscard]] Key Make(std::uint64_t tick, std::size_t track) const { return tick << shift | track; }
+    [[nodiscard]] std::size_t TrackOf(Key key) const { return static_cast<std::size_t>(key & ((Key{1} << shift) - 1)); }
+};
+
+// Ticks too large to share a word with the track number.
+struct PairKeys {
+    using Key = std::pair<std::uint64_t, std::size_t>;
+    static constexpr Key kDone{~std::uint64_t{0}, ~std::size_t{0}};
+    [[nodiscard]] static Key Make(std::uint64_t tick, std::size_t track) { return {tick, track}; }
+    [[nodiscard]] static std::size_t TrackOf(const Key& key) { return key.second; }
+};
+
+// Fills `order` with every event in time order; returns the last event's tick.
+std::uint64_t MergeInTickOrder(std::vector<BinaryContentTrack>& tracks, std::span<BinaryContentEvent*> order) {
+    std::uint64_t lastTick = 0;
+    for (const BinaryContentTrack& track : tracks) {
+        if (!track.midiEvents.empty()) lastTick = std::max(lastTick, track.midiEvents.back().deltaTimeFromStart);
+    }
+    const auto shift = static_cast<int>(std::bit_width(tracks.size()));
+    if (lastTick < (~std::uint64_t{0} >> shift)) {
+        MergeWith(PackedKeys{shift}, tracks, order);
+    } else {
+        MergeWith(PairKeys{}, tracks, order);
+    }
+    return order.empty() ? 0 : lastTick;
+}
+
 }  // namespace
 
 void BinaryContentHeader::setMidiFormat(std::int32_t format) {
@@ -282,6 +359,11 @@ BinaryContentFile::BinaryContentFile(std::span<const std::uint8_t> byteArray) {
     ParseHeader(reader, mheader, trackCount);
     // Slots grow as chunks are read: a count field alone allocates nothing.
     tracks.reserve(std::min<std::size_t>(static_cast<std::size_t>(trackCount), reader.size() / 8));
+    // Note events take three bytes or more, so this rarely grows; pages of the reserve that stay
+    // unused are never touched, and it is bounded by the bytes actually present.
+    events_.reserve(reader.size() / 3 + 1);
+    std::vector<std::size_t> counts;
+    counts.reserve(tracks.capacity());
     std::size_t position = kHeaderSize;
     for (std::int32_t i = 0; i < trackCount; ++i) {
         const auto index = static_cast<std::size_t>(i);
@@ -300,8 +382,14 @@ BinaryContentFile::BinaryContentFile(std::span<const std::uint8_t> byteArray) {
                  place);
         }
         BinaryContentTrack& track = tracks.emplace_back();
-        TrackParser(reader.Slice(position, size), index, track, bytes_).Parse();
+        counts.push_back(TrackParser(reader.Slice(position, size), index, track, events_, bytes_).Parse());
         position += size;
+    }
+    // The block has stopped growing: the tracks view their parts of it from here on.
+    std::size_t start = 0;
+    for (std::size_t t = 0; t < tracks.size(); ++t) {
+        tracks[t].midiEvents = std::span<BinaryContentEvent>(events_.data() + start, counts[t]);
+        start += counts[t];
     }
 }
 
@@ -331,57 +419,9 @@ void BinaryContentFile::CombineTracks() {
         eventCount += track.midiEvents.size();
     }
 
-    // Each track is already in tick order, so merging by (absolute tick, track) gives ticks
-    // ascending, the lower track first at equal ticks and file order kept within a track.
-    // deltaTimeFromStart is that absolute tick: the sum of the track's deltas so far.
-    // The next tick of every track that has events left sits in one small contiguous array:
-    // a step compares plain numbers instead of reaching into each track's events. Beyond a few
-    // tracks the array is kept as a heap.
-    struct Head {
-        std::uint64_t tick;
-        std::size_t track;
-        std::size_t next;
-    };
-    const auto later = [](const Head& a, const Head& b) {
-        return a.tick != b.tick ? a.tick > b.tick : a.track > b.track;
-    };
-    std::vector<Head> heads;
-    heads.reserve(tracks.size());
-    for (std::size_t t = 0; t < tracks.size(); ++t) {
-        if (!tracks[t].midiEvents.empty()) heads.push_back(Head{tracks[t].midiEvents.front().deltaTimeFromStart, t, 0});
-    }
-    const bool useHeap = heads.size() > 32;
-    if (useHeap) std::make_heap(heads.begin(), heads.end(), later);
-    combined.midiEvents.reserve(eventCount);
-    std::uint64_t previous = 0;
-    while (!heads.empty()) {
-        std::size_t slot = 0;
-        if (useHeap) {
-            std::pop_heap(heads.begin(), heads.end(), later);
-            slot = heads.size() - 1;
-        } else {
-            // Heads stay in track order, so the first of equal ticks is the lower track.
-            for (std::size_t i = 1; i < heads.size(); ++i) {
-                if (heads[i].tick < heads[slot].tick) slot = i;
-            }
-        }
-        Head& head = heads[slot];
-        auto& events = tracks[head.track].midiEvents;
-        BinaryContentEvent& event = events[head.next];
-        // Consecutive merged ticks differ by at most one event's delta, which fits 28 bits.
-        event.sampleTime = static_cast<std::uint32_t>(event.deltaTimeFromStart - previous);
-        previous = event.deltaTimeFromStart;
-        combined.totalTime += event.sampleTime;
-        combined.midiEvents.push_back(&event);
-        if (++head.next < events.size()) {
-            head.tick = events[head.next].deltaTimeFromStart;
-            if (useHeap) std::push_heap(heads.begin(), heads.end(), later);
-        } else if (useHeap) {
-            heads.pop_back();
-        } else {
-            heads.erase(heads.begin() + static_cast<std::ptrdiff_t>(slot));
-        }
-    }
+    combined.midiEvents.resize(eventCount);
+    const std::uint64_t lastTick = MergeInTickOrder(tracks, combined.midiEvents);
+    combined.totalTime = lastTick;
     combinedTrack = std::move(combined);
 }
 

@@ -55,6 +55,9 @@ public:
 
 private:
     std::vector<std::uint8_t> bytes_;  // the data of meta events, which their texts and byte arrays view
+    // Every track's events, track after track, which the tracks' midiEvents view: one block, so
+    // that a file of many tracks takes whole pages only once, not once per track.
+    std::vector<BinaryContentEvent, LargeBlockAllocator<BinaryContentEvent>> events_;
     bool combined_ = false;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // A track of a Standard MIDI File, and the one time-ordered track all tracks combine into.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,8 @@ struct BinaryContentTrack {
     std::uint64_t totalTime = 0;
     std::vector<std::uint8_t> programs;
     std::vector<std::uint8_t> drumPrograms;
-    std::vector<BinaryContentEvent, LargeBlockAllocator<BinaryContentEvent>> midiEvents;
+    // In file order; the events live in one block that the file object owns for all its tracks.
+    std::span<BinaryContentEvent> midiEvents;
     std::string trackName;
     std::string lyricText;
     std::string markerText;

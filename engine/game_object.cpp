@@ -17,6 +17,7 @@ GameObject& GameObject::Create(std::string name, Transform* parent) {
     auto object = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
     GameObject& ref = *object;
     ref.sceneId_ = World::currentSceneId_;
+    ref.serial_ = World::nextSerial_++;
     World::objects_.push_back(std::move(object));
     if (parent != nullptr) ref.transform_.SetParent(parent, false);
     return ref;
@@ -25,6 +26,7 @@ GameObject& GameObject::Create(std::string name, Transform* parent) {
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
+    if ((c.runsUpdate_ || c.runsLateUpdate_) && !inUpdateList_) World::JoinUpdateList(*this);
     components_.push_back(std::move(component));
     if (World::buildDepth_ > 0) {
         World::awakeQueue_.emplace_back(&c);
@@ -159,18 +161,37 @@ void World::RunStartQueue() {
     startQueue_.clear();
 }
 
+void World::JoinUpdateList(GameObject& object) {
+    object.inUpdateList_ = true;
+    const auto bySerial = [](const GameObject* a, const GameObject* b) { return a->serial_ < b->serial_; };
+    if (updateList_.empty() || updateList_.back()->serial_ < object.serial_) {
+        updateList_.push_back(&object);  // the usual case: a new object's first component
+    } else if (walkingUpdateList_) {
+        lateJoiners_.push_back(&object);  // inserting now would shift what the walk has yet to visit
+    } else {
+        updateList_.insert(std::upper_bound(updateList_.begin(), updateList_.end(), &object, bySerial), &object);
+    }
+}
+
 void World::RunEachStarted(void (Component::*hook)(), bool Component::*runs) {
-    const std::size_t count = objects_.size();  // objects created now run from the next frame
+    walkingUpdateList_ = true;
+    const std::size_t count = updateList_.size();  // objects created now run from the next frame
     for (std::size_t i = 0; i < count; ++i) {
-        GameObject& object = *objects_[i];
+        GameObject& object = *updateList_[i];
         if (!object.activeInHierarchy_) continue;
         for (std::size_t j = 0; j < object.components_.size(); ++j) {
             Component& c = *object.components_[j];
-            if (!(c.*runs)) continue;
-            if (c.started_ && c.enableSent_ && !c.pendingDestroy_) (c.*hook)();
+            if (c.*runs && c.started_ && c.enableSent_ && !c.pendingDestroy_) (c.*hook)();
             if (!object.activeInHierarchy_) break;
         }
     }
+    walkingUpdateList_ = false;
+    for (GameObject* late : lateJoiners_) {
+        std::erase(updateList_, late);
+        late->inUpdateList_ = false;
+        JoinUpdateList(*late);
+    }
+    lateJoiners_.clear();
 }
 
 void World::RunUpdates() { RunEachStarted(&Component::Update, &Component::runsUpdate_); }
@@ -240,6 +261,8 @@ void World::ProcessDestroyQueue() {
     if (any) {
         // Destructors may call back into the world (an ad network ending a suspension): they run
         // once the list holds only living objects.
+        std::erase_if(updateList_, [](const GameObject* o) { return o->pendingDestroy_; });
+        std::erase_if(lateJoiners_, [](const GameObject* o) { return o->pendingDestroy_; });
         const auto dead =
             std::stable_partition(objects_.begin(), objects_.end(), [](const auto& o) { return !o->pendingDestroy_; });
         std::vector<std::unique_ptr<GameObject>> dying(std::make_move_iterator(dead),
@@ -267,6 +290,8 @@ void World::DestroyAll() {
         }
     }
     ProcessDestroyQueue();
+    updateList_.clear();
+    lateJoiners_.clear();
     std::vector<std::unique_ptr<GameObject>> dying = std::move(objects_);
     objects_.clear();
     dying.clear();

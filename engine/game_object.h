@@ -1,5 +1,6 @@
 #pragma once
 // Scene objects: a name, a tag, an active state, a transform and the components they own.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -104,6 +105,8 @@ private:
     bool activeInHierarchy_ = true;
     bool pendingDestroy_ = false;
     int sceneId_ = 0;
+    std::uint64_t serial_ = 0;   // creation order, which the frame's updates follow
+    bool inUpdateList_ = false;  // carries a component with an Update or LateUpdate
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };
@@ -131,6 +134,8 @@ T* Component::GetComponent() const {
 class World {
 public:
     [[nodiscard]] static const std::vector<std::unique_ptr<GameObject>>& Objects() { return objects_; }
+    // How many objects a frame visits for Update and LateUpdate (those with a component that has them).
+    [[nodiscard]] static std::size_t UpdatingObjectCount() { return updateList_.size() + lateJoiners_.size(); }
     static void RunStartQueue();
     static void RunUpdates();
     static void RunLateUpdates();
@@ -161,12 +166,19 @@ private:
     friend class GameObject;
     friend class Component;
     static void RunEachStarted(void (Component::*hook)(), bool Component::*runs);
+    static void JoinUpdateList(GameObject& object);
     static void Activate(Component& c);
     static void Deactivate(Component& c);
     static void MarkDestroyed(GameObject& object);
     static void FinishDestroy(GameObject& object);
 
     static inline std::vector<std::unique_ptr<GameObject>> objects_;
+    // The objects whose components do something every frame, in creation order: a frame visits
+    // these, not every object (a song list of thousands of cards is mostly still pictures).
+    static inline std::vector<GameObject*> updateList_;
+    static inline std::vector<GameObject*> lateJoiners_;  // joined while the list was being walked
+    static inline bool walkingUpdateList_ = false;
+    static inline std::uint64_t nextSerial_ = 0;
     static inline std::vector<Handle<Component>> startQueue_;
     static inline std::vector<Handle<Component>> awakeQueue_;
     static inline std::vector<Handle<GameObject>> destroyQueue_;

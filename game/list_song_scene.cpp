@@ -17,13 +17,11 @@
 #include "game/startup_objects.h"
 #include "screens/item_song.h"
 #include "screens/list_song_controller.h"
-#include "screens/vertical_list_layout.h"
 
 namespace starhop {
 
 namespace {
 constexpr float kHeaderHeight = 450;
-constexpr float kEntrySpacing = 15;
 
 // Labels and stars only show: a press on them belongs to the entry's background.
 void PassPresses(engine::GameObject& object) {
@@ -35,7 +33,7 @@ void PassPresses(engine::GameObject& object) {
 // One list entry: background, disc, play button, texts and stars, like button.
 ItemSong& BuildEntry(engine::Transform* parent, const engine::Handle<ListSongController>& list) {
     ItemSong& entry = ItemSong::Create("ItemSong", parent);
-    PlaceRect(entry.gameObject(), {0, 0}, {1000, ListSongController::kEntryHeight - kEntrySpacing});
+    PlaceRect(entry.gameObject(), {0, 0}, {1000, ListSongController::kEntryHeight - ListSongController::kEntrySpacing});
     engine::GameObject& background = entry.btnBgSong.Get()->gameObject();
     StretchOverParent(*background.GetComponent<engine::RectTransform>());
     background.AddComponent<engine::Image>();
@@ -81,7 +79,7 @@ void BuildListSongScene(const GameContent& content) {
     containerRect.anchorMin = {0.5F, 1};
     containerRect.anchorMax = {0.5F, 1};
     containerRect.pivot = {0.5F, 1};
-    container.AddComponent<VerticalListLayout>().spacing = kEntrySpacing;
+    list.scroll = engine::Handle<engine::ScrollRect>(&scroll);
     UiNode("HeaderSpace", container, {0, 0}, {1000, kHeaderHeight});
     BuildEntry(&container.transform(), listHandle);  // the sample entry, replaced by the built list
     engine::GameObject& policy = UiNode("PrivacyPolicyButton", container, {0, 0}, {600, 120});

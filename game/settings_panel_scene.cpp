@@ -30,6 +30,9 @@ SettingsPanel& BuildSettingsPanel(engine::GameObject& canvas) {
     card.AddComponent<engine::Image>();
     PanelLabel("Title", card, {0, 440}, "SETTINGS");
     panel.volumes = HandleOf(BuildVolumeSliders(card, 280));
+    engine::Button& quality = PanelButton("BtnQuality", "QUALITY: AUTO", card, -100);
+    CallOn(quality.onClick, handle, &SettingsPanel::btnQualityClick);
+    panel.txtQuality = HandleOf(*quality.transform().GetChild(0)->gameObject().GetComponent<engine::Text>());
     CallOn(PanelButton("BtnTiming", "AUDIO TIMING", card, -260).onClick, handle, &SettingsPanel::btnTimingClick);
     CallOn(PanelButton("BtnClose", "CLOSE", card, -420).onClick, handle, &SettingsPanel::Close);
     object.SetActive(false);

@@ -186,11 +186,10 @@ void SongImportController::RemoveImported(int song) {
 void SongImportController::MarkImportedEntries() {
     ListSongController* songList = list.Get();
     const SoundManager* sound = SoundManager::Instance();
-    engine::GameObject* content = songList != nullptr ? songList->content.Get() : nullptr;
-    if (content == nullptr || sound == nullptr || !sound->dataSong) return;
+    if (songList == nullptr || sound == nullptr || !sound->dataSong) return;
     const auto& songs = sound->dataSong->songs;
-    for (int position = 1; position < content->transform().childCount(); ++position) {
-        ItemSong* entry = songList->EntryAt(position);
+    for (const engine::Handle<ItemSong>& built : songList->BuiltEntries()) {
+        ItemSong* entry = built.Get();
         if (entry == nullptr || entry->gameObject().IsPendingDestroy()) continue;
         if (entry->idsong < 0 || static_cast<std::size_t>(entry->idsong) >= songs.size()) continue;
         if (songs[static_cast<std::size_t>(entry->idsong)].importId.empty()) continue;

@@ -35,8 +35,9 @@ void ResourceLoaderManager::SaveToLocalCacheFile(const engine::Texture2D& textur
         engine::LogWarning("Picture not cached, unsafe file name: " + file);
         return;
     }
-    const std::vector<std::uint8_t> png = texture.EncodeToPNG();
-    (void)FileUtilities::SaveFile(png, picture_cache::CachePath(file), true);
+    // Encoding takes tens of milliseconds for a large picture: the writer's thread does it, on
+    // a copy, since the caller may free the texture's pixels meanwhile.
+    cacheWriter_.Save(picture_cache::CachePath(file), std::make_shared<const engine::Texture2D>(texture));
 }
 
 bool ResourceLoaderManager::CheckExistCacheFile(const std::string& file) const {
@@ -137,39 +138,60 @@ void ResourceLoaderManager::AnswerFailure(const std::vector<SpriteCallback>& wai
 }
 
 void ResourceLoaderManager::DownloadSpriteDefault(const std::string& url, SpriteCallback callback, bool cacheLocal) {
-    const std::string file = picture_cache::FileNameOf(url);
     if (url.empty()) return;
-    std::string address = url;
-    bool isLocal = false;
-    if (cacheLocal && CheckExistCacheFile(file)) {
-        address = GetPathFileCache(file);
-        isLocal = true;
-    }
-    if (const auto found = dicSpriteLoader.find(address); found != dicSpriteLoader.end()) {
+    if (const auto found = dicSpriteLoader.find(url); found != dicSpriteLoader.end()) {
         if (found->second) {
             if (callback) callback(found->second);
             return;
         }
         dicSpriteLoader.erase(found);
     }
-    auto onTexture = [this, url, address, file, cacheLocal, isLocal,
-                      callback = std::move(callback)](const std::shared_ptr<engine::Texture2D>& texture) mutable {
+    auto& waiting = dicWaitDefault[url];
+    const bool started = !waiting.empty();
+    waiting.push_back(std::move(callback));
+    if (!started) FetchWholePicture(url, cacheLocal);
+}
+
+void ResourceLoaderManager::FetchWholePicture(const std::string& url, bool cacheLocal) {
+    const std::string file = picture_cache::FileNameOf(url);
+    std::string address = url;
+    bool isLocal = false;
+    if (cacheLocal && CheckExistCacheFile(file)) {
+        address = GetPathFileCache(file);
+        isLocal = true;
+    }
+    auto onTexture = [this, url, address, file, cacheLocal,
+                      isLocal](const std::shared_ptr<engine::Texture2D>& texture) {
         if (!texture && isLocal) {
             // A damaged cache file would stand in for the picture for good: drop it, fetch anew.
             engine::LogWarning("Picture cache file " + file + " does not decode; fetching it again");
             std::error_code ec;
             std::filesystem::remove(picture_cache::CachePath(file), ec);
             ClearLoadedRequest(address);
-            if (!CheckExistCacheFile(file)) DownloadSpriteDefault(url, std::move(callback), cacheLocal);
-            return;
+            if (!CheckExistCacheFile(file)) {
+                FetchWholePicture(url, cacheLocal);  // the waiters wait on
+                return;
+            }
         }
+        const auto node = dicWaitDefault.extract(url);
         if (!texture) return;
         auto sprite = Sprite::Create(texture, SpriteRect{0, 0, texture->width, texture->height}, {0.5F, 0.5F});
-        dicSpriteLoader[address] = sprite;
-        if (cacheLocal && !isLocal) SaveToLocalCacheFile(*texture, file);
-        if (callback) callback(sprite);
+        dicSpriteLoader[url] = sprite;
+        if (cacheLocal && !isLocal && picture_cache::IsCacheableName(file)) {
+            if (const auto kept = GetLoadedRequest(address); kept && !kept->data().empty()) {
+                cacheWriter_.Save(picture_cache::CachePath(file),
+                                  std::vector<std::uint8_t>(kept->data().begin(), kept->data().end()));
+            } else {
+                SaveToLocalCacheFile(*texture, file);  // only the decoded picture is left
+            }
+        }
+        if (node.empty()) return;
+        for (const SpriteCallback& waiter : node.mapped()) {
+            if (waiter) waiter(sprite);
+        }
     };
-    DownLoadTexture(address, std::move(onTexture), nullptr, false, 0, 0);
+    auto onError = [this, url] { dicWaitDefault.erase(url); };
+    DownLoadTexture(address, std::move(onTexture), std::move(onError), true, 0, 0);
 }
 
 void ResourceLoaderManager::DestroyTexture(engine::Texture2D& texture) {

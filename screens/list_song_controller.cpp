@@ -1,5 +1,8 @@
 #include "screens/list_song_controller.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/application.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -42,6 +45,7 @@ void ListSongController::Start() {
 }
 
 void ListSongController::Update() {
+    SyncEntries();
     // A quick tap can come and go within one frame: down but no longer held.
     if (!engine::Input::GetKeyDown(engine::KeyCode::Escape) && !engine::Input::GetKey(engine::KeyCode::Escape)) {
         backKeyClosedPanel_ = false;
@@ -71,30 +75,129 @@ void ListSongController::LoadListSong() {
 void ListSongController::ReloadListSong() {
     engine::GameObject* list = content.Get();
     if (list == nullptr) return;
-    for (int position = 1; position < list->transform().childCount(); ++position) {
-        if (EntryAt(position) != nullptr) engine::Destroy(list->transform().GetChild(position)->gameObject());
+    for (const engine::Handle<ItemSong>& entry : entries_) {
+        if (ItemSong* built = entry.Get()) engine::Destroy(built->gameObject());
     }
+    entries_.clear();
     indexOldRound = 0;
     BuildEntries(*list);
 }
 
 void ListSongController::BuildEntries(engine::GameObject& list) {
-    engine::Transform& parent = list.transform();
     const int n = CatalogueSize();
-    for (int i = 0; i < n; ++i) {
-        auto* entry = itemSong.Instantiate(&parent).GetComponent<ItemSong>();
-        if (entry == nullptr) {
-            engine::LogError("ListSongController: the entry template '" + itemSong.name() + "' carries no ItemSong");
-            return;
-        }
-        entry->idsong = i;
-        setInfoItemSong(*entry);
-    }
-    if (engine::Button* policy = privacyPolicyButton.Get()) policy->transform().SetAsLastSibling();
     if (auto* rect = list.GetComponent<engine::RectTransform>()) {
         rect->sizeDelta = {kContentWidth, kEntryHeight * static_cast<float>(n) + kContentExtraHeight};
         rect->pivot = {0.5F, 1};
     }
+    built_ = true;
+    SyncEntries();
+}
+
+ItemSong* ListSongController::BuildEntry(engine::GameObject& list, int song) {
+    auto* entry = itemSong.Instantiate(&list.transform()).GetComponent<ItemSong>();
+    if (entry == nullptr) {
+        engine::LogError("ListSongController: the entry template '" + itemSong.name() + "' carries no ItemSong");
+        return nullptr;
+    }
+    entry->idsong = song;
+    setInfoItemSong(*entry);
+    // The previewed song's disc spins wherever its entry is built again.
+    if (song + 1 == indexOldRound && PlayerProgressController::getTypeMusic(song) == TypeSong::Default)
+        ShowSlotPlaying(*entry);
+    return entry;
+}
+
+void ListSongController::SyncEntries() {
+    engine::GameObject* list = content.Get();
+    if (!built_ || list == nullptr) return;
+    const int n = CatalogueSize();
+    int first = 0;
+    int end = n;
+    if (const engine::ScrollRect* view = scroll.Get()) {
+        const auto* viewport = view->GetComponent<engine::RectTransform>();
+        const float height = viewport != nullptr ? viewport->size().y : 0;
+        const float top = view->offset() - EntryTop(0);
+        // One entry beyond each edge, so that a frame's scrolling never shows a gap.
+        first = std::clamp(static_cast<int>(std::floor(top / kEntryHeight)) - 1, 0, n);
+        end = std::clamp(static_cast<int>(std::ceil((top + height) / kEntryHeight)) + 1, first, n);
+    }
+    const auto shows = [&](const engine::Handle<ItemSong>& entry) {
+        const ItemSong* built = entry.Get();
+        return built != nullptr && !built->gameObject().IsPendingDestroy() && built->idsong >= first &&
+               built->idsong < end;
+    };
+    if (static_cast<int>(entries_.size()) == end - first && std::all_of(entries_.begin(), entries_.end(), shows)) {
+        return;  // the usual frame: the same entries in view
+    }
+    std::vector<engine::Handle<ItemSong>> kept;
+    kept.reserve(static_cast<std::size_t>(end - first));
+    std::size_t next = 0;
+    for (const engine::Handle<ItemSong>& entry : entries_) {
+        if (shows(entry)) continue;
+        if (ItemSong* built = entry.Get()) engine::Destroy(built->gameObject());
+    }
+    std::erase_if(entries_, [&](const engine::Handle<ItemSong>& entry) { return !shows(entry); });
+    for (int song = first; song < end; ++song) {
+        if (next < entries_.size() && entries_[next].Get()->idsong == song) {
+            kept.push_back(entries_[next++]);
+        } else if (ItemSong* built = BuildEntry(*list, song)) {
+            kept.emplace_back(built);
+        } else {
+            break;
+        }
+    }
+    entries_ = std::move(kept);
+    PlaceChildren(*list);
+}
+
+float ListSongController::EntryTop(int song) const {
+    const engine::GameObject* list = content.Get();
+    float header = 0;
+    if (list != nullptr && list->transform().childCount() > 0) {
+        if (const auto* rect = list->transform().GetChild(0)->gameObject().GetComponent<engine::RectTransform>())
+            header = rect->size().y;
+    }
+    return header + kEntrySpacing + kEntryHeight * static_cast<float>(song);
+}
+
+void ListSongController::PlaceChildren(engine::GameObject& list) const {
+    const auto place = [](engine::GameObject& object, float top) {
+        auto* rect = object.GetComponent<engine::RectTransform>();
+        if (rect == nullptr) return;
+        rect->anchorMin = {0.5F, 1};
+        rect->anchorMax = {0.5F, 1};
+        rect->pivot = {0.5F, 1};
+        rect->SetAnchoredPosition({0, -top});
+    };
+    engine::Transform& parent = list.transform();
+    if (parent.childCount() > 0) place(parent.GetChild(0)->gameObject(), 0);
+    // Entries follow the first child in catalogue order; the policy button closes the list.
+    int position = 1;
+    for (const engine::Handle<ItemSong>& entry : entries_) {
+        ItemSong* built = entry.Get();
+        built->transform().SetSiblingIndex(position++);
+        place(built->gameObject(), EntryTop(built->idsong));
+    }
+    if (engine::Button* policy = privacyPolicyButton.Get()) {
+        policy->transform().SetAsLastSibling();
+        place(policy->gameObject(), EntryTop(CatalogueSize()));
+    }
+}
+
+ItemSong* ListSongController::ShowEntry(int song) {
+    if (song < 0 || song >= CatalogueSize()) return nullptr;
+    if (engine::ScrollRect* view = scroll.Get()) {
+        const auto* viewport = view->GetComponent<engine::RectTransform>();
+        const float height = viewport != nullptr ? viewport->size().y : 0;
+        const float top = EntryTop(song) - kEntrySpacing;
+        const float bottom = EntryTop(song) + kEntryHeight - kEntrySpacing;
+        float offset = view->offset();
+        if (top < offset) offset = top;
+        if (bottom > offset + height) offset = bottom - height;
+        view->SetOffset(std::clamp(offset, 0.0F, view->maxOffset()));
+    }
+    SyncEntries();
+    return EntryAt(song + 1);
 }
 
 void ListSongController::setInfoItemSong(ItemSong& entry) {
@@ -116,33 +219,43 @@ void ListSongController::setInfoItemSong(ItemSong& entry) {
 }
 
 ItemSong* ListSongController::EntryAt(int position) const {
-    const engine::GameObject* list = content.Get();
-    if (list == nullptr || position < 0 || position >= list->transform().childCount()) return nullptr;
-    return list->transform().GetChild(position)->gameObject().GetComponent<ItemSong>();
+    for (const engine::Handle<ItemSong>& entry : entries_) {
+        ItemSong* built = entry.Get();
+        if (built != nullptr && built->idsong == position - 1 && !built->gameObject().IsPendingDestroy()) return built;
+    }
+    return nullptr;
 }
 
 engine::Routine ListSongController::PreviewSelectedLater() {
     co_await engine::WaitForSeconds{kPreviewDelaySeconds};
     const int selected = PlayerProgressController::MusicPlay();
-    if (ItemSong* entry = EntryAt(selected + 1)) {
-        btnPlayMusicClick(*entry);
-    } else {
+    if (selected < 0 || selected >= CatalogueSize()) {
         engine::LogWarning("ListSongController: the selected song " + std::to_string(selected) +
                            " has no entry in the list; nothing is previewed");
+        co_return;
     }
+    // An entry out of view is previewed all the same: its disc spins once it is scrolled to.
+    PreviewSong(selected, EntryAt(selected + 1));
 }
 
-void ListSongController::btnPlayMusicClick(ItemSong& entry) {
-    ButtonEvent("btnPlayMusicClick_idsong_" + std::to_string(entry.idsong));
-    idSongPlay = entry.idsong;
+void ListSongController::btnPlayMusicClick(ItemSong& entry) { PreviewSong(entry.idsong, &entry); }
+
+void ListSongController::PreviewSong(int song, ItemSong* entry) {
+    ButtonEvent("btnPlayMusicClick_idsong_" + std::to_string(song));
+    idSongPlay = song;
     if (PlayerProgressController::getTypeMusic(idSongPlay) != TypeSong::Default) return;
     ItemSong* previous = nullptr;
     if (indexOldRound != idSongPlay + 1) {
         previous = EntryAt(indexOldRound == 0 ? 1 : indexOldRound);
         // Stopping the pressed entry itself would leave its play button still.
-        if (previous == &entry) previous = nullptr;
+        if (previous == entry) previous = nullptr;
     }
-    PreviewSlot(entry, previous);
+    if (entry != nullptr) {
+        PreviewSlot(*entry, previous);
+    } else {
+        if (previous != nullptr) StopSlotPlaying(*previous);
+        PlaySong(song, true);
+    }
     if (engine::Text* header = txtShowNameSong.Get()) header->text = SongName(idSongPlay);
     indexOldRound = idSongPlay + 1;
     ShowHeaderRank(idSongPlay);
@@ -190,12 +303,8 @@ void ListSongController::btnPlayClick(ItemSong& entry) {
 
 void ListSongController::OnCompleteVideoAds(std::int32_t song) {
     PlayerProgressController::setTypeMusic(song, TypeSong::Default);
-    const engine::GameObject* list = content.Get();
-    if (list == nullptr) return;
-    for (int position = 1; position < list->transform().childCount(); ++position) {
-        ItemSong* entry = EntryAt(position);
-        if (entry != nullptr && entry->idsong == song) setInfoItemSong(*entry);
-    }
+    // Entries out of view show the new kind when they are built.
+    if (ItemSong* entry = EntryAt(song + 1)) setInfoItemSong(*entry);
 }
 
 void ListSongController::onCompleteFailed() { engine::LogInfo("onCompleteFailed"); }

@@ -7,7 +7,12 @@
 //
 // `content` keeps a first child that is not an entry (position 0); the child at position 1 is
 // removed when the list is built, and entries follow from position 1 in catalogue order with
-// `privacyPolicyButton` after them.
+// `privacyPolicyButton` after them. `content` is sized for every song, but within a scroll view
+// (`scroll`) only the entries in view (and one beyond each edge) exist: scrolling builds the
+// entries that come into view and removes those that leave it, so a catalogue of thousands
+// costs a frame what a dozen songs do. Without a scroll view every entry is built. The
+// controller places the children of `content` itself: the first at the top, entry i at
+// i entries below it, the privacy-policy button after the last song.
 //
 // Rewarded videos come through `requestRewardedVideo`, filled by whoever can show them; without
 // it a request fails at once. A watched video unlocks the song it was asked for, even when
@@ -23,6 +28,7 @@
 #include "engine/prefab.h"
 #include "engine/routine.h"
 #include "engine/ui_button.h"
+#include "engine/ui_scroll_rect.h"
 #include "engine/ui_text.h"
 #include "screens/item_song.h"
 #include "screens/settings_panel.h"
@@ -38,6 +44,7 @@ public:
     static constexpr float kContentExtraHeight = 862;
     static constexpr float kPreviewDelaySeconds = 0.3F;
     static constexpr float kLevelDelaySeconds = 1;
+    static constexpr float kEntrySpacing = 15;  // the gap above each entry, part of kEntryHeight
 
     engine::Handle<engine::Button> privacyPolicyButton;
     std::string policyURL;
@@ -47,6 +54,7 @@ public:
     engine::Handle<engine::GameObject> panelLoadding;
     std::vector<engine::Handle<engine::GameObject>> startHeader;
     engine::Handle<SettingsPanel> settingsPanel;
+    engine::Handle<engine::ScrollRect> scroll;  // the viewport of `content`; none: every entry built
     std::string spBtnPlay, spBtnRewars;
     std::string spCD, spCdRewars;
     std::string spHeartLike, spHeartNolike;
@@ -72,13 +80,25 @@ public:
     // Builds every entry again, for a catalogue that changed (a song imported or removed).
     void ReloadListSong();
 
-    // The entry at `position` of `content`, or null when that child is not a song entry.
+    // The entry of song `position` − 1 (entries stand at catalogue index + 1), or null when that
+    // song's entry is not built (out of view) or there is no such song.
     [[nodiscard]] ItemSong* EntryAt(int position) const;
+    // Scrolls the least distance that shows song `song`'s whole entry and builds it at once;
+    // null for no such song. For the keyboard's focus, and whatever else must reach an entry.
+    ItemSong* ShowEntry(int song);
+    // The entries built now, in catalogue order.
+    [[nodiscard]] const std::vector<engine::Handle<ItemSong>>& BuiltEntries() const { return entries_; }
 
 private:
     void LoadListSong();
     void BuildEntries(engine::GameObject& list);
+    // Builds the entries of the songs in view and removes the others, then places the children.
+    void SyncEntries();
+    [[nodiscard]] ItemSong* BuildEntry(engine::GameObject& list, int song);
+    void PlaceChildren(engine::GameObject& list) const;
+    [[nodiscard]] float EntryTop(int song) const;
     void setInfoItemSong(ItemSong& entry);
+    void PreviewSong(int song, ItemSong* entry);
     void playGame();
     void ShowHeaderRank(int song);
     engine::Routine PreviewSelectedLater();
@@ -86,6 +106,8 @@ private:
 
     // The back key that closed the settings panel quits nothing until it is let go.
     bool backKeyClosedPanel_ = false;
+    std::vector<engine::Handle<ItemSong>> entries_;  // built entries, by song
+    bool built_ = false;
 };
 
 }  // namespace starhop

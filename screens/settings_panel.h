@@ -1,9 +1,10 @@
 #pragma once
-// The settings panel over the song list: the volumes (see VolumeSliders), the way to the
-// audio-timing calibration, and Close. The panel is this component's object; the song list opens
+// The settings panel over the song list: the volumes (see VolumeSliders), the graphics quality
+// (following the device, or fixed at a level), the way to the audio-timing calibration, and Close. The panel is this component's object; the song list opens
 // it and hands it the back key while it is open.
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/ui_text.h"
 #include "screens/volume_sliders.h"
 
 namespace starhop {
@@ -11,6 +12,7 @@ namespace starhop {
 class SettingsPanel : public engine::Component {
 public:
     engine::Handle<VolumeSliders> volumes;
+    engine::Handle<engine::Text> txtQuality;  // the quality button's caption
 
     // Shows the stored volumes, with the music slider taking the arrow keys.
     void Open();
@@ -19,6 +21,8 @@ public:
 
     // The audio-offset calibration scene.
     void btnTimingClick();
+    // The next quality choice (see QualityChoice), stored and applied at once.
+    void btnQualityClick();
 };
 
 }  // namespace starhop

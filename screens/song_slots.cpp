@@ -79,29 +79,38 @@ SuggestionDraw DrawForSlots(const std::array<engine::Handle<engine::GameObject>,
     return draw;
 }
 
-void PreviewSlot(ItemSong& pressed, ItemSong* other) {
-    auto discOf = [](const ItemSong& slot) -> AutoRound* {
-        const engine::Button* disc = slot.btnPlayMusic.Get();
-        return disc != nullptr ? disc->GetComponent<AutoRound>() : nullptr;
-    };
-    auto pulseOf = [](const ItemSong& slot) -> engine::Animator* {
-        const engine::Button* play = slot.btnPlayGame.Get();
-        return play != nullptr ? play->GetComponent<engine::Animator>() : nullptr;
-    };
-    if (AutoRound* disc = discOf(pressed)) disc->isRound = true;
-    if (engine::Animator* pulse = pulseOf(pressed)) pulse->SetEnabled(true);
-    if (other != nullptr) {
-        if (AutoRound* disc = discOf(*other)) {
-            disc->isRound = false;
-            disc->transform().SetLocalRotation(engine::Quaternion::identity());
-        }
-        if (engine::Animator* pulse = pulseOf(*other)) {
-            pulse->SetEnabled(false);
-            pulse->transform().SetLocalRotation(engine::Quaternion::identity());
-        }
+namespace {
+AutoRound* DiscOf(const ItemSong& slot) {
+    const engine::Button* disc = slot.btnPlayMusic.Get();
+    return disc != nullptr ? disc->GetComponent<AutoRound>() : nullptr;
+}
+engine::Animator* PulseOf(const ItemSong& slot) {
+    const engine::Button* play = slot.btnPlayGame.Get();
+    return play != nullptr ? play->GetComponent<engine::Animator>() : nullptr;
+}
+}  // namespace
+
+void ShowSlotPlaying(ItemSong& slot) {
+    if (AutoRound* disc = DiscOf(slot)) disc->isRound = true;
+    if (engine::Animator* pulse = PulseOf(slot)) pulse->SetEnabled(true);
+}
+
+void StopSlotPlaying(ItemSong& slot) {
+    if (AutoRound* disc = DiscOf(slot)) {
+        disc->isRound = false;
+        disc->transform().SetLocalRotation(engine::Quaternion::identity());
     }
+    if (engine::Animator* pulse = PulseOf(slot)) {
+        pulse->SetEnabled(false);
+        pulse->transform().SetLocalRotation(engine::Quaternion::identity());
+    }
+}
+
+void PreviewSlot(ItemSong& pressed, ItemSong* other) {
+    ShowSlotPlaying(pressed);
+    if (other != nullptr) StopSlotPlaying(*other);
     PlaySong(pressed.idsong, true);
-    if (AutoRound* disc = discOf(pressed)) disc->isRound = true;
+    if (AutoRound* disc = DiscOf(pressed)) disc->isRound = true;
 }
 
 void RenderSlotLook(ItemSong& slot, const SlotPictures& pictures, bool captionWhenUnlocked) {

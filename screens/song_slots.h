@@ -49,5 +49,9 @@ void BindSlotButton(const engine::Handle<engine::Button>& button, std::function<
 // Spins `pressed`'s disc and pulses its play button, stops `other`'s and turns them back to no
 // rotation, then plays `pressed`'s song in a loop.
 void PreviewSlot(ItemSong& pressed, ItemSong* other);
+// The two halves of it without the music: the disc spinning and the play button pulsing, or
+// both still and turned back to no rotation.
+void ShowSlotPlaying(ItemSong& slot);
+void StopSlotPlaying(ItemSong& slot);
 
 }  // namespace starhop

@@ -3,6 +3,9 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "content/content_key.h"
 #include "content/content_note_generator.h"
@@ -42,16 +45,36 @@ double MinorFaults() {
     return static_cast<double>(usage.ru_minflt);
 }
 
+// Resident bytes of the process now.
+double ResidentBytes() {
+    long pages = 0, resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
 // Arguments: file size, track count.
 void BM_ParseAndGenerate(benchmark::State& state) {
     const Bytes midi = DenseChart(static_cast<std::size_t>(state.range(0)), static_cast<int>(state.range(1)));
     std::size_t notes = 0;
     const double faultsBefore = MinorFaults();
+    // The first parse's memory at its height: everything the file object holds is alive when the
+    // notes are handed over.
+    const double residentBefore = ResidentBytes();
+    double residentAtHeight = 0;
     for (auto _ : state) {
         starhop::ContentNoteGenerator().GenerateNotes(
-            midi, starhop::Difficulty::Easy, nullptr, [&](const auto& list) { notes = list.size(); }, nullptr);
+            midi, starhop::Difficulty::Easy, nullptr,
+            [&](const auto& list) {
+                notes = list.size();
+                if (residentAtHeight == 0) residentAtHeight = ResidentBytes();
+            },
+            nullptr);
         benchmark::DoNotOptimize(notes);
     }
+    state.counters["peak_over_file"] = (residentAtHeight - residentBefore) / static_cast<double>(midi.size());
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(midi.size()));
     state.counters["faults_per_parse"] = (MinorFaults() - faultsBefore) / static_cast<double>(state.iterations());
     state.counters["notes"] = static_cast<double>(notes);

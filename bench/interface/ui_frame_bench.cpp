@@ -1,9 +1,11 @@
 // One frame of a standing screen: the engine's frame (widgets' updates, the scroll view, layout
 // queries) and the interface's submission (UiBatch: every widget's pictures and glyphs in one
-// vertex list, which the renderer sends in one draw call). Reports quads, draw calls and heap
-// allocations per frame (should be 0), on the song list with 40 songs and on the result panel.
+// vertex list, which the renderer sends in a few runs). Reports quads, draw calls, the screens
+// of pixels shaded and heap allocations per frame (should be 0), on the song list with 40 and
+// 5,000 songs and on the result panel.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -23,8 +25,6 @@
 
 namespace starhop {
 namespace {
-
-constexpr int kListSongs = 40;
 
 // The game's content with its catalogue repeated up to `songs` songs.
 std::shared_ptr<const GameContent> Content(int songs) {
@@ -52,27 +52,35 @@ void MeasureFrames(benchmark::State& state) {
         batch.Build(width, height);
     }
     std::int64_t frames = 0;
+    double tickSeconds = 0;
     const std::uint64_t before = bench::AllocationCount();
     for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
         engine::FrameLoop::Tick();
+        tickSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         batch.Build(width, height);
         benchmark::DoNotOptimize(batch.vertices().data());
         ++frames;
     }
     const std::uint64_t allocations = bench::AllocationCount() - before;
+    // The engine's frame alone, as a headless run pays it.
+    state.counters["tick_us"] = frames > 0 ? 1e6 * tickSeconds / static_cast<double>(frames) : 0;
     state.counters["quads"] = static_cast<double>(batch.quadCount());
-    state.counters["draw_calls"] = batch.vertices().empty() ? 0 : 1;
+    state.counters["draw_calls"] = static_cast<double>(batch.runs().size()) + (batch.occluders().empty() ? 0.0 : 1.0);
+    // Pixels shaded per frame, in screens: what a software rasteriser's frame time follows.
+    state.counters["shaded_screens"] = batch.EstimateShadedScreens(width, height);
     state.counters["allocs_per_frame"] =
         frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     engine::FrameLoop::Shutdown();
     engine::FrameLoop::Reset();
 }
 
+// Argument: the catalogue's size (the shipped list, and a player's library of thousands).
 void BM_SongListFrame(benchmark::State& state) {
     engine::SetLogToStderr(false);
     engine::FrameLoop::Reset();
     engine::Screen::SetSize(1080, 1920);
-    const auto content = Content(kListSongs);
+    const auto content = Content(static_cast<int>(state.range(0)));
     if (content == nullptr) {
         state.SkipWithError("no game content");
         return;
@@ -82,7 +90,7 @@ void BM_SongListFrame(benchmark::State& state) {
     engine::FrameLoop::Tick();
     MeasureFrames(state);
 }
-BENCHMARK(BM_SongListFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SongListFrame)->Arg(40)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 void BM_ResultPanelFrame(benchmark::State& state) {
     engine::SetLogToStderr(false);

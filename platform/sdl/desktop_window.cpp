@@ -14,6 +14,7 @@
 #include "engine/frame_loop.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/quality_governor.h"
 #include "engine/quality_settings.h"
 #include "engine/render_stats.h"
 #include "engine/time.h"
@@ -195,9 +196,11 @@ bool DesktopWindow::Run() {
             return WriteScreenshot(drawableWidth_, drawableHeight_);
         }
         SDL_GL_SwapWindow(window_);
+        const Uint64 presented = SDL_GetPerformanceCounter();
         if (frameWorkMs_.size() < frameWorkMs_.capacity()) {
-            frameWorkMs_.push_back(static_cast<float>(Seconds(SDL_GetPerformanceCounter() - started) * 1000));
+            frameWorkMs_.push_back(static_cast<float>(Seconds(presented - started) * 1000));
         }
+        engine::QualityGovernor::OnFrame(Seconds(presented - started), Seconds(presented - opened));
         Pace(started);
     }
     LogFrameWork();

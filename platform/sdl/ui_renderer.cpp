@@ -20,7 +20,9 @@ layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aShape;   // kind, half width, half height, radius
 layout(location = 4) in vec2 aExtra;   // thickness, softness
 layout(location = 5) in vec4 aClip;
+layout(location = 6) in float aOrder;
 uniform vec2 uScreen;
+uniform float uQuads;
 out vec2 vLocal;
 out vec4 vColor;
 flat out vec4 vShape;
@@ -28,13 +30,16 @@ flat out vec2 vExtra;
 flat out vec4 vClip;
 void main() {
     vLocal = aLocal; vColor = aColor; vShape = aShape; vExtra = aExtra; vClip = aClip;
-    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+    // Later quads lie nearer: an occluder hides what was drawn before it, not what comes after.
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 1.0 - 2.0 * (aOrder + 1.0) / (uQuads + 2.0), 1.0);
 }
 )";
 
 // Shapes are signed distances in units of the shorter half side (negative inside), turned into
-// pixels for a one-pixel smooth edge at any size.
-constexpr const char* kFragmentShader = R"(
+// pixels for a one-pixel smooth edge at any size. One source, four programs: each kind of quad
+// runs only its own code (a software rasteriser pays for every branch of a shared shader).
+// Clipping multiplies the alpha rather than discarding, which keeps the depth test early.
+constexpr const char* kFragmentCommon = R"(
 in vec2 vLocal;
 in vec4 vColor;
 flat in vec4 vShape;
@@ -43,8 +48,52 @@ flat in vec4 vClip;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
 
-float dot2(vec2 v) { return dot(v, v); }
+float clipMask() {
+    vec2 f = gl_FragCoord.xy;
+    return step(vClip.x, f.x) * step(vClip.y, f.y) * step(f.x, vClip.z) * step(f.y, vClip.w);
+}
 float box(vec2 p, vec2 b, float r) { vec2 q = abs(p) - b + r; return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r; }
+void shade(float d, float unit, vec3 color) {
+    float pixels = d * unit;
+    float soft = max(vExtra.y, 0.0);
+    float edge = max(fwidth(pixels), 1e-3);
+    float alpha = 1.0 - smoothstep(-edge * 0.5 - soft, edge * 0.5 + soft, pixels);
+    fragColor = vec4(color, vColor.a * alpha * clipMask());
+}
+)";
+
+constexpr const char* kOccluderShader = R"(
+void main() { fragColor = vec4(vColor.rgb, 1.0); }
+)";
+
+constexpr const char* kGlyphShader = R"(
+void main() {
+    float texel = texture(uAtlas, vLocal).r;
+    float width = max(fwidth(texel), 1e-4) * 0.75;
+    float alpha = smoothstep(vShape.z - width, vShape.z + width, texel);
+    fragColor = vec4(vColor.rgb, vColor.a * alpha * clipMask());
+}
+)";
+
+// Rectangles, circles and rings: most of what a screen covers.
+constexpr const char* kPlainShader = R"(
+void main() {
+    int kind = int(vShape.x + 0.5);
+    vec2 halfSize = vShape.yz;
+    float unit = min(halfSize.x, halfSize.y);
+    float d;
+    if (kind == 0) {
+        d = box(vLocal, halfSize, min(vShape.w, unit)) / unit;
+    } else {
+        float r = length(vLocal / unit);
+        d = kind == 1 ? r - 1.0 : abs(r - 1.0 + vExtra.x / unit * 0.5) - vExtra.x / unit * 0.5;
+    }
+    shade(d, unit, vColor.rgb);
+}
+)";
+
+constexpr const char* kShapeShader = R"(
+float dot2(vec2 v) { return dot(v, v); }
 float star5(vec2 p, float r, float rf) {
     const vec2 k1 = vec2(0.809016994375, -0.587785252292);
     const vec2 k2 = vec2(-k1.x, k1.y);
@@ -88,7 +137,7 @@ float lock(vec2 p) {
     float hole = min(length(p - vec2(0.0, -0.26)) - 0.13, box(p - vec2(0.0, -0.45), vec2(0.05, 0.16), 0.03));
     return max(d, -hole);
 }
-float cross(vec2 p) {
+float crossMark(vec2 p) {
     p = abs(p);
     vec2 q = vec2(p.x + p.y, p.x - p.y) * 0.70710678;
     return box(q, vec2(0.95, 0.16), 0.16);
@@ -96,28 +145,14 @@ float cross(vec2 p) {
 float bars(vec2 p) { return box(vec2(abs(p.x) - 0.38, p.y), vec2(0.2, 0.85), 0.08); }
 
 void main() {
-    if (gl_FragCoord.x < vClip.x || gl_FragCoord.y < vClip.y || gl_FragCoord.x > vClip.z || gl_FragCoord.y > vClip.w) discard;
     int kind = int(vShape.x + 0.5);
-    if (kind == 100) {
-        float texel = texture(uAtlas, vLocal).r;
-        float width = max(fwidth(texel), 1e-4) * 0.75;
-        float alpha = smoothstep(vShape.z - width, vShape.z + width, texel);
-        fragColor = vec4(vColor.rgb, vColor.a * alpha);
-        return;
-    }
     vec2 halfSize = vShape.yz;
     float unit = min(halfSize.x, halfSize.y);
     vec2 p = vLocal / unit;           // shorter half side = 1
     vec2 b = halfSize / unit;
     float d;
     vec3 color = vColor.rgb;
-    if (kind == 0) {
-        d = box(vLocal, halfSize, min(vShape.w, unit)) / unit;
-    } else if (kind == 1) {
-        d = length(p) - 1.0;
-    } else if (kind == 2) {
-        d = abs(length(p) - 1.0 + vExtra.x / unit * 0.5) - vExtra.x / unit * 0.5;
-    } else if (kind == 3) {
+    if (kind == 3) {
         d = star5(p + vec2(0.0, 0.06), 0.98, 0.45);
     } else if (kind == 4) {
         d = heart(p * 0.58 + vec2(0.0, 0.48)) / 0.58;
@@ -137,15 +172,11 @@ void main() {
         float angle = atan(p.y, p.x);
         color += vec3(0.22) * pow(max(cos(angle * 2.0), 0.0), 6.0) * step(0.42, r);
     } else if (kind == 9) {
-        d = cross(p);
+        d = crossMark(p);
     } else {
         d = bars(p);
     }
-    float pixels = d * unit;
-    float soft = max(vExtra.y, 0.0);
-    float edge = max(fwidth(pixels), 1e-3);
-    float alpha = 1.0 - smoothstep(-edge * 0.5 - soft, edge * 0.5 + soft, pixels);
-    fragColor = vec4(color, vColor.a * alpha);
+    shade(d, unit, color);
 }
 )";
 
@@ -161,13 +192,20 @@ UiRenderer::~UiRenderer() {
     if (vbo_ != 0) glDeleteBuffers(1, &vbo_);
     if (vao_ != 0) glDeleteVertexArrays(1, &vao_);
     if (texture_ != 0) glDeleteTextures(1, &texture_);
-    if (program_ != 0) glDeleteProgram(program_);
+    for (const Program& program : programs_) {
+        if (program.id != 0) glDeleteProgram(program.id);
+    }
 }
 
 bool UiRenderer::Init(std::string* error) {
-    program_ = LinkProgram({kVertexShader}, {kFragmentShader}, error);
-    if (program_ == 0) return false;
-    screenLocation_ = glGetUniformLocation(program_, "uScreen");
+    const char* const kinds[kShaderCount] = {kOccluderShader, kGlyphShader, kPlainShader, kShapeShader};
+    for (std::size_t k = 0; k < kShaderCount; ++k) {
+        Program& program = programs_[k];
+        program.id = LinkProgram({kVertexShader}, {kFragmentCommon, kinds[k]}, error);
+        if (program.id == 0) return false;
+        program.screen = glGetUniformLocation(program.id, "uScreen");
+        program.quads = glGetUniformLocation(program.id, "uQuads");
+    }
 
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -179,6 +217,7 @@ bool UiRenderer::Init(std::string* error) {
     Attribute(3, 4, offsetof(UiVertex, kind));
     Attribute(4, 2, offsetof(UiVertex, thickness));
     Attribute(5, 4, offsetof(UiVertex, clipX0));
+    Attribute(6, 1, offsetof(UiVertex, order));
     glBindVertexArray(0);
 
     std::string fontError;
@@ -202,6 +241,13 @@ bool UiRenderer::Init(std::string* error) {
     return true;
 }
 
+void UiRenderer::Use(UiShader shader, float width, float height, float quads) const {
+    const Program& program = programs_[static_cast<std::size_t>(shader)];
+    glUseProgram(program.id);
+    glUniform2f(program.screen, width, height);
+    glUniform1f(program.quads, quads);
+}
+
 void UiRenderer::Draw(int drawableWidth, int drawableHeight) {
     drawCalls_ = 0;
     const auto width = static_cast<float>(std::max(drawableWidth, 1));
@@ -209,24 +255,46 @@ void UiRenderer::Draw(int drawableWidth, int drawableHeight) {
     batch_->Build(width, height);
     engine::ImmediateGui::Clear();
     const auto& vertices = batch_->vertices();
-    if (vertices.empty()) return;
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_);
-    glUniform2f(screenLocation_, width, height);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture_);
+    const auto& occluders = batch_->occluders();
+    if (vertices.empty() && occluders.empty()) return;
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const std::size_t bytes = vertices.size() * sizeof(UiVertex);
+    const std::size_t bytes = (vertices.size() + occluders.size()) * sizeof(UiVertex);
     if (bytes > capacity_) {
         capacity_ = std::max(bytes, capacity_ * 2);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_DYNAMIC_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
-    ++drawCalls_;
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)), vertices.data());
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(vertices.size() * sizeof(UiVertex)),
+                    static_cast<GLsizeiptr>(occluders.size() * sizeof(UiVertex)), occluders.data());
+    const auto quads = static_cast<float>(batch_->quadCount());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glDepthFunc(GL_LESS);
+    if (!occluders.empty()) {
+        // The opaque insides first, front to back, colour and depth: each of their pixels is
+        // shaded once, and whatever lies behind them fails the depth test before it is shaded.
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glClearDepth(1);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_BLEND);
+        Use(UiShader::Occluder, width, height, quads);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(vertices.size()), static_cast<GLsizei>(occluders.size()));
+        ++drawCalls_;
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (const UiRun& run : batch_->runs()) {
+        Use(run.shader, width, height, quads);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
+        ++drawCalls_;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
     glBindVertexArray(0);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// Draws the interface over the world: the frame's UiBatch in one draw call, with one shader that
-// renders both the signed-distance shapes of the pictures and the distance-field glyphs.
+// Draws the interface over the world: the frame's UiBatch, its occluders first into the depth
+// buffer, then its runs in order, each with the small shader of its kind (glyphs, plain shapes,
+// the other shapes). GLSL that also compiles as GLSL ES 3.0.
+#include <array>
 #include <memory>
 #include <string>
 
@@ -22,8 +24,16 @@ public:
     [[nodiscard]] int drawCalls() const { return drawCalls_; }
 
 private:
-    unsigned program_ = 0, vao_ = 0, vbo_ = 0, texture_ = 0;
-    int screenLocation_ = -1;
+    static constexpr std::size_t kShaderCount = 4;  // one per UiShader
+    struct Program {
+        unsigned id = 0;
+        int screen = -1;
+        int quads = -1;
+    };
+    void Use(UiShader shader, float width, float height, float quads) const;
+
+    std::array<Program, kShaderCount> programs_{};
+    unsigned vao_ = 0, vbo_ = 0, texture_ = 0;
     std::size_t capacity_ = 0;
     std::unique_ptr<SdfFont> font_;
     std::unique_ptr<UiBatch> batch_;

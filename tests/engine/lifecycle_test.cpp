@@ -229,6 +229,36 @@ TEST_F(LifecycleTest, UpdatesCreatingObjectsDoNotRunTheNewOnesUntilTheNextFrame)
     EXPECT_EQ(events[2], "late.Start");
 }
 
+// Objects whose components have no Update or LateUpdate are not visited by the frame; those that
+// gain one later, from inside an update too, still run in creation order, from the next frame.
+TEST_F(LifecycleTest, OnlyObjectsWithPerFrameHooksAreVisitedAndCreationOrderHolds) {
+    struct Still : engine::Component {
+        void Start() override { events.push_back("still.Start"); }
+    };
+    struct Adder : engine::Component {
+        void Update() override {
+            if (target != nullptr) target->AddComponent<Probe>("joined");
+            target = nullptr;
+        }
+        GameObject* target = nullptr;
+    };
+    GameObject& early = GameObject::Create("early");
+    early.AddComponent<Still>();
+    for (int i = 0; i < 100; ++i) GameObject::Create("still").AddComponent<Still>();
+    GameObject::Create("later").AddComponent<Probe>("later");
+    EXPECT_EQ(engine::World::UpdatingObjectCount(), 1U);
+    GameObject::Create("adder").AddComponent<Adder>().target = &early;
+    FrameLoop::Tick();  // the adder gives the first object a Probe while the frame's updates run
+    EXPECT_EQ(engine::World::UpdatingObjectCount(), 3U);
+    events.clear();
+    FrameLoop::Tick();
+    EXPECT_EQ(events, (std::vector<std::string>{"joined.Start", "joined.Update", "later.Update", "joined.LateUpdate",
+                                                "later.LateUpdate"}));
+    Destroy(early);
+    FrameLoop::Tick();
+    EXPECT_EQ(engine::World::UpdatingObjectCount(), 2U);
+}
+
 }  // namespace
 
 namespace {

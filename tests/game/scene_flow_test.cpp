@@ -193,10 +193,9 @@ TEST_F(ClickFlow, LoadingListScrollPreviewPlayResultAndASuggestion) {
     Seconds(0.5);
     ListSongController* list = engine::FindFirstObjectByType<ListSongController>();
     ASSERT_NE(list, nullptr);
-    ItemSong* last = list->EntryAt(9);
-    ASSERT_NE(last, nullptr);
-    EXPECT_LT(last->GetComponent<engine::RectTransform>()->ScreenRect().y, 0)
-        << "the last song starts below the screen";
+    // Only the cards in view (and one beyond) are built: the last song's is not, yet.
+    EXPECT_EQ(list->EntryAt(9), nullptr) << "the last song starts below the screen";
+    EXPECT_LT(list->BuiltEntries().size(), 9U);
 
     // A drag up the list brings the last song into view; the press on a card became no click.
     const std::int64_t at = engine::Time::frameCount() + 1;
@@ -205,7 +204,10 @@ TEST_F(ClickFlow, LoadingListScrollPreviewPlayResultAndASuggestion) {
     input_.Release(at + 13);
     Seconds(3);
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name, kListSongScene);
+    ItemSong* last = list->EntryAt(9);
+    ASSERT_NE(last, nullptr) << "scrolled into view, the last card is built";
     EXPECT_GT(last->GetComponent<engine::RectTransform>()->ScreenRect().y, 0);
+    EXPECT_EQ(list->EntryAt(1), nullptr) << "the first card scrolled out of view and went";
 
     // The disc previews the song; the header names it.
     TapOn(last->gameObject(), "BtnPlayMusic");

@@ -13,6 +13,8 @@
 #include "engine/frame_loop.h"
 #include "engine/input.h"
 #include "engine/player_prefs.h"
+#include "engine/quality_governor.h"
+#include "engine/quality_settings.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
 #include "engine/ui_layout.h"
@@ -22,6 +24,7 @@
 #include "game/song_clips.h"
 #include "level/sound_manager.h"
 #include "screens/list_song_controller.h"
+#include "screens/quality_choice.h"
 #include "screens/scene_flow.h"
 #include "screens/settings_panel.h"
 
@@ -205,6 +208,25 @@ TEST_F(SettingsPanelFlow, CloseEnterAndTheTimingButtonLeaveThePanel) {
     TapAt(Center("PanelSettings/Card/BtnTiming"));
     Seconds(0.2);
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name, kCalibrationScene);
+}
+
+// The quality button steps from following the device through each fixed level and back; each
+// press is stored and applied at once, and a fixed level holds whatever the frames cost.
+TEST_F(SettingsPanelFlow, TheQualityButtonFixesALevelOrLetsItFollowTheDevice) {
+    OpenPanel();
+    EXPECT_EQ(TextAt("PanelSettings/Card/BtnQuality/Caption"), "QUALITY: AUTO");
+    TapAt(Center("PanelSettings/Card/BtnQuality"));
+    EXPECT_EQ(TextAt("PanelSettings/Card/BtnQuality/Caption"), "QUALITY: FASTEST");
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(QualityChoice::kKey), 0);
+    EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 0);
+    EXPECT_EQ(engine::QualityGovernor::Choice(), 0);
+    for (int level = 1; level <= 5; ++level) TapAt(Center("PanelSettings/Card/BtnQuality"));
+    EXPECT_EQ(TextAt("PanelSettings/Card/BtnQuality/Caption"), "QUALITY: FANTASTIC");
+    EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 5);
+    TapAt(Center("PanelSettings/Card/BtnQuality"));
+    EXPECT_EQ(TextAt("PanelSettings/Card/BtnQuality/Caption"), "QUALITY: AUTO");
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(QualityChoice::kKey), -1);
+    EXPECT_EQ(engine::QualityGovernor::Choice(), std::nullopt);
 }
 
 TEST_F(SettingsPanelFlow, VolumesSurviveARestartThroughTheSettingsStore) {

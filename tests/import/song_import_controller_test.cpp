@@ -84,6 +84,8 @@ TEST_F(SongImportControllerTest, ADroppedFileIsImportedUnderAProgressBarAndCanBe
     EXPECT_FALSE(controller_->panel.Get()->activeSelf()) << "the message goes after a while";
 
     // The new entry is marked and offers removal; the built-in ones do not.
+    ASSERT_NE(controller_->list.Get()->ShowEntry(static_cast<int>(builtIn_)), nullptr);
+    Seconds(1.0 / 60);
     std::vector<engine::Button*> buttons;
     engine::FindObjectsByType(buttons);
     engine::Button* remove = nullptr;

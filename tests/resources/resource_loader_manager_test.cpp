@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/files.h"
@@ -82,6 +83,7 @@ TEST_F(ResourceLoaderTest, ADamagedCacheFileIsRemovedAndThePictureFetchedAgain) 
     ASSERT_TRUE(RunUntil([&] { return sprite != nullptr; }));
     EXPECT_EQ(sprite->rect, (SpriteRect{0, 0, 30, 20}));
     EXPECT_EQ(Hits("/pic/30x20/img.png"), 1);
+    loader.FlushCacheWrites();
     std::string png;
     ASSERT_TRUE(engine::ReadFile(cacheFile, png));
     EXPECT_TRUE(engine::Texture2D::Decode(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size())))
@@ -107,6 +109,7 @@ TEST_F(ResourceLoaderTest, WholePicturesAreCachedLocallyAndReadFromTheFileNextTi
         url, [&](std::shared_ptr<Sprite> s) { first = std::move(s); }, true);
     ASSERT_TRUE(RunUntil([&] { return first != nullptr; }));
     EXPECT_EQ(first->rect, (SpriteRect{0, 0, 30, 20}));
+    loader.FlushCacheWrites();
     const auto cacheFile = folder_ / "img.png";
     std::string png;
     ASSERT_TRUE(engine::ReadFile(cacheFile, png));
@@ -126,8 +129,51 @@ TEST_F(ResourceLoaderTest, WholePicturesAreCachedLocallyAndReadFromTheFileNextTi
     EXPECT_EQ(second->rect, (SpriteRect{0, 0, 30, 20}));
     EXPECT_EQ(second->texture->pixels, cached->pixels);
     EXPECT_EQ(Hits("/pic/30x20/img.png"), 1);
-    EXPECT_TRUE(loader.dicSpriteLoader.contains(loader.GetPathFileCache("img.png")));
-    EXPECT_FALSE(loader.dicSpriteLoader.contains(url));
+    // Kept under the address it was asked by: asking again is answered from memory.
+    EXPECT_TRUE(loader.dicSpriteLoader.contains(url));
+    EXPECT_FALSE(loader.dicSpriteLoader.contains(loader.GetPathFileCache("img.png")));
+}
+
+// Requests for an address whose download runs wait for it; a picture in memory is answered at
+// once without the file or the server (both gone here); the cache file holds the bytes exactly
+// as the server sent them.
+TEST_F(ResourceLoaderTest, WholePicturesAreFetchedOncePerAddressAndAnsweredFromMemoryAfterwards) {
+    const std::string url = Url("/pic/40x10/cover.png");
+    std::vector<std::shared_ptr<Sprite>> answers;
+    for (int i = 0; i < 50; ++i)
+        loader.DownloadSpriteDefault(
+            url, [&](std::shared_ptr<Sprite> s) { answers.push_back(std::move(s)); }, true);
+    ASSERT_TRUE(RunUntil([&] { return answers.size() == 50; }));
+    EXPECT_EQ(Hits("/pic/40x10/cover.png"), 1);
+    EXPECT_TRUE(std::all_of(answers.begin(), answers.end(), [&](const auto& s) { return s == answers[0]; }));
+    EXPECT_TRUE(loader.dicWaitDefault.empty());
+
+    loader.FlushCacheWrites();
+    std::string cached;
+    ASSERT_TRUE(engine::ReadFile(folder_ / "cover.png", cached));
+    const auto served = Fetch("/pic/40x10/cover.png");
+    EXPECT_EQ(cached, std::string(served->text())) << "the downloaded bytes, not a re-encoding";
+
+    std::filesystem::remove(folder_ / "cover.png");
+    std::filesystem::remove_all(folder_.path());  // no folder to look in either
+    std::shared_ptr<Sprite> again;
+    loader.DownloadSpriteDefault(
+        url, [&](std::shared_ptr<Sprite> s) { again = std::move(s); }, true);
+    EXPECT_EQ(again, answers[0]) << "answered within the call, from memory";
+    std::filesystem::create_directories(folder_.path());
+
+    // A failed download answers no one and leaves the address free to be fetched again.
+    int failed = 0;
+    for (const char* path : {"/missing", "/missing", "/text/x.png", "/text/x.png"}) {
+        const int before = Hits(path);
+        loader.DownloadSpriteDefault(
+            Url(path), [&](const std::shared_ptr<Sprite>&) { ++failed; }, true);
+        loader.DownloadSpriteDefault(
+            Url(path), [&](const std::shared_ptr<Sprite>&) { ++failed; }, true);
+        ASSERT_TRUE(RunUntil([&] { return !loader.dicWaitDefault.contains(Url(path)); })) << path;
+        EXPECT_GT(Hits(path), before) << path << " is fetched again";
+    }
+    EXPECT_EQ(failed, 0);
 }
 
 TEST_F(ResourceLoaderTest, CacheFileNamesGetPngOnlyWhenTheyLackItAndUnsafeNamesAreNotCached) {
@@ -143,6 +189,7 @@ TEST_F(ResourceLoaderTest, CacheFileNamesGetPngOnlyWhenTheyLackItAndUnsafeNamesA
         loader.DownloadSpriteDefault(
             Url(c.path), [&](std::shared_ptr<Sprite> s) { sprite = std::move(s); }, true);
         ASSERT_TRUE(RunUntil([&] { return sprite != nullptr; })) << c.path;
+        loader.FlushCacheWrites();
         std::vector<std::filesystem::path> files;
         ASSERT_TRUE(engine::ListDirectory(folder_.path(), files));
         if (c.cacheFile.empty()) {

@@ -12,6 +12,7 @@
 #include "engine/input.h"
 #include "engine/ui_image.h"
 #include "engine/ui_rect_transform.h"
+#include "engine/ui_scroll_rect.h"
 #include "level/auto_round.h"
 #include "screens/player_progress_controller.h"
 #include "screens/scene_flow.h"
@@ -69,8 +70,21 @@ protected:
         engine::GameObject& canvas = engine::GameObject::Create("Canvas");
         auto& list = canvas.AddComponent<ListSongController>();
         list_ = engine::Handle<ListSongController>(&list);
-        engine::GameObject& content = engine::GameObject::Create("Content", &canvas.transform());
-        content.AddComponent<engine::RectTransform>();
+        engine::Transform* holder = &canvas.transform();
+        engine::ScrollRect* scroll = nullptr;
+        if (inScrollView_) {  // a 1080 x 1920 viewport
+            engine::GameObject& view = engine::GameObject::Create("ScrollView", holder);
+            view.AddComponent<engine::RectTransform>().sizeDelta = {1080, 1920};
+            scroll = &view.AddComponent<engine::ScrollRect>();
+            holder = &view.transform();
+        }
+        engine::GameObject& content = engine::GameObject::Create("Content", holder);
+        auto& contentRect = content.AddComponent<engine::RectTransform>();
+        contentRect.anchorMin = contentRect.anchorMax = {0.5F, 1};
+        if (scroll != nullptr) {
+            scroll->content = engine::Handle<engine::RectTransform>(&contentRect);
+            list.scroll = engine::Handle<engine::ScrollRect>(scroll);
+        }
         engine::GameObject::Create("Header", &content.transform());
         ItemSong::Create("Sample", &content.transform());
         engine::GameObject& policy = engine::GameObject::Create("Policy", &content.transform());
@@ -120,6 +134,7 @@ protected:
     static const engine::AudioSource& Music() { return *SoundManager::Instance()->music.Get(); }
 
     engine::Handle<ListSongController> list_;
+    bool inScrollView_ = false;
     int videoRequests_ = 0;
     std::function<void()> onWatched_;
     std::function<void()> onFailed_;
@@ -341,6 +356,51 @@ TEST_F(ListSongTest, ThePrivacyPolicyButtonOpensTheAddressAsOneArgument) {
     for (int i = 0; i < 500 && !engine::ReadFile(record, args); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(args, "1\nhttps://starhop.example/privacy\n");
+}
+
+// In a scroll view only the cards in view and one beyond each edge exist, in catalogue order
+// between the header and the policy button, each at its song's place; the previewed song's disc
+// spins on whichever card shows it, also one built after scrolling away and back.
+TEST_F(ListSongTest, AScrollViewBuildsOnlyTheCardsInViewAndTheyFollowTheScrolling) {
+    inScrollView_ = true;
+    ListSongController& list = Open(600);
+    const auto shown = [&] {
+        std::vector<int> songs;
+        for (const auto& entry : list.BuiltEntries()) songs.push_back(entry.Get()->idsong);
+        return songs;
+    };
+    // Cards 0..7 reach into the 1920 units below the top (cards start 15 units down, 265 apart).
+    EXPECT_EQ(shown(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(list.content.Get()->GetComponent<engine::RectTransform>()->sizeDelta.y, 265.0F * 600 + 862);
+    Seconds(0.3);  // the selected song 0 is previewed
+    EXPECT_TRUE(Disc(Entry(0)).isRound);
+
+    ItemSong* far = list.ShowEntry(300);
+    ASSERT_NE(far, nullptr);
+    Frames(1);  // cards that left the view go at the frame's end
+    const std::vector<int> songs = shown();
+    ASSERT_FALSE(songs.empty());
+    EXPECT_LE(songs.size(), 10U);
+    EXPECT_LE(songs.front(), 300);
+    EXPECT_GE(songs.back(), 300);
+    EXPECT_EQ(list.EntryAt(1), nullptr);
+    const engine::Transform& content = list.content.Get()->transform();
+    ASSERT_EQ(content.childCount(), static_cast<int>(songs.size()) + 2) << "header, the cards, policy button";
+    for (std::size_t k = 0; k < songs.size(); ++k) {
+        const ItemSong* card = content.GetChild(static_cast<int>(k) + 1)->gameObject().GetComponent<ItemSong>();
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->idsong, songs[k]);
+        EXPECT_EQ(card->GetComponent<engine::RectTransform>()->anchoredPosition().y,
+                  -(15.0F + 265.0F * static_cast<float>(songs[k])));
+        EXPECT_FALSE(Disc(*card).isRound);
+    }
+    EXPECT_EQ(&content.GetChild(content.childCount() - 1)->gameObject(), &list.privacyPolicyButton.Get()->gameObject());
+
+    list.scroll.Get()->SetOffset(0);
+    Frames(1);
+    EXPECT_EQ(shown().front(), 0);
+    EXPECT_TRUE(Disc(Entry(0)).isRound) << "the previewed song's new card spins";
+    EXPECT_TRUE(Music().isPlaying());
 }
 
 }  // namespace
