@@ -59,7 +59,8 @@ public:
             app.add_option("--window", windowSize_,
                            "Window size in pixels, WIDTHxHEIGHT (the last size used, else 540x960)"),
             app.add_flag("--fullscreen", fullscreen_, "Open full screen (F11 or Alt+Enter switch at any time)"),
-            app.add_option("--import", imports_, "Audio files to import into the song list, as if dropped on the window"),
+            app.add_option("--import", imports_,
+                           "Audio files to import into the song list, as if dropped on the window"),
             // What a desktop hands over when the player opens audio files with the game.
             app.add_option("files", files_, "Audio files to import into the song list (as --import)"),
         };
@@ -125,8 +126,8 @@ public:
 #ifdef STARHOP_DESKTOP_BACKEND
         (void)out;
         if (!noDisplay_.empty()) {
-            err << "starhop: " << (screenshot_.empty() ? "importing audio files" : "--screenshot") << " needs a display ("
-                << noDisplay_ << ")\n";
+            err << "starhop: " << (screenshot_.empty() ? "importing audio files" : "--screenshot")
+                << " needs a display (" << noDisplay_ << ")\n";
             return 1;
         }
         const std::shared_ptr<const GameContent> content = LoadContentForMode(err);

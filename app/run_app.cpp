@@ -38,7 +38,8 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     app.set_version_flag("--version", "starhop " + std::string(engine::Application::version()),
                          "Print the installed version and exit");
     CLI::Option* quiet = app.add_flag("--quiet,-q", common.quiet, "Only errors on standard error");
-    app.add_flag("--verbose,-v", common.verbose, "Information lines on standard error too, not only warnings and errors")
+    app.add_flag("--verbose,-v", common.verbose,
+                 "Information lines on standard error too, not only warnings and errors")
         ->excludes(quiet);
 
     auto modes = CreateModes();

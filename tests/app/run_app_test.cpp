@@ -92,9 +92,12 @@ TEST_F(StarhopApp, DataDirFlagSetsTheWritableFolder) {
 
 TEST_F(StarhopApp, BadCommandLinesAreRefusedNamingTheFlag) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{"--frames", "-1"}, "--frames"}, {{"--frames", "many"}, "--frames"},
-        {{"--seed", "-3"}, "--seed"},     {{"--assets", "/no/such/folder"}, "--assets"},
-        {{"--bogus"}, "--bogus"},         {{"--screenshot", "shot.png", "--at", "-2"}, "--at"},
+        {{"--frames", "-1"}, "--frames"},
+        {{"--frames", "many"}, "--frames"},
+        {{"--seed", "-3"}, "--seed"},
+        {{"--assets", "/no/such/folder"}, "--assets"},
+        {{"--bogus"}, "--bogus"},
+        {{"--screenshot", "shot.png", "--at", "-2"}, "--at"},
         {{"--quiet", "--verbose"}, "--verbose"},
         // Headless, what only the window can do is refused, as the window refuses what it cannot do.
         {{"--headless", "--screenshot", "shot.png"}, "--screenshot is for the window"},

@@ -246,9 +246,8 @@ std::string MinutesSeconds(float seconds) {
 
 namespace {
 nlohmann::json SongJson(const UserSong& song) {
-    return {{"id", song.id},         {"name", song.s_Name},
-            {"difficulty", song.difficulty}, {"bpm", song.bpm},
-            {"beats", song.beats},   {"distanceBeat", song.distanceBeat},
+    return {{"id", song.id},           {"name", song.s_Name},  {"difficulty", song.difficulty},
+            {"bpm", song.bpm},         {"beats", song.beats},  {"distanceBeat", song.distanceBeat},
             {"seconds", song.seconds}, {"source", song.source}};
 }
 }  // namespace
