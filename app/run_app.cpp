@@ -6,6 +6,7 @@
 #include "engine/application.h"
 #include "engine/command_line.h"
 #include "engine/log.h"
+#include "engine/xdg_folders.h"
 
 namespace starhop {
 
@@ -78,6 +79,8 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << "starhop: nothing to run\n";
         return engine::kUsageErrorExit;
     }
+    // Started from the desktop, the game has no terminal: its log is a file in the state folder.
+    (void)engine::StartLogFile();
     return chosen->Run(common, out, err);
 }
 

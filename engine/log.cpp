@@ -104,6 +104,8 @@ bool SetLogFile(const std::filesystem::path& path) {
     {
         std::lock_guard lock(State().mutex);
         opened = State().file.Open(path, &error);
+        // A log kept by a game that is played for months must not fill the disk.
+        State().file.SetRotation(kRecordRotation);
     }
     if (!opened) LogError("log file: " + error);
     return opened;

@@ -81,6 +81,12 @@ void SetDataDirOverride(const std::filesystem::path& folder) {
     state.dataErrorLogged = false;
 }
 
+bool IsDataDirGiven() {
+    PathState& state = State();
+    std::lock_guard lock(state.mutex);
+    return !state.dataOverride.empty() || !Environment("STARHOP_DATA_DIR").empty();
+}
+
 std::filesystem::path AssetsRoot() {
     PathState& state = State();
     std::lock_guard lock(state.mutex);

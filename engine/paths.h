@@ -15,6 +15,9 @@ inline constexpr std::string_view kAssetsMarkerFile = "starhop-assets.marker";
 [[nodiscard]] std::filesystem::path DataDir();
 // Empty path clears the override.
 void SetDataDirOverride(const std::filesystem::path& folder);
+// Whether the data folder was named (the override or $STARHOP_DATA_DIR) rather than found by
+// the XDG rules.
+[[nodiscard]] bool IsDataDirGiven();
 
 // The assets root: the override set by the app (its --assets flag), else $STARHOP_ASSETS, else
 // the first folder "assets" or "share/starhop/assets" holding the marker file, searched upwards

@@ -49,3 +49,7 @@ case "$line" in
   "starhop headless: frames=2 "*) echo "$line" ;;
   *) fail "the installed program did not run the game: $line" ;;
 esac
+# The folders of the XDG rules: settings under config, the log under state.
+[ -f "$home/.config/starhop/settings.db" ] || fail "the settings store is not in ~/.config/starhop"
+[ -f "$home/.local/state/starhop/starhop.log" ] || fail "the log file is not in ~/.local/state/starhop"
+[ -d "$home/.local/share/starhop" ] || fail "the data folder is not ~/.local/share/starhop"

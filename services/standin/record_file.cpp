@@ -1,18 +1,26 @@
 #include "services/standin/record_file.h"
 
 #include "engine/log.h"
-#include "engine/paths.h"
+#include "engine/xdg_folders.h"
 
 namespace starhop::standin {
 
-std::filesystem::path RecordFile::Path() const { return engine::DataDir() / fileName_; }
+std::filesystem::path RecordFile::Path() const {
+    const std::filesystem::path folder = engine::StateDir();
+    return folder.empty() ? folder : folder / fileName_;
+}
 
 void RecordFile::Write(std::string_view line) {
     std::lock_guard lock(mutex_);
     if (!writer_.IsOpen()) {
         if (failed_) return;
         std::string error;
-        if (!writer_.Open(Path(), &error)) {
+        const std::filesystem::path path = Path();
+        if (path.empty()) {  // no usable folder: said once where it was looked for
+            failed_ = true;
+            return;
+        }
+        if (!writer_.Open(path, &error)) {
             failed_ = true;
             engine::LogError("Service record " + fileName_ + ": " + error);
             return;
