@@ -150,6 +150,17 @@ public:
             options.width = w;
             options.height = h;
         }
+        // A picture is taken of a window of known size, and leaves nothing behind for next time.
+        options.remember = screenshot_.empty();
+        if (windowSize_.empty() && options.remember) {
+            if (const auto place = platform::sdl::RecallWindow()) {
+                options.width = place->width;
+                options.height = place->height;
+                options.fullscreen = place->fullscreen;
+                options.place = place;
+            }
+        }
+        options.fullscreen = options.fullscreen || fullscreen_;
         options.screenshotPath = screenshot_;
         options.screenshotSeconds = at_;
         engine::FrameLoop::Reset();

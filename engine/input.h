@@ -25,6 +25,7 @@ enum class KeyCode : std::uint8_t {
     F1,
     A,
     D,
+    Pause,  // the Pause key, a game controller's Start
     Count
 };
 

@@ -7,6 +7,7 @@
 #include "engine/input.h"
 #include "engine/music_clock.h"
 #include "engine/random.h"
+#include "engine/rumble.h"
 #include "engine/time.h"
 #include "engine/tween.h"
 #include "level/broken_object.h"
@@ -239,6 +240,7 @@ void PlayerController::OnItemContact(engine::GameObject& item) {
         Haptics::MediumImpact();
         const bool perfect = IsPerfect(LateralAtBeatOf(item), at.x);
         ++(perfect ? countPerfect : countGood);
+        if (perfect) engine::Rumble::Play(0.2F, 0.5F, 80);  // a light tick where a controller has motors
         const engine::Vector3 burst{at.x, at.y + 0.2F, at.z};
         GetEffect(perfect ? "TrigerStarPerfect" : "TrigerStar", burst);
         SoundManager::PlayEffect(SoundEffect::Star);
@@ -284,6 +286,7 @@ void PlayerController::HitEffect() {
 
 void PlayerController::Die() {
     ++countDeaths;
+    engine::Rumble::Play(1.0F, 0.7F, 350);
     SoundManager::PlayEffect(SoundEffect::Crash);
     PlayerDead();
     if (CameraController* camera = cameraControl.Get()) camera->Shake();

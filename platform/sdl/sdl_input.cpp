@@ -19,6 +19,7 @@ engine::KeyCode MapKey(SDL_Keycode key) {
         case SDLK_F1: return engine::KeyCode::F1;
         case SDLK_a: return engine::KeyCode::A;
         case SDLK_d: return engine::KeyCode::D;
+        case SDLK_PAUSE: return engine::KeyCode::Pause;
         default: return engine::KeyCode::None;
     }
 }
@@ -123,14 +124,11 @@ void SdlInput::Handle(const SDL_Event& event) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const engine::KeyCode key = MapKey(event.key.keysym.sym);
-            if (key == engine::KeyCode::None) break;
-            const auto index = static_cast<std::size_t>(key);
-            if (event.type == SDL_KEYDOWN) {
-                if (event.key.repeat == 0) frame_.keysDown[index] = true;
-                frame_.keysHeld[index] = true;
-            } else {
-                frame_.keysHeld[index] = false;
+            if (key == engine::KeyCode::None || (event.type == SDL_KEYDOWN && event.key.repeat != 0)) {
+                if (key != engine::KeyCode::None) frame_.keysHeld[static_cast<std::size_t>(key)] = true;
+                break;
             }
+            SetKey(key, event.type == SDL_KEYDOWN);
             break;
         }
         case SDL_WINDOWEVENT:
@@ -145,6 +143,12 @@ void SdlInput::Handle(const SDL_Event& event) {
     }
     const int primary = frame_.pointerHeld && fingerIsPrimary_ ? 1 : 0;
     frame_.extraTouches = std::max(fingers_ - primary, 0);
+}
+
+void SdlInput::SetKey(engine::KeyCode key, bool down) {
+    const auto index = static_cast<std::size_t>(key);
+    if (down) frame_.keysDown[index] = true;
+    frame_.keysHeld[index] = down;
 }
 
 void SdlInput::Poll(std::int64_t /*frame*/, engine::InputFrame& out) {

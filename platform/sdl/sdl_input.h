@@ -19,6 +19,8 @@ public:
     void SetSizes(int windowWidth, int windowHeight, int screenWidth, int screenHeight);
     // Folds one event into the frame being gathered.
     void Handle(const SDL_Event& event);
+    // A key pressed (down) or let go, from the keyboard or another device (a game controller).
+    void SetKey(engine::KeyCode key, bool down);
     // Hands over the gathered frame and starts the next one (held state carries on).
     void Poll(std::int64_t frame, engine::InputFrame& out) override;
 
