@@ -112,7 +112,14 @@ void DesktopWindow::ToggleFullscreen() {
     if (!full) NoteWindowedPlace();
     if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         engine::LogWarning(std::string("desktop: cannot switch full screen: ") + SDL_GetError());
+        return;
     }
+    // Not every window manager (nor none) gives the window its old size and place back.
+    if (full) {
+        SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
+    engine::LogInfo(full ? "desktop: full screen off" : "desktop: full screen");
 }
 
 DesktopWindow::~DesktopWindow() {
