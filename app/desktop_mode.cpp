@@ -26,6 +26,7 @@
 #include "game/headless/autoplay_bot.h"
 #include "game/loading_scene.h"
 #include "game/scene_registration.h"
+#include "game/song_import_job.h"
 #include "game/startup_objects.h"
 #include "platform/headless/input_script.h"
 #include "platform/sdl/desktop_window.h"
@@ -225,6 +226,8 @@ public:
             return 1;
         }
         const bool shot = window->Run();
+        // An import still running would hold the exit for as long as the song takes to chart.
+        SongImportJob::Cancel();
         engine::FrameLoop::Shutdown();
         engine::FrameLoop::Reset();
         window.reset();

@@ -76,7 +76,7 @@ void HeadlessAudioBackend::SetLoop(AudioVoiceId id, bool loop) {
 }
 
 void HeadlessAudioBackend::SetVolume(AudioVoiceId id, float volume) {
-    if (Voice* voice = Find(id)) voice->volume = std::clamp(volume, 0.0F, 1.0F);
+    if (Voice* voice = Find(id)) voice->volume = std::clamp(volume, 0.0F, kMaxVoiceGain);
 }
 
 bool HeadlessAudioBackend::IsPlaying(AudioVoiceId id) const {

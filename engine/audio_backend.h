@@ -25,6 +25,10 @@ namespace engine {
 // A voice's id: the voice table is a SlotTable, so an id of a destroyed voice finds nothing.
 using AudioVoiceId = SlotId;
 
+// A voice's volume runs from 0 to this: above 1 a quiet song is brought up to the others
+// (+12 dB at most).
+inline constexpr float kMaxVoiceGain = 4.0F;
+
 class AudioBackend {
 public:
     virtual ~AudioBackend() = default;

@@ -1,7 +1,5 @@
 #include "engine/audio_clip.h"
 
-#include <vorbis/vorbisfile.h>
-
 #include "engine/audio_stream.h"
 
 #include <algorithm>
@@ -14,86 +12,40 @@
 
 namespace engine {
 namespace {
-
-// libvorbisfile reads the bytes through these, from memory.
-struct MemoryStream {
-    std::span<const std::uint8_t> bytes;
-    std::size_t offset;
-};
-
-std::size_t ReadMemory(void* out, std::size_t size, std::size_t count, void* source) {
-    auto* stream = static_cast<MemoryStream*>(source);
-    if (size == 0) return 0;
-    const std::size_t items = std::min(count, (stream->bytes.size() - stream->offset) / size);
-    std::memcpy(out, stream->bytes.data() + stream->offset, items * size);
-    stream->offset += items * size;
-    return items;
-}
-
-int SeekMemory(void* source, ogg_int64_t offset, int whence) {
-    auto* stream = static_cast<MemoryStream*>(source);
-    const auto size = static_cast<ogg_int64_t>(stream->bytes.size());
-    ogg_int64_t target = offset;
-    if (whence == SEEK_CUR) target += static_cast<ogg_int64_t>(stream->offset);
-    if (whence == SEEK_END) target += size;
-    if (target < 0 || target > size) return -1;
-    stream->offset = static_cast<std::size_t>(target);
-    return 0;
-}
-
-long TellMemory(void* source) { return static_cast<long>(static_cast<MemoryStream*>(source)->offset); }
-
-const ov_callbacks kMemoryCallbacks = {ReadMemory, SeekMemory, nullptr, TellMemory};
-
 // About 23 minutes of 48 kHz stereo.
 constexpr std::size_t kMaxSamples = 128U << 20;
-
+constexpr std::size_t kChunkFrames = 4096;
 }  // namespace
 
+// Through the same stream decoder the songs play from, read to its end.
 std::shared_ptr<AudioClip> AudioClip::DecodeOggVorbis(std::span<const std::uint8_t> bytes, std::string name,
                                                       std::string* error) {
-    const auto fail = [&](const char* why) -> std::shared_ptr<AudioClip> {
-        if (error != nullptr) *error = "audio clip " + name + ": " + why;
+    const auto fail = [&](const std::string& why) -> std::shared_ptr<AudioClip> {
+        if (error != nullptr) *error = "audio clip " + why;
         return nullptr;
     };
-    if (bytes.empty()) return fail("no data");
-    MemoryStream stream{bytes, 0};
-    OggVorbis_File file{};
-    if (ov_open_callbacks(&stream, &file, nullptr, 0, kMemoryCallbacks) != 0) return fail("not an Ogg Vorbis stream");
-    const vorbis_info* info = ov_info(&file, -1);
-    if (info == nullptr || info->channels <= 0 || info->rate <= 0 || info->rate > INT_MAX) {
-        ov_clear(&file);
-        return fail("stream has no channels or no sample rate");
-    }
+    std::string why;
+    const std::unique_ptr<AudioStream> stream = AudioStream::Open(bytes, name, &why);
+    if (!stream) return fail(why);
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::move(name);
-    clip->channels = info->channels;
-    clip->frequency = static_cast<int>(info->rate);
-    bool damaged = false;
-    while (clip->samples.size() < kMaxSamples) {
-        float** planes = nullptr;
-        int section = 0;
-        const long frames = ov_read_float(&file, &planes, 4096, &section);
-        if (frames == OV_HOLE) continue;  // a gap in the stream; decoding goes on after it
-        if (frames < 0) {
-            damaged = true;
-            break;
-        }
-        if (frames == 0) break;
-        // A chained stream may change its channel count; keep to the first section's layout.
-        const vorbis_info* sectionInfo = ov_info(&file, section);
-        if (sectionInfo == nullptr || sectionInfo->channels != clip->channels) {
-            damaged = true;
-            break;
-        }
-        for (long frame = 0; frame < frames; ++frame) {
-            for (int channel = 0; channel < clip->channels; ++channel) clip->samples.push_back(planes[channel][frame]);
-        }
+    clip->channels = stream->channels();
+    clip->frequency = stream->frequency();
+    const auto channels = static_cast<std::size_t>(clip->channels);
+    if (static_cast<std::uint64_t>(stream->frames()) * channels >= kMaxSamples) {
+        return fail(clip->name + ": longer than allowed");
     }
-    ov_clear(&file);
-    if (clip->samples.size() >= kMaxSamples) return fail("longer than allowed");
-    if (clip->samples.empty()) return fail(damaged ? "damaged stream" : "stream holds no audio");
-    clip->frames = static_cast<int>(clip->samples.size() / static_cast<std::size_t>(clip->channels));
+    clip->samples.reserve(static_cast<std::size_t>(stream->frames()) * channels);
+    std::vector<std::int16_t> chunk(kChunkFrames * channels);
+    for (;;) {
+        const std::int64_t got = stream->Read(chunk);
+        if (got <= 0) break;
+        for (std::size_t i = 0; i < static_cast<std::size_t>(got) * channels; ++i)
+            clip->samples.push_back(static_cast<float>(chunk[i]) / 32768.0F);
+    }
+    if (clip->samples.empty())
+        return fail(clip->name + ": " + (stream->damaged() ? "damaged stream" : "stream holds no audio"));
+    clip->frames = static_cast<int>(clip->samples.size() / channels);
     return clip;
 }
 

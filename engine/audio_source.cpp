@@ -1,6 +1,7 @@
 #include "engine/audio_source.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/frame_loop.h"
@@ -39,7 +40,7 @@ AudioVoiceId AudioSource::Voice() {
     WatchExit();
     voice_ = backend_->CreateVoice();
     backend_->SetLoop(voice_, loop_);
-    backend_->SetVolume(voice_, volume_);
+    ApplyVolume();
     if (clip_) backend_->SetClip(voice_, clip_);
     return voice_;
 }
@@ -51,8 +52,31 @@ void AudioSource::EnsureFrameSystem() {
 
 void AudioSource::SetClip(std::shared_ptr<const AudioClip> clip) {
     clip_ = std::move(clip);
+    heldByAd_ = false;
     const AudioVoiceId voice = Voice();
     backend_->SetClip(voice, clip_);
+}
+
+void AudioSource::HoldIfHeld() {
+    if (!holding_) return;
+    backend_->Pause(voice_);
+    heldByAd_ = true;
+}
+
+void AudioSource::HoldAll(bool hold) {
+    if (holding_ == hold) return;
+    holding_ = hold;
+    for (AudioSource* source : RenderList<AudioSource>::All()) {
+        if (hold) {
+            if (source->isPlaying()) {
+                source->backend_->Pause(source->voice_);
+                source->heldByAd_ = true;
+            }
+        } else if (source->heldByAd_) {
+            source->heldByAd_ = false;
+            if (source->isPaused()) source->UnPause();
+        }
+    }
 }
 
 void AudioSource::Play() {
@@ -68,10 +92,12 @@ void AudioSource::Play() {
     EnsureFrameSystem();
     const AudioVoiceId voice = Voice();
     backend_->Play(voice);
+    HoldIfHeld();
     NoteJump();
 }
 
 void AudioSource::Pause() {
+    heldByAd_ = false;
     if (BackendOfVoice() != nullptr) backend_->Pause(voice_);
 }
 
@@ -79,10 +105,12 @@ void AudioSource::UnPause() {
     if (BackendOfVoice() == nullptr || !isActiveAndEnabled()) return;
     EnsureFrameSystem();
     backend_->Resume(voice_);
+    HoldIfHeld();
     NoteJump();
 }
 
 void AudioSource::Stop() {
+    heldByAd_ = false;
     if (BackendOfVoice() != nullptr) backend_->Stop(voice_);
 }
 
@@ -115,7 +143,22 @@ void AudioSource::SetLoop(bool loop) {
 
 void AudioSource::SetVolume(float volume) {
     volume_ = std::clamp(volume, 0.0f, 1.0f);
-    if (BackendOfVoice() != nullptr) backend_->SetVolume(voice_, volume_);
+    if (BackendOfVoice() != nullptr) ApplyVolume();
+}
+
+void AudioSource::SetGainDecibels(float decibels) {
+    gainDecibels_ = std::isfinite(decibels) ? decibels : 0.0f;
+    if (BackendOfVoice() != nullptr) ApplyVolume();
+}
+
+float AudioSource::outputVolume() const {
+    const AudioBackend* backend = BackendOfVoice();
+    return backend != nullptr ? backend->Volume(voice_) : 0.0f;
+}
+
+void AudioSource::ApplyVolume() {
+    const float gain = std::pow(10.0f, gainDecibels_ / 20.0f);
+    backend_->SetVolume(voice_, std::clamp(volume_ * gain, 0.0f, kMaxVoiceGain));
 }
 
 bool AudioSource::isPlaying() const {
@@ -129,10 +172,12 @@ bool AudioSource::isPaused() const {
 }
 
 void AudioSource::OnEnable() {
+    RenderList<AudioSource>::Add(*this);
     if (playOnAwake && clip_) Play();
 }
 
 void AudioSource::OnDisable() {
+    RenderList<AudioSource>::Remove(*this);
     // An inactive object makes no sound; it does not pick the song up again when re-activated.
     Stop();
 }

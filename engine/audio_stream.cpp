@@ -3,6 +3,7 @@
 #include <array>
 #include <fstream>
 
+#include "engine/audio_format.h"
 #include "engine/ogg_stream.h"
 #include "engine/sndfile_stream.h"
 
@@ -10,20 +11,12 @@ namespace engine {
 
 namespace {
 
-enum class Container { Unknown, Ogg, Flac, Mpeg };
-
 // The stored name says nothing reliable about a file; its first bytes do.
-Container Sniff(const std::filesystem::path& file) {
-    std::array<char, 4> head{};
+AudioContainer Sniff(const std::filesystem::path& file) {
+    std::array<std::uint8_t, 4> head{};
     std::ifstream in(file, std::ios::binary);
-    if (!in.read(head.data(), head.size())) return Container::Unknown;
-    const std::string_view magic(head.data(), head.size());
-    if (magic == "OggS") return Container::Ogg;
-    if (magic == "fLaC") return Container::Flac;
-    const auto first = static_cast<unsigned char>(head[0]);
-    const auto second = static_cast<unsigned char>(head[1]);
-    if (magic.substr(0, 3) == "ID3" || (first == 0xFF && (second & 0xE0) == 0xE0)) return Container::Mpeg;
-    return Container::Unknown;
+    if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return AudioContainer::Unknown;
+    return SniffAudioContainer(head);
 }
 
 }  // namespace
@@ -32,12 +25,18 @@ std::unique_ptr<AudioStream> AudioStream::Open(const std::filesystem::path& file
     std::error_code code;
     if (!std::filesystem::is_regular_file(file, code)) return Refuse(file, "no such file", error);
     switch (Sniff(file)) {
-        case Container::Ogg: return OggStream::Open(file, error);
-        case Container::Flac:
-        case Container::Mpeg: return SndfileStream::Open(file, error);
-        case Container::Unknown: break;
+        case AudioContainer::Ogg: return OggStream::Open(file, error);
+        case AudioContainer::Flac:
+        case AudioContainer::Mpeg: return SndfileStream::Open(file, error);
+        case AudioContainer::Unknown: break;
     }
     return Refuse(file, "not an Ogg Vorbis, FLAC or MP3 stream", error);
+}
+
+std::unique_ptr<AudioStream> AudioStream::Open(std::span<const std::uint8_t> bytes, std::string_view name,
+                                               std::string* error) {
+    if (SniffAudioContainer(bytes) == AudioContainer::Ogg) return OggStream::Open(bytes, name, error);
+    return Refuse(std::filesystem::path(name), "not an Ogg Vorbis stream", error);
 }
 
 std::nullptr_t AudioStream::Refuse(const std::filesystem::path& file, std::string_view why, std::string* error) {

@@ -17,6 +17,10 @@ public:
     // (naming the file) when it is missing or not a playable mono or stereo stream.
     [[nodiscard]] static std::unique_ptr<AudioStream> Open(const std::filesystem::path& file,
                                                            std::string* error = nullptr);
+    // The same over bytes in memory, which must outlive the stream; `name` stands for the file
+    // in errors. Ogg Vorbis only: what downloads and packed assets carry.
+    [[nodiscard]] static std::unique_ptr<AudioStream> Open(std::span<const std::uint8_t> bytes, std::string_view name,
+                                                           std::string* error = nullptr);
     virtual ~AudioStream() = default;
     AudioStream(const AudioStream&) = delete;
     AudioStream& operator=(const AudioStream&) = delete;

@@ -27,4 +27,9 @@ std::vector<std::filesystem::path> TakeDroppedFiles() {
     return taken;
 }
 
+bool HasDroppedFiles() {
+    const std::scoped_lock guard(Lock());
+    return !Pending().empty();
+}
+
 }  // namespace engine

@@ -8,5 +8,6 @@ namespace engine {
 
 void AddDroppedFile(std::filesystem::path path);
 [[nodiscard]] std::vector<std::filesystem::path> TakeDroppedFiles();
+[[nodiscard]] bool HasDroppedFiles();
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/audio_source.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/music_clock.h"
@@ -74,7 +75,15 @@ void FrameLoop::RunFrames(std::int64_t frames) {
 void FrameLoop::SetSuspended(bool suspended) {
     if (suspended_ == suspended) return;
     suspended_ = suspended;
-    MusicClock::OnSuspended(suspended);
+    // The song the game runs on is paused by its clock first, so the clock re-bases when the
+    // song goes on; every other sound (previews, effects) is held by the audio sources.
+    if (suspended) {
+        MusicClock::OnSuspended(true);
+        AudioSource::HoldAll(true);
+    } else {
+        AudioSource::HoldAll(false);
+        MusicClock::OnSuspended(false);
+    }
     World::SendApplicationPause(suspended);
 }
 
@@ -91,6 +100,7 @@ void FrameLoop::Reset() {
     Input::Reset();
     Time::Reset();
     MusicClock::Reset();
+    AudioSource::HoldAll(false);
     systems_.clear();
     clock_ = std::make_unique<FixedStepClock>();
     suspended_ = false;

@@ -5,12 +5,46 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 
 namespace engine {
+
+namespace {
+// libvorbisfile reads bytes in memory through these.
+struct MemorySource {
+    std::span<const std::uint8_t> bytes;
+    std::size_t offset = 0;
+};
+
+std::size_t ReadMemory(void* out, std::size_t size, std::size_t count, void* source) {
+    auto* memory = static_cast<MemorySource*>(source);
+    if (size == 0) return 0;
+    const std::size_t items = std::min(count, (memory->bytes.size() - memory->offset) / size);
+    std::memcpy(out, memory->bytes.data() + memory->offset, items * size);
+    memory->offset += items * size;
+    return items;
+}
+
+int SeekMemory(void* source, ogg_int64_t offset, int whence) {
+    auto* memory = static_cast<MemorySource*>(source);
+    const auto size = static_cast<ogg_int64_t>(memory->bytes.size());
+    ogg_int64_t target = offset;
+    if (whence == SEEK_CUR) target += static_cast<ogg_int64_t>(memory->offset);
+    if (whence == SEEK_END) target += size;
+    if (target < 0 || target > size) return -1;
+    memory->offset = static_cast<std::size_t>(target);
+    return 0;
+}
+
+long TellMemory(void* source) { return static_cast<long>(static_cast<MemorySource*>(source)->offset); }
+
+const ov_callbacks kMemoryCallbacks = {ReadMemory, SeekMemory, nullptr, TellMemory};
+}  // namespace
 
 struct OggStream::File {
     OggVorbis_File vorbis{};
     bool open = false;
+    MemorySource memory;  // the bytes read from, for a stream opened in memory
     ~File() {
         if (open) ov_clear(&vorbis);
     }
@@ -29,6 +63,25 @@ std::unique_ptr<OggStream> OggStream::Open(const std::filesystem::path& file, st
         return Refuse(file, "not an Ogg Vorbis stream", error);
     }
     stream->file_->open = true;
+    return Start(std::move(stream), file, error);
+}
+
+std::unique_ptr<OggStream> OggStream::Open(std::span<const std::uint8_t> bytes, std::string_view name,
+                                           std::string* error) {
+    const std::filesystem::path file(name);
+    if (bytes.empty()) return Refuse(file, "no data", error);
+    std::unique_ptr<OggStream> stream(new OggStream());
+    stream->file_ = std::make_unique<File>();
+    stream->file_->memory = {bytes, 0};
+    if (ov_open_callbacks(&stream->file_->memory, &stream->file_->vorbis, nullptr, 0, kMemoryCallbacks) != 0) {
+        return Refuse(file, "not an Ogg Vorbis stream", error);
+    }
+    stream->file_->open = true;
+    return Start(std::move(stream), file, error);
+}
+
+std::unique_ptr<OggStream> OggStream::Start(std::unique_ptr<OggStream> stream, const std::filesystem::path& file,
+                                            std::string* error) {
     OggVorbis_File& vorbis = stream->file_->vorbis;
     const vorbis_info* info = ov_info(&vorbis, -1);
     if (info == nullptr || info->channels < 1 || info->channels > 2 || info->rate <= 0 || info->rate > INT_MAX) {

@@ -12,6 +12,9 @@ public:
     // mono or stereo Ogg Vorbis stream.
     [[nodiscard]] static std::unique_ptr<OggStream> Open(const std::filesystem::path& file,
                                                          std::string* error = nullptr);
+    // From bytes in memory that outlive the stream; `name` stands for the file in errors.
+    [[nodiscard]] static std::unique_ptr<OggStream> Open(std::span<const std::uint8_t> bytes, std::string_view name,
+                                                         std::string* error = nullptr);
     ~OggStream() override;
     OggStream(const OggStream&) = delete;
     OggStream& operator=(const OggStream&) = delete;
@@ -21,6 +24,9 @@ public:
 
 private:
     OggStream() = default;
+    // Checks the opened stream: mono or stereo, one stream, some audio, a start that decodes.
+    [[nodiscard]] static std::unique_ptr<OggStream> Start(std::unique_ptr<OggStream> stream,
+                                                          const std::filesystem::path& file, std::string* error);
     struct File;
     std::unique_ptr<File> file_;
 };

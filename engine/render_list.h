@@ -1,6 +1,7 @@
 #pragma once
-// The live, enabled drawables of one kind. A drawable joins in OnEnable and leaves in OnDisable,
-// so a renderer walks only what can be seen and a headless run pays one push per enable.
+// The live, enabled components of one kind (drawables, audio sources). One joins in OnEnable and
+// leaves in OnDisable, so a renderer walks only what can be seen and a headless run pays one push
+// per enable.
 #include <cstddef>
 #include <vector>
 

@@ -51,10 +51,10 @@ constexpr std::array<std::pair<std::string_view, TextAnchor>, 9> kAlignments{{
     {"lowerRight", TextAnchor::LowerRight},
 }};
 
-constexpr std::array<std::string_view, 25> kNodeKeys{
-    "name",         "anchor", "anchorMin", "anchorMax", "pivot",   "size",        "offset",    "scale", "active",
-    "picture",      "color",  "fill",      "raycast",   "text",    "fontSize",    "textColor", "align", "outline",
-    "outlineColor", "button", "default",   "children",  "comment", "pictureNote", "behind"};
+constexpr std::array<std::string_view, 26> kNodeKeys{
+    "name",         "anchor",   "anchorMin", "anchorMax", "pivot",    "size",     "offset",      "scale", "active",
+    "picture",      "color",    "fill",      "raycast",   "text",     "fontSize", "textColor",   "align", "outline",
+    "outlineColor", "ellipsis", "button",    "default",   "children", "comment",  "pictureNote", "behind"};
 
 class NodeReader {
 public:
@@ -90,6 +90,7 @@ public:
         if (node.fontSize && *node.fontSize <= 0) Child("fontSize").Fail("must be above 0");
         ReadColor("textColor", node.textColor);
         ReadOptional("outline", node.outline);
+        ReadOptional("ellipsis", node.ellipsis);
         ReadColor("outlineColor", node.outlineColor);
         if (value.contains("align")) {
             std::string name;
@@ -288,7 +289,7 @@ void ApplyLayout(GameObject& object, const LayoutNode& node) {
             if (!node.raycast) image.raycastTarget = false;
         }
     }
-    if (node.text || node.fontSize || node.textColor || node.align || node.outline) {
+    if (node.text || node.fontSize || node.textColor || node.align || node.outline || node.ellipsis) {
         auto& text = Ensure<Text>(object);
         if (node.text) text.text = *node.text;
         if (node.fontSize) text.fontSize = *node.fontSize;
@@ -296,6 +297,7 @@ void ApplyLayout(GameObject& object, const LayoutNode& node) {
         if (node.align) text.alignment = *node.align;
         if (node.outline) text.outlineWidth = *node.outline;
         if (node.outlineColor) text.outlineColor = *node.outlineColor;
+        if (node.ellipsis) text.ellipsis = *node.ellipsis;
         // A label only shows; a press on it belongs to what lies under it.
         if (!node.raycast) text.raycastTarget = false;
     }

@@ -8,7 +8,7 @@
 //
 // Node keys: name (required), anchor (a preset name or [minX, minY, maxX, maxY]), anchorMin,
 // anchorMax, pivot, size, offset, scale, active, picture, color, fill, raycast, text, fontSize,
-// textColor, align, outline, outlineColor, button, default, behind (a created node goes first
+// textColor, align, outline, outlineColor, ellipsis, button, default, behind (a created node goes first
 // among its siblings, so it is drawn under them), children. Anchor presets:
 // center, top, bottom, left, right, topLeft, topRight, bottomLeft, bottomRight, stretch,
 // stretchTop, stretchBottom, stretchMiddle, stretchLeft, stretchRight.
@@ -46,6 +46,7 @@ struct LayoutNode {
     std::optional<TextAnchor> align;
     std::optional<float> outline;
     std::optional<Color> outlineColor;
+    std::optional<bool> ellipsis;  // cut a too-long line with "…" instead of shrinking it
     bool button = false;
     bool isDefault = false;  // the button Enter and Space press
     bool behind = false;

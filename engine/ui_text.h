@@ -28,6 +28,8 @@ public:
     TextAnchor alignment = TextAnchor::MiddleCenter;
     // Text wider than the rectangle is drawn smaller until it fits, rather than cut off.
     bool shrinkToFit = true;
+    // Instead: a line wider than the rectangle is cut at full size, an ellipsis after it (names).
+    bool ellipsis = false;
     // An outline around the glyphs (width in pixels per em of 48), for text over a busy picture.
     Color outlineColor = Color::clear();
     float outlineWidth = 0;

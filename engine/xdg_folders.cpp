@@ -110,6 +110,10 @@ void MoveOverOnce(XdgState& state) {
     if (!config.empty() && config != data) {
         MoveGroup({data / "settings.db", data / "settings.db-wal", data / "settings.db-shm"}, config);
     }
+    // The font atlas's baked cache can be made again: it belongs in the cache folder.
+    if (const std::filesystem::path cache = Resolve(state.cache); !cache.empty() && cache != data) {
+        MoveGroup({data / "font-cache"}, cache);
+    }
     if (records.empty() || records == data) return;
     std::error_code ec;
     std::vector<std::filesystem::path> found;

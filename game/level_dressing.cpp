@@ -53,6 +53,18 @@ void LevelDressing::Dress(engine::GameObject& object, const Model& model, const 
     }
 }
 
+void LevelDressing::AddOccluderFade(engine::GameObject& object) {
+    std::vector<engine::MeshRenderer*> renderers;
+    object.GetComponentsInChildren(renderers, true);
+    auto& fade = object.AddComponent<OccluderFade>();
+    for (engine::MeshRenderer* renderer : renderers) {
+        if (!renderer->material) continue;
+        std::shared_ptr<const FadeSteps>& steps = fadeSteps_[renderer->material.get()];
+        if (!steps) steps = std::make_shared<const FadeSteps>(MakeFadeSteps(renderer->material));
+        fade.parts.push_back({engine::Handle<engine::MeshRenderer>(renderer), steps});
+    }
+}
+
 void LevelDressing::AddParticles(engine::GameObject& effect, const std::string& name) const {
     const auto found = look_.effects.find(name);
     if (found == look_.effects.end()) return;

@@ -10,6 +10,7 @@
 #include "engine/material.h"
 #include "game/level_look.h"
 #include "game/level_models.h"
+#include "game/occluder_fade.h"
 
 namespace starhop {
 
@@ -22,6 +23,9 @@ public:
                                                                    const std::string& road = {});
     // Adds a mesh renderer per part to `object`.
     void Dress(engine::GameObject& object, const Model& model, const std::string& road = {});
+    // Makes `object` fade while it stands between the camera and the runner: every mesh renderer
+    // below it (also inactive ones) with the see-through copies of its material.
+    void AddOccluderFade(engine::GameObject& object);
     // Adds a child with a particle system per layer of the effect's look (none when it has none).
     void AddParticles(engine::GameObject& effect, const std::string& name) const;
     // The light, the environment and the world bend's look, on objects of the scene being built.
@@ -33,6 +37,7 @@ private:
     const LevelLook& look_;
     const ThemeLook& theme_;
     std::map<std::string, std::shared_ptr<const engine::Material>> materials_;
+    std::map<const engine::Material*, std::shared_ptr<const FadeSteps>> fadeSteps_;
 };
 
 }  // namespace starhop

@@ -44,8 +44,10 @@ void StyleLevelHud(engine::GameObject& canvasObject, engine::Image& hopLabel, co
     if (engine::GameObject* timer = engine::FindWidget(canvasObject, "PanelContinue/Timer")) {
         timer->AddComponent<ReviveCountdown>().label = FindWidgetComponent<engine::Text>(*timer, "Seconds");
     }
-    if (engine::GameObject* hint = engine::FindWidget(canvasObject, "StartPanel/SteerHint"))
-        hint->AddComponent<SteerHint>();
+    engine::GameObject* startPanel = engine::FindWidget(canvasObject, "StartPanel");
+    if (engine::GameObject* hint = engine::FindWidget(canvasObject, "StartPanel/SteerHint"); hint && startPanel) {
+        startPanel->AddComponent<SteerHint>().hint = engine::Handle<engine::GameObject>(hint);
+    }
     canvasObject.AddComponent<FPSDisplay>();
 }
 

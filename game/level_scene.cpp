@@ -15,6 +15,7 @@
 #include "game/level_models.h"
 #include "game/level_templates.h"
 #include "game/milestone_sign_look.h"
+#include "game/occluder_fade.h"
 #include "game/run_end_ad_offer.h"
 #include "game/scene_nodes.h"
 #include "game/squash_stretch.h"
@@ -30,6 +31,7 @@
 #include "level/scroll_road_controller.h"
 #include "level/sprite_renderer.h"
 #include "screens/canvas_controller.h"
+#include "screens/hide_while_shown.h"
 #include "screens/pause_controller.h"
 
 namespace starhop {
@@ -54,6 +56,7 @@ void DressMilestoneSign(LevelDressing& dressing, SpriteRenderer& sign) {
     engine::GameObject& percent = engine::GameObject::Create("Percent", &board.transform());
     percent.transform().SetLocalPosition({0.3F, 0, 0});
     dressing.Dress(percent, LevelModels::Get().percentSign);
+    dressing.AddOccluderFade(board);
 }
 
 engine::GameObject& Child(const char* name, engine::GameObject& parent, bool active = true) {
@@ -180,6 +183,7 @@ void BuildLevelScene(const GameContent& content) {
     bodyBox.center = tuning.runner.body.center.v();
     bodyBox.size = tuning.runner.body.size.v();
     bodyBox.SetEnabled(false);
+    OccluderFade::Watch(HandleOf(bodyBox));
     body.AddComponent<engine::Animator>(templates->BodyController());
     engine::GameObject& shadow = Child("Shadow", runnerObject);
     if (dressing) {
@@ -266,8 +270,12 @@ void BuildLevelScene(const GameContent& content) {
     noVideo.fontSize = 40;
     noVideo.gameObject().SetActive(false);
     canvas.noVideoNote = engine::Handle<engine::GameObject>(&noVideo.gameObject());
+    // The result card hides the running game's progress bar standing over its top edge.
+    endgame.AddComponent<HideWhileShown>().hidden.emplace_back(&progress);
     BuildPausePanel(canvasObject);
     auto& labelImage = Widget<engine::Image>("ImgPerfect", canvasObject);
+    // Drawn with the running game, under the continue, result and pause panels and their scrims.
+    labelImage.transform().SetSiblingIndex(gamePlay.transform().GetSiblingIndex() + 1);
     StyleLevelHud(canvasObject, labelImage, tuning.perfect, tuning.good);
     labelImage.gameObject().SetActive(false);
 

@@ -94,7 +94,10 @@ engine::Prefab LevelTemplates::Flycam(const std::string& name) const {
                 flycam.AddComponent<FlycamController>();
                 AddBox(flycam, tuning_.items.flycam);
                 engine::GameObject& drone = engine::GameObject::Create("Drone", &flycam.transform());
-                if (dressing_ != nullptr) dressing_->Dress(drone, LevelModels::Get().flycam);
+                if (dressing_ != nullptr) {
+                    dressing_->Dress(drone, LevelModels::Get().flycam);
+                    dressing_->AddOccluderFade(flycam);
+                }
                 return flycam;
             }};
 }
@@ -105,7 +108,10 @@ engine::Prefab LevelTemplates::Car(const std::string& name) const {
                 car.AddComponent<CarController>();
                 AddBox(car, tuning_.items.car);
                 engine::GameObject& body = engine::GameObject::Create("Body", &car.transform());
-                if (dressing_ != nullptr) DressVehicle(body, name);
+                if (dressing_ != nullptr) {
+                    DressVehicle(body, name);
+                    dressing_->AddOccluderFade(car);
+                }
                 return car;
             }};
 }

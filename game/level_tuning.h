@@ -85,8 +85,9 @@ struct LevelTuning {
     float posYSpawnStar = 1.5F;
     float posXSpawnObstacles = 2;
     float spaceStarObstacles = 0.35F;
-    // The progress widget's anchored position on the HUD, in pixels.
-    Vec3Value progressPosition{540, 1800, 0};
+    // The progress widget's anchored position on the HUD in reference units, from the middle of
+    // the bottom edge (centred like the score in any window shape).
+    Vec3Value progressPosition{0, 1800, 0};
     std::string perfect = "label_perfect.png";
     std::string good = "label_good.png";
     std::vector<std::string> percentSprite{"percent_20.png", "percent_40.png", "percent_60.png", "percent_80.png"};

@@ -33,6 +33,10 @@ SettingsPanel& BuildSettingsPanel(engine::GameObject& canvas) {
     engine::Button& quality = PanelButton("BtnQuality", "QUALITY: AUTO", card, -100);
     CallOn(quality.onClick, handle, &SettingsPanel::btnQualityClick);
     panel.txtQuality = HandleOf(*quality.transform().GetChild(0)->gameObject().GetComponent<engine::Text>());
+    PanelLabel("FrameRateLabel", card, {-200, -180}, "FRAME RATE");
+    engine::Button& frameRate = PanelButton("BtnFrameRate", "OFF", card, -180);
+    panel.txtFrameRate = FindWidgetComponent<engine::Text>(frameRate.gameObject(), "Caption");
+    CallOn(frameRate.onClick, handle, &SettingsPanel::btnFrameRateClick);
     CallOn(PanelButton("BtnTiming", "AUDIO TIMING", card, -260).onClick, handle, &SettingsPanel::btnTimingClick);
     CallOn(PanelButton("BtnClose", "CLOSE", card, -420).onClick, handle, &SettingsPanel::Close);
     object.SetActive(false);

@@ -11,11 +11,12 @@ namespace starhop {
 namespace {
 struct State {
     std::mutex lock;
-    std::jthread worker;  // joined when a new import starts, or at exit
     std::atomic<bool> busy{false};
     std::atomic<float> progress{0};
     std::filesystem::path file;                // guarded by lock
     std::optional<SongImportOutcome> outcome;  // guarded by lock
+    // Last, so that at exit it is stopped and joined before what it writes to is destroyed.
+    std::jthread worker;
 };
 
 State& Job() {
@@ -34,14 +35,14 @@ bool SongImportJob::Start(const std::filesystem::path& file, std::filesystem::pa
         job.outcome.reset();
     }
     job.progress = 0;
-    job.worker = std::jthread([file, libraryFolder = std::move(libraryFolder)] {
+    job.worker = std::jthread([file, libraryFolder = std::move(libraryFolder)](const std::stop_token& stop) {
         State& state = Job();
         SongImportOutcome outcome;
         outcome.file = file;
         try {
             UserLibrary library(libraryFolder);
-            outcome.result =
-                library.Import({file, "", Difficulty::Normal}, [](float fraction) { Job().progress = fraction; });
+            outcome.result = library.Import(
+                {file, "", Difficulty::Normal}, [](float fraction) { Job().progress = fraction; }, stop);
         } catch (const ImportError& error) {
             outcome.error = error.what();
         } catch (const std::exception& error) {  // out of memory and the like: still a clean failure
@@ -76,6 +77,13 @@ std::optional<SongImportOutcome> SongImportJob::TakeOutcome() {
 void SongImportJob::Wait() {
     State& job = Job();
     while (job.busy) std::this_thread::yield();
+}
+
+void SongImportJob::Cancel() {
+    State& job = Job();
+    if (!job.worker.joinable()) return;
+    job.worker.request_stop();
+    job.worker.join();
 }
 
 }  // namespace starhop

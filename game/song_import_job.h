@@ -1,7 +1,7 @@
 #pragma once
 // One import at a time, off the main thread: the song list starts it for a dropped file and
 // polls its progress and outcome each frame. The worker outlives a scene change (the next song
-// list picks up the outcome) and is joined when the program ends.
+// list picks up the outcome); quitting cancels it (its part files go with it) and waits for it.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -26,8 +26,10 @@ public:
     [[nodiscard]] static std::filesystem::path File();
     // The outcome of the import that ended, once; nullopt while busy or when taken already.
     [[nodiscard]] static std::optional<SongImportOutcome> TakeOutcome();
-    // Waits for the running import; for tests and shutdown.
+    // Waits for the running import; for tests.
     static void Wait();
+    // Asks the running import to stop and waits until it has; its outcome says it was cancelled.
+    static void Cancel();
 };
 
 }  // namespace starhop

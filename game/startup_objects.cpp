@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/text_assets.h"
 #include "level/sound_manager.h"
+#include "screens/fps_display.h"
 #include "services/analytic_service.h"
 #include "services/apps_flyer_service.h"
 #include "services/firebase_manager.h"
@@ -17,12 +18,30 @@
 
 namespace starhop {
 
+namespace {
+std::string FrameRateAnswer() { return FPSDisplay::Shown() ? "Frame-rate overlay on" : "Frame-rate overlay off"; }
+
+// The game's own switches beside the console's commands.
+void AddGameCommands(console::CommandRegistry& registry) {
+    registry.Add("Fps", "Show or hide the frame-rate overlay in levels (the choice is kept)", [] {
+        FPSDisplay::SetShown(!FPSDisplay::Shown());
+        return FrameRateAnswer();
+    });
+    registry.Add("Fps", console::CommandParameter{"on|off"}, "Show (on) or hide (off) the frame-rate overlay",
+                 [](const std::string& value) {
+                     if (value != "on" && value != "off") return std::string("Fps takes on or off");
+                     FPSDisplay::SetShown(value == "on");
+                     return FrameRateAnswer();
+                 });
+}
+}  // namespace
+
 void EnsureStartupServices() {
     if (engine::FindFirstObjectByType<GameInitialManager>() != nullptr) return;
     engine::World::BuildScope scope;
 
     engine::GameObject& console = engine::GameObject::Create("GMCommand");
-    console.AddComponent<DeveloperConsole>();
+    AddGameCommands(console.AddComponent<DeveloperConsole>().registry());
     engine::DontDestroyOnLoad(console);
 
     engine::GameObject& services = engine::GameObject::Create("Services");

@@ -3,11 +3,18 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <limits>
 #include <memory>
 #include <system_error>
 
+#include "engine/audio_format.h"
 #include "import/import_error.h"
+#include "import/loudness.h"
 
 namespace starhop {
 
@@ -16,6 +23,53 @@ namespace {
 constexpr sf_count_t kChunkFrames = 4096;
 // libsndfile's 0..1 scale onto FLAC's levels: the fastest, since the file is only kept, not sent.
 constexpr double kFlacCompression = 0.0;
+constexpr double kTargetLufs = -14;
+constexpr double kPeakCeilingDb = -1;
+// A gain past these would only lift noise or crush a song mastered very hot.
+constexpr double kLeastGainDb = -20;
+constexpr double kMostGainDb = 12;
+// A file whose header promises this much more than it holds is reported as cut short.
+constexpr double kShortfallSeconds = 0.5;
+constexpr std::size_t kTailBytes = 1 << 16;
+
+std::string MinutesSeconds(double seconds) {
+    const long whole = std::lround(std::max(0.0, seconds));
+    char text[32];
+    std::snprintf(text, sizeof(text), "%ld:%02ld", whole / 60, whole % 60);
+    return text;
+}
+
+// The first bytes of the formats libsndfile reads. A file that starts with none of them is no
+// audio, whatever its name says; without this check libsndfile hands it to its MP3 decoder as
+// a last guess, which prints its complaints on stderr.
+bool HasAudioHeader(const std::uint8_t* bytes, std::size_t size) {
+    const auto starts = [&](std::size_t at, std::string_view magic) {
+        return size >= at + magic.size() && std::memcmp(bytes + at, magic.data(), magic.size()) == 0;
+    };
+    for (const std::string_view magic : {"OggS", "fLaC", "RIFF", "RIFX", "RF64", "FORM", "ID3", ".snd", "dns.", "caff",
+                                         "riff", "wvpk", "Creative Voice", "2BIT", "NIST", "IMPM"}) {
+        if (starts(0, magic)) return true;
+    }
+    // An MPEG audio frame: eleven set sync bits, then a layer other than "reserved".
+    for (std::size_t i = 0; i + 1 < size && i < 4096; ++i) {
+        if (bytes[i] == 0xFF && (bytes[i + 1] & 0xE0) == 0xE0 && (bytes[i + 1] & 0x06) != 0) return true;
+    }
+    return false;
+}
+
+// Whether an Ogg file's last page carries the end-of-stream mark: a cut file ends without it.
+bool OggEndsWhole(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return true;
+    const auto size = static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg()));
+    const std::size_t take = std::min(size, kTailBytes);
+    std::string tail(take, '\0');
+    in.seekg(static_cast<std::streamoff>(size - take));
+    in.read(tail.data(), static_cast<std::streamsize>(take));
+    const std::size_t page = tail.rfind("OggS");
+    if (page == std::string::npos || page + 6 > tail.size()) return false;
+    return (static_cast<unsigned char>(tail[page + 5]) & 0x04) != 0;
+}
 
 struct SndfileCloser {
     void operator()(SNDFILE* file) const { sf_close(file); }
@@ -73,17 +127,14 @@ std::string FormatName(int format) {
 void ChooseStoredForm(int format, bool keepCompressed, DecodedAudio& audio) {
     const int container = format & SF_FORMAT_TYPEMASK;
     const int encoding = format & SF_FORMAT_SUBMASK;
-    audio.keptAsIs = keepCompressed;
-    if (container == SF_FORMAT_OGG && encoding == SF_FORMAT_VORBIS) {
-        audio.storedExtension = ".ogg";
-    } else if (container == SF_FORMAT_MPEG) {
-        audio.storedExtension = ".mp3";
-    } else if (container == SF_FORMAT_FLAC) {
-        audio.storedExtension = ".flac";
-    } else {
-        audio.keptAsIs = false;
-    }
-    if (!audio.keptAsIs) audio.storedExtension = ".flac";
+    engine::AudioContainer streamed = engine::AudioContainer::Unknown;
+    if (container == SF_FORMAT_OGG && encoding == SF_FORMAT_VORBIS) streamed = engine::AudioContainer::Ogg;
+    if (container == SF_FORMAT_MPEG) streamed = engine::AudioContainer::Mpeg;
+    if (container == SF_FORMAT_FLAC) streamed = engine::AudioContainer::Flac;
+    const engine::AudioFormat* kept = engine::FindAudioFormat(streamed);
+    audio.keptAsIs = keepCompressed && kept != nullptr;
+    audio.storedExtension = std::string(
+        audio.keptAsIs ? kept->extension : engine::FindAudioFormat(engine::AudioContainer::Flac)->extension);
 }
 
 // FLAC holds 8, 16 or 24 bits; deeper or floating-point sources keep 24.
@@ -132,7 +183,7 @@ private:
 };
 
 DecodedAudio Decode(SNDFILE* file, const SF_INFO& info, std::string_view name, const std::filesystem::path& flacOutput,
-                    const ImportProgress& progress, bool keepCompressed) {
+                    const ImportProgress& progress, bool keepCompressed, const std::stop_token& stop) {
     if (info.channels <= 0 || info.samplerate <= 0)
         throw ImportError(std::string(name) + ": no audio channels in the file");
     if (info.channels > 2) {
@@ -159,10 +210,13 @@ DecodedAudio Decode(SNDFILE* file, const SF_INFO& info, std::string_view name, c
     int summed = 0;
     std::int64_t frames = 0;
     float reported = 0;
+    LoudnessMeter loudness(info.channels, info.samplerate);
     for (;;) {
+        if (stop.stop_requested()) throw ImportCancelled(std::string(name) + ": the import was cancelled");
         const sf_count_t got = sf_readf_float(file, chunk.data(), kChunkFrames);
         if (got <= 0) break;
         if (writer) writer->Write(chunk.data(), got, name);
+        loudness.Add(chunk.data(), static_cast<std::size_t>(got));
         const auto count = static_cast<std::size_t>(got);
         for (std::size_t f = 0; f < count; ++f) {
             for (std::size_t c = 0; c < channels; ++c) sum += chunk[f * channels + c];
@@ -181,11 +235,23 @@ DecodedAudio Decode(SNDFILE* file, const SF_INFO& info, std::string_view name, c
             }
         }
     }
-    if (sf_error(file) != SF_ERR_NO_ERROR) {
+    audio.sourceFrames = frames;
+    const double whole = audio.seconds();
+    const bool lengthKnown = info.frames > 0 && info.frames < SF_COUNT_MAX;
+    const bool shortOfHeader =
+        lengthKnown && static_cast<double>(info.frames - frames) > kShortfallSeconds * info.samplerate;
+    if (sf_error(file) != SF_ERR_NO_ERROR && frames == 0) {
         throw ImportError(std::string(name) + ": the audio data is damaged (" + sf_strerror(file) + ")");
     }
-    audio.sourceFrames = frames;
+    if (shortOfHeader) {
+        audio.damage = "the file ends after " + MinutesSeconds(whole) + " of " +
+                       MinutesSeconds(static_cast<double>(info.frames) / info.samplerate);
+    } else if (sf_error(file) != SF_ERR_NO_ERROR) {
+        audio.damage = "the audio data is damaged after " + MinutesSeconds(whole) + " (" + sf_strerror(file) + ")";
+    }
     if (frames == 0 || audio.mono.empty()) throw ImportError(std::string(name) + ": the file holds no audio samples");
+    audio.loudnessLufs = loudness.IntegratedLufs();
+    audio.truePeakDb = loudness.TruePeakDb();
     if (writer) writer->Close(name);
     if (progress) progress(1.0F);
     return audio;
@@ -193,30 +259,65 @@ DecodedAudio Decode(SNDFILE* file, const SF_INFO& info, std::string_view name, c
 
 }  // namespace
 
-DecodedAudio DecodeAudioFile(const std::filesystem::path& path, const std::filesystem::path& flacOutput,
-                             const ImportProgress& progress, bool keepCompressed) {
+float LoudnessGainDb(const DecodedAudio& audio) {
+    if (!std::isfinite(audio.loudnessLufs)) return 0;
+    double gain = kTargetLufs - audio.loudnessLufs;
+    if (std::isfinite(audio.truePeakDb)) gain = std::min(gain, kPeakCeilingDb - audio.truePeakDb);
+    return static_cast<float>(std::round(std::clamp(gain, kLeastGainDb, kMostGainDb) * 100) / 100);
+}
+
+void RequireRegularFile(const std::filesystem::path& path) {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
     if (!std::filesystem::exists(status)) throw ImportError(path.string() + ": no such file");
     if (std::filesystem::is_directory(status)) throw ImportError(path.string() + ": is a folder, not an audio file");
+    if (!std::filesystem::is_regular_file(status)) {
+        throw ImportError(path.string() + ": is a device, pipe or socket, not an audio file");
+    }
+}
+
+DecodedAudio DecodeAudioFile(const std::filesystem::path& path, const std::filesystem::path& flacOutput,
+                             const ImportProgress& progress, bool keepCompressed, const std::stop_token& stop) {
+    RequireRegularFile(path);
+    std::array<std::uint8_t, 4096> head{};
+    std::size_t headSize = 0;
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) throw ImportError(path.string() + ": cannot be read");
+        in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+        headSize = static_cast<std::size_t>(in.gcount());
+    }
+    if (!HasAudioHeader(head.data(), headSize)) {
+        throw ImportError(path.string() +
+                          ": not an audio file this game can read (it starts with no Ogg, FLAC, WAV, AIFF or MP3 "
+                          "header); Ogg Vorbis, MP3, FLAC and WAV are");
+    }
     SF_INFO info{};
     SndfileHandle file(sf_open(path.c_str(), SFM_READ, &info));
     if (!file) {
         throw ImportError(path.string() + ": not an audio file this game can read (" + sf_strerror(nullptr) +
                           "); Ogg Vorbis, MP3, FLAC and WAV are");
     }
-    return Decode(file.get(), info, path.string(), flacOutput, progress, keepCompressed);
+    DecodedAudio audio = Decode(file.get(), info, path.string(), flacOutput, progress, keepCompressed, stop);
+    if (audio.damage.empty() && (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG && !OggEndsWhole(path)) {
+        audio.damage =
+            "the file ends after " + MinutesSeconds(audio.seconds()) + " without its end mark: it is cut short";
+    }
+    return audio;
 }
 
 DecodedAudio DecodeAudioBytes(std::span<const std::uint8_t> bytes, std::string_view name) {
     MemoryFile memory{bytes, 0};
     SF_VIRTUAL_IO io{MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell};
+    if (!HasAudioHeader(bytes.data(), bytes.size())) {
+        throw ImportError(std::string(name) + ": not an audio file this game can read (no audio header)");
+    }
     SF_INFO info{};
     SndfileHandle file(sf_open_virtual(&io, SFM_READ, &info, &memory));
     if (!file) {
         throw ImportError(std::string(name) + ": not an audio file this game can read (" + sf_strerror(nullptr) + ")");
     }
-    return Decode(file.get(), info, name, {}, {}, true);
+    return Decode(file.get(), info, name, {}, {}, true, {});
 }
 
 }  // namespace starhop

@@ -7,6 +7,7 @@
 #include "import/beat_tracker.h"
 #include "import/import_error.h"
 #include "import/pitch_salience.h"
+#include "import/sound_kind.h"
 #include "import/spectrogram.h"
 #include "level/beat_map.h"
 
@@ -24,6 +25,7 @@ constexpr float kEnvelopeLagSeconds = 0.0F;
 // Harmonic/percussive split: medians over about 100 ms of time and 370 Hz of frequency.
 constexpr std::size_t kTimeKernel = 9;
 constexpr std::size_t kFrequencyKernel = 17;
+constexpr std::size_t kHarmonicStretch = 1024;  // frames, about 12 s
 // The melody's register reaches about an octave below its high notes; accompaniment lies lower.
 constexpr float kMelodyTopQuantile = 0.9F;
 constexpr int kMelodyReachSemitones = 14;
@@ -55,6 +57,18 @@ constexpr std::size_t kFineHop = 128;
 constexpr int kFinePartials = 4;
 constexpr float kFineGapSeconds[2] = {-0.025F, 0.0F};
 constexpr float kFineBodySeconds[2] = {0.010F, 0.040F};
+// Onset hops: how far from a slot its onset may peak, and how strong against the song's strong ones.
+constexpr long kOnsetReachFrames = 2;
+constexpr float kOnsetShare = 0.3F;
+constexpr float kLeastOnset = 0.5F;
+// The tune's hops fewer than this share of the onsets' hops: no tune carries the song.
+constexpr float kTuneShare = 0.25F;
+constexpr float kAdvancedOffBeat = 8.0F;
+// The level's first jump lands at twice its time: the first hop comes this soon after the sound.
+constexpr float kFirstHopWithin = 2.5F;
+constexpr float kLastHopWithin = 4;        // and the last this close before the fade
+constexpr float kFadeBelowDb = 20;         // the fade: the level stays this far below the loud moments
+constexpr std::size_t kDensitySteps = 20;  // a chart is brought into its band in about this many steps
 
 float Quantile(std::vector<float> values, float q);
 
@@ -137,13 +151,13 @@ double FitSlope(const std::vector<double>& index, const std::vector<float>& time
     return slope;
 }
 
-// The tracked beat period: the median gap among plausible ones (40-240 BPM), refined by a line
-// through the beats numbered on it.
+// The tracked beat period: the median gap among those the tracker could have stepped (30-240
+// BPM), refined by a line through the beats numbered on it.
 float BeatPeriod(const std::vector<float>& beats) {
     std::vector<float> gaps;
     for (std::size_t i = 1; i < beats.size(); ++i) {
         const float gap = beats[i] - beats[i - 1];
-        if (gap >= 0.25F && gap <= 1.5F) gaps.push_back(gap);
+        if (gap >= kFastestBeatSeconds && gap <= kSlowestBeatSeconds) gaps.push_back(gap);
     }
     const float guess = Median(std::move(gaps));
     if (guess <= 0 || beats.size() < 3) return guess;
@@ -408,7 +422,7 @@ float AttackThreshold(std::vector<float> attacks) {
 // keep coming on what starts, up to `restSeconds` after the melody last sounded; where the
 // accompaniment goes on without the tune (an ending), they stop.
 Hops PickHops(const MelodyAnalysis& melody, const std::vector<bool>& sounding, const std::vector<float>& slots,
-              float restSeconds) {
+              float restSeconds, const ChartProfile& profile) {
     std::vector<float> attacks(slots.size(), 0.0F);
     std::vector<float> after, before;
     float voiced = -1e9F;
@@ -422,9 +436,11 @@ Hops PickHops(const MelodyAnalysis& melody, const std::vector<bool>& sounding, c
         if (!attack.rest || time - voiced <= reach) attacks[s] = attack.db;
     }
     const float threshold = AttackThreshold(attacks);
+    const auto perBeat = static_cast<std::size_t>(std::max(1, profile.slotsPerBeat));
     Hops hops;
     for (std::size_t s = 0; s < slots.size(); ++s) {
-        if (attacks[s] <= threshold) continue;
+        const float needed = s % perBeat == 0 ? threshold : threshold * profile.offBeatFactor;
+        if (attacks[s] <= needed) continue;
         const float time = slots[s];
         hops.times.push_back(std::round(time * 1000.0F) / 1000.0F);
         hops.slots.push_back(s);
@@ -436,6 +452,68 @@ Hops PickHops(const MelodyAnalysis& melody, const std::vector<bool>& sounding, c
         hops.lowRise.push_back(std::max(0.0, grown - was));
     }
     return hops;
+}
+
+// Where no tune carries the song (a click track, a drum loop), the hops go on the slots where
+// the sound itself starts hardest: a peak of the onset envelope within a frame or two.
+std::vector<float> SlotPeaks(const std::vector<float>& envelope, const Spectrogram& spectrogram,
+                             const std::vector<float>& slots) {
+    std::vector<float> peaks(slots.size(), 0.0F);
+    for (std::size_t s = 0; s < slots.size(); ++s) {
+        const float frame = (slots[s] - spectrogram.windowSeconds / 2) / spectrogram.hopSeconds;
+        const long middle = std::lround(frame);
+        for (long f = middle - kOnsetReachFrames; f <= middle + kOnsetReachFrames; ++f) {
+            if (f >= 0 && static_cast<std::size_t>(f) < envelope.size())
+                peaks[s] = std::max(peaks[s], envelope[static_cast<std::size_t>(f)]);
+        }
+    }
+    return peaks;
+}
+
+Hops OnsetHops(const std::vector<float>& peaks, const std::vector<float>& slots) {
+    std::vector<float> struck;
+    for (const float peak : peaks) {
+        if (peak > 0) struck.push_back(peak);
+    }
+    const float threshold = std::max(kLeastOnset, kOnsetShare * Quantile(std::move(struck), 0.9F));
+    Hops hops;
+    for (std::size_t s = 0; s < slots.size(); ++s) {
+        if (peaks[s] < threshold || slots[s] <= 0) continue;
+        hops.times.push_back(std::round(slots[s] * 1000.0F) / 1000.0F);
+        hops.slots.push_back(s);
+        hops.lowRise.push_back(peaks[s]);
+    }
+    return hops;
+}
+
+// The ends of a chart: a first hop within the first seconds of sound (the level floats its first
+// jump to twice that hop's time, so a late one means a long float over the intro), none past
+// the start of the fade, and a last one shortly before it. Added hops go on the slot where the
+// sound starts hardest in that stretch, the earliest of the nearly strongest for the first.
+void SettleEnds(std::vector<float>& beats, const std::vector<float>& slots, const std::vector<float>& peaks,
+                float soundStart, float fadeStart) {
+    std::erase_if(beats, [&](float t) { return t > fadeStart + 0.25F; });
+    const auto strongest = [&](float from, float to, bool earliest) -> float {
+        float best = 0;
+        for (std::size_t s = 0; s < slots.size(); ++s) {
+            if (slots[s] >= from && slots[s] <= to) best = std::max(best, peaks[s]);
+        }
+        if (best <= 0) return -1;
+        for (std::size_t s = 0; s < slots.size(); ++s) {
+            if (slots[s] < from || slots[s] > to) continue;
+            if (earliest ? peaks[s] >= 0.5F * best : peaks[s] == best) return std::round(slots[s] * 1000.0F) / 1000.0F;
+        }
+        return -1;
+    };
+    const float firstLimit = std::max(0.3F, soundStart) + kFirstHopWithin;
+    if (beats.empty() || beats.front() > firstLimit) {
+        const float first = strongest(std::max(0.3F, soundStart), firstLimit, true);
+        if (first > 0) beats.insert(beats.begin(), first);
+    }
+    if (!beats.empty() && beats.back() < fadeStart - kLastHopWithin) {
+        const float last = strongest(fadeStart - kLastHopWithin, fadeStart, false);
+        if (last > beats.back()) beats.push_back(last);
+    }
 }
 
 // Every `beatsPerSlot`-th beat only, counted from the phase where kick and bass come in hardest
@@ -476,6 +554,55 @@ void ChooseDistance(BeatChart& chart, float step, float minJumpSeconds) {
     }
 }
 
+// Into the difficulty's band: hops are added on the slots where the sound starts hardest among
+// those left out (where the tune was too quiet to tell, orchestral and ambient music most of
+// all), or the weakest taken away, a few at a time, while the level's count moves the right way.
+void FitDensity(BeatChart& chart, const std::vector<float>& slots, const std::vector<float>& peaks, float step,
+                const ChartProfile& profile, float soundStart, float fadeStart) {
+    const float played = std::max(1.0F, fadeStart - soundStart);
+    const auto rate = [&] { return static_cast<float>(chart.levelJumps) / played; };
+    const auto slotOf = [&](float time) {
+        const auto at = std::lower_bound(slots.begin(), slots.end(), time - 0.0015F);
+        return at != slots.end() && std::abs(*at - time) < 0.0015F ? static_cast<std::size_t>(at - slots.begin())
+                                                                   : slots.size();
+    };
+    std::vector<bool> chosen(slots.size(), false);
+    for (const float beat : chart.beats) {
+        if (const std::size_t s = slotOf(beat); s < slots.size()) chosen[s] = true;
+    }
+    const auto retime = [&] {
+        chart.beats.clear();
+        for (std::size_t s = 0; s < slots.size(); ++s) {
+            if (chosen[s]) chart.beats.push_back(std::round(slots[s] * 1000.0F) / 1000.0F);
+        }
+        ChooseDistance(chart, step, profile.minJumpSeconds);
+    };
+    std::vector<std::size_t> order;
+    const bool tooFew = rate() < profile.leastJumpsPerSecond;
+    const bool tooMany = rate() > profile.mostJumpsPerSecond;
+    if (!tooFew && !tooMany) return;
+    for (std::size_t s = 0; s < slots.size(); ++s) {
+        const bool inside = slots[s] >= soundStart && slots[s] <= fadeStart;
+        if (inside && chosen[s] == tooMany && peaks[s] > 0) order.push_back(s);
+    }
+    // Strongest first to add, weakest first to take away.
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return tooFew ? peaks[a] > peaks[b] : peaks[a] < peaks[b]; });
+    const std::size_t batch = std::max<std::size_t>(1, order.size() / kDensitySteps);
+    for (std::size_t next = 0; next < order.size();) {
+        const std::vector<bool> before = chosen;
+        const int jumpsBefore = chart.levelJumps;
+        for (const std::size_t end = std::min(order.size(), next + batch); next < end; ++next)
+            chosen[order[next]] = tooFew;
+        retime();
+        if (tooFew ? chart.levelJumps < jumpsBefore : chart.levelJumps > jumpsBefore) {
+            chosen = before;  // that batch made it worse: the level's filter thinned the stream
+            retime();
+        }
+        if (tooFew ? rate() >= profile.leastJumpsPerSecond : rate() <= profile.mostJumpsPerSecond) break;
+    }
+}
+
 }  // namespace
 
 std::string BeatChart::BeatText() const {
@@ -489,17 +616,21 @@ std::string BeatChart::BeatText() const {
 
 ChartProfile ProfileFor(Difficulty difficulty) {
     switch (difficulty) {
-        case Difficulty::SuperEasy: return {1, 4, 1.0F};
-        case Difficulty::Easy: return {1, 2, 0.8F};
-        case Difficulty::Normal: return {1, 1, 0.6F};
-        case Difficulty::Advanced: return {1, 1, 0.5F};
+        case Difficulty::SuperEasy: return {1, 4, 1.0F, 1, 0.12F, 0.4F};
+        case Difficulty::Easy: return {1, 2, 0.8F, 1, 0.2F, 0.7F};
+        case Difficulty::Normal: return {1, 1, 0.6F, 1, 0.4F, 1.2F};
+        case Difficulty::Advanced: return {2, 1, 0.5F, kAdvancedOffBeat, 0.5F, 1.4F};
         case Difficulty::SuperHard:
         case Difficulty::NUM_TYPE: break;
     }
-    return {2, 1, 0.4F};
+    return {2, 1, 0.4F, 1, 0.6F, 1.8F};
 }
 
-BeatChart ChartBeats(const std::vector<float>& mono, int frequency, Difficulty difficulty, const std::string& name) {
+BeatChart ChartBeats(const std::vector<float>& mono, int frequency, Difficulty difficulty, const std::string& name,
+                     const std::stop_token& stop) {
+    const auto checkStop = [&] {
+        if (stop.stop_requested()) throw ImportCancelled(name + ": the import was cancelled");
+    };
     BeatChart chart;
     chart.seconds = frequency > 0 ? static_cast<float>(mono.size()) / static_cast<float>(frequency) : 0.0F;
     const Spectrogram spectrogram = ComputeSpectrogram(mono, frequency, kWindow, kHop, kKeepHz);
@@ -511,28 +642,74 @@ BeatChart ChartBeats(const std::vector<float>& mono, int frequency, Difficulty d
         const std::size_t hop = (f * kHop + kWindow / 2) / kHop;
         sounding[f] = hop < levelDb.size() && levelDb[hop] >= silenceDb;
     }
+    checkStop();
+    if (levelDb.empty() || *std::max_element(levelDb.begin(), levelDb.end()) < kSilenceFloorDb) {
+        throw ImportError(name + ": " + SoundTraits{SoundKind::Silence}.Why());
+    }
     const std::vector<float> envelope = BeatEnvelope(spectrogram, sounding);
     const BeatTrack track =
         TrackBeats(envelope, spectrogram.hopSeconds, spectrogram.windowSeconds / 2 + kEnvelopeLagSeconds);
+    checkStop();
+    // The harmonic part a stretch at a time: only its pitch salience is kept, a sixth of its size.
+    PitchSalience salience;
+    salience.frames = spectrogram.frames;
+    salience.salience.reserve(spectrogram.frames * PitchSalience::kPitches);
+    for (std::size_t first = 0; first < spectrogram.frames; first += kHarmonicStretch) {
+        checkStop();
+        const PitchSalience part =
+            ComputePitchSalience(HarmonicPart(spectrogram, kTimeKernel, kFrequencyKernel, first, kHarmonicStretch));
+        salience.salience.insert(salience.salience.end(), part.salience.begin(), part.salience.end());
+    }
+    checkStop();
+    const SoundTraits traits = ClassifySound(spectrogram, salience, levelDb, track.clarity);
+    chart.flatness = traits.flatness;
+    chart.pauses = traits.pauses;
+    chart.steadiness = traits.steadiness;
+    if (traits.kind != SoundKind::Music) throw ImportError(name + ": " + traits.Why());
     const float period = track.beats.size() >= 4 ? BeatPeriod(track.beats) : 0.0F;
     if (period <= 0) {
         throw ImportError(name + ": no steady beat found (" + std::to_string(track.beats.size()) +
                           " beats tracked); is it music, and longer than a few seconds?");
     }
     chart.bpm = std::round(600.0F / period) / 10.0F;
+    chart.bpmConfident = track.confidence >= 0.5F;
+    chart.beatClarity = track.clarity;
     const ChartProfile profile = ProfileFor(difficulty);
     const int slotsPerBeat = std::max(1, profile.slotsPerBeat);
     const float step = period / static_cast<float>(slotsPerBeat);
-    const Spectrogram harmonic = HarmonicPart(spectrogram, kTimeKernel, kFrequencyKernel);
-    const PitchSalience salience = ComputePitchSalience(harmonic);
     WindowSpectrum fine(kFineWindow);
     MelodyAnalysis melody{spectrogram, salience, mono, frequency, &fine};
     FindRegister(melody, sounding);
     const std::vector<float> grid = BeatGrid(track.beats, period, chart.seconds);
-    chart.beats =
-        EveryNthBeat(PickHops(melody, sounding, Slots(grid, slotsPerBeat), kRestBeats * period), profile.beatsPerSlot);
+    const std::vector<float> slots = Slots(grid, slotsPerBeat);
+    Hops hops = PickHops(melody, sounding, slots, kRestBeats * period, profile);
+    const std::vector<float> peaks = SlotPeaks(envelope, spectrogram, slots);
+    Hops struck = OnsetHops(peaks, slots);
+    if (static_cast<float>(hops.times.size()) < kTuneShare * static_cast<float>(struck.times.size())) {
+        hops = std::move(struck);
+    }
+    chart.beats = EveryNthBeat(hops, profile.beatsPerSlot);
+    const float loudDb = Quantile(levelDb, 0.95F);
+    const auto hopSeconds = static_cast<float>(kHop) / static_cast<float>(frequency);
+    float soundStart = 0, fadeStart = chart.seconds;
+    for (std::size_t h = 0; h < levelDb.size(); ++h) {
+        if (levelDb[h] >= silenceDb) {
+            soundStart = static_cast<float>(h) * hopSeconds;
+            break;
+        }
+    }
+    for (std::size_t h = levelDb.size(); h-- > 0;) {
+        if (levelDb[h] >= loudDb - kFadeBelowDb) {
+            fadeStart = static_cast<float>(h + 1) * hopSeconds;
+            break;
+        }
+    }
+    SettleEnds(chart.beats, slots, peaks, soundStart, fadeStart);
     if (chart.beats.empty()) throw ImportError(name + ": no strong note starts on the beat to hop on");
-    ChooseDistance(chart, step * static_cast<float>(std::max(1, profile.beatsPerSlot)), profile.minJumpSeconds);
+    const float jumpStep = step * static_cast<float>(std::max(1, profile.beatsPerSlot));
+    ChooseDistance(chart, jumpStep, profile.minJumpSeconds);
+    chart.playedSeconds = std::max(0.0F, fadeStart - soundStart);
+    FitDensity(chart, slots, peaks, jumpStep, profile, soundStart, fadeStart);
     if (chart.levelJumps == 0) throw ImportError(name + ": the beats found leave the level nothing to jump to");
     return chart;
 }

@@ -9,4 +9,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The import was asked to stop (the program quits); its part files are gone.
+class ImportCancelled : public ImportError {
+public:
+    using ImportError::ImportError;
+};
+
 }  // namespace starhop

@@ -18,7 +18,60 @@ void AddTone(std::vector<float>& mono, int frequency, float start, float hz, flo
             static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * hz * t) * std::exp(-t * decay));
     }
 }
+// A burst of noise fading with time constant `decay` seconds.
+void AddBurst(std::vector<float>& mono, int frequency, float start, float amplitude, float seconds, float decay,
+              std::mt19937& random) {
+    std::normal_distribution<float> noise(0, amplitude);
+    const auto first = static_cast<std::size_t>(start * static_cast<float>(frequency));
+    const auto count = static_cast<std::size_t>(seconds * static_cast<float>(frequency));
+    for (std::size_t k = 0; k < count && first + k < mono.size(); ++k) {
+        mono[first + k] += noise(random) * std::exp(-static_cast<float>(k) / (decay * static_cast<float>(frequency)));
+    }
+}
+
+KnownSong Silent(float bpm, float seconds, int frequency) {
+    KnownSong song;
+    song.frequency = frequency;
+    song.bpm = bpm;
+    song.mono.assign(static_cast<std::size_t>(seconds * static_cast<float>(frequency)), 0.0F);
+    return song;
+}
 }  // namespace
+
+KnownSong SynthesizeClickTrack(float bpm, float seconds, int frequency) {
+    KnownSong song = Silent(bpm, seconds, frequency);
+    for (float t = 0.5F; t < seconds - 0.1F; t += 60.0F / bpm) {
+        AddTone(song.mono, frequency, t, 1000, 0.8F, 0.012F, 500);
+        song.notes.push_back(t);
+    }
+    return song;
+}
+
+KnownSong SynthesizeDrumLoop(float bpm, float seconds, int frequency) {
+    KnownSong song = Silent(bpm, seconds, frequency);
+    std::mt19937 random(5);
+    const float beat = 60.0F / bpm;
+    int count = 0;
+    for (float t = 0.5F; t < seconds - 0.5F; t += beat, ++count) {
+        if (count % 2 == 0) {
+            AddTone(song.mono, frequency, t, 55, 0.8F, 0.2F, 18);
+        } else {
+            AddBurst(song.mono, frequency, t, 0.35F, 0.15F, 0.04F, random);
+        }
+        AddBurst(song.mono, frequency, t, 0.1F, 0.03F, 0.006F, random);
+        AddBurst(song.mono, frequency, t + beat / 2, 0.1F, 0.03F, 0.006F, random);
+        song.notes.push_back(t);
+    }
+    return song;
+}
+
+KnownSong SynthesizeNoise(float seconds, int frequency, std::uint32_t seed) {
+    KnownSong song = Silent(0, seconds, frequency);
+    std::mt19937 random(seed);
+    std::normal_distribution<float> noise(0, 0.2F);
+    for (float& sample : song.mono) sample = noise(random);
+    return song;
+}
 
 KnownSong SynthesizeSong(const SynthOptions& options) {
     KnownSong song;

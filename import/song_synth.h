@@ -26,6 +26,13 @@ struct KnownSong {
 
 [[nodiscard]] KnownSong SynthesizeSong(const SynthOptions& options);
 
+// Music without a tune: a click track (a short 1 kHz blip on every beat) and a drum loop (kick
+// on beats 1 and 3, a snare of noise on 2 and 4, hi-hats on the eighths). `notes`: every beat.
+[[nodiscard]] KnownSong SynthesizeClickTrack(float bpm, float seconds, int frequency = 22050);
+[[nodiscard]] KnownSong SynthesizeDrumLoop(float bpm, float seconds, int frequency = 22050);
+// What is no music: steady white noise, no notes.
+[[nodiscard]] KnownSong SynthesizeNoise(float seconds, int frequency = 22050, std::uint32_t seed = 3);
+
 // White noise at `snrDb` below the song's mean power.
 void AddNoise(KnownSong& song, float snrDb, std::uint32_t seed = 7);
 // Plays the song at a rate going from `startRate` to `endRate` (1: as it is) over its length.

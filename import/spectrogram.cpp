@@ -3,7 +3,9 @@
 #include <aubio/aubio.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
 
@@ -22,6 +24,19 @@ using AubioPtr = std::unique_ptr<T, AubioDeleter>;
 
 // Brings magnitudes to the amplitude of the sine that made them.
 constexpr float kFluxCompression = 100;
+
+// ln(1 + x) for x >= 0 within about 1e-4 of the library's, at a fraction of its cost: the onset
+// envelope takes it for every bin of every frame, as much work as the rest of the spectrogram.
+float FastLog1p(float x) {
+    const float y = 1.0F + x;
+    const auto bits = std::bit_cast<std::uint32_t>(y);
+    const int exponent = static_cast<int>((bits >> 23) & 0xFF) - 127;
+    // The mantissa m in [1, 2): ln(m) by a polynomial in t = m - 1.
+    const float t = std::bit_cast<float>((bits & 0x007FFFFFU) | 0x3F800000U) - 1.0F;
+    const float lnMantissa =
+        t * (0.99949556F + t * (-0.49190896F + t * (0.28947478F + t * (-0.13606275F + t * 0.03215845F))));
+    return static_cast<float>(exponent) * 0.69314718F + lnMantissa;
+}
 
 // A sorted window of `kernel` values (odd), zeros at first: one value leaves and one joins per
 // step, and the middle one is the median.
@@ -137,7 +152,7 @@ Spectrogram ComputeSpectrogram(const std::vector<float>& mono, int frequency, st
                     result.magnitude.begin() + static_cast<std::ptrdiff_t>(frame * result.bins));
         float rise = 0;
         for (std::size_t bin = 0; bin <= half; ++bin) {
-            const float logMagnitude = std::log1p(kFluxCompression * magnitude[bin]);
+            const float logMagnitude = FastLog1p(kFluxCompression * magnitude[bin]);
             if (frame > 0) rise += std::max(0.0F, logMagnitude - logPrevious[bin]);
             logPrevious[bin] = logMagnitude;
         }
@@ -146,30 +161,38 @@ Spectrogram ComputeSpectrogram(const std::vector<float>& mono, int frequency, st
     return result;
 }
 
-Spectrogram HarmonicPart(const Spectrogram& spectrogram, std::size_t timeKernel, std::size_t frequencyKernel) {
+Spectrogram HarmonicPart(const Spectrogram& spectrogram, std::size_t timeKernel, std::size_t frequencyKernel,
+                         std::size_t first, std::size_t count) {
     Spectrogram harmonic;
-    harmonic.frames = spectrogram.frames;
+    first = std::min(first, spectrogram.frames);
+    count = std::min(count, spectrogram.frames - first);
+    harmonic.frames = count;
     harmonic.bins = spectrogram.bins;
     harmonic.binHz = spectrogram.binHz;
     harmonic.hopSeconds = spectrogram.hopSeconds;
     harmonic.windowSeconds = spectrogram.windowSeconds;
-    const std::size_t frames = spectrogram.frames;
     const std::size_t bins = spectrogram.bins;
-    harmonic.magnitude.assign(frames * bins, 0.0F);
-    if (frames == 0 || bins == 0) return harmonic;
-    // The medians along time first, in place of the result.
+    harmonic.magnitude.assign(count * bins, 0.0F);
+    if (count == 0 || bins == 0) return harmonic;
+    // The medians along time first, over the frames asked for and the kernel's reach around them
+    // (so a stretch comes out as it would within the whole).
+    const std::size_t reach = timeKernel / 2;
+    const std::size_t from = first >= reach ? first - reach : 0;
+    const std::size_t to = std::min(spectrogram.frames, first + count + reach);
+    std::vector<float> alongTime((to - from) * bins, 0.0F);
     constexpr std::size_t kBlock = 16;
     for (std::size_t bin = 0; bin < bins; bin += kBlock) {
-        MedianFilter(spectrogram.magnitude.data() + bin, frames, bins, std::min(kBlock, bins - bin), timeKernel,
-                     harmonic.magnitude.data() + bin);
+        MedianFilter(spectrogram.magnitude.data() + from * bins + bin, to - from, bins, std::min(kBlock, bins - bin),
+                     timeKernel, alongTime.data() + bin);
     }
     std::vector<float> alongFrequency(bins);
-    for (std::size_t frame = 0; frame < frames; ++frame) {
-        MedianFilter(spectrogram.Frame(frame), bins, 1, 1, frequencyKernel, alongFrequency.data());
-        const float* magnitude = spectrogram.Frame(frame);
+    for (std::size_t frame = 0; frame < count; ++frame) {
+        const float* magnitude = spectrogram.Frame(first + frame);
+        MedianFilter(magnitude, bins, 1, 1, frequencyKernel, alongFrequency.data());
+        const float* held = alongTime.data() + (first + frame - from) * bins;
         float* row = harmonic.magnitude.data() + frame * bins;
         for (std::size_t bin = 0; bin < bins; ++bin) {
-            const float h = row[bin] * row[bin];
+            const float h = held[bin] * held[bin];
             const float p = alongFrequency[bin] * alongFrequency[bin];
             row[bin] = h + p > 0 ? magnitude[bin] * h / (h + p) : 0.0F;
         }

@@ -50,8 +50,10 @@ private:
                                              std::size_t hop, float keepHz);
 
 // Soft-masked harmonic part: each cell weighted by how much a median along time (sustained
-// sound) outweighs a median along frequency (a stroke) there.
+// sound) outweighs a median along frequency (a stroke) there. Of `count` frames from `first`
+// on, the same as those frames of the whole, so a long song is taken a stretch at a time.
 [[nodiscard]] Spectrogram HarmonicPart(const Spectrogram& spectrogram, std::size_t timeKernel,
-                                       std::size_t frequencyKernel);
+                                       std::size_t frequencyKernel, std::size_t first = 0,
+                                       std::size_t count = static_cast<std::size_t>(-1));
 
 }  // namespace starhop

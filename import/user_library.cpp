@@ -8,20 +8,22 @@
 #include <memory>
 #include <system_error>
 
+#include "engine/audio_format.h"
 #include "engine/audio_stream.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "import/import_error.h"
+#include "import/library_lock.h"
 
 namespace starhop {
 
 namespace {
 
 constexpr const char* kCatalogueFile = "catalogue.json";
-// The forms a song's audio is stored in; libraries written before FLAC and MP3 were kept hold
-// only .ogg files.
-constexpr std::array<std::string_view, 3> kAudioExtensions = {".ogg", ".flac", ".mp3"};
+constexpr const char* kCatalogueLock = "catalogue.lock";
+constexpr const char* kWritersLock = "writers.lock";
+constexpr std::string_view kRecordExtension = ".song.json";
 constexpr std::size_t kMaxNameLength = 80;
 // Shares of the progress bar, from the time each step takes for a three-minute song: reading
 // (and for PCM storing as FLAC) about a third, charting the rest but the final renames.
@@ -72,6 +74,23 @@ void Rename(const std::filesystem::path& from, const std::filesystem::path& to, 
     if (error) throw ImportError(source.string() + ": cannot store " + to.string() + " (" + error.message() + ")");
 }
 
+bool EndsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// What a writer leaves while it works: its part files and WriteFileAtomic's temporaries.
+bool IsLeftover(const std::string& name) { return EndsWith(name, ".part") || name.find(".tmp-") != std::string::npos; }
+
+// The first free catalogue.json.damaged-N, so one damage never overwrites the last one's copy.
+std::filesystem::path BackupPath(const std::filesystem::path& catalogue) {
+    for (int n = 1;; ++n) {
+        std::filesystem::path path = catalogue;
+        path += ".damaged-" + std::to_string(n);
+        std::error_code error;
+        if (!std::filesystem::exists(path, error)) return path;
+    }
+}
+
 void CopyFile(const std::filesystem::path& from, const std::filesystem::path& to) {
     std::error_code error;
     std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
@@ -114,67 +133,175 @@ UserLibrary::UserLibrary(std::filesystem::path folder) : folder_(std::move(folde
 }
 
 std::filesystem::path UserLibrary::AudioPath(const std::string& id) const {
-    for (const std::string_view extension : kAudioExtensions) {
-        std::filesystem::path path = folder_ / (id + std::string(extension));
+    for (const engine::AudioFormat& format : engine::kStreamedAudioFormats) {
+        std::filesystem::path path = folder_ / (id + std::string(format.extension));
         if (engine::FileExists(path)) return path;
     }
-    return folder_ / (id + std::string(kAudioExtensions[0]));
+    return folder_ / (id + std::string(engine::kStreamedAudioFormats.front().extension));
 }
 
 void UserLibrary::RemoveAudio(const std::string& id, const std::filesystem::path& keep) const {
-    for (const std::string_view extension : kAudioExtensions) {
-        const std::filesystem::path path = folder_ / (id + std::string(extension));
+    for (const engine::AudioFormat& format : engine::kStreamedAudioFormats) {
+        const std::filesystem::path path = folder_ / (id + std::string(format.extension));
         if (path != keep) RemoveQuietly(path);
     }
 }
 std::filesystem::path UserLibrary::BeatTextPath(const std::string& id) const { return folder_ / (id + ".beats.txt"); }
 
+std::filesystem::path UserLibrary::RecordPath(const std::string& id) const {
+    return folder_ / (id + std::string(kRecordExtension));
+}
+
+std::filesystem::path UserLibrary::LockPath(const char* name) const { return folder_ / name; }
+
 UserCatalogue UserLibrary::Load() const {
-    if (folder_.empty()) return {};
+    if (folder_.empty() || !engine::DirectoryExists(folder_)) return {};
     const std::filesystem::path path = folder_ / kCatalogueFile;
-    if (!engine::FileExists(path)) return {};
     std::string text;
-    std::string error;
-    if (!engine::ReadFile(path, text, &error)) {
-        engine::LogWarning("imported songs: " + error + "; they are not listed");
-        return {};
+    if (engine::FileExists(path) && engine::ReadFile(path, text)) {
+        try {
+            return ReadUserCatalogue(text, path.string());
+        } catch (const engine::JsonError&) {
+            // damaged: mended under the lock below
+        }
     }
     try {
-        return ReadUserCatalogue(text, path.string());
-    } catch (const engine::JsonError& e) {
-        std::filesystem::path aside = path;
-        aside += ".damaged";
-        std::error_code moved;
-        std::filesystem::rename(path, aside, moved);
-        engine::LogWarning(
-            std::string("imported songs: the catalogue is damaged (") + e.what() + "); " +
-            (moved ? "it could not be moved aside (" + moved.message() + ")" : "moved aside to " + aside.string()) +
-            ", the imported songs are not listed");
+        const LibraryLock writing = LibraryLock::Hold(LockPath(kWritersLock), LibraryLock::Mode::Shared);
+        const LibraryLock catalogue = LibraryLock::Hold(LockPath(kCatalogueLock), LibraryLock::Mode::Exclusive);
+        return LoadLocked();
+    } catch (const ImportError& error) {
+        engine::LogWarning(std::string("imported songs: ") + error.what() + "; they are not listed");
         return {};
     }
+}
+
+UserCatalogue UserLibrary::LoadLocked() const {
+    const std::filesystem::path path = folder_ / kCatalogueFile;
+    std::string why;
+    if (engine::FileExists(path)) {
+        std::string text;
+        std::string error;
+        if (!engine::ReadFile(path, text, &error)) {
+            engine::LogWarning("imported songs: " + error + "; they are not listed");
+            return {};
+        }
+        try {
+            return ReadUserCatalogue(text, path.string());
+        } catch (const engine::JsonError& e) {
+            const std::filesystem::path aside = BackupPath(path);
+            std::error_code moved;
+            std::filesystem::rename(path, aside, moved);
+            if (moved) {
+                engine::LogWarning(std::string("imported songs: the catalogue is damaged (") + e.what() +
+                                   "); it could not be kept aside (" + moved.message() +
+                                   "), the imported songs are not listed");
+                return {};
+            }
+            why = std::string("the catalogue is damaged (") + e.what() + "); kept aside as " + aside.string();
+        }
+    }
+    UserCatalogue rebuilt = Rebuild();
+    if (why.empty() && rebuilt.songs.empty()) return rebuilt;
+    if (why.empty()) why = "the catalogue is missing";
+    std::string saved = "";
+    try {
+        Save(rebuilt);
+    } catch (const ImportError& error) {
+        saved = std::string(" (not saved: ") + error.what() + ")";
+    }
+    engine::LogWarning("imported songs: " + why + "; rebuilt from the songs' own records with " +
+                       std::to_string(rebuilt.songs.size()) + " songs" + saved);
+    return rebuilt;
+}
+
+UserCatalogue UserLibrary::Rebuild() const {
+    std::vector<std::filesystem::path> entries;
+    UserCatalogue catalogue;
+    if (!engine::ListDirectory(folder_, entries)) return catalogue;
+    struct Found {
+        std::filesystem::file_time_type written;
+        UserSong song;
+    };
+    std::vector<Found> found;
+    for (const std::filesystem::path& entry : entries) {
+        const std::string name = entry.filename().string();
+        if (!EndsWith(name, kRecordExtension) || !engine::FileExists(entry)) continue;
+        std::string text;
+        std::string error;
+        try {
+            if (!engine::ReadFile(entry, text, &error)) throw ImportError(error);
+            UserSong song = ReadUserSongRecord(text, entry.string());
+            if (song.id + std::string(kRecordExtension) != name)
+                throw ImportError(entry.string() + ": names another song");
+            if (!engine::FileExists(BeatTextPath(song.id)) || !engine::FileExists(AudioPath(song.id))) {
+                throw ImportError(entry.string() + ": the song's audio or beat text is gone");
+            }
+            std::error_code time;
+            found.push_back({std::filesystem::last_write_time(entry, time), std::move(song)});
+        } catch (const std::exception& e) {
+            engine::LogWarning(std::string("imported songs: a side record is left out: ") + e.what());
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.written != b.written ? a.written < b.written : a.song.id < b.song.id;
+    });
+    for (Found& one : found) catalogue.songs.push_back(std::move(one.song));
+    return catalogue;
 }
 
 std::vector<UserSong> UserLibrary::Songs() const { return Load().songs; }
 
 void UserLibrary::Save(const UserCatalogue& catalogue) const {
     std::string error;
+    for (const UserSong& song : catalogue.songs) {
+        if (engine::FileExists(RecordPath(song.id))) continue;
+        if (!engine::WriteFileAtomic(RecordPath(song.id), WriteUserSongRecord(song), &error)) {
+            throw ImportError("imported songs: " + error);
+        }
+    }
     if (!engine::WriteFileAtomic(folder_ / kCatalogueFile, WriteUserCatalogue(catalogue), &error)) {
         throw ImportError("imported songs: " + error);
     }
 }
 
-ImportResult UserLibrary::Import(const ImportRequest& request, const ImportProgress& progress) {
+int UserLibrary::SweepLeftovers() const {
+    if (folder_.empty() || !engine::DirectoryExists(folder_)) return 0;
+    int removed = 0;
+    try {
+        // Held exclusively only while no writer holds it shared: whatever part files remain
+        // then belong to writers that are gone.
+        const std::optional<LibraryLock> alone =
+            LibraryLock::TryHold(LockPath(kWritersLock), LibraryLock::Mode::Exclusive);
+        if (!alone) return 0;
+        std::vector<std::filesystem::path> entries;
+        if (!engine::ListDirectory(folder_, entries)) return 0;
+        for (const std::filesystem::path& entry : entries) {
+            std::error_code error;
+            if (!IsLeftover(entry.filename().string()) || !std::filesystem::is_regular_file(entry, error)) continue;
+            if (std::filesystem::remove(entry, error)) ++removed;
+        }
+    } catch (const ImportError& error) {
+        engine::LogWarning(std::string("imported songs: ") + error.what());
+    }
+    if (removed > 0) {
+        engine::LogInfo("imported songs: swept " + std::to_string(removed) +
+                        " files left by imports that did not finish");
+    }
+    return removed;
+}
+
+ImportResult UserLibrary::Import(const ImportRequest& request, const ImportProgress& progress,
+                                 const std::stop_token& stop) {
     const auto report = [&](float fraction) {
         if (progress) progress(fraction);
     };
     const std::filesystem::path& file = request.file;
     if (folder_.empty()) throw ImportError(file.string() + ": there is no writable data folder to keep it in");
-    std::error_code status;
-    if (!std::filesystem::exists(file, status)) throw ImportError(file.string() + ": no such file");
-    if (std::filesystem::is_directory(file, status))
-        throw ImportError(file.string() + ": is a folder, not an audio file");
+    RequireRegularFile(file);
     std::string error;
     if (!engine::CreateDirectories(folder_, &error)) throw ImportError(file.string() + ": " + error);
+    (void)SweepLeftovers();
+    const LibraryLock writing = LibraryLock::Hold(LockPath(kWritersLock), LibraryLock::Mode::Shared);
 
     ImportResult result;
     result.song.id = ContentId(file);
@@ -186,36 +313,48 @@ ImportResult UserLibrary::Import(const ImportRequest& request, const ImportProgr
     // say, an MP3 behind a foreign header, which libsndfile still reads); else it becomes FLAC.
     const bool streamable = engine::AudioStream::Open(file) != nullptr;
     const DecodedAudio audio = DecodeAudioFile(
-        file, audioPart, [&](float fraction) { report(fraction * kDecodeShare); }, streamable);
+        file, audioPart, [&](float fraction) { report(fraction * kDecodeShare); }, streamable, stop);
+    if (!audio.damage.empty())
+        result.warnings.push_back(file.string() + ": " + audio.damage + "; imported as far as it is whole");
     if (audio.keptAsIs) CopyFile(file, audioPart);
     result.audio = folder_ / (result.song.id + audio.storedExtension);
 
     const std::string name = file.string();
-    result.chart = ChartBeats(audio.mono, audio.frequency, request.difficulty, name);
+    result.chart = ChartBeats(audio.mono, audio.frequency, request.difficulty, name, stop);
     result.chart.seconds = static_cast<float>(audio.seconds());
     report(kDecodeShare + kChartShare);
-
-    std::filesystem::path beatPart = result.beatText;
-    beatPart += ".part";
-    parts.Add(beatPart);
-    if (!engine::WriteFileAtomic(beatPart, result.chart.BeatText() + "\n", &error))
-        throw ImportError(name + ": " + error);
 
     UserSong& song = result.song;
     song.s_Name = CleanName(request.name, file);
     song.difficulty = std::string(DifficultyName(request.difficulty));
     song.distanceBeat = result.chart.distanceBeat;
     song.bpm = result.chart.bpm;
+    song.bpmConfident = result.chart.bpmConfident;
     song.seconds = result.chart.seconds;
     song.beats = static_cast<int>(result.chart.beats.size());
     song.source = file.filename().string();
+    song.gainDb = LoudnessGainDb(audio);
 
-    UserCatalogue catalogue = Load();
+    std::filesystem::path beatPart = result.beatText;
+    beatPart += ".part";
+    parts.Add(beatPart);
+    if (!engine::WriteFileAtomic(beatPart, result.chart.BeatText() + "\n", &error))
+        throw ImportError(name + ": " + error);
+    std::filesystem::path recordPart = RecordPath(song.id);
+    recordPart += ".part";
+    parts.Add(recordPart);
+    if (!engine::WriteFileAtomic(recordPart, WriteUserSongRecord(song), &error)) throw ImportError(name + ": " + error);
+    if (stop.stop_requested()) throw ImportCancelled(name + ": the import was cancelled");
+
+    // From reloading the catalogue to renaming the new one in, no other writer may save it.
+    const LibraryLock saving = LibraryLock::Hold(LockPath(kCatalogueLock), LibraryLock::Mode::Exclusive);
+    UserCatalogue catalogue = LoadLocked();
     const auto existing = std::find_if(catalogue.songs.begin(), catalogue.songs.end(),
                                        [&](const UserSong& entry) { return entry.id == song.id; });
     result.replaced = existing != catalogue.songs.end();
     Rename(audioPart, result.audio, file);
     Rename(beatPart, result.beatText, file);
+    Rename(recordPart, RecordPath(song.id), file);
     parts.Keep();
     // An earlier import of the same file may have stored it in another form.
     RemoveAudio(song.id, result.audio);
@@ -230,7 +369,10 @@ ImportResult UserLibrary::Import(const ImportRequest& request, const ImportProgr
 }
 
 bool UserLibrary::Remove(const std::string& id) {
-    UserCatalogue catalogue = Load();
+    if (folder_.empty() || !engine::DirectoryExists(folder_)) return false;
+    const LibraryLock writing = LibraryLock::Hold(LockPath(kWritersLock), LibraryLock::Mode::Shared);
+    const LibraryLock saving = LibraryLock::Hold(LockPath(kCatalogueLock), LibraryLock::Mode::Exclusive);
+    UserCatalogue catalogue = LoadLocked();
     const auto found = std::find_if(catalogue.songs.begin(), catalogue.songs.end(),
                                     [&](const UserSong& entry) { return entry.id == id; });
     if (found == catalogue.songs.end()) return false;
@@ -238,6 +380,7 @@ bool UserLibrary::Remove(const std::string& id) {
     Save(catalogue);
     RemoveAudio(id);
     RemoveQuietly(BeatTextPath(id));
+    RemoveQuietly(RecordPath(id));
     return true;
 }
 

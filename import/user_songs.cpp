@@ -26,9 +26,11 @@ std::optional<Song> UserSongEntry(const UserLibrary& library, const UserSong& en
     song.audio = audio.string();
     song.audioClip = engine::AudioClip::OpenStream(audio, song.audio, &error);
     if (!song.audioClip) return fail(error);
-    song.bpm = entry.bpm;
+    // A tempo the importer was unsure of is better left unsaid than shown doubled or halved.
+    song.bpm = entry.bpmConfident ? entry.bpm : 0;
     song.seconds = song.audioClip->length();
     song.difficulty = entry.difficulty;
+    song.gainDb = entry.gainDb;
     return song;
 }
 

@@ -13,6 +13,7 @@
 #include "level/sound_manager.h"
 #include "screens/canvas_controller.h"
 #include "screens/player_progress_controller.h"
+#include "screens/revive_countdown.h"
 #include "services/send_event_firebase.h"
 
 namespace starhop {
@@ -53,9 +54,11 @@ void GameManager::Start() {
         return;
     }
     MusicManager::Instance().SetSongClip(song->audioClip);
+    MusicManager::Instance().SetSongGainDb(song->gainDb);
     MapController& map = MapController::Instance();
     map.gameSpeed = gameSpeed;
     map.dataTime = song->s_TimeBeat;
+    map.safeOpeningStars = song->safeOpeningStars;
     map.GeneratorMap();
     if (!map.buildError.empty()) {
         levelError = map.buildError;
@@ -87,7 +90,14 @@ void GameManager::PlusScore(int i) {
 
 float GameManager::PercentComplete() const { return std::floor(MapController::Instance().percentGame) / 100.0F; }
 
+void GameManager::NoteDeath() const {
+    const PlayerController* runner = playerControl.Get();
+    SteerHint::NoteDeath(PlayerProgressController::MusicPlay(),
+                         runner != nullptr ? runner->countPerfect + runner->countGood : 0);
+}
+
 void GameManager::EndGame() {
+    NoteDeath();
     if (engine::GameObject* effect = MapController::Instance().starFallEffect.Get()) effect->SetActive(false);
     MusicManager::Instance().Pause();
     CanvasController::Instance().ShowEndgamePanel();
@@ -95,6 +105,7 @@ void GameManager::EndGame() {
 }
 
 void GameManager::ShowReviveGame() {
+    NoteDeath();
     if (engine::GameObject* effect = MapController::Instance().starFallEffect.Get()) effect->SetActive(false);
     MusicManager::Instance().Pause();
     CanvasController::Instance().ShowReviveGamePanel();

@@ -47,6 +47,8 @@ public:
     // Stars the result panel reveals for a completion fraction.
     [[nodiscard]] static int RankForFill(float fill);
 
+    // Tells the steering hint of a death (an early one on the first songs brings it back).
+    void NoteDeath() const;
     // The selected song as the analytics see it (from the persistent catalogue when present).
     [[nodiscard]] const Song& SongForAnalytics() const;
 };

@@ -216,15 +216,25 @@ void MapController::SpawnNextMapObjectItem() {
     ++indexCreateObject;
 }
 
+bool MapController::InSafeOpening() const {
+    // A player who has not found the steering by then gets the hazards anyway, to learn them.
+    constexpr int kBeatsPerStar = 4;
+    if (safeOpeningStars <= 0 || indexCreateObject >= safeOpeningStars * kBeatsPerStar) return false;
+    const PlayerController* runner = playerControl.Get();
+    const int met = runner != nullptr ? runner->countPerfect + runner->countGood : 0;
+    return met < safeOpeningStars;
+}
+
 void MapController::SpawnTheme1(engine::Vector3 beat, int index) {
     PoolerManager& pools = PoolerManager::Instance();
     const float y0 = posYSpawnStar;
     const float starX = starPath.Next(listDistanceTime[static_cast<std::size_t>(index)]);
+    const bool safe = InSafeOpening();
 
     if (engine::Random::RangeInclusive(0, 3) != 0) {
         const float flycamX = FlycamStartX(starX);
         if (engine::GameObject* flycam =
-                pools.GetMapObjectItem(nameFlycamSpawn, TypeMapObjectItem::Obstacles, Theme::Theme1)) {
+                safe ? nullptr : pools.GetMapObjectItem(nameFlycamSpawn, TypeMapObjectItem::Obstacles, Theme::Theme1)) {
             flycam->transform().SetPosition({-2.6F, y0 - 0.7F, beat.z + 1.5F});
             if (auto* controller = flycam->GetComponent<FlycamController>()) {
                 controller->posXStartMove = flycamX;
@@ -234,7 +244,8 @@ void MapController::SpawnTheme1(engine::Vector3 beat, int index) {
     } else {
         const float carX = engine::Random::Range(-0.4F, 0.4F);
         const std::string& carName = nameCar[static_cast<std::size_t>(engine::Random::RangeInclusive(0, 4))];
-        if (engine::GameObject* car = pools.GetMapObjectItem(carName, TypeMapObjectItem::Car, Theme::Theme1)) {
+        if (engine::GameObject* car =
+                safe ? nullptr : pools.GetMapObjectItem(carName, TypeMapObjectItem::Car, Theme::Theme1)) {
             car->transform().SetLocalRotation(engine::Quaternion::identity());
             car->transform().SetPosition({carX, y0 - 1.1F, beat.z + 5});
             if (auto* controller = car->GetComponent<CarController>()) controller->isMove = true;
@@ -270,6 +281,7 @@ void MapController::SpawnTheme2(engine::Vector3 beat) {
         percentBeatSpawn += percentOneBeat;
         listPositionStar.push_back(star->transform().position());
     }
+    if (InSafeOpening()) return;
     for (int pass = 0; pass < 2; ++pass) {
         const bool left =
             typeSpawnObject == TypeSpawnObjectItem::Center ? pass == 0 : typeSpawnObject == TypeSpawnObjectItem::Right;

@@ -71,6 +71,11 @@ public:
     float posXSpawnObstacles = 0;
     float spaceStarObstacles = 0;
     bool isFlycam1 = false;
+    // The song's safe opening (Song::safeOpeningStars): hazards are drawn as usual, so the rest of
+    // the map is the same, but none is placed while the runner has met fewer stars than this (for
+    // at most four beats a star).
+    int safeOpeningStars = 0;
+    [[nodiscard]] bool InSafeOpening() const;
     std::string nameFlycamSpawn;
     std::array<std::string, 5> nameCar{"CarBlue", "CarYellow", "TruckBlue", "TruckYellow", "BusBlue"};
     StarPath starPath;

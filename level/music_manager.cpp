@@ -19,6 +19,10 @@ void MusicManager::SetSongClip(std::shared_ptr<const engine::AudioClip> songClip
     }
 }
 
+void MusicManager::SetSongGainDb(float gainDb) {
+    if (engine::AudioSource* source = audioSource.Get()) source->SetGainDecibels(gainDb);
+}
+
 void MusicManager::ApplyVolume() {
     // Looked up, not Instance(): setting a volume outside a level must not create a player.
     MusicManager* live = engine::FindFirstObjectByType<MusicManager>();

@@ -17,6 +17,8 @@ public:
 
     void Awake() override;
     void SetSongClip(std::shared_ptr<const engine::AudioClip> songClip);
+    // The song's loudness gain (Song::gainDb), so every song plays at one loudness.
+    void SetSongGainDb(float gainDb);
     void SettimeAudio(float time);
     void Play();
     void Pause();

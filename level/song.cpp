@@ -1,6 +1,7 @@
 #include "level/song.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/json_reader.h"
 #include "engine/text_assets.h"
@@ -22,6 +23,15 @@ void ReadJsonFields(const engine::JsonReader& reader, Song& record) {
     reader.Field("bpm", record.bpm);
     reader.Field("seconds", record.seconds);
     reader.Field("difficulty", record.difficulty);
+    reader.Field("gainDb", record.gainDb);
+    if (!(record.gainDb >= kMinGainDb && record.gainDb <= kMaxGainDb)) {
+        char message[80];
+        std::snprintf(message, sizeof message, "gainDb %g is outside [%g, %g] dB", static_cast<double>(record.gainDb),
+                      static_cast<double>(kMinGainDb), static_cast<double>(kMaxGainDb));
+        reader.Fail(message);
+    }
+    reader.Field("safeOpeningStars", record.safeOpeningStars);
+    if (record.safeOpeningStars < 0) reader.Fail("safeOpeningStars must not be negative");
 }
 
 void ReadJsonFields(const engine::JsonReader& reader, DataSong& record) { reader.Field("songs", record.songs); }

@@ -34,10 +34,21 @@ struct Song {
     float bpm = 0;
     float seconds = 0;
     std::string difficulty{};
+    // Loudness correction in decibels, applied wherever the song plays (level and preview), so
+    // every song is heard at one loudness: ours are made at it and carry what is left, an
+    // imported song gets it measured at import. Within [kMinGainDb, kMaxGainDb].
+    float gainDb = 0;
+    // A safe opening: no fly-cam, car or obstacle is placed until the runner has met this many
+    // stars, for at most four beats a star (the first song, which a new player is put into).
+    // 0 for every other song.
+    int safeOpeningStars = 0;
     // The content id of a song the player imported; empty for the built-in songs. Its stored
     // progress is kept under this id, so removing one song never moves another's score.
     std::string importId = {};
 };
+
+inline constexpr float kMinGainDb = -60.0F;
+inline constexpr float kMaxGainDb = 12.0F;
 
 struct DataSong {
     std::vector<Song> songs;

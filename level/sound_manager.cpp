@@ -32,7 +32,10 @@ void SoundManager::PlayMusic(int index, bool loop) {
     idOldPlaying = index;
     engine::AudioSource* player = music.Get();
     if (player == nullptr) return;
-    player->SetClip(dataSong->songs[static_cast<std::size_t>(index)].audioClip);
+    const Song& song = dataSong->songs[static_cast<std::size_t>(index)];
+    player->SetClip(song.audioClip);
+    // A preview plays at the loudness the level plays the song at.
+    player->SetGainDecibels(song.gainDb);
     player->Play();
     player->SetLoop(loop);
 }

@@ -2,16 +2,33 @@
 
 #include <cstdio>
 
+#include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/player_prefs.h"
 #include "engine/time.h"
 #include "engine/ui_immediate.h"
 
 namespace starhop {
 
+namespace {
+constexpr const char* kShownKey = "ShowFrameRate";
+}  // namespace
+
 FPSDisplay::FPSDisplay() { label_.text.reserve(48); }
+
+bool FPSDisplay::Shown() { return engine::PlayerPrefs::GetInt(kShownKey, 0) != 0; }
+
+void FPSDisplay::SetShown(bool shown) {
+    engine::PlayerPrefs::SetInt(kShownKey, shown ? 1 : 0);
+    if (FPSDisplay* live = engine::FindFirstObjectByType<FPSDisplay>()) live->shown_ = shown;
+}
+
+// Read once: the level's frames never wait for the settings store.
+void FPSDisplay::Start() { shown_ = Shown(); }
 
 void FPSDisplay::Update() {
     deltaTime += (engine::Time::unscaledDeltaTime() - deltaTime) * 0.1F;
+    if (!shown_) return;
     const Label& label = OnGUI();
     engine::ImmediateGui::AddLabel({static_cast<float>(label.x), static_cast<float>(label.y),
                                     static_cast<float>(label.width), static_cast<float>(label.height)},

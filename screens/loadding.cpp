@@ -1,5 +1,6 @@
 #include "screens/loadding.h"
 
+#include "engine/dropped_files.h"
 #include "engine/log.h"
 #include "engine/player_prefs.h"
 #include "engine/scene_manager.h"
@@ -33,7 +34,9 @@ engine::Routine Loadding::LoadScene() {
     ResetUnlockKindsFromCatalogue();
     KeepSelectionInCatalogue();
     PlayerProgressController::setFirtApp(1);
-    if (engine::PlayerPrefs::HasKey(kLaunchedBefore)) {
+    // Files to import (dropped, or named with --import) are imported on the song list, even on a
+    // first launch; the first song waits for the next one.
+    if (engine::PlayerPrefs::HasKey(kLaunchedBefore) || engine::HasDroppedFiles()) {
         engine::SceneManager::LoadScene(kListSongBuildIndex);
         co_return;
     }

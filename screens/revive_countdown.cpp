@@ -6,6 +6,7 @@
 #include "engine/game_object.h"
 #include "engine/player_prefs.h"
 #include "engine/time.h"
+#include "level/game_manager.h"
 
 namespace starhop {
 
@@ -22,14 +23,25 @@ void ReviveCountdown::Update() {
     if (engine::Text* text = label.Get()) text->text = std::to_string(whole);
 }
 
-void SteerHint::Start() {
+void SteerHint::Show() {
     shown_ = engine::PlayerPrefs::GetInt(kSeenKey, 0) == 0;
-    gameObject().SetActive(shown_);
+    if (engine::GameObject* shownHint = hint.Get()) shownHint->SetActive(shown_);
 }
 
+void SteerHint::OnEnable() { Show(); }
+void SteerHint::Start() { Show(); }
+
 void SteerHint::OnDisable() {
-    // The start panel closes when the run starts: the hint has been seen.
-    if (shown_) engine::PlayerPrefs::SetInt(kSeenKey, 1);
+    // The start panel closes when the run starts: the hint has been seen. Leaving the level from
+    // the start panel is no run.
+    const GameManager* game = engine::FindFirstObjectByType<GameManager>();
+    if (shown_ && game != nullptr && game->isStartGame) engine::PlayerPrefs::SetInt(kSeenKey, 1);
+}
+
+void SteerHint::NoteDeath(int songIndex, int starsMet) {
+    if (songIndex >= 0 && songIndex < kFirstSongs && starsMet < kEarlyDeathStars) {
+        engine::PlayerPrefs::SetInt(kSeenKey, 0);
+    }
 }
 
 }  // namespace starhop

@@ -8,8 +8,8 @@ PACKAGES="build-essential cmake ninja-build pkg-config clang libclang-rt-dev|lib
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libsqlite3-dev libssl-dev
   libcurl4-openssl-dev libstb-dev libvorbis-dev libsdl2-dev libepoxy-dev libopenal-dev libimgui-dev
   libcli11-dev libcpp-httplib-dev fonts-dejavu-core openssl python3 xvfb xauth libgl1-mesa-dri
-  aubio-tools vorbis-tools
-  libsndfile1-dev libaubio-dev
+  aubio-tools vorbis-tools libebur128-1
+  libsndfile1-dev libaubio-dev libebur128-dev fonts-droid-fallback
   libpq-dev postgresql|postgresql-15
   clang-format clang-tidy
   help2man lintian desktop-file-utils appstream"

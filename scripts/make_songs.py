@@ -3,6 +3,7 @@
 
     scripts/make_songs.py                 # everything, into assets/songs/
     scripts/make_songs.py --check-only    # only the onset check of the committed audio
+    scripts/make_songs.py --check-loudness  # only the loudness check of the committed audio
 
 For every song of tools/songs/songs.py it
 1. composes the song (tools/songs/song_generator.py) and writes the arrangement
@@ -10,8 +11,11 @@ For every song of tools/songs/songs.py it
 2. encrypts the chart into the content file assets/songs/<stem>.bin (starhop-content encrypt);
 3. takes the beat-time text of the song's chart band from the content file (starhop-content beats);
 4. renders the arrangement with FluidSynth and the General MIDI sound font to 44.1 kHz stereo,
-   trims the tail and encodes assets/songs/<stem>.ogg (oggenc, fixed stream serial, so the same
-   seeds give the same files);
+   trims the tail, normalises it to one loudness (EBU R128 integrated -14 LUFS, true peak at
+   most -1 dBTP: a gain and a look-ahead limiter, tools/songs/normalise.py, measured by
+   libebur128) and encodes assets/songs/<stem>.ogg (oggenc, fixed stream serial, so the same
+   seeds give the same files). What the encoded file still misses of the target is the
+   catalogue's "gainDb", which playback applies;
 5. checks the audio independently: the Ogg is decoded by oggdec and run through aubioonset, and
    every beat of the text must have an onset within 10 ms. A systematic offset (the median) is
    taken out of the audio and the song rendered again, so the beat text stays the chart's own;
@@ -19,8 +23,10 @@ For every song of tools/songs/songs.py it
    and writes assets/songs/catalogue.json;
 7. synthesises the sound effects (tools/songs/sound_effects.py) into assets/sounds/<name>.ogg.
 
-Needs (Debian): fluidsynth fluid-soundfont-gm vorbis-tools aubio-tools, and the built tools
+Needs (Debian): fluidsynth fluid-soundfont-gm vorbis-tools aubio-tools libebur128-1 and, for
+rendering, python3-numpy (run it with Debian's /usr/bin/python3), and the built tools
 starhop-content and starhop (cmake --preset release && cmake --build --preset release).
+The checks need only vorbis-tools with aubio-tools (onsets) or libebur128-1 (loudness).
 """
 import argparse
 import bisect
@@ -37,6 +43,7 @@ import wave
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(ROOT / "tools" / "songs"))
+import loudness  # noqa: E402
 import song_generator  # noqa: E402
 import sound_effects  # noqa: E402
 from songs import SONGS  # noqa: E402
@@ -52,6 +59,11 @@ REQUIRED_SHARE = 0.95
 MIN_MEAN_GAP, MAX_MEAN_GAP = 0.8, 2.2
 # Music left after the final landing for the last hop, the fireworks and the result panel.
 MIN_MUSIC_AFTER_LANDING = 3.0
+# FluidSynth's output gain: low enough that no song clips in the 16-bit render; the loudness
+# comes from the normalisation afterwards.
+RENDER_GAIN = "0.2"
+# The limiter's ceiling before encoding: Vorbis puts up to about 0.4 dB on the true peak.
+LIMITER_CEILING_DBTP = -1.6
 
 
 class PipelineError(Exception):
@@ -137,14 +149,48 @@ def onset_report(name, offsets):
     }
 
 
+def decoded_loudness(ogg, work):
+    """Loudness of an Ogg file as a player hears it: decoded by oggdec, measured by libebur128."""
+    decoded = work / (ogg.stem + ".loudness.wav")
+    run(["oggdec", "-Q", "-o", str(decoded), str(ogg)])
+    try:
+        return loudness.measure_wav(decoded)
+    finally:
+        decoded.unlink()
+
+
 def render(recipe, midi, seconds, shift, ogg, work):
+    """Renders, shapes, normalises and encodes the song; returns the loudness of the Ogg file."""
+    try:
+        import normalise  # numpy: only rendering needs it
+    except ImportError as error:
+        raise PipelineError(f"{error}: install the Debian package python3-numpy and run with /usr/bin/python3")
     raw = work / (recipe["stem"] + ".raw.wav")
-    run(["fluidsynth", "-ni", "-q", "-F", str(raw), "-r", str(RATE), "-g", "0.5", str(SOUND_FONT), str(midi)])
-    shaped = work / (recipe["stem"] + ".wav")
-    write_wav(shaped, shape_audio(read_wav(raw), seconds, shift))
+    run(["fluidsynth", "-ni", "-q", "-F", str(raw), "-r", str(RATE), "-g", RENDER_GAIN, str(SOUND_FONT), str(midi)])
+    shaped_frames = shape_audio(read_wav(raw), seconds, shift)
     raw.unlink()
-    run(["oggenc", "-Q", "-q", OGG_QUALITY, "-s", str(1000 + recipe["seed"]), "-o", str(ogg), str(shaped)])
+    shaped = work / (recipe["stem"] + ".wav")
+    ceiling = LIMITER_CEILING_DBTP
+    for _ in range(3):
+        frames, _ = normalise.normalise(shaped_frames, RATE, ceiling)
+        write_wav(shaped, frames)
+        run(["oggenc", "-Q", "-q", OGG_QUALITY, "-s", str(1000 + recipe["seed"]), "-o", str(ogg), str(shaped)])
+        measured = decoded_loudness(ogg, work)
+        if measured.true_peak <= loudness.PEAK_CEILING_DBTP:
+            break
+        ceiling -= measured.true_peak - loudness.PEAK_CEILING_DBTP + 0.1  # the encoder overshot
+    else:
+        raise PipelineError(f"true peak {measured.true_peak:.2f} dBTP stays above {loudness.PEAK_CEILING_DBTP} dBTP")
     shaped.unlink()
+    return measured
+
+
+def gain_db_for(measured):
+    """The playback gain that takes the encoded song the rest of the way to the target, never
+    past the true-peak ceiling."""
+    gain = loudness.TARGET_LUFS - measured.integrated
+    gain = min(gain, loudness.PEAK_CEILING_DBTP - measured.true_peak)
+    return round(gain, 2) + 0.0  # no "-0.0" in the catalogue
 
 
 def choose_distance(starhop, beats_text, music_seconds):
@@ -177,10 +223,10 @@ def make_song(recipe, build, out, work):
     beats = [float(x) for x in beats_text.split("#")]
     # Rendered and checked in the work folder; only a song that passed replaces the shipped file.
     ogg = work / (recipe["stem"] + ".ogg")
-    render(recipe, midi, facts["seconds"], 0.0, ogg, work)
+    measured = render(recipe, midi, facts["seconds"], 0.0, ogg, work)
     shift = statistics.median(onset_offsets(ogg, beats, work))
     if abs(shift) > 0.0005:  # take the systematic part out of the audio and render again
-        render(recipe, midi, facts["seconds"], shift, ogg, work)
+        measured = render(recipe, midi, facts["seconds"], shift, ogg, work)
     report = onset_report(recipe["name"], onset_offsets(ogg, beats, work))
     report["shift_ms"] = shift * 1000
     if report["within_10ms"] < REQUIRED_SHARE:
@@ -197,7 +243,11 @@ def make_song(recipe, build, out, work):
         "bpm": recipe["bpm"],
         "seconds": round(music_seconds, 2),
         "difficulty": recipe["band"],
+        "gainDb": gain_db_for(measured),
     }
+    if recipe.get("safeOpeningStars"):
+        entry["safeOpeningStars"] = recipe["safeOpeningStars"]
+    report.update({"lufs": measured.integrated, "dbtp": measured.true_peak})
     report.update({"jumps": jumps, "mean_gap_s": mean_gap, "distanceBeat": distance,
                    "bytes": ogg.stat().st_size, "sections": "/".join(facts["sections"])})
     shutil.move(str(ogg), str(out / ogg.name))
@@ -229,6 +279,33 @@ def check_only(out, jobs):
         return list(pool.map(check, catalogue["songs"]))
 
 
+def check_loudness(out, jobs):
+    """Every shipped song as it plays (decoded, plus its catalogue gain) within TOLERANCE_LU of the
+    target, its true peak at most the ceiling."""
+    catalogue = json.loads((out / "catalogue.json").read_text())
+
+    def check(song):
+        measured = decoded_loudness(out.parent / song["audio"], work)
+        gain = float(song.get("gainDb", 0.0))
+        return {"song": song["s_Name"], "file_lufs": measured.integrated, "gain_db": gain,
+                "lufs": measured.integrated + gain, "dbtp": measured.true_peak + gain}
+
+    with tempfile.TemporaryDirectory() as temp, concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+        work = pathlib.Path(temp)
+        return list(pool.map(check, catalogue["songs"]))
+
+
+def loudness_failures(reports):
+    return [f"{r['song']} ({r['lufs']:.2f} LUFS, {r['dbtp']:.2f} dBTP)" for r in reports
+            if abs(r["lufs"] - loudness.TARGET_LUFS) > loudness.TOLERANCE_LU or r["dbtp"] > loudness.PEAK_CEILING_DBTP]
+
+
+def print_loudness_table(reports):
+    print(f"{'song':18} {'file LUFS':>9} {'gainDb':>6} {'LUFS':>7} {'dBTP':>6}")
+    for r in reports:
+        print(f"{r['song']:18} {r['file_lufs']:9.2f} {r['gain_db']:6.2f} {r['lufs']:7.2f} {r['dbtp']:6.2f}")
+
+
 def print_table(reports):
     print(f"{'song':18} {'beats':>5} {'within 10 ms':>12} {'median ms':>9} {'p95 |ms|':>8}")
     for r in reports:
@@ -240,11 +317,26 @@ def main():
     parser.add_argument("--build", type=pathlib.Path, default=ROOT / "build" / "release", help="build folder of the tools")
     parser.add_argument("--out", type=pathlib.Path, default=ROOT / "assets" / "songs", help="where the songs go")
     parser.add_argument("--check-only", action="store_true", help="only check the committed audio against its beats")
+    parser.add_argument("--check-loudness", action="store_true",
+                        help=f"only check that every committed song plays within {loudness.TOLERANCE_LU} LU of "
+                             f"{loudness.TARGET_LUFS} LUFS, true peak at most {loudness.PEAK_CEILING_DBTP} dBTP")
     parser.add_argument("--skip-missing-tools", action="store_true",
                         help="exit with 77 (skipped) when a tool of the check is not installed")
     parser.add_argument("--jobs", type=int, default=min(6, os.cpu_count() or 1))
     args = parser.parse_args()
     try:
+        if args.check_loudness:
+            if args.skip_missing_tools and (shutil.which("oggdec") is None or not loudness.available()):
+                print("make_songs: oggdec or libebur128 missing; check skipped")
+                return 77
+            need("oggdec", "vorbis-tools")
+            reports = check_loudness(args.out, args.jobs)
+            print_loudness_table(reports)
+            failed = loudness_failures(reports)
+            if failed:
+                raise PipelineError(f"not within {loudness.TOLERANCE_LU} LU of {loudness.TARGET_LUFS} LUFS or "
+                                    f"above {loudness.PEAK_CEILING_DBTP} dBTP: " + ", ".join(failed))
+            return 0
         if args.skip_missing_tools and (shutil.which("oggdec") is None or shutil.which("aubioonset") is None):
             print("make_songs: oggdec or aubioonset missing; check skipped")
             return 77
@@ -276,7 +368,8 @@ def main():
             reports = [report for _, report in results]
             for r in reports:
                 print(f"{r['song']}: shift {r['shift_ms']:.2f} ms, {r['jumps']} jumps, mean gap {r['mean_gap_s']:.2f} s, "
-                      f"distanceBeat {r['distanceBeat']}, {r['bytes'] / 1e6:.2f} MB, {r['sections']}")
+                      f"distanceBeat {r['distanceBeat']}, {r['bytes'] / 1e6:.2f} MB, {r['lufs']:.2f} LUFS, "
+                      f"{r['dbtp']:.2f} dBTP, {r['sections']}")
         print_table(reports)
         failed = [r["song"] for r in reports if r["within_10ms"] < REQUIRED_SHARE]
         if failed:

@@ -1,5 +1,5 @@
-// Any user catalogue text either fills the catalogue with entries that name only content ids,
-// or raises JsonError; nothing else escapes.
+// Any user catalogue text (or a song's side record) either fills the catalogue with entries that
+// name only content ids, or raises JsonError; nothing else escapes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!starhop::IsContentId(song.id)) std::abort();
         }
         (void)starhop::ReadUserCatalogue(starhop::WriteUserCatalogue(catalogue), "again");
+    } catch (const engine::JsonError&) {}
+    try {
+        const starhop::UserSong song = starhop::ReadUserSongRecord(text, "fuzz");
+        if (!starhop::IsContentId(song.id)) std::abort();
+        (void)starhop::ReadUserSongRecord(starhop::WriteUserSongRecord(song), "again");
     } catch (const engine::JsonError&) {}
     return 0;
 }

@@ -74,6 +74,8 @@ engine::AudioVoiceId OpenAlAudioBackend::CreateVoice() {
     alGetError();
     alGenSources(1, &source);
     if (alGetError() != AL_NO_ERROR) return {};
+    // A song's loudness gain may lift it above 1; OpenAL caps a source's gain at 1 unless told.
+    alSourcef(source, AL_MAX_GAIN, engine::kMaxVoiceGain);
     const engine::AudioVoiceId id = voices_.Acquire();
     voices_.Find(id)->source = source;
     return id;
@@ -334,7 +336,7 @@ void OpenAlAudioBackend::SetVolume(engine::AudioVoiceId id, float volume) {
     const std::lock_guard lock(mutex_);
     Voice* voice = Find(id);
     if (voice == nullptr) return;
-    voice->volume = std::clamp(volume, 0.0F, 1.0F);
+    voice->volume = std::clamp(volume, 0.0F, engine::kMaxVoiceGain);
     alSourcef(voice->source, AL_GAIN, voice->volume);
 }
 

@@ -119,8 +119,8 @@ void UiBatch::AddWidget(const engine::GameObject& object) {
     if (const auto* text = object.GetComponent<engine::Text>();
         text != nullptr && text->enabled() && !text->text.empty() && text->color.a > 0) {
         const float scale = std::fabs(rect->lossyScale().y);
-        AddText(area, text->text, text->fontSize * scale, text->alignment, text->color, text->shrinkToFit,
-                text->outlineColor, text->outlineWidth * scale);
+        AddText(area, text->text, text->fontSize * scale, text->alignment, text->color,
+                text->shrinkToFit && !text->ellipsis, text->outlineColor, text->outlineWidth * scale, text->ellipsis);
     }
 }
 
@@ -290,7 +290,8 @@ bool UiBatch::AddLayer(const engine::Rect& rect, const engine::PictureLayer& lay
 }
 
 void UiBatch::AddText(const engine::Rect& rect, std::string_view text, float fontSize, engine::TextAnchor alignment,
-                      engine::Color color, bool shrinkToFit, engine::Color outlineColor, float outlineWidth) {
+                      engine::Color color, bool shrinkToFit, engine::Color outlineColor, float outlineWidth,
+                      bool ellipsis) {
     if (font_ == nullptr || fontSize <= 0) return;
     const std::size_t lines = LineCount(text);
     float widest = 0;
@@ -322,15 +323,22 @@ void UiBatch::AddText(const engine::Rect& rect, std::string_view text, float fon
         float baseline = top - font_->ascent() * fontSize;
         for (std::size_t start = 0, i = 0; i < lines; ++i) {
             const std::size_t end = std::min(text.find('\n', start), text.size());
-            const std::string_view line = text.substr(start, end - start);
-            const float width = font_->LineWidth(line, fontSize);
+            std::string_view line = text.substr(start, end - start);
+            float width = 0;
+            // A line too long for its rectangle is cut where an ellipsis still fits after it.
+            const std::size_t kept =
+                font_->FitWithEllipsis(line, fontSize, ellipsis && rect.width > 0 ? rect.width : -1, width);
+            const bool cut = kept < line.size();
+            line = line.substr(0, kept);
             const float x = column == 0   ? rect.x
                             : column == 1 ? rect.x + (rect.width - width) * 0.5F
                                           : rect.x + rect.width - width;
-            if (pass == 0) {
-                AddLine(line, x, baseline, fontSize, outlineColor, 0.5F - outlineEdge);
-            } else {
-                AddLine(line, x, baseline, fontSize, color, 0.5F);
+            const engine::Color ink = pass == 0 ? outlineColor : color;
+            const float edge = pass == 0 ? 0.5F - outlineEdge : 0.5F;
+            AddLine(line, x, baseline, fontSize, ink, edge);
+            if (cut) {
+                const float dots = font_->Find(U'\u2026').advance * fontSize / SdfFont::kBakeSize;
+                AddLine("\u2026", x + width - dots, baseline, fontSize, ink, edge);
             }
             baseline -= step;
             start = end + 1;

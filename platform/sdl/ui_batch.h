@@ -74,7 +74,8 @@ public:
     void AddPicture(const engine::Rect& rect, const engine::Picture* picture, engine::Color tint, float fill,
                     float angle);
     void AddText(const engine::Rect& rect, std::string_view text, float fontSize, engine::TextAnchor alignment,
-                 engine::Color color, bool shrinkToFit, engine::Color outlineColor, float outlineWidth);
+                 engine::Color color, bool shrinkToFit, engine::Color outlineColor, float outlineWidth,
+                 bool ellipsis = false);
     void SetClip(const engine::Rect& clip) { clip_ = clip; }
 
 private:

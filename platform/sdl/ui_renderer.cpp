@@ -270,6 +270,13 @@ void UiRenderer::Draw(int drawableWidth, int drawableHeight) {
     const auto quads = static_cast<float>(batch_->quadCount());
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_);
+    if (font_ != nullptr && font_->atlasVersion() != uploadedAtlas_) {
+        // Glyphs of another script were baked while the texts were laid out.
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, font_->atlasWidth(), font_->atlasHeight(), GL_RED, GL_UNSIGNED_BYTE,
+                        font_->atlas().data());
+        uploadedAtlas_ = font_->atlasVersion();
+    }
     glDepthFunc(GL_LESS);
     if (!occluders.empty()) {
         // The opaque insides first, front to back, colour and depth: each of their pixels is

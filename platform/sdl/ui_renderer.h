@@ -34,6 +34,7 @@ private:
 
     std::array<Program, kShaderCount> programs_{};
     unsigned vao_ = 0, vbo_ = 0, texture_ = 0;
+    int uploadedAtlas_ = 0;  // the font's atlas version in the texture
     std::size_t capacity_ = 0;
     std::unique_ptr<SdfFont> font_;
     std::unique_ptr<UiBatch> batch_;

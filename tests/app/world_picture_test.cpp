@@ -139,6 +139,10 @@ protected:
         EXPECT_TRUE(loaded) << error;
         if (!loaded) return {};
         loaded->tuning.theme = theme;
+        // The first song opens without hazards for a new player; the picture shows them.
+        auto catalogue = std::make_shared<starhop::DataSong>(*loaded->catalogue);
+        catalogue->songs.at(0).safeOpeningStars = 0;
+        loaded->catalogue = catalogue;
         const auto content = std::make_shared<const starhop::GameContent>(std::move(*loaded));
         engine::QualitySettings::SetQualityLevel(2);  // shadows and every model, no multisampling
         engine::Random::InitState(1);

@@ -91,8 +91,8 @@ TEST_F(HeadlessAudioTest, VoicesWithoutClipsAndDestroyedVoicesAreInert) {
     audio.Play(voice);  // no clip
     EXPECT_FALSE(audio.IsPlaying(voice));
     audio.SetClip(voice, clip);
-    audio.SetVolume(voice, 3.0F);
-    EXPECT_FLOAT_EQ(audio.Volume(voice), 1.0F);
+    audio.SetVolume(voice, 9.0F);
+    EXPECT_FLOAT_EQ(audio.Volume(voice), engine::kMaxVoiceGain);
     audio.Play(voice);
     audio.DestroyVoice(voice);
     EXPECT_FALSE(audio.IsPlaying(voice));

@@ -191,6 +191,48 @@ TEST_F(AudioSourceTest, VolumeIsClampedToTheUnitRange) {
     EXPECT_FLOAT_EQ(source.volume(), 0.25f);
 }
 
+TEST_F(AudioSourceTest, TheVoicePlaysAtTheVolumeTimesTheSongsGain) {
+    AudioSource& source = MakeSource();
+    source.SetVolume(0.5f);
+    source.SetGainDecibels(-6.0f);
+    EXPECT_NEAR(source.outputVolume(), 0.5f * 0.50119f, 1e-4);
+    EXPECT_FLOAT_EQ(source.volume(), 0.5f) << "the player's setting is not the song's gain";
+    source.SetVolume(1.0f);
+    source.SetGainDecibels(20.0f);  // lifting a quiet song stops at the voice's ceiling
+    EXPECT_FLOAT_EQ(source.outputVolume(), engine::kMaxVoiceGain);
+    source.SetGainDecibels(0.0f);
+    EXPECT_FLOAT_EQ(source.outputVolume(), 1.0f);
+}
+
+TEST_F(AudioSourceTest, AnAdHoldsEverySoundAndLetsWhatWasPlayingGoOnAfter) {
+    AudioSource& preview = MakeSource();
+    AudioSource& pausedBefore = MakeSource();
+    AudioSource& startedDuring = MakeSource();
+    AudioSource& pausedDuring = MakeSource();
+    AudioSource& stoppedDuring = MakeSource();
+    for (AudioSource* source : {&preview, &pausedBefore, &pausedDuring, &stoppedDuring}) source->Play();
+    pausedBefore.Pause();
+    FrameLoop::RunFrames(6);
+
+    FrameLoop::SetSuspended(true);
+    startedDuring.Play();
+    pausedDuring.Pause();
+    stoppedDuring.Stop();
+    FrameLoop::RunFrames(30);
+    for (AudioSource* source : {&preview, &pausedBefore, &startedDuring, &pausedDuring, &stoppedDuring}) {
+        EXPECT_FALSE(source->isPlaying()) << "nothing sounds under the ad";
+    }
+
+    FrameLoop::SetSuspended(false);
+    EXPECT_TRUE(preview.isPlaying());
+    EXPECT_NEAR(preview.timeAsDouble(), 6 * kFrame, kTolerance) << "it goes on where the ad stopped it";
+    EXPECT_TRUE(startedDuring.isPlaying()) << "a sound asked for under the ad starts when it closes";
+    EXPECT_TRUE(pausedBefore.isPaused());
+    EXPECT_TRUE(pausedDuring.isPaused()) << "a pause the game made under the ad stands";
+    EXPECT_FALSE(stoppedDuring.isPlaying());
+    EXPECT_FALSE(stoppedDuring.isPaused());
+}
+
 }  // namespace
 
 namespace {

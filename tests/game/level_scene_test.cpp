@@ -18,6 +18,7 @@
 #include "engine/scene_manager.h"
 #include "engine/time.h"
 #include "engine/ui_button.h"
+#include "engine/ui_layout.h"
 #include "engine/ui_rect_transform.h"
 #include "engine/ui_slider.h"
 #include "game/headless/autoplay_bot.h"
@@ -41,6 +42,7 @@
 #include "screens/load_persent.h"
 #include "screens/pause_controller.h"
 #include "screens/player_progress_controller.h"
+#include "screens/revive_countdown.h"
 #include "screens/star_fx_controller.h"
 #include "screens/volume_sliders.h"
 #include "services/standin/engine_analytics.h"
@@ -59,6 +61,8 @@ protected:
         content->tuning.theme = theme;
         auto catalogue = std::make_shared<DataSong>();
         catalogue->songs.push_back({0, "Test Song", "test.bin", TypeSong::Ad, beats, distanceBeat, "", nullptr});
+        catalogue->songs[0].gainDb = songGainDb_;
+        catalogue->songs[0].safeOpeningStars = safeOpeningStars_;
         for (int i = 1; i < songs; ++i) {
             catalogue->songs.push_back(
                 {i, "Other " + std::to_string(i), "", TypeSong::Default, beats, distanceBeat, "", nullptr});
@@ -68,7 +72,7 @@ protected:
         content_ = content;
         RegisterScenes(content_);
         EnsureSoundManager(content_->catalogue);
-        PlayerProgressController::SetMusicPlay(0);
+        PlayerProgressController::SetMusicPlay(selected_);
         engine::Input::SetSource(&input_);
         engine::Random::InitState(3);
         engine::SceneManager::LoadScene(kLevelScene);
@@ -86,6 +90,11 @@ protected:
         input_.Tap(next, {540, 500});
         Frames(1);
     }
+    // The loudness gain and the safe opening of song 0.
+    float songGainDb_ = 0;
+    int safeOpeningStars_ = 0;
+    // The song the level plays.
+    int selected_ = 0;
     static PlayerController& Runner() { return *PlayerController::ins.Get(); }
     static engine::Animator& Body() { return *Runner().playerChildObject.Get()->GetComponent<engine::Animator>(); }
     // The analytics events sent so far, as the engine analytics service recorded them.
@@ -375,6 +384,46 @@ TEST_F(LevelScene, GodModePassesObstaclesButNotCars) {
     EXPECT_EQ(Runner().countDie, 1);
 }
 
+TEST_F(LevelScene, TheSteeringHintShowsUntilARunStartsAndComesBackAfterAnEarlyDeathOnTheFirstSongs) {
+    const std::string beats = "1#2.5#4#5.5#7#8.5";
+    const auto hintShown = [] {
+        const engine::GameObject* hint =
+            engine::FindWidget(CanvasController::Instance().gameObject(), "StartPanel/SteerHint");
+        return hint != nullptr && hint->activeInHierarchy();
+    };
+    Load(beats, 0.5F, "Theme1", 3);
+    EXPECT_TRUE(hintShown()) << "a new player sees it";
+    engine::SceneManager::LoadScene(kListSongScene);  // home from the start panel: no run yet
+    Frames(2);
+    Load(beats, 0.5F, "Theme1", 3);
+    EXPECT_TRUE(hintShown());
+    Tap();
+    Load(beats, 0.5F, "Theme1", 3);
+    EXPECT_FALSE(hintShown()) << "a run was started with it";
+
+    struct Case {
+        int song;
+        int starsMet;
+        bool back;
+    };
+    for (const Case c : {Case{0, 0, true}, Case{1, 4, true}, Case{0, 5, false}, Case{2, 0, false}}) {
+        SCOPED_TRACE("song " + std::to_string(c.song) + ", " + std::to_string(c.starsMet) + " stars met");
+        engine::PlayerPrefs::SetInt(SteerHint::kSeenKey, 1);
+        selected_ = c.song;
+        Load(beats, 0.5F, "Theme1", 3);
+        Tap();
+        Runner().countGood = c.starsMet;
+        Runner().OnItemContact(Item("Flycam2", TypeMapObjectItem::Obstacles, {0, 1.4F, 2}));
+        Seconds(2.5);
+        ASSERT_TRUE(CanvasController::Instance().panelContinue.Get()->activeSelf());
+        CanvasController::Instance().GameContinue();  // the video was watched
+        Frames(1);
+        EXPECT_EQ(hintShown(), c.back) << "on the continue's start panel";
+        Load(beats, 0.5F, "Theme1", 3);
+        EXPECT_EQ(hintShown(), c.back) << "on the next try";
+    }
+}
+
 TEST_F(LevelScene, DeathOffersTheContinueOnTheHudsClock) {
     Load("1#2.5#4#5.5");
     Tap();
@@ -642,6 +691,49 @@ TEST_F(LevelScene, EachBeatGetsItsStarAndAFlycamOrACarWhereTheSeedPutsThem) {
     EXPECT_GT(cars, 0);
 }
 
+TEST_F(LevelScene, ASafeOpeningPlacesNoHazardUntilTheFirstStarsAreMetAndKeepsTheRestOfTheMap) {
+    const std::string beats = "1#2.5#4#5.5#7#8.5#10#11.5#13#14.5#16#17.5#19#20.5#22#23.5";
+    const auto hazards = [] {
+        int active = 0;
+        PoolerManager& pools = PoolerManager::Instance();
+        for (auto* list : {&pools.listObstaclesPooler, &pools.listCarPooler}) {
+            for (const auto& handle : *list) active += handle.Get() != nullptr && handle.Get()->activeSelf() ? 1 : 0;
+        }
+        return active;
+    };
+    // Every beat spawned, the runner having met `met` stars from the start.
+    const auto spawnAll = [&](int met) {
+        Load(beats);
+        MapController& map = MapController::Instance();
+        Runner().countGood = met;
+        std::vector<int> hazardsAt;
+        while (map.indexCreateObject < map.countBeat) {
+            const int before = hazards();
+            map.SpawnNextMapObjectItem();
+            hazardsAt.push_back(hazards() - before);
+        }
+        return std::pair{hazardsAt, map.listPositionStar};
+    };
+    (void)spawnAll(0);  // the first load of a test draws for objects made once; compare later ones
+    const auto [plainHazards, plainStars] = spawnAll(0);
+    EXPECT_EQ(plainHazards, std::vector<int>(12, 1)) << "without it every beat brings its fly-cam or car";
+
+    safeOpeningStars_ = 3;
+    const auto [tapOnly, tapOnlyStars] = spawnAll(0);
+    std::vector<int> lateHazards(8, 0);  // beats 4..11: the first four were spawned at load
+    lateHazards.resize(12, 1);
+    EXPECT_EQ(tapOnly, lateHazards) << "a player who meets no star gets hazards after four beats a star";
+    EXPECT_EQ(tapOnlyStars, plainStars) << "the stars wait where they would have been";
+    const auto [steered, steeredStars] = spawnAll(3);
+    EXPECT_EQ(steered, std::vector<int>(12, 1)) << "three stars met: the opening is over";
+
+    // The catalogue carries it; a negative one is refused with the song's key.
+    EXPECT_EQ(
+        ReadDataSong(R"({"songs": [{"s_Name": "A", "safeOpeningStars": 3}]})", "c.json").songs[0].safeOpeningStars, 3);
+    EXPECT_THROW((void)ReadDataSong(R"({"songs": [{"s_Name": "A", "safeOpeningStars": -1}]})", "c.json"),
+                 engine::JsonError);
+}
+
 TEST_F(LevelScene, TheMapPlacesGateAndRoadEndBehindTheLastLandingAndTheMarkerCountsTheStars) {
     Load("1#2.5#4");  // landings 2, 3 and 5 s; 4 units a second
     MapController& map = MapController::Instance();
@@ -859,6 +951,9 @@ TEST_F(LevelScene, TheBackKeyPausesTheRunAndResumeCountsBackIn) {
     Frames(1);
     ASSERT_TRUE(pause.IsPaused());
     EXPECT_TRUE(pause.pausePanel.Get()->activeSelf());
+    EXPECT_LT(MapController::Instance().imgPerfect.Get()->transform().GetSiblingIndex(),
+              pause.pausePanel.Get()->transform().GetSiblingIndex())
+        << "the judgement label is drawn under the pause scrim";
     EXPECT_FALSE(music.isPlaying());
     const float clock = Runner().currentTime;
     const float depth = Runner().transform().position().z;
@@ -889,6 +984,32 @@ TEST_F(LevelScene, TheBackKeyPausesTheRunAndResumeCountsBackIn) {
     Seconds(0.5);
     EXPECT_NEAR(Runner().currentTime, clock + 0.5F, 0.05F);
     EXPECT_NEAR(music.time(), songAt + 0.5F, 0.05F);
+}
+
+TEST_F(LevelScene, TheProgressBarIsCentredLikeTheScoreInAnyWindowShape) {
+    for (const auto& [width, height] : {std::pair{1080, 1920}, std::pair{1920, 1080}, std::pair{2400, 1080}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        engine::Screen::SetSize(width, height);
+        Load("1#2.5#4");
+        CanvasController& hud = CanvasController::Instance();
+        const auto centre = [](const engine::Component& c) {
+            const engine::Rect r = c.GetComponent<engine::RectTransform>()->ScreenRect();
+            return r.x + r.width / 2;
+        };
+        EXPECT_NEAR(centre(*hud.progressObject.Get()), static_cast<float>(width) / 2, 1.0F);
+        EXPECT_NEAR(centre(*hud.scoreText.Get()), static_cast<float>(width) / 2, 1.0F);
+    }
+}
+
+TEST_F(LevelScene, TheSongPlaysAtItsLoudnessGainInTheLevelAndInItsPreview) {
+    songGainDb_ = -6.0F;
+    Load("1#2.5#4");
+    SoundManager::SetMusicVolume(0.5F);
+    const float gain = std::pow(10.0F, -6.0F / 20.0F);
+    EXPECT_NEAR(MusicManager::Instance().audioSource.Get()->outputVolume(), 0.5F * gain, 1e-4);
+    SoundManager& sound = *SoundManager::Instance();
+    sound.PlayMusic(0, true);
+    EXPECT_NEAR(sound.music.Get()->outputVolume(), 0.5F * gain, 1e-4) << "the preview is as loud as the level";
 }
 
 TEST_F(LevelScene, ThePausePanelsVolumesTurnTheSongDownWhileTheRunnerWaits) {
@@ -1049,9 +1170,12 @@ TEST_F(LevelScene, ResultPanelShowsTheCompletionStarsAndSuggestionsThenGoesHome)
         EXPECT_EQ(slot.Get()->txtName.Get()->text.rfind("Other ", 0), 0u);
     }
     EXPECT_NE(hud.itemNewSong[0].Get()->idsong, hud.itemNewSong[1].Get()->idsong);
+    engine::GameObject& progress = hud.progressObject.Get()->gameObject();
+    EXPECT_TRUE(progress.activeInHierarchy());
     Tap();
     Seconds(9.0);  // completion, the closing sequence and the result panel's delay
     ASSERT_TRUE(hud.endgamePanel.Get()->activeSelf());
+    EXPECT_FALSE(progress.activeInHierarchy()) << "the bar and its star would stand over the card's top edge";
     auto* display = hud.endgamePanel.Get()->GetComponentInChildren<LoadPersent>();
     ASSERT_NE(display, nullptr);
     Seconds(2.0);  // the bar fills in a second, then three stars 0.3 s apart

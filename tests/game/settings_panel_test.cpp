@@ -23,6 +23,7 @@
 #include "game/scene_registration.h"
 #include "game/song_clips.h"
 #include "level/sound_manager.h"
+#include "screens/fps_display.h"
 #include "screens/list_song_controller.h"
 #include "screens/quality_choice.h"
 #include "screens/scene_flow.h"
@@ -93,6 +94,21 @@ protected:
     ListSongController* list_ = nullptr;
     engine::GameObject* root_ = nullptr;
 };
+
+TEST_F(SettingsPanelFlow, TheFrameRateSwitchSaysWhatItIsAndIsKeptForTheLevels) {
+    OpenPanel();
+    EXPECT_EQ(TextAt("PanelSettings/Card/BtnFrameRate/Caption"), "OFF") << "a player never asked for it";
+    TapAt(Center("PanelSettings/Card/BtnFrameRate"));
+    EXPECT_EQ(TextAt("PanelSettings/Card/BtnFrameRate/Caption"), "ON");
+    // A restart keeps it.
+    engine::PlayerPrefs::Reset();
+    ASSERT_TRUE(engine::PlayerPrefs::Bind(folder_ / "prefs.db"));
+    EXPECT_TRUE(FPSDisplay::Shown());
+    OpenPanel();
+    EXPECT_EQ(TextAt("PanelSettings/Card/BtnFrameRate/Caption"), "ON");
+    TapAt(Center("PanelSettings/Card/BtnFrameRate"));
+    EXPECT_FALSE(FPSDisplay::Shown());
+}
 
 TEST_F(SettingsPanelFlow, DraggedAndTappedVolumesApplyAtOnceAreStoredAndClamped) {
     SettingsPanel& panel = OpenPanel();

@@ -13,6 +13,8 @@
 #include "engine/player_prefs.h"
 #include "engine/scene_manager.h"
 #include "game/scene_registration.h"
+#include "game/startup_objects.h"
+#include "screens/fps_display.h"
 #include "services/analytic_service.h"
 #include "services/firebase_manager.h"
 #include "services/game_initial_manager.h"
@@ -54,6 +56,19 @@ TEST_F(StartupScene, ServicesStartFromTheBuildSettingsAndOutliveTheStartupScene)
     std::vector<GameInitialManager*> managers;
     engine::FindObjectsByType(managers);
     EXPECT_EQ(managers.size(), 1u);
+}
+
+TEST_F(StartupScene, TheConsoleSwitchesTheFrameRateOverlayAndTheSwitchIsKept) {
+    EnsureStartupServices();
+    engine::FrameLoop::Tick();
+    DeveloperConsole* console = DeveloperConsole::Live();
+    ASSERT_NE(console, nullptr);
+    EXPECT_FALSE(FPSDisplay::Shown()) << "off for a player who never asked";
+    EXPECT_EQ(console->Execute("fps on"), "Frame-rate overlay on");
+    EXPECT_TRUE(FPSDisplay::Shown());
+    EXPECT_EQ(console->Execute("fps"), "Frame-rate overlay off");
+    EXPECT_EQ(console->Execute("fps maybe"), "Fps takes on or off");
+    EXPECT_FALSE(FPSDisplay::Shown());
 }
 
 }  // namespace

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cmath>
 #include <numbers>
 #include <random>
 
+#include "import/audio_decoder.h"
 #include "import/beat_accuracy.h"
+#include "import/beat_tracker.h"
 #include "import/import_error.h"
 #include "import/song_synth.h"
 #include "level/beat_map.h"
@@ -185,6 +189,13 @@ TEST(BeatChartTest, HarderDifficultiesHopMoreOftenAndTheLevelKeepsAPlayableStrea
     const KnownSong song = Song(100, 60, 3);
     std::size_t previousBeats = 0;
     float previousDistance = 100;
+    // Each difficulty its own chart: never two the same.
+    std::set<std::pair<std::string, float>> charts;
+    for (const Difficulty difficulty :
+         {Difficulty::SuperEasy, Difficulty::Easy, Difficulty::Normal, Difficulty::Advanced, Difficulty::SuperHard}) {
+        EXPECT_TRUE(charts.insert({Chart(song, difficulty).BeatText(), Chart(song, difficulty).distanceBeat}).second)
+            << DifficultyName(difficulty);
+    }
     for (const Difficulty difficulty : {Difficulty::SuperEasy, Difficulty::Normal, Difficulty::SuperHard}) {
         SCOPED_TRACE(DifficultyName(difficulty));
         const BeatChart chart = Chart(song, difficulty);
@@ -219,6 +230,80 @@ TEST(BeatChartTest, SilenceOrNoiseAloneIsNoSongToChart) {
         ADD_FAILURE() << "a second of hum charted";
     } catch (const ImportError& error) {
         EXPECT_EQ(std::string(error.what()).rfind("hum.wav: ", 0), 0U) << error.what();
+    }
+}
+
+// Music without a tune is still a song; what is no music is refused with the reason.
+TEST(BeatChartTest, AClickTrackAndADrumLoopAreSongsNoiseSilenceAndSpeechAreNot) {
+    for (const KnownSong& song : {SynthesizeClickTrack(120, 30), SynthesizeDrumLoop(100, 30)}) {
+        const BeatChart chart = ChartBeats(song.mono, song.frequency, Difficulty::Normal, "beat.wav");
+        EXPECT_NEAR(chart.bpm, song.bpm, 1.0F);
+        EXPECT_GE(chart.levelJumps, 5);
+        EXPECT_GE(MatchBeats(chart.beats, song.notes).precision(), 0.9);
+    }
+    struct Refused {
+        const char* name;
+        std::vector<float> mono;
+        int frequency;
+        const char* says;
+    };
+    std::vector<Refused> refused;
+    refused.push_back({"noise.wav", SynthesizeNoise(30).mono, 22050, "it sounds like noise, not music"});
+    refused.push_back({"silence.wav", std::vector<float>(22050 * 30, 0.0F), 22050, "it is silent"});
+    const DecodedAudio speech = DecodeAudioFile(std::filesystem::path(STARHOP_IMPORT_TEST_DATA) / "speech.ogg");
+    refused.push_back({"speech.ogg", speech.mono, speech.frequency, "it sounds like speech, not music"});
+    for (const Refused& sound : refused) {
+        try {
+            (void)ChartBeats(sound.mono, sound.frequency, Difficulty::Normal, sound.name);
+            ADD_FAILURE() << sound.name << " was charted";
+        } catch (const ImportError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(std::string(sound.name) + ": " + sound.says, 0), 0U)
+                << error.what();
+        }
+    }
+}
+
+// A pulse at 240 BPM is tapped at 120; at 172 the pulse played stays, but listeners tap it at 86
+// as often, so the card would not say.
+TEST(BeatChartTest, TheTempoIsTheLevelAListenerTaps) {
+    struct Case {
+        float played;
+        float tapped;
+        bool confident;
+    };
+    for (const Case c : {Case{240, 120, true}, Case{120, 120, true}, Case{172, 172, false}, Case{75, 75, true}}) {
+        const KnownSong clicks = SynthesizeClickTrack(c.played, 40);
+        const BeatChart chart = ChartBeats(clicks.mono, clicks.frequency, Difficulty::Normal, "clicks.wav");
+        EXPECT_NEAR(chart.bpm, c.tapped, c.tapped * 0.02F) << c.played;
+        EXPECT_EQ(chart.bpmConfident, c.confident) << c.played;
+    }
+    EXPECT_NEAR(PerceivedTempoPrior(120), 1.0, 1e-9);
+    EXPECT_GT(PerceivedTempoPrior(120), PerceivedTempoPrior(240));
+    EXPECT_GT(PerceivedTempoPrior(120), PerceivedTempoPrior(60));
+}
+
+// The level floats its first jump to twice the first hop's time: after a long quiet intro the
+// first hop still comes within the first seconds of sound, and the last before the fade.
+TEST(BeatChartTest, TheFirstHopComesSoonAfterTheSoundStartsAndTheLastBeforeTheFade) {
+    SynthOptions options;
+    options.bpm = 110;
+    options.seconds = 50;
+    options.firstBeat = 1;
+    KnownSong song = SynthesizeSong(options);
+    // A quiet intro: the first 14 s at -30 dB; then a fade over the last 8 s.
+    const auto rate = static_cast<float>(song.frequency);
+    for (std::size_t i = 0; i < song.mono.size(); ++i) {
+        const float t = static_cast<float>(i) / rate;
+        if (t < 14) song.mono[i] *= 0.03F;
+        if (t > 42) song.mono[i] *= std::pow(0.001F, (t - 42) / 8);
+    }
+    for (const Difficulty difficulty : {Difficulty::SuperEasy, Difficulty::Normal, Difficulty::SuperHard}) {
+        SCOPED_TRACE(DifficultyName(difficulty));
+        const BeatChart chart = ChartBeats(song.mono, song.frequency, difficulty, "intro.wav");
+        ASSERT_FALSE(chart.beats.empty());
+        EXPECT_LE(chart.beats.front(), 1 + 2.5F + 0.01F);
+        EXPECT_GE(chart.beats.back(), 40.0F);
+        EXPECT_LE(chart.beats.back(), 46.0F);
     }
 }
 

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
 
 #include "engine/dropped_files.h"
+#include "engine/files.h"
 #include "engine/player_prefs.h"
 #include "engine/scene_manager.h"
 #include "engine/ui_button.h"
@@ -134,14 +136,49 @@ TEST_F(SongImportControllerTest, ADroppedFileIsImportedUnderAProgressBarAndCanBe
     EXPECT_TRUE(UserLibrary().Songs().empty());
 }
 
-TEST_F(SongImportControllerTest, AFileThatCannotBeImportedSaysWhy) {
-    const std::filesystem::path file = folder_ / "notes.mp3";
-    std::ofstream(file) << "no music here";
-    engine::AddDroppedFile(file);
+TEST_F(SongImportControllerTest, FailuresOfSeveralDroppedFilesEachStayUntilTappedAway) {
+    const std::filesystem::path first = folder_ / "notes.mp3";
+    std::ofstream(first) << "no music here";
+    const std::filesystem::path second = folder_ / "missing.ogg";
+    engine::AddDroppedFile(first);
+    engine::AddDroppedFile(second);
+    UntilImported();
     UntilImported();
     EXPECT_EQ(Live().songs.size(), builtIn_);
-    EXPECT_EQ(Label().rfind("Cannot import: " + file.string() + ": not an audio file this game can read", 0), 0U)
-        << Label();
+    Seconds(10);  // long past a message that goes by itself
+    ASSERT_EQ(controller_->MessagesWaiting(), 2U);
+    // Named as dropped, the reason wrapped onto lines of the panel's width.
+    std::string label = Label();
+    std::replace(label.begin(), label.end(), '\n', ' ');
+    EXPECT_EQ(label.rfind("Cannot import: notes.mp3: not an audio file this game can read", 0), 0U) << label;
+    EXPECT_NE(label.find("(tap: next of 2)"), std::string::npos) << label;
+    EXPECT_NE(Label().find('\n'), std::string::npos) << Label();
+    controller_->panel.Get()->GetComponent<engine::Button>()->onClick.Invoke();
+    Frames(1);
+    EXPECT_EQ(Label(), "Cannot import: missing.ogg: no such file  (tap to close)");
+    controller_->panel.Get()->GetComponent<engine::Button>()->onClick.Invoke();
+    Frames(1);
+    EXPECT_FALSE(controller_->panel.Get()->activeSelf());
+}
+
+// Quitting asks a running import to stop: it ends at once and leaves no part file.
+TEST_F(SongImportControllerTest, QuittingCancelsARunningImportAndCleansItsPartFile) {
+    const std::filesystem::path file = folder_ / "long.wav";
+    ASSERT_TRUE(testing::WriteSong(file, testing::ShortSong(120, 120), SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    const std::filesystem::path library = folder_ / "cancel-library";
+    ASSERT_TRUE(SongImportJob::Start(file, library));
+    const auto started = std::chrono::steady_clock::now();
+    SongImportJob::Cancel();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_FALSE(SongImportJob::Busy());
+    const std::optional<SongImportOutcome> outcome = SongImportJob::TakeOutcome();
+    ASSERT_TRUE(outcome);
+    EXPECT_FALSE(outcome->result);
+    EXPECT_NE(outcome->error.find("the import was cancelled"), std::string::npos) << outcome->error;
+    std::vector<std::filesystem::path> left;
+    if (engine::ListDirectory(library, left)) {
+        for (const auto& entry : left) EXPECT_EQ(entry.filename().string().find(".part"), std::string::npos) << entry;
+    }
 }
 
 }  // namespace

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 #include "engine/audio_backend.h"
 #include "engine/audio_stream.h"
@@ -16,6 +20,7 @@
 #include "engine/paths.h"
 #include "engine/player_prefs.h"
 #include "import/import_error.h"
+#include "import/library_lock.h"
 #include "import/user_songs.h"
 #include "level/beat_map.h"
 #include "level/sound_manager.h"
@@ -44,14 +49,22 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
+    // The library's files but its two lock files, which stay once made.
     [[nodiscard]] std::vector<std::string> Files() const {
         std::vector<std::filesystem::path> entries;
         std::vector<std::string> names;
         if (engine::ListDirectory(library_.folder(), entries)) {
-            for (const auto& entry : entries) names.push_back(entry.filename().string());
+            for (const auto& entry : entries) {
+                const std::string name = entry.filename().string();
+                if (name != "catalogue.lock" && name != "writers.lock") names.push_back(name);
+            }
         }
         std::sort(names.begin(), names.end());
         return names;
+    }
+    // A stored song's three files, and the catalogue.
+    [[nodiscard]] static std::vector<std::string> SongFiles(const std::string& id, const std::string& audio) {
+        return Sorted({id + ".beats.txt", id + audio, id + ".song.json", "catalogue.json"});
     }
 
     engine::testing::TempFolder folder_;
@@ -76,8 +89,9 @@ TEST_F(UserLibraryTest, StoresAudioBeatTextAndAnEntryAndRemovesThemAgain) {
     EXPECT_NEAR(song.seconds, 20, 0.01);
     EXPECT_EQ(song.beats, static_cast<int>(result.chart.beats.size()));
     EXPECT_FALSE(result.replaced);
-    EXPECT_EQ(Files(), (std::vector<std::string>{song.id + ".beats.txt", song.id + ".flac", "catalogue.json"}));
+    EXPECT_EQ(Files(), SongFiles(song.id, ".flac"));
     EXPECT_EQ(result.audio, library_.folder() / (song.id + ".flac"));
+    EXPECT_TRUE(result.warnings.empty());
 
     std::string text;
     ASSERT_TRUE(engine::ReadFile(result.beatText, text));
@@ -98,7 +112,7 @@ TEST_F(UserLibraryTest, StoresAudioBeatTextAndAnEntryAndRemovesThemAgain) {
     EXPECT_FALSE(library_.Remove(song.id));
     ASSERT_EQ(library_.Songs().size(), 1U);
     EXPECT_EQ(library_.Songs()[0].id, otherId);
-    EXPECT_EQ(Files(), (std::vector<std::string>{otherId + ".beats.txt", otherId + ".flac", "catalogue.json"}));
+    EXPECT_EQ(Files(), SongFiles(otherId, ".flac"));
 }
 
 TEST_F(UserLibraryTest, AFailedImportLeavesNothingBehind) {
@@ -114,22 +128,160 @@ TEST_F(UserLibraryTest, AFailedImportLeavesNothingBehind) {
     EXPECT_TRUE(library_.Songs().empty());
 }
 
-TEST_F(UserLibraryTest, ADamagedCatalogueIsMovedAsideWithAWarning) {
-    (void)library_.Import({song_, "", Difficulty::Normal});
+TEST_F(UserLibraryTest, ADamagedCatalogueIsKeptAsANumberedBackupAndRebuiltFromTheSongsOwnRecords) {
+    const UserSong first = library_.Import({song_, "Café del Mar", Difficulty::Easy}).song;
+    const UserSong second = library_.Import({other_, "", Difficulty::SuperHard}).song;
     const std::filesystem::path catalogue = library_.folder() / "catalogue.json";
-    ASSERT_TRUE(engine::WriteFileAtomic(catalogue, "{\"songs\": [ {\"id\": \"1234\""));
-    engine::LogCapture log;
-    EXPECT_TRUE(library_.Songs().empty());
-    ASSERT_EQ(log.Lines().size(), 1U);
-    EXPECT_EQ(log.Lines()[0].severity, engine::LogSeverity::Warning);
-    EXPECT_NE(log.Lines()[0].text.find("the catalogue is damaged (" + catalogue.string()), std::string::npos)
-        << log.Lines()[0].text;
-    EXPECT_NE(log.Lines()[0].text.find("moved aside to " + catalogue.string() + ".damaged"), std::string::npos);
-    EXPECT_TRUE(engine::FileExists(library_.folder() / "catalogue.json.damaged"));
-    EXPECT_FALSE(engine::FileExists(catalogue));
-    // A fresh import starts a new catalogue.
+    for (const int damage : {1, 2}) {
+        ASSERT_TRUE(engine::WriteFileAtomic(catalogue, "{\"songs\": [ {\"id\": \"1234\""));
+        engine::LogCapture log;
+        const std::vector<UserSong> songs = library_.Songs();
+        ASSERT_EQ(songs.size(), 2U) << "damage " << damage;
+        EXPECT_EQ(songs[0].id, first.id);
+        EXPECT_EQ(songs[0].s_Name, "Café del Mar");
+        EXPECT_EQ(songs[0].difficulty, "Easy");
+        EXPECT_FLOAT_EQ(songs[0].bpm, first.bpm);
+        EXPECT_FLOAT_EQ(songs[0].gainDb, first.gainDb);
+        EXPECT_EQ(songs[1].id, second.id);
+        EXPECT_EQ(songs[1].difficulty, "SuperHard");
+        ASSERT_EQ(log.Lines().size(), 1U);
+        EXPECT_EQ(log.Lines()[0].severity, engine::LogSeverity::Warning);
+        const std::string backup = catalogue.string() + ".damaged-" + std::to_string(damage);
+        EXPECT_NE(log.Lines()[0].text.find("the catalogue is damaged (" + catalogue.string()), std::string::npos)
+            << log.Lines()[0].text;
+        EXPECT_NE(log.Lines()[0].text.find("kept aside as " + backup + "; rebuilt from the songs' own records with 2"),
+                  std::string::npos)
+            << log.Lines()[0].text;
+        EXPECT_TRUE(engine::FileExists(backup));
+    }
+    // The rebuilt catalogue was saved: reading it again warns no more, and remove reaches the songs.
+    engine::LogCapture quiet;
+    EXPECT_EQ(library_.Songs().size(), 2U);
+    EXPECT_TRUE(quiet.Lines().empty());
+    EXPECT_TRUE(library_.Remove(first.id));
+    // A lost catalogue is rebuilt the same way.
+    std::filesystem::remove(catalogue);
+    ASSERT_EQ(library_.Songs().size(), 1U);
+    EXPECT_EQ(library_.Songs()[0].id, second.id);
+}
+
+TEST_F(UserLibraryTest, ImportsRunningAtOnceAllLand) {
+    constexpr int kImports = 6;
+    std::vector<std::filesystem::path> files;
+    for (int i = 0; i < kImports; ++i) {
+        files.push_back(folder_ / ("song" + std::to_string(i) + ".wav"));
+        ASSERT_TRUE(
+            WriteSong(files.back(), ShortSong(100 + 8 * static_cast<float>(i), 8), SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    }
+    std::vector<std::thread> writers;
+    std::atomic<int> failed{0};
+    for (const std::filesystem::path& file : files) {
+        writers.emplace_back([&, file] {
+            // Each its own library object, as the game and a tool would be.
+            UserLibrary own(library_.folder());
+            try {
+                (void)own.Import({file, "", Difficulty::Normal});
+            } catch (const ImportError&) {
+                ++failed;
+            }
+        });
+    }
+    for (std::thread& writer : writers) writer.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(library_.Songs().size(), static_cast<std::size_t>(kImports));
+}
+
+TEST_F(UserLibraryTest, LeftoversOfDeadWritersAreSweptButNeverALiveWritersFiles) {
+    (void)library_.Import({song_, "", Difficulty::Normal});
+    const std::vector<std::string> stored = Files();
+    const std::vector<std::string> leftovers = {"0123456789abcdef.audio.part", "0123456789abcdef.beats.txt.part",
+                                                "catalogue.json.tmp-999999-3"};
+    for (const std::string& name : leftovers) ASSERT_TRUE(engine::WriteFileAtomic(library_.folder() / name, "x"));
+    {
+        // A writer at work holds the writers' lock shared: its part files stay.
+        const LibraryLock working = LibraryLock::Hold(library_.folder() / "writers.lock", LibraryLock::Mode::Shared);
+        EXPECT_EQ(library_.SweepLeftovers(), 0);
+        EXPECT_EQ(Files().size(), stored.size() + leftovers.size());
+    }
+    EXPECT_EQ(library_.SweepLeftovers(), static_cast<int>(leftovers.size()));
+    EXPECT_EQ(Files(), stored);
+    // An import sweeps before it starts.
+    ASSERT_TRUE(engine::WriteFileAtomic(library_.folder() / leftovers[0], "x"));
     (void)library_.Import({other_, "", Difficulty::Normal});
-    EXPECT_EQ(library_.Songs().size(), 1U);
+    EXPECT_FALSE(engine::FileExists(library_.folder() / leftovers[0]));
+}
+
+TEST_F(UserLibraryTest, OnlyRegularFilesAreReadAndDevicesAreRefusedAtOnce) {
+    const std::filesystem::path fifo = folder_ / "pipe.mp3";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    for (const std::filesystem::path& file :
+         {std::filesystem::path("/dev/zero"), std::filesystem::path("/dev/urandom"), fifo}) {
+        try {
+            (void)library_.Import({file, "", Difficulty::Normal});
+            ADD_FAILURE() << file << " was imported";
+        } catch (const ImportError& error) {
+            EXPECT_EQ(std::string(error.what()), file.string() + ": is a device, pipe or socket, not an audio file");
+        }
+    }
+    EXPECT_TRUE(library_.Songs().empty());
+}
+
+TEST_F(UserLibraryTest, ACutFileIsImportedAsFarAsItIsWholeWithAWarning) {
+    struct Cut {
+        const char* file;
+        int format;
+        const char* says;
+    };
+    for (const Cut& cut : {Cut{"cut.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, " without its end mark"},
+                           Cut{"cut.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "of 0:20"}}) {
+        const std::filesystem::path whole = folder_ / (std::string("whole-") + cut.file);
+        ASSERT_TRUE(WriteSong(whole, ShortSong(120, 20), cut.format));
+        std::string bytes;
+        ASSERT_TRUE(engine::ReadFile(whole, bytes));
+        const std::filesystem::path file = folder_ / cut.file;
+        ASSERT_TRUE(engine::WriteFileAtomic(file, std::string_view(bytes).substr(0, bytes.size() / 2)));
+        const ImportResult result = library_.Import({file, "", Difficulty::Normal});
+        ASSERT_EQ(result.warnings.size(), 1U) << cut.file;
+        EXPECT_NE(result.warnings[0].find(file.string() + ": the file ends after 0:"), std::string::npos)
+            << result.warnings[0];
+        EXPECT_NE(result.warnings[0].find(cut.says), std::string::npos) << result.warnings[0];
+        EXPECT_NE(result.warnings[0].find("imported as far as it is whole"), std::string::npos);
+        EXPECT_LT(result.song.seconds, 12) << cut.file;
+        EXPECT_GT(result.song.seconds, 8) << cut.file;
+    }
+}
+
+TEST_F(UserLibraryTest, ACancelledImportLeavesNothingBehind) {
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_THROW((void)library_.Import({song_, "", Difficulty::Normal}, {}, stop.get_token()), ImportCancelled);
+    EXPECT_EQ(Files(), std::vector<std::string>{});
+}
+
+// Every song plays at -14 LUFS: a quiet one is lifted, a loud one lowered, never past -1 dBTP.
+TEST_F(UserLibraryTest, EachSongCarriesTheGainThatBringsItToTheCommonLoudness) {
+    std::vector<float> gains;
+    for (const float scale : {0.1F, 0.9F}) {
+        KnownSong song = ShortSong(120, 10);
+        for (float& sample : song.mono) sample = std::clamp(sample * scale * 3, -0.99F, 0.99F);
+        const std::filesystem::path file = folder_ / ("level" + std::to_string(scale) + ".wav");
+        ASSERT_TRUE(WriteSong(file, song, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+        const DecodedAudio audio = DecodeAudioFile(file);
+        const float gain = library_.Import({file, "", Difficulty::Normal}).song.gainDb;
+        EXPECT_FLOAT_EQ(gain, LoudnessGainDb(audio));
+        EXPECT_LE(audio.truePeakDb + gain, -1 + 0.01) << scale;
+        EXPECT_LE(audio.loudnessLufs + gain, -14 + 0.01) << scale;
+        gains.push_back(gain);
+    }
+    EXPECT_GT(gains[0], gains[1] + 10) << "the quiet song is lifted against the loud one";
+    ASSERT_EQ(library_.Songs().size(), 2U);
+    EXPECT_FLOAT_EQ(library_.Songs()[0].gainDb, gains[0]);
+    // The game's entry carries it to playback.
+    DataSong catalogue;
+    AppendUserSongs(catalogue, library_);
+    ASSERT_EQ(catalogue.songs.size(), 2U);
+    EXPECT_FLOAT_EQ(catalogue.songs[0].gainDb, gains[0]);
+    EXPECT_FLOAT_EQ(catalogue.songs[1].gainDb, gains[1]);
 }
 
 class UserLibraryFormats : public UserLibraryTest, public ::testing::WithParamInterface<FormatCase> {};
@@ -149,7 +301,7 @@ TEST_P(UserLibraryFormats, ImportsStoresInTheRightFormAndPlays) {
     const std::string& id = result.song.id;
     EXPECT_EQ(result.audio, library_.folder() / (id + format.storedExtension));
     EXPECT_EQ(library_.AudioPath(id), result.audio);
-    EXPECT_EQ(Files(), Sorted({id + ".beats.txt", id + format.storedExtension, "catalogue.json"}));
+    EXPECT_EQ(Files(), SongFiles(id, format.storedExtension));
     std::string original;
     std::string stored;
     ASSERT_TRUE(engine::ReadFile(file, original));
@@ -228,9 +380,28 @@ TEST_F(UserLibraryTest, AnOlderLibraryOfOggFilesLoadsAndARenewedImportReplacesTh
 
     const ImportResult again = library_.Import({song_, "", Difficulty::Normal});
     EXPECT_TRUE(again.replaced);
-    EXPECT_EQ(Files(), Sorted({id + ".beats.txt", id + ".flac", "catalogue.json"}));
+    EXPECT_EQ(Files(), SongFiles(id, ".flac"));
     EXPECT_TRUE(library_.Remove(id));
     EXPECT_EQ(Files(), std::vector<std::string>{"catalogue.json"});
+}
+
+// Libraries from before side records get one for each song at their next save.
+TEST_F(UserLibraryTest, AnOlderLibraryWithoutSideRecordsGainsThemAndSurvivesALaterDamage) {
+    const std::string id = ContentId(song_);
+    ASSERT_TRUE(engine::CreateDirectories(library_.folder()));
+    ASSERT_TRUE(WriteSong(library_.folder() / (id + ".ogg"), ShortSong(120, 20), SF_FORMAT_OGG | SF_FORMAT_VORBIS));
+    ASSERT_TRUE(engine::WriteFileAtomic(library_.BeatTextPath(id), "1.0#2.0#3.0#4.0#5.0\n"));
+    ASSERT_TRUE(engine::WriteFileAtomic(library_.folder() / "catalogue.json",
+                                        R"({"songs":[{"id":")" + id +
+                                            R"(","s_Name":"Old","difficulty":"Normal","distanceBeat":0.6,"bpm":120,)"
+                                            R"("seconds":20,"beats":5,"source":"Night Drive.wav"}]})"));
+    (void)library_.Import({other_, "", Difficulty::Normal});
+    EXPECT_TRUE(engine::FileExists(library_.RecordPath(id)));
+    ASSERT_TRUE(engine::WriteFileAtomic(library_.folder() / "catalogue.json", "not json"));
+    engine::LogCapture log;
+    const std::vector<UserSong> songs = library_.Songs();
+    ASSERT_EQ(songs.size(), 2U);
+    EXPECT_EQ(songs[0].s_Name == "Old" || songs[1].s_Name == "Old", true);
 }
 
 TEST(UserCatalogueTest, RejectsEntriesThatCouldNotBeTheImportersOwn) {

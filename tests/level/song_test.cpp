@@ -22,6 +22,23 @@ TEST(SongCatalogue, ReadsEveryKindByItsExactName) {
     EXPECT_EQ(data.songs[2].audio, "songs/c.ogg");
 }
 
+TEST(SongCatalogue, AGainOutsideItsRangeNamesTheSongAndTheKey) {
+    EXPECT_FLOAT_EQ(ReadDataSong(R"({"songs": [{"s_Name": "A"}]})", "c.json").songs[0].gainDb, 0.0F);
+    EXPECT_FLOAT_EQ(ReadDataSong(R"({"songs": [{"s_Name": "A", "gainDb": -3.5}]})", "c.json").songs[0].gainDb, -3.5F);
+    for (const char* bad : {R"("loud")", "40", "-1e9"}) {
+        try {
+            (void)ReadDataSong(std::string(R"({"songs": [{"s_Name": "A"}, {"s_Name": "B", "gainDb": )") + bad + "}]}",
+                               "catalogue.json");
+            FAIL() << bad << " is no gain";
+        } catch (const engine::JsonError& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find("catalogue.json"), std::string::npos) << what;
+            EXPECT_NE(what.find("songs[1]"), std::string::npos) << what;
+            EXPECT_NE(what.find("gainDb"), std::string::npos) << what;
+        }
+    }
+}
+
 TEST(SongCatalogue, AnUnknownKindNamesTheSourceAndTheKind) {
     try {
         (void)ReadDataSong(R"({"songs": [{"id": 0, "s_Name": "A", "typeSong": "ad"}]})", "catalogue.json");

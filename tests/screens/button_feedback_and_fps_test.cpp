@@ -7,6 +7,7 @@
 #include "engine/input.h"
 #include "engine/time.h"
 #include "engine/transform.h"
+#include "engine/ui_immediate.h"
 #include "screens/btn_click_play_sound.h"
 #include "screens/fps_display.h"
 #include "tests/support/engine_test.h"
@@ -52,6 +53,7 @@ TEST_F(ButtonFeedback, AMirroredButtonKeepsItsScale) {
 
 TEST_F(ButtonFeedback, FrameRateOverlaySmoothsTheFrameTimeAndSizesItsLabel) {
     engine::Screen::SetSize(1080, 1920);
+    FPSDisplay::SetShown(true);
     auto& overlay = engine::GameObject::Create("FPS").AddComponent<FPSDisplay>();
     Frames(400);  // the fixed clock runs at 60 frames per second
     EXPECT_NEAR(overlay.deltaTime, 1.0F / 60, 1e-5);
@@ -67,6 +69,27 @@ TEST_F(ButtonFeedback, FrameRateOverlaySmoothsTheFrameTimeAndSizesItsLabel) {
     Frames(1);
     EXPECT_NEAR(overlay.deltaTime, 1.0F / 60 + (1.0F / 30 - 1.0F / 60) * 0.1F, 1e-6);
     EXPECT_EQ(overlay.label().text, "18.3 ms (55 fps)");
+}
+
+TEST_F(ButtonFeedback, FrameRateOverlayIsOffUntilSwitchedOnAndTheSwitchIsKept) {
+    const auto drawn = [] {
+        engine::ImmediateGui::Clear();
+        Frames(1);
+        return engine::ImmediateGui::count();
+    };
+    auto& overlay = engine::GameObject::Create("FPS").AddComponent<FPSDisplay>();
+    EXPECT_EQ(drawn(), 0U) << "a player never asked for it";
+    FPSDisplay::SetShown(true);
+    EXPECT_TRUE(overlay.shown());
+    EXPECT_EQ(drawn(), 1U);
+
+    engine::FrameLoop::Reset();  // the next level
+    auto& next = engine::GameObject::Create("FPS").AddComponent<FPSDisplay>();
+    EXPECT_EQ(drawn(), 1U);
+    FPSDisplay::SetShown(false);
+    EXPECT_FALSE(next.shown());
+    EXPECT_EQ(drawn(), 0U);
+    EXPECT_FALSE(FPSDisplay::Shown());
 }
 
 }  // namespace

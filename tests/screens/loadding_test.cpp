@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/dropped_files.h"
 #include "engine/player_prefs.h"
 #include "screens/player_progress_controller.h"
 #include "screens/scene_flow.h"
@@ -51,6 +52,16 @@ TEST_F(LoaddingTest, FreshInstallOpensTheFirstSongsLevelAfterThreeSeconds) {
     EXPECT_EQ(engine::PlayerPrefs::GetString("typeSong2"), "Default");
     const DataSong& songs = *SoundManager::Instance()->dataSong;
     for (std::size_t i = 0; i < songs.songs.size(); ++i) EXPECT_EQ(songs.songs[i].id, static_cast<int>(i));
+}
+
+// Files to import wait on the song list, where they are imported, even on a first launch.
+TEST_F(LoaddingTest, AFirstLaunchWithFilesToImportOpensTheSongList) {
+    engine::AddDroppedFile("/music/mine.ogg");
+    Boot();
+    Seconds(3.1);
+    EXPECT_EQ(Active(), "ListSong");
+    EXPECT_EQ(engine::TakeDroppedFiles().size(), 1U) << "the song list takes them";
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("landau")) << "the first song still waits for the next launch";
 }
 
 TEST_F(LoaddingTest, LaterStartLocksEarlierUnlocksAgainAndOpensTheSongList) {

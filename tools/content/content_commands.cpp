@@ -246,9 +246,16 @@ std::string MinutesSeconds(float seconds) {
 
 namespace {
 nlohmann::json SongJson(const UserSong& song) {
-    return {{"id", song.id},           {"name", song.s_Name},  {"difficulty", song.difficulty},
-            {"bpm", song.bpm},         {"beats", song.beats},  {"distanceBeat", song.distanceBeat},
-            {"seconds", song.seconds}, {"source", song.source}};
+    return {{"id", song.id},
+            {"name", song.s_Name},
+            {"difficulty", song.difficulty},
+            {"bpm", song.bpm},
+            {"bpmConfident", song.bpmConfident},
+            {"beats", song.beats},
+            {"distanceBeat", song.distanceBeat},
+            {"seconds", song.seconds},
+            {"gainDb", song.gainDb},
+            {"source", song.source}};
 }
 }  // namespace
 
@@ -268,21 +275,25 @@ void ImportCommand(const std::filesystem::path& file, const std::string& name, D
         record["levelJumps"] = result.chart.levelJumps;
         record["audio"] = result.audio.string();
         record["beatText"] = result.beatText.string();
+        record["warnings"] = result.warnings;
         out << record.dump() << '\n';
         return;
     }
     out << (result.replaced ? "imported again" : "imported") << ": \"" << song.s_Name << "\" (id " << song.id << ", "
         << song.difficulty << ")\n"
-        << "tempo: " << song.bpm << " BPM\n"
+        << "tempo: " << song.bpm << " BPM" << (song.bpmConfident ? "" : " (not certain)") << '\n'
+        << "loudness gain: " << song.gainDb << " dB\n"
         << "beats: " << song.beats << " (the level jumps on " << result.chart.levelJumps << " of them, distanceBeat "
         << song.distanceBeat << ")\n"
         << "length: " << MinutesSeconds(song.seconds) << '\n'
         << "stored: " << result.audio.string() << '\n'
         << "beat text: " << result.beatText.string() << '\n';
+    for (const std::string& warning : result.warnings) out << "warning: " << warning << '\n';
 }
 
 void ImportedCommand(bool json, std::ostream& out) {
     const UserLibrary library;
+    (void)library.SweepLeftovers();
     if (json) {
         nlohmann::json songs = nlohmann::json::array();
         for (const UserSong& song : library.Songs()) songs.push_back(SongJson(song));

@@ -1,7 +1,9 @@
 // starhop-import-check: how well the importer charts songs whose beats are known. Runs the
 // charter on the built-in songs' audio (beats: their charts) or on synthetic songs, each clean,
 // mixed with noise, with a drifting tempo and with a silent intro, and prints a table of
-// F-measure at +-50 ms, tempo error and charting time.
+// F-measure at +-50 ms, tempo error and charting time. With --file it charts any audio files
+// instead and prints one JSON line per file and difficulty, for an evaluation script to score.
+#include <sndfile.h>
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -153,6 +155,50 @@ std::vector<Row> BuiltInSongs(bool variants, int only) {
     return rows;
 }
 
+// One JSON line per difficulty: what the importer makes of the file, or why it refuses it.
+void ChartFile(const std::string& path, const std::vector<starhop::Difficulty>& difficulties) {
+    nlohmann::json line{{"file", path}};
+    starhop::DecodedAudio audio;
+    const auto decodeStart = std::chrono::steady_clock::now();
+    try {
+        audio = starhop::DecodeAudioFile(path);
+    } catch (const starhop::ImportError& error) {
+        line["error"] = error.what();
+        std::printf("%s\n", line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+        return;
+    }
+    line["decodeMs"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - decodeStart).count();
+    line["seconds"] = audio.seconds();
+    line["gainDb"] = starhop::LoudnessGainDb(audio);
+    if (!audio.damage.empty()) line["damage"] = audio.damage;
+    for (const starhop::Difficulty difficulty : difficulties) {
+        nlohmann::json out = line;
+        out["difficulty"] = std::string(starhop::DifficultyName(difficulty));
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            const starhop::BeatChart chart = starhop::ChartBeats(audio.mono, audio.frequency, difficulty, path);
+            out["bpm"] = chart.bpm;
+            out["bpmConfident"] = chart.bpmConfident;
+            out["beatClarity"] = chart.beatClarity;
+            out["flatness"] = chart.flatness;
+            out["pauses"] = chart.pauses;
+            out["steadiness"] = chart.steadiness;
+            out["hops"] = chart.beats;
+            out["levelJumps"] = chart.levelJumps;
+            out["playedSeconds"] = chart.playedSeconds;
+            const starhop::ChartProfile profile = starhop::ProfileFor(difficulty);
+            out["band"] = {profile.leastJumpsPerSecond, profile.mostJumpsPerSecond};
+            out["distanceBeat"] = chart.distanceBeat;
+        } catch (const starhop::ImportError& error) {
+            out["error"] = error.what();
+        }
+        out["chartMs"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        std::printf("%s\n", out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+        std::fflush(stdout);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,16 +211,51 @@ int main(int argc, char** argv) {
     bool verbose = false;
     int only = -1;
     std::string difficultyName = "Normal";
+    std::vector<std::string> files;
+    bool everyDifficulty = false;
     app.add_flag("--synthetic", synthetic, "synthetic songs (kicks and tones) instead of the built-in songs");
     app.add_flag("--clean-only", clean, "no noise, drift or silent intro variants");
     app.add_flag("--verbose", verbose, "print the charted beats too");
     app.add_option("--song", only, "only this built-in song (catalogue index)");
     app.add_option("--difficulty", difficultyName, "difficulty to chart for");
+    app.add_option("--file", files, "chart these audio files and print one JSON line per file and difficulty");
+    app.add_flag("--every-difficulty", everyDifficulty, "with --file: chart each file at all five difficulties");
+    std::string writeTo;
+    app.add_option(
+        "--write-synthetic", writeTo,
+        "write the synthetic test sounds (click track, drum loop, noise, a song) as WAV files into this folder");
     if (const std::optional<int> exit = engine::ParseCommandLine(app, args, std::cout, std::cerr)) return *exit;
     const auto difficulty = starhop::DifficultyFromName(difficultyName);
     if (!difficulty) {
         std::cerr << "starhop-import-check: unknown difficulty \"" << difficultyName << "\"\n";
         return 2;
+    }
+    if (!writeTo.empty()) {
+        const std::vector<std::pair<std::string, KnownSong>> sounds = {
+            {"click120.wav", starhop::SynthesizeClickTrack(120, 30)},
+            {"drumloop100.wav", starhop::SynthesizeDrumLoop(100, 30)},
+            {"noise.wav", starhop::SynthesizeNoise(30)},
+            {"song120.wav", starhop::SynthesizeSong({})}};
+        for (const auto& [name, sound] : sounds) {
+            SF_INFO info{};
+            info.channels = 1;
+            info.samplerate = sound.frequency;
+            info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+            SNDFILE* out = sf_open((std::filesystem::path(writeTo) / name).c_str(), SFM_WRITE, &info);
+            if (out == nullptr) return 1;
+            (void)sf_writef_float(out, sound.mono.data(), static_cast<sf_count_t>(sound.mono.size()));
+            sf_close(out);
+        }
+        return 0;
+    }
+    if (!files.empty()) {
+        std::vector<starhop::Difficulty> difficulties{*difficulty};
+        if (everyDifficulty) {
+            difficulties = {starhop::Difficulty::SuperEasy, starhop::Difficulty::Easy, starhop::Difficulty::Normal,
+                            starhop::Difficulty::Advanced, starhop::Difficulty::SuperHard};
+        }
+        for (const std::string& file : files) ChartFile(file, difficulties);
+        return 0;
     }
     std::vector<Row> rows;
     if (synthetic) {

@@ -1,11 +1,14 @@
 """The game's own song table: everything the generator needs to remake every song.
 
 Tempo in beats per minute, length in seconds (the generator rounds to whole bars), General MIDI
-programs of the lead, bass and chords, the chart band the level jumps to, and the seed.
+programs of the lead, bass and chords, the chart band the level jumps to, and the seed. The first
+song, which a new player is put into, opens safely: no hazard until the first three stars are met
+(the catalogue's "safeOpeningStars").
 """
 SONGS = [
     {"name": "Morning Run", "stem": "morning_run", "kind": "Default", "bpm": 96, "seconds": 100,
-     "root": 60, "mode": "major", "lead": 0, "bass": 33, "chords": 4, "band": "Normal", "seed": 1},
+     "root": 60, "mode": "major", "lead": 0, "bass": 33, "chords": 4, "band": "Normal", "seed": 1,
+     "safeOpeningStars": 3},
     {"name": "Neon Steps", "stem": "neon_steps", "kind": "Default", "bpm": 124, "seconds": 120,
      "root": 57, "mode": "minor", "lead": 80, "bass": 38, "chords": 89, "band": "Normal", "seed": 2},
     {"name": "Skyline Drift", "stem": "skyline_drift", "kind": "Ad", "bpm": 82, "seconds": 110,
