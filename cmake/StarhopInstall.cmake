@@ -119,7 +119,8 @@ set(CPACK_DEBIAN_GAME_PACKAGE_SECTION games)
 # Not found from the shared libraries: the interface's font, read at run time, and the GL
 # library libepoxy opens itself.
 set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "${STARHOP_DEB_DATA_DEPENDS}, fonts-dejavu-core, libgl1")
-set(CPACK_DEBIAN_GAME_PACKAGE_RECOMMENDS "xdg-utils")
+# The fallback font draws names in scripts DejaVu Sans lacks; xdg-open opens the links.
+set(CPACK_DEBIAN_GAME_PACKAGE_RECOMMENDS "fonts-droid-fallback, xdg-utils")
 set(CPACK_COMPONENT_GAME_DESCRIPTION "rhythm runner: hop from beat to beat in time with the music
 A character runs along a road while a song plays and hops from beat point to
 beat point in time with the music. Steer it sideways to meet the star at the
