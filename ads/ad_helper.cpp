@@ -187,6 +187,7 @@ void AdHelper::ShowRewardVideo(RewardType type, AdEvent::Listener onWatched, AdE
     }
     openingRewardVideo = true;
     rewardRequestLive = true;
+    fallbackForLateVideo = false;
     ShowVideoRewardAdsProgress();
     // A provider that failed inside the opening step has been handled by now.
     ++indexTimeout;
@@ -209,13 +210,36 @@ engine::Routine AdHelper::TimeOutVideoReward(std::int32_t countIndex) {
         BoolText(openingRewardVideo) + " callback " + onRewardVideoFailed.Describe());
     EventFullAds_Request_Fail("Time out");
     if (!openingRewardVideo) co_return;
-    // The request ends here: a video that still opens later belongs to nobody.
-    rewardRequestLive = false;
+    // The request stays open: a video that opens late still pays when it closes (paying once
+    // keeps the interstitial below from paying a second time).
     if (onRewardVideoFailed.HasListeners()) {
         EventVideoAds_Fail_Load();
+        fallbackForLateVideo = true;
         RequestInterstitial(onRewardVideoWatched, onRewardVideoFailed, ClickShowAdsType::NoRewardCallIntertitial);
     }
     openingRewardVideo = false;
+}
+
+void AdHelper::WithdrawFallbackInterstitial() {
+    fallbackForLateVideo = false;
+    Log("Ads - Rewarded video opened late; the interstitial in its place is withdrawn");
+    StopRoutineIfAny(TimeOutIntertitialRoutine);
+    onIntertitialWatched.Replace(AdEvent());
+    onIntertitialFailed.Replace(AdEvent());
+}
+
+void AdHelper::CancelRewardVideo() {
+    if (!rewardRequestLive && !openingRewardVideo) return;
+    Log("Ads - Rewarded video request withdrawn");
+    ++indexTimeout;  // a time-out still waiting finds itself outdated
+    StopRoutineIfAny(TimeOutRewardAdsRoutine);
+    StopRoutineIfAny(TimeLoadingRewardAdsRoutine);
+    if (fallbackForLateVideo) WithdrawFallbackInterstitial();
+    onRewardVideoWatched.Replace(AdEvent());
+    onRewardVideoFailed.Replace(AdEvent());
+    rewardRequestLive = false;
+    openingRewardVideo = false;
+    for (AdsProvider* provider : rewardVideoProviders) provider->CancelRewardVideo();
 }
 
 void AdHelper::CheckShowIntertitial() {
@@ -328,9 +352,10 @@ void AdHelper::OnInterstitialClicked() { Log("Ads - OnInterstitialClicked"); }
 
 void AdHelper::OnRewardVideoOpened() {
     Log("Ads - OnRewardVideoOpened");
-    if (!rewardRequestLive) return;  // a late video of a request that timed out or ended
+    if (!rewardRequestLive) return;  // a video of a request that ended or was withdrawn
     openingRewardVideo = true;
     StopRoutineIfAny(TimeOutRewardAdsRoutine);
+    if (fallbackForLateVideo) WithdrawFallbackInterstitial();
     EventVideoAds_Show(typeReward, clickShowAdsType);
 }
 

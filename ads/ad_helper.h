@@ -47,6 +47,9 @@ public:
     void ShowInterstitial(AdEvent::Listener successCallback, AdEvent::Listener failCallback,
                           ClickShowAdsType clickShowAdsType);
     void ShowRewardVideo(RewardType type, AdEvent::Listener onWatched, AdEvent::Listener onFailed);
+    // The player no longer wants the video (declined the offer it was for): nothing is paid or
+    // called back for it any more, and a video not on screen yet is withdrawn from the network.
+    void CancelRewardVideo();
     void ShowBannerAds(RewardType type, AdsBannerPosition position, AdEvent::Listener onWatched,
                        AdEvent::Listener onFailed);
     void ShowBannerAdsPlacement(RewardType type, AdsBannerPosition position, AdEvent::Listener onWatched,
@@ -98,6 +101,7 @@ private:
     void RequestInterstitial(AdEvent successCallback, AdEvent failCallback, ClickShowAdsType type);
     [[nodiscard]] std::string RewardProviderName() const;
     void ShowVideoRewardAdsProgress();
+    void WithdrawFallbackInterstitial();
     void CheckShowIntertitial();
     engine::Routine TimeOutIntertitial();
     engine::Routine TimeOutVideoReward(std::int32_t countIndex);
@@ -144,6 +148,9 @@ private:
     bool openingRewardVideo = false;
     // A rewarded request has started and neither paid nor been handed to an interstitial yet.
     bool rewardRequestLive = false;
+    // The time-out put an interstitial in the place of a video that may still open; a late open
+    // withdraws it, so the player is not shown an ad nobody asked for after the video.
+    bool fallbackForLateVideo = false;
     std::int32_t indexTimeout = 0;
     ClickShowAdsType clickShowAdsType = ClickShowAdsType::RewardVideoAds;
     AdEvent onBannerFailed;

@@ -29,6 +29,10 @@ RewardedVideoRequest RewardedVideoThroughPacing() {
     };
 }
 
+void CancelRewardedVideo() {
+    if (AdHelper* ads = AdHelper::Instance()) ads->CancelRewardVideo();
+}
+
 bool RewardedVideoCanBeShown() {
     const AdHelper* ads = AdHelper::Instance();
     return AdsSettingManager::Instance() != nullptr && ads != nullptr && ads->RewardVideoAvailable();

@@ -20,6 +20,9 @@ AdHelper& EnsureAdObjects();
 // Asks the pacing for a MultiplyRewards video; without pacing the request fails at once.
 [[nodiscard]] RewardedVideoRequest RewardedVideoThroughPacing();
 
+// The player turned down what the rewarded video was for: the mediator's request is withdrawn.
+void CancelRewardedVideo();
+
 // Whether a rewarded video can be shown now: the pacing and the mediator are there, and one of
 // the mediator's rewarded providers has a video.
 [[nodiscard]] bool RewardedVideoCanBeShown();

@@ -6,6 +6,7 @@
 #include "ads/ad_services.h"
 #include "engine/log.h"
 #include "services/development.h"
+#include "services/privacy_consent.h"
 
 namespace starhop {
 
@@ -50,6 +51,7 @@ engine::Routine AdsIronSource::Initialize(std::string keyIronsource, UserPropert
         Log(sdk_->PluginVersion());
         Log("Ads - IronSource Init");
         sdk_->SetUserId(advertiserId);
+        PassConsent();
         InitAdKind(AdKind::Interstitial);
         if (AdServices::BuildSettings().is_banner_active) InitAdKind(AdKind::Banner);
         if (AdServices::BuildSettings().is_intertitial_reward_active) {
@@ -163,12 +165,14 @@ void AdsIronSource::RequestInterstial(bool thenShow) {
     nInterstitialAttempts = 0;
     showingInterstitial = thenShow;
     requestingInterstitial = true;
+    PassConsent();
     sdk_->LoadInterstitial();
 }
 
 void AdsIronSource::ShowReadyInterstitial() {
     showingInterstitial = false;
     try {
+        PassConsent();
         sdk_->ShowInterstitial();
         OnInterstitialClicked.Raise();
     } catch (const std::exception&) {
@@ -179,6 +183,7 @@ void AdsIronSource::ShowReadyInterstitial() {
 void AdsIronSource::ShowRewardVideo() {
     try {
         if (sdk_->IsRewardedVideoAvailable()) {
+            PassConsent();
             sdk_->ShowRewardedVideo();
         } else {
             OnRewardedVideoAdShowFailed.Raise();
@@ -188,10 +193,27 @@ void AdsIronSource::ShowRewardVideo() {
     }
 }
 
+void AdsIronSource::PassConsent() {
+    // Asked at every request: the player may change the choice at any time.
+    const bool personalised = PrivacyConsent::PersonalisedAdsAllowed();
+    if (consentPassed_ == personalised) return;
+    sdk_->SetConsent(personalised);
+    consentPassed_ = personalised;
+}
+
+void AdsIronSource::CancelRewardVideo() {
+    try {
+        sdk_->CancelRewardedVideo();
+    } catch (const std::exception&) {
+        Log("[AdsIronSource] the rewarded video could not be withdrawn");
+    }
+}
+
 void AdsIronSource::LoadBanner(const AdsBannerSize& size, AdsBannerPosition position,
                                const std::string& placementName) {
     Log("[AdsIronSource] show banner");
     try {
+        PassConsent();
         sdk_->LoadBanner(size.Width(), size.Height(), position == AdsBannerPosition::TOP, placementName);
     } catch (const std::exception&) {
         OnBannerAdLoadFailed.Raise();

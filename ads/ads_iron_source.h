@@ -30,6 +30,7 @@ public:
     void OnEnabled() override {}
     void ShowInterstitial() override;
     void ShowRewardVideo() override;
+    void CancelRewardVideo() override;
     void ShowbannerAds(const AdsBannerSize& size, AdsBannerPosition position) override;
     void ShowBannerAdsPlacement(const AdsBannerSize& size, AdsBannerPosition position,
                                 const std::string& placementName) override;
@@ -49,6 +50,8 @@ public:
     bool showingInterstitial = false;
 
 private:
+    // Tells the network the player's personalised-ads choice when it differs from the last told.
+    void PassConsent();
     enum class AdKind { Interstitial, RewardedVideo, Banner };
     void InitAdKind(AdKind kind);
     void SubscribeInterstitial();
@@ -82,6 +85,7 @@ private:
     void OnBannerAdScreenPresentedEvent();
 
     std::unique_ptr<standin::AdNetworkSdk> sdk_;
+    std::optional<bool> consentPassed_;  // the personalised-ads consent the network was told last
     std::string APP_KEY;
     bool initialized = false;
     int nInterstitialAttempts = 0;

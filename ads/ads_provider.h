@@ -54,6 +54,8 @@ public:
     virtual void OnEnabled() = 0;
     virtual void ShowInterstitial() = 0;
     virtual void ShowRewardVideo() = 0;
+    // Withdraws a rewarded video asked for and not on screen yet; one on screen plays on.
+    virtual void CancelRewardVideo() {}
     virtual void ShowbannerAds(const AdsBannerSize& size, AdsBannerPosition position) = 0;
     virtual void ShowBannerAdsPlacement(const AdsBannerSize& size, AdsBannerPosition position,
                                         const std::string& placementName) = 0;

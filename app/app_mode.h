@@ -21,6 +21,8 @@ struct CommonOptions {
     std::int64_t frames = 600;
     std::optional<std::uint64_t> seed;
     std::string dataDir;    // overrides the writable data folder
+    bool noData = false;    // keep nothing: no data folder, settings in memory only
+    std::string consent;    // "accept-all" or "reject-all": the privacy panel answered up front
     std::string assetsDir;  // overrides the assets folder
     bool quiet = false;     // only errors on standard error
     bool verbose = false;   // information lines too
@@ -38,6 +40,9 @@ public:
     // Checks what a requested mode needs beyond the command line (a display, say) and says on
     // `err` why it cannot run; false lets the next mode run.
     virtual bool Prepare(const CLI::App& /*app*/, std::ostream& /*err*/) { return true; }
+    // Whether the mode keeps settings, records or caches; such a mode does not start without a
+    // writable data folder (unless asked to keep nothing).
+    [[nodiscard]] virtual bool NeedsDataFolder() const { return true; }
     // The mode that runs when no other is requested.
     [[nodiscard]] virtual bool IsDefault() const { return false; }
     // Returns the process exit code; writes only to `out` and `err`.

@@ -53,6 +53,10 @@ public:
             app.add_option("--audio-offset-ms", audioOffsetMs_,
                            "Audio offset for this run in place of the stored one (ms)")
                 ->check(CLI::Range(-TimingSettings::kMaxAudioOffsetMs, TimingSettings::kMaxAudioOffsetMs)),
+            app.add_option(
+                   "--visual-offset-ms", visualOffsetMs_,
+                   "Visual offset for this run in place of the stored one (ms; the picture is drawn this much ahead)")
+                ->check(CLI::Range(-TimingSettings::kMaxVisualOffsetMs, TimingSettings::kMaxVisualOffsetMs)),
             app.add_option("--quit-after", quitAfter_, "Close the window after this many seconds")
                 ->check(CLI::NonNegativeNumber),
             app.add_option("--quality", quality_, "Graphics quality level for this run, 0 (fastest) to 5 (fantastic)")
@@ -204,13 +208,24 @@ public:
         engine::InputSource* pointer = autoplay_ ? &bot : nullptr;
         if (script != nullptr) pointer = script.get();
         window->Install(pointer);
-        TimingSettings::ApplyAudioOffset();
+        TimingSettings::ApplyOffsets();
         if (audioOffsetMs_) engine::MusicClock::SetOffsetSeconds(*audioOffsetMs_ / 1000.0);
+        if (visualOffsetMs_) engine::MusicClock::SetVisualOffsetSeconds(*visualOffsetMs_ / 1000.0);
         TimingLog timingLog;
         if (const char* logPath = std::getenv("STARHOP_TIMING_LOG");
             logPath != nullptr && !timingLog.Start(logPath, &error)) {
             err << "starhop: timing log: " << error << '\n';
             return 1;
+        }
+        // Timing checks of the continue: the runner dies at this run time and takes the continue.
+        if (const char* death = std::getenv("STARHOP_TIMING_DEATH"); death != nullptr) {
+            char* end = nullptr;
+            const double at = std::strtod(death, &end);
+            if (end == death || *end != '\0' || !(at >= 0)) {
+                err << "starhop: STARHOP_TIMING_DEATH \"" << death << "\" is not a run time in seconds\n";
+                return 2;
+            }
+            timingLog.DieAt(at);
         }
         if (common.seed) engine::Random::InitState(*common.seed);
         RegisterScenes(content);
@@ -266,6 +281,7 @@ private:
     std::optional<int> frameCap_;
     bool noVsync_ = false;
     std::optional<int> audioOffsetMs_;
+    std::optional<int> visualOffsetMs_;
     double quitAfter_ = 0;
 };
 

@@ -139,6 +139,7 @@ public:
             ->capture_default_str();
         command_->add_option("text", text_, "Beat times in seconds separated by \"#\"")->required();
     }
+    [[nodiscard]] bool NeedsDataFolder() const override { return false; }  // prints and keeps nothing
     [[nodiscard]] bool IsRequested(const CLI::App& /*app*/) const override {
         return command_ != nullptr && command_->parsed();
     }

@@ -6,7 +6,9 @@
 #include "engine/application.h"
 #include "engine/command_line.h"
 #include "engine/log.h"
+#include "engine/paths.h"
 #include "engine/xdg_folders.h"
+#include "services/privacy_consent.h"
 
 namespace starhop {
 
@@ -35,6 +37,12 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         ->capture_default_str();
     app.add_option("--seed", common.seed, "Seed of the global random generator")->check(nonNegative);
     app.add_option("--data-dir", common.dataDir, "Writable data folder (settings, caches, logs)");
+    app.add_flag("--no-data", common.noData,
+                 "Keep nothing: settings live in memory, no records, logs or caches are written")
+        ->excludes("--data-dir");
+    app.add_option("--consent", common.consent,
+                   "Answer the privacy panel before the game starts, as a player would (scripted runs)")
+        ->check(CLI::IsMember({"accept-all", "reject-all"}));
     app.add_option("--assets", common.assetsDir, "Assets folder")->check(CLI::ExistingDirectory);
     app.set_version_flag("--version", "starhop " + std::string(engine::Application::version()),
                          "Print the installed version and exit");
@@ -60,6 +68,7 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
                                             : engine::LogSeverity::Warning);
 
     if (!common.dataDir.empty()) engine::Application::SetDataDirOverride(common.dataDir);
+    engine::SetDataDirDisabled(common.noData);
     if (!common.assetsDir.empty()) engine::Application::SetAssetsRootOverride(common.assetsDir);
 
     AppMode* chosen = nullptr;
@@ -79,8 +88,22 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << "starhop: nothing to run\n";
         return engine::kUsageErrorExit;
     }
+    if (chosen->NeedsDataFolder()) {
+        // Without them the game would lose what the player does, or write somewhere it must not.
+        if (const std::string problem = engine::KeepingProblem(); !problem.empty()) {
+            err << app.get_name() << ": " << problem << "\n"
+                << app.get_name()
+                << ": choose a writable folder with --data-dir DIR (or STARHOP_DATA_DIR), or run with "
+                   "--no-data to keep nothing\n";
+            return 1;
+        }
+    }
     // Started from the desktop, the game has no terminal: its log is a file in the state folder.
     (void)engine::StartLogFile();
+    if (!common.consent.empty()) {
+        const bool accepted = common.consent == "accept-all";
+        PrivacyConsent::Record(accepted, accepted);
+    }
     return chosen->Run(common, out, err);
 }
 

@@ -15,6 +15,8 @@
 // - Calls with a destroyed or unknown voice do nothing; queries on one give false / 0.
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio_clip.h"
@@ -38,6 +40,14 @@ public:
 
     virtual void SetClip(AudioVoiceId voice, std::shared_ptr<const AudioClip> clip) = 0;
     virtual void Play(AudioVoiceId voice) = 0;
+    // Plays from the start with its first sound `delaySeconds` from now (at most
+    // kMaxPlayDelaySeconds), to the sample on a device: a sound timed to a beat between frames.
+    // Streamed and looping clips, and backends without a device, start at once.
+    static constexpr double kMaxPlayDelaySeconds = 0.1;
+    virtual void PlayIn(AudioVoiceId voice, double delaySeconds) {
+        static_cast<void>(delaySeconds);
+        Play(voice);
+    }
     virtual void Pause(AudioVoiceId voice) = 0;
     virtual void Resume(AudioVoiceId voice) = 0;
     virtual void Stop(AudioVoiceId voice) = 0;
@@ -63,10 +73,16 @@ public:
     // Moves playing voices on by `seconds` of game time. Device backends follow their device's
     // clock instead and may ignore it.
     virtual void Advance(double seconds) = 0;
+
+    // The output device's name, to keep timing settings per device; empty where there is none.
+    [[nodiscard]] virtual std::string DeviceName() const { return {}; }
 };
 
 class HeadlessAudioBackend final : public AudioBackend {
 public:
+    // `deviceName`: the output it stands in for (none by default).
+    explicit HeadlessAudioBackend(std::string deviceName = {}) : deviceName_(std::move(deviceName)) {}
+    [[nodiscard]] std::string DeviceName() const override { return deviceName_; }
     [[nodiscard]] AudioVoiceId CreateVoice() override;
     void DestroyVoice(AudioVoiceId voice) override;
     void SetClip(AudioVoiceId voice, std::shared_ptr<const AudioClip> clip) override;
@@ -100,6 +116,7 @@ private:
     [[nodiscard]] const Voice* Find(AudioVoiceId voice) const { return voices_.Find(voice); }
 
     SlotTable<Voice> voices_;
+    std::string deviceName_;
 };
 
 // The backend the engine's audio players use; headless until the app installs another.

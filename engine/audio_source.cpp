@@ -79,7 +79,9 @@ void AudioSource::HoldAll(bool hold) {
     }
 }
 
-void AudioSource::Play() {
+void AudioSource::Play() { PlayIn(0); }
+
+void AudioSource::PlayIn(double delaySeconds) {
     if (!clip_) {
         LogWarning("AudioSource on '" + name() + "': Play without a clip");
         return;
@@ -91,7 +93,11 @@ void AudioSource::Play() {
     }
     EnsureFrameSystem();
     const AudioVoiceId voice = Voice();
-    backend_->Play(voice);
+    if (delaySeconds > 0) {
+        backend_->PlayIn(voice, delaySeconds);
+    } else {
+        backend_->Play(voice);
+    }
     HoldIfHeld();
     NoteJump();
 }
@@ -106,7 +112,7 @@ void AudioSource::UnPause() {
     EnsureFrameSystem();
     backend_->Resume(voice_);
     HoldIfHeld();
-    NoteJump();
+    if (MusicClock::IsFollowing(*this)) MusicClock::NoteResume();
 }
 
 void AudioSource::Stop() {

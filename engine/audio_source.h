@@ -36,6 +36,9 @@ public:
     // starts over from 0. Without a clip, or on an inactive object or disabled source, it logs a
     // warning and plays nothing.
     void Play();
+    // Play with its sound starting `delaySeconds` from now (sample-exact on a device, up to
+    // AudioBackend::kMaxPlayDelaySeconds; at once headless): a sound that falls between frames.
+    void PlayIn(double delaySeconds);
     void Pause();
     // Continues a paused source where it was.
     void UnPause();

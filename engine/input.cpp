@@ -19,6 +19,7 @@ void ScriptedInput::Poll(std::int64_t frame, InputFrame& out) {
     out.keysDown.fill(false);
     out.wheel = 0;
     out.pointerEventCount = 0;
+    out.keyEventCount = 0;
     while (next_ < steps_.size() && steps_[next_].frame <= frame) {
         const Step& step = steps_[next_++];
         switch (step.action) {
@@ -39,14 +40,22 @@ void ScriptedInput::Poll(std::int64_t frame, InputFrame& out) {
                 }
                 held_ = false;
                 break;
-            case Action::Key: out.keysDown[static_cast<std::size_t>(step.key)] = true; break;
+            case Action::Key:
+                out.keysDown[static_cast<std::size_t>(step.key)] = true;
+                out.AddKeyEvent({step.key, true, step.secondsBeforeFrame});
+                break;
             case Action::Wheel: out.wheel += step.position.x; break;
             case Action::KeyDown:
-                if (!keysHeld_[static_cast<std::size_t>(step.key)])
+                if (!keysHeld_[static_cast<std::size_t>(step.key)]) {
                     out.keysDown[static_cast<std::size_t>(step.key)] = true;
+                    out.AddKeyEvent({step.key, true, step.secondsBeforeFrame});
+                }
                 keysHeld_[static_cast<std::size_t>(step.key)] = true;
                 break;
-            case Action::KeyUp: keysHeld_[static_cast<std::size_t>(step.key)] = false; break;
+            case Action::KeyUp:
+                keysHeld_[static_cast<std::size_t>(step.key)] = false;
+                out.AddKeyEvent({step.key, false, step.secondsBeforeFrame});
+                break;
         }
     }
     // A tapped key is held only within its frame.
@@ -63,6 +72,7 @@ int Input::touchCount() {
 
 void Input::Poll(std::int64_t frame) {
     frame_.pointerEventCount = 0;
+    frame_.keyEventCount = 0;
     if (source_ == nullptr) {
         frame_.pointerDown = false;
         frame_.pointerUp = false;

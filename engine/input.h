@@ -38,9 +38,17 @@ struct PointerEvent {
     double secondsBeforeFrame = 0;  // how long before the frame began the platform stamped it
 };
 
+// A key going down or up, stamped like a pointer event (a tap along to the beat on the keyboard).
+struct KeyEvent {
+    KeyCode key = KeyCode::None;
+    bool down = true;
+    double secondsBeforeFrame = 0;
+};
+
 // What happened to the input during one frame. Positions are screen pixels, origin bottom-left.
 struct InputFrame {
     static constexpr std::size_t kMaxPointerEvents = 32;
+    static constexpr std::size_t kMaxKeyEvents = 16;
     bool pointerDown = false;  // the primary pointer went down during the frame
     bool pointerUp = false;    // the primary pointer went up during the frame
     bool pointerHeld = false;  // the primary pointer is down at the end of the frame
@@ -52,12 +60,19 @@ struct InputFrame {
     // The frame's pointer changes in order; sources that stamp nothing leave it empty.
     std::array<PointerEvent, kMaxPointerEvents> pointerEvents{};
     std::size_t pointerEventCount = 0;
+    // The frame's key changes in order (a full list drops the newest).
+    std::array<KeyEvent, kMaxKeyEvents> keyEvents{};
+    std::size_t keyEventCount = 0;
 
     // A full list keeps its presses and releases: a move replaces the last move.
     void AddPointerEvent(const PointerEvent& event);
     [[nodiscard]] std::span<const PointerEvent> PointerEvents() const {
         return {pointerEvents.data(), pointerEventCount};
     }
+    void AddKeyEvent(const KeyEvent& event) {
+        if (keyEventCount < keyEvents.size()) keyEvents[keyEventCount++] = event;
+    }
+    [[nodiscard]] std::span<const KeyEvent> KeyEvents() const { return {keyEvents.data(), keyEventCount}; }
     // The game has the input focus and is on screen (false while another window has the focus
     // or the game is minimised).
     bool focused = true;
@@ -89,7 +104,9 @@ public:
         steps_.push_back({frame, Action::Move, position, KeyCode::None, secondsBeforeFrame});
     }
     void Release(std::int64_t frame) { steps_.push_back({frame, Action::Release, {}, KeyCode::None}); }
-    void Key(std::int64_t frame, KeyCode key) { steps_.push_back({frame, Action::Key, {}, key}); }
+    void Key(std::int64_t frame, KeyCode key, double secondsBeforeFrame = 0) {
+        steps_.push_back({frame, Action::Key, {}, key, secondsBeforeFrame});
+    }
     void KeyDown(std::int64_t frame, KeyCode key) { steps_.push_back({frame, Action::KeyDown, {}, key}); }
     void KeyUp(std::int64_t frame, KeyCode key) { steps_.push_back({frame, Action::KeyUp, {}, key}); }
     // Turns the wheel by `notches` (kept in position.x) wherever the pointer is.
@@ -121,6 +138,8 @@ public:
     [[nodiscard]] static Vector2 mousePosition() { return frame_.pointerPosition; }
     // This frame's stamped pointer changes, oldest first.
     [[nodiscard]] static std::span<const PointerEvent> PointerEvents() { return frame_.PointerEvents(); }
+    // This frame's stamped key presses and releases, oldest first.
+    [[nodiscard]] static std::span<const KeyEvent> KeyEvents() { return frame_.KeyEvents(); }
     [[nodiscard]] static int touchCount();
     [[nodiscard]] static bool GetKeyDown(KeyCode key) { return frame_.keysDown[static_cast<std::size_t>(key)]; }
     [[nodiscard]] static bool GetKey(KeyCode key) { return frame_.keysHeld[static_cast<std::size_t>(key)]; }

@@ -23,8 +23,13 @@ bool MusicClock::IsFollowing(const AudioSource& source) { return followed_.Get()
 
 void MusicClock::NoteJump(double songSeconds) { jump_ = songSeconds; }
 
+void MusicClock::NoteResume() {
+    // A seek while paused (a continue) already said where the game stands.
+    if (!jump_) jump_ = gameSong_;
+}
+
 double MusicClock::SongTime() {
-    if (leading_) return gameSong_;
+    if (leading_) return gameSong_ - visual_;
     const AudioSource* source = followed_.Get();
     if (source == nullptr) return 0;
     // Not leading: headless, or a paused song, which the player hears nothing of; the position
@@ -34,9 +39,18 @@ double MusicClock::SongTime() {
 
 double MusicClock::SongTimeAt(double secondsBeforeFrame) {
     const double age = std::max(0.0, secondsBeforeFrame);
-    if (leading_) return std::min(gameSong_, clock_.At(frameReal_ - age));
+    if (leading_) return std::min(gameSong_, clock_.At(frameReal_ - age)) - visual_;
     const AudioSource* source = followed_.Get();
     return source != nullptr && source->isPlaying() ? SongTime() - age : SongTime();
+}
+
+double MusicClock::HeardNow() {
+    const AudioSource* source = followed_.Get();
+    if (!leading_ || source == nullptr || !source->isPlaying()) return SongTime();
+    // The report gives where the device's next mix starts in the song: a sound started now is
+    // mixed from there on too.
+    const AudioBackend::PlaybackPoint point = source->playbackPoint();
+    return point.seconds - point.latency - offset_;
 }
 
 std::optional<double> MusicClock::FrameSeconds(double realNow) {
@@ -48,11 +62,12 @@ std::optional<double> MusicClock::FrameSeconds(double realNow) {
     }
     const AudioBackend::PlaybackPoint point = source->playbackPoint();
     reading_ = {point.seconds, point.latency};
-    const double heard = point.seconds - point.latency - offset_;
+    const double heard = point.seconds - point.latency - offset_ + visual_;
     double now = 0;
     if (!leading_ || jump_) {
-        // The song was put at the jump's position during the last frame; the game waits there
-        // until the player hears it (output latency, the offset), then runs with it.
+        // The song was put at the jump's position during the last frame (or resumed where the
+        // game stands); the game waits there until the player hears it (output latency, the
+        // offsets), or catches up at once with a song that is already further on.
         gameSong_ = jump_.value_or(gameSong_);
         jump_.reset();
         leading_ = true;
@@ -84,6 +99,7 @@ void MusicClock::Reset() {
     leading_ = false;
     pausedBySuspend_ = false;
     offset_ = 0;
+    visual_ = 0;
     jump_.reset();
     gameSong_ = 0;
     frameReal_ = 0;

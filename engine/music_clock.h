@@ -2,12 +2,17 @@
 // The song clock the game runs on. While the followed song (the level's music) plays through an
 // audio device, the frame loop takes each frame's game time from the song as the player hears
 // it: the device's playback point, less its output latency and the player's audio offset,
-// smoothed by a SongClock. So the runner, its hops and delayed routines stay with the music at
-// any display rate and through hitches. Headless runs leave device leading off and keep the
-// fixed clock, so replays and tests stay exact; there the song time is the voice's position.
+// smoothed by a SongClock, plus the visual offset (the picture reaches the eye later than the
+// frame is drawn, so the world is drawn that much ahead). So the runner, its hops and delayed
+// routines stay with the music at any display rate and through hitches. Headless runs leave
+// device leading off and keep the fixed clock, so replays and tests stay exact; there the song
+// time is the voice's position.
 //
-// While the frame loop is suspended (a full-screen ad in front) the followed song is paused with
-// the game and resumed with it; play, seek and resume re-base the clock on the new position.
+// Play and seek put the game at the song's new position: it waits there until the player hears
+// it. Resume (after a pause, a suspension, a lost focus) keeps the game where it stood and
+// re-bases the clock on what the device then reports, so any number of pauses leaves the game
+// exactly as far from the music as before. While the frame loop is suspended (a full-screen ad
+// in front) the followed song is paused with the game and resumed with it.
 #include <optional>
 
 #include "engine/handle.h"
@@ -36,14 +41,26 @@ public:
     // 0.15-0.25 s); the song clock lags by it.
     static void SetOffsetSeconds(double seconds) { offset_ = seconds; }
     [[nodiscard]] static double OffsetSeconds() { return offset_; }
+    // How much later than the frame is drawn the player sees it; game time leads the heard song
+    // by it while the song leads.
+    static void SetVisualOffsetSeconds(double seconds) { visual_ = seconds; }
+    [[nodiscard]] static double VisualOffsetSeconds() { return visual_; }
+    // How far game time is ahead of the heard song this frame (the visual offset while leading).
+    [[nodiscard]] static double VisualLeadSeconds() { return leading_ ? visual_ : 0.0; }
 
-    // The followed song jumped to `songSeconds` (play, seek, resume).
+    // The followed song jumped to `songSeconds` (play, seek): the game stands at that point.
     static void NoteJump(double songSeconds);
+    // The followed song goes on from where it was paused: the game goes on from where it stands.
+    static void NoteResume();
 
     // The song time of this frame, as the player hears it; 0 when nothing is followed.
     [[nodiscard]] static double SongTime();
     // The song time `secondsBeforeFrame` before this frame began (an input event's stamp).
     [[nodiscard]] static double SongTimeAt(double secondsBeforeFrame);
+    // The song the player hears at this very moment by the device's latest report, unsmoothed:
+    // a sound meant for heard song time t, started t - HeardNow() from now, meets the music in the
+    // device's mix to the sample. Headless (and without a followed song) it is SongTime().
+    [[nodiscard]] static double HeardNow();
     // The song leads game time this frame.
     [[nodiscard]] static bool Leading() { return leading_; }
 
@@ -63,8 +80,9 @@ private:
     static inline bool leading_ = false;
     static inline bool pausedBySuspend_ = false;
     static inline double offset_ = 0;
+    static inline double visual_ = 0;
     static inline std::optional<double> jump_;
-    static inline double gameSong_ = 0;  // the song time the game stands at
+    static inline double gameSong_ = 0;  // the game time the song leads, heard song + visual offset
     static inline double frameReal_ = 0;
     static inline AudioPlaybackReading reading_;
 };

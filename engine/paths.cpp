@@ -1,6 +1,11 @@
 #include "engine/paths.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <system_error>
 
@@ -13,7 +18,9 @@ struct PathState {
     std::mutex mutex;
     std::filesystem::path dataOverride;
     std::filesystem::path assetsOverride;
-    std::filesystem::path dataDir;  // resolved and created
+    std::filesystem::path dataDir;  // resolved, created and found writable
+    std::string dataError;          // why there is none, once asked
+    bool dataDisabled = false;      // asked to write nothing
     bool dataErrorLogged = false;
     bool assetsErrorLogged = false;
 };
@@ -52,25 +59,73 @@ std::filesystem::path FindAssetsFromExecutable() {
     }
 }
 
+// Creating a file is the one sure test: modes and ownership say nothing to root, and a
+// read-only mount answers only when something is written.
+std::string WriteProblem(const std::filesystem::path& folder) {
+    const std::filesystem::path probe = folder / (".starhop-write-test-" + std::to_string(::getpid()));
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return std::strerror(errno);
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return {};
+}
+
+std::string FindDataDir(PathState& state) {
+    const std::filesystem::path given = DataDirCandidate(state);
+    if (given.empty()) return "no data folder: neither HOME nor an override is set";
+    std::error_code ec;
+    // A relative folder is taken from where the program started, once, not wherever it is later.
+    const std::filesystem::path candidate = std::filesystem::absolute(given, ec);
+    if (ec) return "data folder " + given.string() + ": " + ec.message();
+    if (const std::string problem = FolderProblem(candidate); !problem.empty()) {
+        return "data folder " + candidate.string() + ": " + problem;
+    }
+    state.dataDir = candidate;
+    return {};
+}
+
 }  // namespace
+
+std::string FolderProblem(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec || !std::filesystem::is_directory(folder, ec)) {
+        return "cannot create: " + (ec ? ec.message() : std::string("not a folder"));
+    }
+    if (const std::string problem = WriteProblem(folder); !problem.empty()) return "cannot write: " + problem;
+    return {};
+}
 
 std::filesystem::path DataDir() {
     PathState& state = State();
     std::lock_guard lock(state.mutex);
+    if (state.dataDisabled) return {};
     if (!state.dataDir.empty()) return state.dataDir;
-    const std::filesystem::path candidate = DataDirCandidate(state);
-    std::error_code ec;
-    if (!candidate.empty()) std::filesystem::create_directories(candidate, ec);
-    if (candidate.empty() || ec || !std::filesystem::is_directory(candidate, ec)) {
-        if (!state.dataErrorLogged) {
-            state.dataErrorLogged = true;
-            LogError(candidate.empty() ? std::string("data folder: neither HOME nor an override is set")
-                                       : "data folder " + candidate.string() + ": cannot create: " + ec.message());
-        }
-        return {};
+    state.dataError = FindDataDir(state);
+    if (!state.dataError.empty() && !state.dataErrorLogged) {
+        state.dataErrorLogged = true;
+        LogError(state.dataError);
     }
-    state.dataDir = candidate;
     return state.dataDir;
+}
+
+std::string DataDirProblem() {
+    if (!DataDir().empty()) return {};
+    PathState& state = State();
+    std::lock_guard lock(state.mutex);
+    return state.dataDisabled ? std::string() : state.dataError;
+}
+
+void SetDataDirDisabled(bool disabled) {
+    PathState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.dataDisabled = disabled;
+}
+
+bool IsDataDirDisabled() {
+    PathState& state = State();
+    std::lock_guard lock(state.mutex);
+    return state.dataDisabled;
 }
 
 void SetDataDirOverride(const std::filesystem::path& folder) {
@@ -78,6 +133,7 @@ void SetDataDirOverride(const std::filesystem::path& folder) {
     std::lock_guard lock(state.mutex);
     state.dataOverride = folder;
     state.dataDir.clear();
+    state.dataError.clear();
     state.dataErrorLogged = false;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <system_error>
+#include <utility>
 
 #include "engine/log.h"
 
@@ -49,6 +50,24 @@ bool MoveAside(const std::filesystem::path& path, std::filesystem::path* movedTo
     return false;
 }
 
+// An SQLite file address that opens `path` as it stands, without locks or a journal: the last
+// way to read a store whose folder cannot be written to at all.
+std::string ImmutableUri(const std::filesystem::path& path) {
+    std::string uri = "file:";
+    for (const char symbol : path.string()) {
+        const auto c = static_cast<unsigned char>(symbol);
+        if (c == '?' || c == '#' || c == '%' || c < 0x21 || c > 0x7e) {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 0xf];
+        } else {
+            uri += symbol;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
 }  // namespace
 
 SettingsStore::~SettingsStore() { Close(); }
@@ -70,12 +89,32 @@ void SettingsStore::FinalizeStatements() {
     }
 }
 
-void SettingsStore::Close() {
-    StopWriterBehind();
+void SettingsStore::Disconnect() {
     FinalizeStatements();
     if (db_ != nullptr) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
+    }
+    connected_.store(false);
+}
+
+void SettingsStore::Close() {
+    StopWriterBehind();
+    {
+        std::lock_guard lock(behindMutex_);
+        std::size_t lost = waiting_.byKey.size() + (waiting_.deleteAll ? 1 : 0);
+        if (lost > 0 && !path_.empty()) {
+            LogError("settings store " + path_.string() + ": " + std::to_string(lost) +
+                     " change(s) could not be saved before closing");
+        }
+        waiting_ = Changes{};
+        retryPending_ = false;
+        failureReported_ = false;
+        unsaved_.store(false);
+    }
+    {
+        std::lock_guard db(dbMutex_);
+        Disconnect();
     }
     values_.clear();
 }
@@ -89,26 +128,50 @@ bool SettingsStore::Open(const std::filesystem::path& path, std::string* error) 
     if (ec) {
         message = "settings store " + path.string() + ": cannot create folder: " + ec.message();
     } else {
+        std::lock_guard db(dbMutex_);
         bool unreadable = false;
-        if (OpenFile(&message, &unreadable)) return true;
-        Close();
+        if (OpenFile(&message, &unreadable, true)) return Connected();
+        Disconnect();
+        values_.clear();
         if (unreadable) {
             LogError(message + "; moving the file aside");
             std::filesystem::path movedTo;
             if (MoveAside(path, &movedTo, &message)) {
                 LogError("settings store " + path.string() + " moved aside to " + movedTo.string() +
                          "; starting a fresh store");
-                if (OpenFile(&message, &unreadable)) return true;
-                Close();
+                if (OpenFile(&message, &unreadable, true)) return Connected();
+                Disconnect();
+                values_.clear();
             }
+        } else {
+            LoadReadOnly();
         }
     }
+    message += "; changes are kept in memory and saving is tried again later";
     LogError(message);
     if (error != nullptr) *error = message;
     return false;
 }
 
-bool SettingsStore::OpenFile(std::string* error, bool* unreadable) {
+void SettingsStore::LoadReadOnly() {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path_, ec)) return;
+    for (int attempt = 0; attempt < 2 && values_.empty(); ++attempt) {
+        const std::string address = attempt == 0 ? path_.string() : ImmutableUri(path_);
+        const int flags = SQLITE_OPEN_READONLY | (attempt == 0 ? 0 : SQLITE_OPEN_URI);
+        if (sqlite3_open_v2(address.c_str(), &db_, flags, nullptr) == SQLITE_OK) {
+            std::string ignored;
+            int code = SQLITE_OK;
+            if (LoadAll(&ignored, &code)) {
+                LogWarning("settings store " + path_.string() + ": opened for reading only");
+            }
+        }
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+bool SettingsStore::OpenFile(std::string* error, bool* unreadable, bool load) {
     *unreadable = false;
     int code = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (code != SQLITE_OK) {
@@ -153,7 +216,7 @@ bool SettingsStore::OpenFile(std::string* error, bool* unreadable) {
     }
 
     int loadCode = SQLITE_OK;
-    if (!LoadAll(error, &loadCode)) {
+    if (load && !LoadAll(error, &loadCode)) {
         // Only damaged content moves the file aside; a passing lock or lack of memory does not.
         *unreadable = IsUnreadableContent(loadCode);
         return false;
@@ -231,18 +294,12 @@ std::string SettingsStore::GetString(std::string_view key, std::string_view defa
 
 bool SettingsStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
 
-bool SettingsStore::RequireOpen(std::string_view key) const {
-    if (db_ != nullptr) return true;
-    LogError("settings store: change of \"" + std::string(key) + "\" while no store is open");
-    return false;
-}
-
 bool SettingsStore::Run(sqlite3_stmt* statement, const std::string& what) {
     const int code = sqlite3_step(statement);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     if (code == SQLITE_DONE) return true;
-    LogError(SqlError(what));
+    lastError_ = SqlError(what);
     return false;
 }
 
@@ -259,23 +316,119 @@ bool SettingsStore::Upsert(std::string_view key, const Value& value) {
     return Run(upsert_, "cannot write \"" + std::string(key) + "\"");
 }
 
-bool SettingsStore::Write(std::string_view key, const Value& value) {
-    if (!RequireOpen(key)) return false;
-    WaitForWritesBehind();  // an older value handed over must not land after this one
-    {
-        std::lock_guard db(dbMutex_);
-        if (!Upsert(key, value)) return false;
+bool SettingsStore::Remove(std::string_view key) {
+    sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    return Run(delete_, "cannot delete \"" + std::string(key) + "\"");
+}
+
+bool SettingsStore::Reconnect() {
+    if (db_ != nullptr) return true;
+    if (path_.empty()) return false;
+    std::error_code ec;
+    if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
+    bool unreadable = false;
+    // The in-memory copy already holds what the game sees; only the changes are written.
+    if (!ec && OpenFile(&lastError_, &unreadable, false)) {
+        connected_.store(true);
+        return true;
     }
+    if (ec) lastError_ = "settings store " + path_.string() + ": cannot create folder: " + ec.message();
+    Disconnect();
+    return false;
+}
+
+bool SettingsStore::WriteChanges(const Changes& changes) {
+    if (!Reconnect()) return false;
+    // One transaction a batch: one sync to disk however many changes came together.
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        lastError_ = SqlError("cannot start writing");
+        return false;
+    }
+    bool ok = !changes.deleteAll || Run(deleteAll_, "cannot delete all keys");
+    for (auto it = changes.byKey.begin(); ok && it != changes.byKey.end(); ++it) {
+        ok = it->second ? Upsert(it->first, *it->second) : Remove(it->first);
+    }
+    if (ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        lastError_ = SqlError("cannot commit");
+        ok = false;
+    }
+    if (!ok) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return ok;
+}
+
+void SettingsStore::Remember(std::string_view key, const Change& change) {
     const auto found = values_.find(key);
-    if (found != values_.end()) {
-        found->second = value;
+    if (!change) {
+        if (found != values_.end()) values_.erase(found);
+    } else if (found != values_.end()) {
+        found->second = *change;
     } else {
-        values_.emplace(std::string(key), value);
+        values_.emplace(std::string(key), *change);
     }
+}
+
+bool SettingsStore::Connected() {
+    connected_.store(true);
     return true;
 }
 
-bool SettingsStore::SetInt(std::string_view key, int value) { return Write(key, Value(std::int64_t{value})); }
+void SettingsStore::MarkFailed(std::string_view what) {
+    // The writer thread may sleep until something waits; now it has to wait for the retry time.
+    behindWake_.notify_one();
+    retryPending_ = true;
+    retryAt_ = std::chrono::steady_clock::now() + retryInterval_;
+    unsaved_.store(true);
+    if (failureReported_) return;
+    failureReported_ = true;
+    LogError(std::string(what) + "; keeping changes in memory and trying again every " +
+             std::to_string(retryInterval_.count()) + " ms");
+}
+
+void SettingsStore::Requeue(Changes&& failed) {
+    // A deletion of every key handed over meanwhile makes the older changes moot.
+    if (waiting_.deleteAll) return;
+    waiting_.deleteAll = failed.deleteAll;
+    for (auto& [key, change] : failed.byKey) waiting_.byKey.try_emplace(key, std::move(change));
+}
+
+void SettingsStore::StartWriterLocked() {
+    if (behindThread_.joinable()) return;
+    behindStop_ = false;
+    behindThread_ = std::thread([this] { RunWriterBehind(); });
+}
+
+bool SettingsStore::WriteThrough(std::string_view key, Change change) {
+    Remember(key, change);
+    if (path_.empty()) return false;  // no store: the copy in memory is all there is
+    WaitForWritesBehind();            // an older value in flight must not land after this one
+    {
+        std::lock_guard lock(behindMutex_);
+        if (retryPending_ || !connected_.load()) {
+            // The disk refused lately: join the changes that wait for the next try.
+            waiting_.byKey.insert_or_assign(std::string(key), std::move(change));
+            if (!retryPending_) MarkFailed("settings store " + path_.string() + ": not open for writing");
+            StartWriterLocked();
+            return false;
+        }
+        const auto older = waiting_.byKey.find(key);
+        if (older != waiting_.byKey.end()) waiting_.byKey.erase(older);
+    }
+    bool ok = false;
+    std::string error;
+    {
+        std::lock_guard db(dbMutex_);
+        ok = change ? Upsert(key, *change) : Remove(key);
+        if (!ok) error = lastError_;
+    }
+    if (ok) return true;
+    std::lock_guard lock(behindMutex_);
+    waiting_.byKey.insert_or_assign(std::string(key), std::move(change));
+    MarkFailed(error);
+    StartWriterLocked();
+    return false;
+}
+
+bool SettingsStore::SetInt(std::string_view key, int value) { return WriteThrough(key, Value(std::int64_t{value})); }
 
 bool SettingsStore::SetFloat(std::string_view key, float value) {
     // SQLite keeps NaN as NULL, which would read back as a missing key.
@@ -283,33 +436,53 @@ bool SettingsStore::SetFloat(std::string_view key, float value) {
         LogError("settings store " + path_.string() + ": refusing NaN for \"" + std::string(key) + "\"");
         return false;
     }
-    return Write(key, Value(double{value}));
+    return WriteThrough(key, Value(double{value}));
 }
 
 bool SettingsStore::SetString(std::string_view key, std::string_view value) {
-    return Write(key, Value(std::string(value)));
+    return WriteThrough(key, Value(std::string(value)));
+}
+
+bool SettingsStore::DeleteKey(std::string_view key) { return WriteThrough(key, std::nullopt); }
+
+bool SettingsStore::DeleteAll() {
+    values_.clear();
+    if (path_.empty()) return false;
+    WaitForWritesBehind();
+    {
+        std::lock_guard lock(behindMutex_);
+        waiting_.byKey.clear();
+        if (retryPending_ || !connected_.load()) {
+            waiting_.deleteAll = true;
+            if (!retryPending_) MarkFailed("settings store " + path_.string() + ": not open for writing");
+            StartWriterLocked();
+            return false;
+        }
+    }
+    std::string error;
+    {
+        std::lock_guard db(dbMutex_);
+        if (Run(deleteAll_, "cannot delete all keys")) return true;
+        error = lastError_;
+    }
+    std::lock_guard lock(behindMutex_);
+    waiting_.deleteAll = true;
+    MarkFailed(error);
+    StartWriterLocked();
+    return false;
 }
 
 bool SettingsStore::WriteBehind(std::string_view key, Value value) {
-    if (!RequireOpen(key)) return false;
-    const auto found = values_.find(key);
-    if (found != values_.end()) {
-        found->second = value;
-    } else {
-        values_.emplace(std::string(key), value);
-    }
-    bool wasIdle = false;
+    Remember(key, value);
+    if (path_.empty()) return true;
+    bool wake = false;
     {
         std::lock_guard lock(behindMutex_);
-        if (!behindThread_.joinable()) {
-            behindStop_ = false;
-            behindThread_ = std::thread([this] { RunWriterBehind(); });
-        }
-        wasIdle = behindQueue_.empty();
-        behindQueue_.emplace_back(std::string(key), std::move(value));
-        ++behindQueued_;
+        StartWriterLocked();
+        wake = !retryPending_ && waiting_.empty();
+        waiting_.byKey.insert_or_assign(std::string(key), Change(std::move(value)));
     }
-    if (wasIdle) behindWake_.notify_one();
+    if (wake) behindWake_.notify_one();
     return true;
 }
 
@@ -325,36 +498,69 @@ bool SettingsStore::SetFloatBehind(std::string_view key, float value) {
     return WriteBehind(key, Value(double{value}));
 }
 
+void SettingsStore::SetRetryInterval(std::chrono::milliseconds interval) {
+    {
+        std::lock_guard lock(behindMutex_);
+        retryInterval_ = interval;
+        if (retryPending_) retryAt_ = std::chrono::steady_clock::now() + interval;
+    }
+    behindWake_.notify_one();
+}
+
+std::chrono::milliseconds SettingsStore::RetryInterval() const {
+    std::lock_guard lock(behindMutex_);
+    return retryInterval_;
+}
+
 void SettingsStore::RunWriterBehind() {
-    std::vector<std::pair<std::string, Value>> batch;
     std::unique_lock lock(behindMutex_);
     for (;;) {
-        behindWake_.wait(lock, [this] { return behindStop_ || !behindQueue_.empty(); });
-        if (behindQueue_.empty()) return;
-        batch.swap(behindQueue_);
-        const std::uint64_t target = behindQueued_;
-        lock.unlock();
-        {
-            // One transaction a batch: one sync to disk however many steps came together.
-            std::lock_guard db(dbMutex_);
-            const bool inTransaction = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-            for (const auto& [key, value] : batch) (void)Upsert(key, value);
-            if (inTransaction && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-                LogError(SqlError("cannot commit settings written behind"));
-                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!behindStop_) {
+            if (waiting_.empty()) {
+                behindWake_.wait(lock, [this] { return behindStop_ || !waiting_.empty(); });
+                continue;
             }
+            if (retryPending_ && std::chrono::steady_clock::now() < retryAt_) {
+                behindWake_.wait_until(lock, retryAt_);
+                continue;
+            }
+        } else if (waiting_.empty()) {
+            return;
         }
-        batch.clear();
+        const bool last = behindStop_;  // stopping: one more try, then the thread ends
+        Changes batch = std::exchange(waiting_, Changes{});
+        inFlight_ = true;
+        lock.unlock();
+        bool ok = false;
+        std::string error;
+        {
+            std::lock_guard db(dbMutex_);
+            ok = WriteChanges(batch);
+            if (!ok) error = lastError_;
+        }
         lock.lock();
-        behindWritten_ = target;
+        inFlight_ = false;
+        if (ok) {
+            if (retryPending_) {
+                LogInfo("settings store " + path_.string() + ": the changes kept in memory are saved again");
+            }
+            retryPending_ = false;
+            failureReported_ = false;
+            unsaved_.store(false);
+        } else {
+            Requeue(std::move(batch));
+            MarkFailed(error);
+        }
         behindDone_.notify_all();
+        if (last) return;
     }
 }
 
 void SettingsStore::WaitForWritesBehind() {
     std::unique_lock lock(behindMutex_);
-    const std::uint64_t target = behindQueued_;
-    behindDone_.wait(lock, [&] { return behindWritten_ >= target || !behindThread_.joinable(); });
+    // Changes held back after a refusal wait for their retry; they do not hold the caller.
+    behindDone_.wait(lock,
+                     [&] { return !behindThread_.joinable() || (!inFlight_ && (waiting_.empty() || retryPending_)); });
 }
 
 void SettingsStore::StopWriterBehind() {
@@ -364,32 +570,8 @@ void SettingsStore::StopWriterBehind() {
         behindStop_ = true;
     }
     behindWake_.notify_one();
-    behindThread_.join();  // the queue is written before the thread ends
+    behindThread_.join();  // what waits is tried once more before the thread ends
     behindDone_.notify_all();
-}
-
-bool SettingsStore::DeleteKey(std::string_view key) {
-    if (!RequireOpen(key)) return false;
-    WaitForWritesBehind();
-    sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    {
-        std::lock_guard db(dbMutex_);
-        if (!Run(delete_, "cannot delete \"" + std::string(key) + "\"")) return false;
-    }
-    const auto found = values_.find(key);
-    if (found != values_.end()) values_.erase(found);
-    return true;
-}
-
-bool SettingsStore::DeleteAll() {
-    if (!RequireOpen("(all keys)")) return false;
-    WaitForWritesBehind();
-    {
-        std::lock_guard db(dbMutex_);
-        if (!Run(deleteAll_, "cannot delete all keys")) return false;
-    }
-    values_.clear();
-    return true;
 }
 
 }  // namespace engine

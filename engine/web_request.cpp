@@ -148,15 +148,11 @@ std::size_t WebRequest::OnBody(char* data, std::size_t size, std::size_t count, 
     auto* request = static_cast<WebRequest*>(self);
     const std::size_t bytes = size * count;
     if (request->body_.empty()) {
-        // The announced size is taken at once: the body then grows without a copy or a new page
-        // run for every doubling.
+        // The announced size is only told, never reserved: a server may announce any size and
+        // send a few bytes, so the body grows with what actually arrives.
         curl_off_t length = -1;
         if (curl_easy_getinfo(request->easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK) {
             request->expected_ = length;
-            if (length > 0) {
-                request->body_.reserve(static_cast<std::size_t>(
-                    std::min<std::uint64_t>(static_cast<std::uint64_t>(length), request->maxBytes_)));
-            }
         }
     }
     if (request->body_.size() + bytes > request->maxBytes_) {

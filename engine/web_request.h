@@ -62,6 +62,8 @@ public:
     [[nodiscard]] float downloadProgress() const;
 
     [[nodiscard]] std::span<const std::uint8_t> data() const { return body_; }
+    // Bytes held for the body so far; grows with the bytes that arrive, not with an announced size.
+    [[nodiscard]] std::size_t bodyCapacity() const { return body_.capacity(); }
     [[nodiscard]] std::string_view text() const { return {reinterpret_cast<const char*>(body_.data()), body_.size()}; }
     // The body decoded on first call (on the calling thread) and kept; nullptr with
     // contentError() set when the request failed or the body is not of that kind.

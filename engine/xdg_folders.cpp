@@ -15,15 +15,16 @@ namespace {
 struct Folder {
     const char* variable;  // XDG_..._HOME
     const char* fallback;  // below $HOME
+    const char* role;      // in messages: "config folder /home/a/.config/starhop: cannot write: ..."
     std::filesystem::path found;
-    bool errorLogged = false;
+    std::string problem;  // why there is none, once looked for
 };
 
 struct XdgState {
     std::mutex mutex;
-    Folder config{"XDG_CONFIG_HOME", ".config", {}};
-    Folder state{"XDG_STATE_HOME", ".local/state", {}};
-    Folder cache{"XDG_CACHE_HOME", ".cache", {}};
+    Folder config{"XDG_CONFIG_HOME", ".config", "config folder", {}, {}};
+    Folder state{"XDG_STATE_HOME", ".local/state", "state folder", {}, {}};
+    Folder cache{"XDG_CACHE_HOME", ".cache", "cache folder", {}, {}};
     bool movedOver = false;
 };
 
@@ -41,20 +42,18 @@ std::filesystem::path Candidate(const Folder& folder) {
 }
 
 std::filesystem::path Resolve(Folder& folder) {
-    if (!folder.found.empty()) return folder.found;
+    if (!folder.found.empty() || !folder.problem.empty()) return folder.found;
     const std::filesystem::path candidate = Candidate(folder);
-    std::error_code ec;
-    if (!candidate.empty()) std::filesystem::create_directories(candidate, ec);
-    if (candidate.empty() || ec || !std::filesystem::is_directory(candidate, ec)) {
-        if (!folder.errorLogged) {
-            folder.errorLogged = true;
-            LogError(candidate.empty() ? std::string(folder.variable) + ": neither it nor HOME is set"
-                                       : "folder " + candidate.string() + ": cannot create: " + ec.message());
-        }
-        return {};
+    if (candidate.empty()) {
+        folder.problem = std::string(folder.role) + ": neither " + folder.variable + " nor HOME is set";
+    } else if (std::string problem = FolderProblem(candidate); !problem.empty()) {
+        folder.problem = std::string(folder.role) + " " + candidate.string() + ": " + problem;
+    } else {
+        folder.found = candidate;
+        return folder.found;
     }
-    folder.found = candidate;
-    return folder.found;
+    LogError(folder.problem);  // once: the problem is kept until the folders are looked for again
+    return {};
 }
 
 // The stand-ins' records and their rotated copies (x.jsonl, x.jsonl.1); the analytics journal
@@ -140,12 +139,20 @@ std::filesystem::path ConfigDir() { return Get(&XdgState::config, true); }
 std::filesystem::path StateDir() { return Get(&XdgState::state, true); }
 std::filesystem::path CacheDir() { return Get(&XdgState::cache, false); }
 
+std::string KeepingProblem() {
+    if (std::string problem = DataDirProblem(); !problem.empty()) return problem;
+    if (!ConfigDir().empty() || IsDataDirDisabled()) return {};
+    XdgState& state = State();
+    std::lock_guard lock(state.mutex);
+    return state.config.problem;
+}
+
 void ResetXdgFolders() {
     XdgState& state = State();
     std::lock_guard lock(state.mutex);
     for (Folder* folder : {&state.config, &state.state, &state.cache}) {
         folder->found.clear();
-        folder->errorLogged = false;
+        folder->problem.clear();
     }
     state.movedOver = false;
 }

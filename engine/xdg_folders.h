@@ -5,15 +5,22 @@
 //   cache   $XDG_CACHE_HOME/starhop   (~/.cache/starhop)        what can be made again (the font atlas)
 // A value that is not an absolute path is ignored, as the rules say. A data folder given by
 // --data-dir or STARHOP_DATA_DIR holds all of them, so a test or a portable run keeps
-// everything in one place. Each is created on first use; empty when it cannot be (logged once)
-// or when the data folder itself is not usable.
+// everything in one place. Each is created and found writable on first use; empty when it
+// cannot be (logged once) or when the data folder itself is not usable.
 #include <filesystem>
+#include <string>
 
 namespace engine {
 
 [[nodiscard]] std::filesystem::path ConfigDir();
 [[nodiscard]] std::filesystem::path StateDir();
 [[nodiscard]] std::filesystem::path CacheDir();
+
+// Why the game could not keep what the player does: the data folder's problem, else the config
+// folder's ("config folder X: cannot write: ..."); empty when both are usable or writing is
+// disabled. A state or cache folder that cannot be used loses only logs and what can be made
+// again, and is logged instead.
+[[nodiscard]] std::string KeepingProblem();
 
 // The settings store, the stand-ins' records and the font atlas's cache lived in the data folder
 // before the config, state and cache folders were used: the first time either folder is asked for, they are moved over, never

@@ -226,6 +226,7 @@ void BuildLevelScene(const GameContent& content) {
     // The continue is paid by a rewarded video when the game runs with its ads (not in bare runs).
     if (AdsSettingManager::Instance() != nullptr) {
         canvas.requestRewardedVideoForContinue = RewardedVideoThroughPacing();
+        canvas.cancelRewardedVideoForContinue = [] { CancelRewardedVideo(); };
         canvas.rewardedVideoAvailable = [] { return RewardedVideoCanBeShown(); };
         auto& offer = canvasObject.AddComponent<RunEndAdOffer>();
         offer.hud = engine::Handle<CanvasController>(&canvas);

@@ -10,6 +10,7 @@
 #include "engine/ui_rect_transform.h"
 #include "engine/ui_scroll_rect.h"
 #include "engine/ui_text.h"
+#include "game/consent_panel_scene.h"
 #include "game/scene_nodes.h"
 #include "game/screen_layouts.h"
 #include "game/settings_panel_scene.h"
@@ -138,6 +139,8 @@ void BuildListSongScene(const GameContent& content) {
     list.requestRewardedVideo = RewardedVideoThroughPacing();
     SongImportController::Build(canvas, list);
     ApplyScreenLayout(canvas, "screens/list_song_screen.json");
+    // Last, so it lies over the settings panel it is opened from.
+    list.settingsPanel.Get()->consent = HandleOf(BuildConsentPanel(canvas, look.policyURL));
 }
 
 }  // namespace starhop

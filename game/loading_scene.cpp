@@ -5,6 +5,8 @@
 #include "engine/ui_image.h"
 #include "engine/ui_layout.h"
 #include "engine/ui_rect_transform.h"
+#include "game/consent_panel_scene.h"
+#include "game/list_song_look.h"
 #include "game/scene_nodes.h"
 #include "game/screen_layouts.h"
 #include "game/startup_objects.h"
@@ -33,6 +35,7 @@ void BuildLoadingScene(const GameContent& content) {
     progress.seconds = Loadding::kWaitSeconds;
     progress.fill = FindWidgetComponent<engine::Image>(screen, "Content/ProgressFill");
     progress.label = FindWidgetComponent<engine::Text>(screen, "Content/ProgressText");
+    screen.GetComponent<Loadding>()->consent = HandleOf(BuildConsentPanel(screen, LoadListSongLook().policyURL));
 }
 
 }  // namespace starhop

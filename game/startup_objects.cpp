@@ -7,6 +7,7 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/text_assets.h"
+#include "game/save_trouble_notice.h"
 #include "level/sound_manager.h"
 #include "screens/fps_display.h"
 #include "services/analytic_service.h"
@@ -52,6 +53,7 @@ void EnsureStartupServices() {
     services.AddComponent<AnalyticService>();
     services.AddComponent<UserPropertiesTracker>();
     services.AddComponent<AppsFlyerService>();
+    services.AddComponent<SaveTroubleNotice>();
     auto& startup = services.AddComponent<GameInitialManager>();
     std::string error;
     startup.settingJson = engine::LoadTextAsset(std::string(kBuildSettingsAsset), &error);

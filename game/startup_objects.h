@@ -3,7 +3,7 @@
 // started services and play through one sound holder. The start-up services: the
 // remote-config/analytics/messaging wrapper with its three modules on, the analytics dispatcher,
 // the user-property tracker, the attribution service, the start-up manager with the build
-// settings asset, and the developer console.
+// settings asset, the note that progress cannot be saved, and the developer console.
 #include <memory>
 
 #include "level/song.h"

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/number_text.h"
+
 namespace starhop {
 
 namespace {
@@ -14,6 +16,7 @@ constexpr float kMinGapAfterLanding = 0.3F;
     while (!text.empty() && blank(text.back())) text.remove_suffix(1);
     return text;
 }
+[[nodiscard]] std::string SecondsText(float seconds) { return engine::NumberText(seconds) + " s"; }
 }  // namespace
 
 void AcceptBeats(const std::vector<float>& times, float distanceBeat, BeatMap& map) {
@@ -40,7 +43,7 @@ void AcceptBeats(const std::vector<float>& times, float distanceBeat, BeatMap& m
     }
 }
 
-BeatMapResult ParseBeatMap(std::string_view dataTime, float distanceBeat, float timeCheck) {
+BeatMapResult ParseBeatMap(std::string_view dataTime, float distanceBeat, float timeCheck, float audioLength) {
     BeatMapResult result;
     result.map.timeCheck = timeCheck;
     std::size_t index = 0;
@@ -61,6 +64,21 @@ BeatMapResult ParseBeatMap(std::string_view dataTime, float distanceBeat, float 
         const auto [ptr, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
         if (ec != std::errc() || ptr != piece.data() + piece.size() || !std::isfinite(value)) {
             result.error = where + " \"" + std::string(piece.substr(0, 32)) + "\" is not a number";
+            result.map = {};
+            return result;
+        }
+        std::string refusal;
+        if (value < 0) {
+            refusal = " is negative";
+        } else if (!result.map.cache.empty() && value < result.map.cache.back()) {
+            refusal = " comes before the beat ahead of it (" + SecondsText(result.map.cache.back()) + ")";
+        } else if (audioLength > 0 && value > audioLength) {
+            refusal = " runs past the end of the audio (" + SecondsText(audioLength) + ")";
+        } else if (value > kLongestBeatTime) {
+            refusal = " is past " + SecondsText(kLongestBeatTime) + ", longer than any song";
+        }
+        if (!refusal.empty()) {
+            result.error = where + " (" + SecondsText(value) + ")" + refusal;
             result.map = {};
             return result;
         }

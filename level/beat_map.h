@@ -23,10 +23,16 @@ struct BeatMapResult {
     [[nodiscard]] bool ok() const { return error.empty(); }
 };
 
-// Splits at "#" and reads each piece as decimal seconds (surrounding blanks allowed). An empty
-// piece, a piece that is not a finite number, or a text whose beats are all filtered out is an
-// error; the map is then left empty.
-[[nodiscard]] BeatMapResult ParseBeatMap(std::string_view dataTime, float distanceBeat, float timeCheck = 0);
+// Beats later than this are refused whatever the audio: no song runs for hours, and the level's
+// frame counts stay far inside their integers.
+inline constexpr float kLongestBeatTime = 3 * 60 * 60;
+
+// Splits at "#" and reads each piece as decimal seconds (surrounding blanks allowed). An error,
+// naming the piece, leaves the map empty: an empty piece, a piece that is not a finite number,
+// a negative time, a time before the piece ahead of it, a time past `audioLength` (when that is
+// above 0) or past kLongestBeatTime, and a text whose beats are all filtered out.
+[[nodiscard]] BeatMapResult ParseBeatMap(std::string_view dataTime, float distanceBeat, float timeCheck = 0,
+                                         float audioLength = 0);
 
 // The filter alone, over already parsed times; appends to `map`.
 void AcceptBeats(const std::vector<float>& times, float distanceBeat, BeatMap& map);

@@ -58,6 +58,7 @@ void GameManager::Start() {
     MapController& map = MapController::Instance();
     map.gameSpeed = gameSpeed;
     map.dataTime = song->s_TimeBeat;
+    map.audioLength = song->audioClip->length();
     map.safeOpeningStars = song->safeOpeningStars;
     map.GeneratorMap();
     if (!map.buildError.empty()) {

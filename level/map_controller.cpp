@@ -16,6 +16,7 @@
 #include "level/star_controller.h"
 #include "screens/canvas_controller.h"
 #include "screens/player_progress_controller.h"
+#include "screens/screen_widgets.h"
 
 namespace starhop {
 
@@ -45,7 +46,7 @@ void MapController::Start() {
 }
 
 bool MapController::GetListTimeSongData() {
-    BeatMapResult result = ParseBeatMap(dataTime, distanceBeat, timeCheck);
+    BeatMapResult result = ParseBeatMap(dataTime, distanceBeat, timeCheck, audioLength);
     if (!result.ok()) {
         buildError = result.error;
         return false;
@@ -180,6 +181,7 @@ void MapController::RandomGoodOrPerfectEffect(int a) {
     if (label == nullptr) return;
     label->gameObject().SetActive(true);
     label->sprite = a != 0 ? good : perfect;
+    if (auto* feedback = label->gameObject().GetComponent<HopFeedback>()) feedback->Show(a == 0);
     StartRoutine(HideLabel());
 }
 

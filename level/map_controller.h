@@ -40,6 +40,8 @@ public:
     std::vector<float> listDistanceTime;
     std::string dataTime;
     float distanceBeat = 0;
+    // Seconds of the song's audio (0 when unknown): no beat may lie past it.
+    float audioLength = 0;
     std::vector<engine::Vector3> listBeatPosition;
     int indexCreateObject = 0;
     std::vector<engine::Vector3> listPositionStar;

@@ -34,6 +34,14 @@ constexpr int kFireworks = 10;
 constexpr float kContinueClearSeconds = 1.0F;
 // How far a hazard reaches past its own depth (the longest vehicle, a fly-cam's approach).
 constexpr float kHazardReach = 1.5F;
+// The run clock is a sum of frame steps: a landing that falls on a frame's time to within
+// rounding lands on that frame, not the next.
+constexpr double kClockRounding = 1e-9;
+
+// How long before this frame's song time an input event stamped `secondsBeforeFrame` happened.
+double SongSecondsAgo(double secondsBeforeFrame) {
+    return std::max(0.0, engine::MusicClock::SongTime() - engine::MusicClock::SongTimeAt(secondsBeforeFrame));
+}
 
 void TakeOffRoad(engine::GameObject& item) {
     if (auto* car = item.GetComponent<CarController>()) car->isMove = false;
@@ -84,6 +92,43 @@ void PlayerController::Update() {
     if (engine::GameObject* roadBox = roadBoxObject.Get()) roadBox->transform().SetPosition({0, 0, at.z});
     at.x = std::clamp(at.x, -kRoadHalfWidth, kRoadHalfWidth);
     root.SetPosition(at);
+    FollowHop();
+    // A star taken off the road before its beat (recycled, cleared for a continue) is no catch.
+    if (engine::GameObject* item = pending_.item.Get(); item == nullptr || !item->activeSelf()) {
+        pending_ = {};
+    } else if (DueThisFrame(pending_.at)) {
+        Collect(*item, pending_.at);
+    }
+}
+
+void PlayerController::FollowHop() {
+    if (!hop_.active) return;
+    engine::GameObject* body = playerChildObject.Get();
+    if (body == nullptr) {
+        hop_.active = false;
+        return;
+    }
+    const double span = hop_.landing - hop_.takeOff;
+    if (runClock_ + kClockRounding >= hop_.landing || span <= 0) {
+        hop_.active = false;
+        body->transform().SetLocalPosition({0, 0, 0});
+        Landing();
+        return;
+    }
+    const auto p = static_cast<float>(std::clamp((runClock_ - hop_.takeOff) / span, 0.0, 1.0));
+    engine::Vector3 at = engine::Vector3::Lerp(hop_.from, {0, 0, 0}, p);
+    at.y += kHopHeight * 4 * p * (1 - p);
+    body->transform().SetLocalPosition(at);
+}
+
+double PlayerController::HeardBeatAt(float depth) const {
+    if (speedMoveForward <= 0 || !plusCurrentTime) return runClock_;
+    return static_cast<double>(depth) / speedMoveForward + engine::MusicClock::VisualLeadSeconds();
+}
+
+bool PlayerController::DueThisFrame(double at) const {
+    // This frame shows the song from its time until the next frame's, about one step on.
+    return at < runClock_ + engine::Time::deltaTimeAsDouble();
 }
 
 void PlayerController::Steer() {
@@ -92,7 +137,7 @@ void PlayerController::Steer() {
     if (events.empty()) {
         const engine::Vector2 pointer = engine::Input::mousePosition();
         SteerStep(engine::Input::GetMouseButtonDown(0), engine::Input::GetMouseButton(0), {pointer.x, pointer.y, 0});
-        steerTrack_.Add(engine::MusicClock::SongTime(), Lateral());
+        steerTrack_.Add(runClock_, Lateral());
         return;
     }
     // Each stamped change in turn, so the track knows where the finger had the runner when.
@@ -102,8 +147,10 @@ void PlayerController::Steer() {
         SteerStep(down, steerHeld_ && event.kind == engine::PointerEvent::Kind::Move,
                   {event.position.x, event.position.y, 0});
         if (event.kind == engine::PointerEvent::Kind::Up) steerHeld_ = false;
-        steerTrack_.Add(engine::MusicClock::SongTimeAt(event.secondsBeforeFrame), Lateral());
+        steerTrack_.Add(runClock_ - SongSecondsAgo(event.secondsBeforeFrame), Lateral());
     }
+    // Where the keys took the runner this frame.
+    steerTrack_.Add(runClock_, Lateral());
 }
 
 void PlayerController::SteerByKeys() {
@@ -144,14 +191,6 @@ void PlayerController::SteerStep(bool down, bool held, engine::Vector3 pointer) 
 
 float PlayerController::Lateral() const {
     return std::clamp(transform().position().x, -kRoadHalfWidth, kRoadHalfWidth);
-}
-
-float PlayerController::LateralAtBeatOf(const engine::GameObject& star) const {
-    const float now = Lateral();
-    if (speedMoveForward <= 0) return now;
-    // Noticed after its beat (a slow frame): judged where the finger had the runner at the beat.
-    const double beat = star.transform().position().z / speedMoveForward;
-    return beat < engine::MusicClock::SongTime() ? steerTrack_.LateralAt(beat, now) : now;
 }
 
 void PlayerController::SettingForStartGame() {
@@ -195,28 +234,27 @@ engine::Routine PlayerController::JumpRoutine(float wait) {
     const float t = listTimeForPlayer[static_cast<std::size_t>(indexBeatJump)];
     // A hop chained on a landing takes off at that landing's time, not at the frame that noticed
     // it, so the hops keep to the beats at any frame rate.
-    const float takeOff = chainedTakeOff_.value_or(currentTime);
+    const double takeOff = chainedTakeOff_.value_or(runClock_);
     chainedTakeOff_.reset();
-    timeJump = (t - takeOff) * 2;
+    timeJump = static_cast<float>((t - takeOff) * 2);
     timeRivive = t + timeJump * 0.5F;
     if (engine::GameObject* body = playerChildObject.Get()) {
-        const float left = std::max(timeRivive - currentTime, 0.0F);
-        engine::Tweens::LocalJump(body->transform(), {0, 0, 0}, kHopHeight, 1, left)
-            .SetEase(engine::Ease::Linear)
-            .OnComplete([this] { Landing(); });
+        hop_ = {true, takeOff, 2.0 * t - takeOff, body->transform().localPosition()};
     }
     if (engine::Animator* anim = animator.Get()) {
         anim->speed = timeJump > 0 ? 1 / timeJump : 1;
         anim->SetTrigger(JumpTriggerFor(timeJump));
     }
     ++indexBeatJump;
+    // This frame's place on the arc: the hop began at its take-off, before this frame.
+    FollowHop();
 }
 
 void PlayerController::Landing() {
     const engine::Vector3 at = transform().position();
     GetEffect("SmokeTrigerRoad", {at.x, 0, at.z + 0.2F});
     ++countLandings;
-    chainedTakeOff_ = timeRivive;
+    chainedTakeOff_ = hop_.landing;
     Jump();
 }
 
@@ -234,29 +272,18 @@ void PlayerController::GetEffect(std::string_view name, engine::Vector3 pos) {
 }
 
 void PlayerController::OnItemContact(engine::GameObject& item) {
-    const engine::Vector3 at = item.transform().position();
-    if (item.CompareTag("Star")) {
-        item.SetActive(false);
-        Haptics::MediumImpact();
-        const bool perfect = IsPerfect(LateralAtBeatOf(item), at.x);
-        ++(perfect ? countPerfect : countGood);
-        if (perfect) engine::Rumble::Play(0.2F, 0.5F, 80);  // a light tick where a controller has motors
-        const engine::Vector3 burst{at.x, at.y + 0.2F, at.z};
-        GetEffect(perfect ? "TrigerStarPerfect" : "TrigerStar", burst);
-        SoundManager::PlayEffect(SoundEffect::Star);
-        SoundManager::PlayEffect(perfect ? SoundEffect::Perfect : SoundEffect::Good);
-        MapController& map = MapController::Instance();
-        map.RandomGoodOrPerfectEffect(perfect ? 0 : 1);
-        map.PlayJudgementEffect(perfect ? 0 : 1, burst);
-        GameManager::Instance().PlusScore(perfect ? 2 : 1);
-    } else if (item.CompareTag("Diamond")) {
-        item.SetActive(false);
-        Haptics::MediumImpact();
-        ++countDiamond;
-        GetEffect("TrigerDiamond", {at.x, at.y + 0.2F, at.z});
-        SoundManager::PlayEffect(SoundEffect::Diamond);
-        MapController::Instance().RandomGoodOrPerfectEffect(0);
-        GameManager::Instance().PlusScore(5);
+    if (item.CompareTag("Star") || item.CompareTag("Diamond")) {
+        // Met on the way up, judged at the beat: the player may still steer until then.
+        const double beat = HeardBeatAt(item.transform().position().z);
+        if (DueThisFrame(beat)) {
+            Collect(item, beat);
+            return;
+        }
+        if (engine::GameObject* waiting = pending_.item.Get();
+            waiting != nullptr && waiting != &item && waiting->activeSelf()) {
+            Collect(*waiting, std::min(pending_.at, runClock_));
+        }
+        pending_ = {engine::Handle<engine::GameObject>(&item), beat};
     } else if (item.CompareTag("Obstacles")) {
         if (isGodMode) return;
         if (item.name().find("Flycam") == std::string::npos) {
@@ -275,6 +302,41 @@ void PlayerController::OnItemContact(engine::GameObject& item) {
         obTemp = engine::Handle<engine::GameObject>(&item);
         Die();
         HitEffect();
+    }
+}
+
+void PlayerController::Collect(engine::GameObject& item, double at) {
+    pending_ = {};
+    const engine::Vector3 pos = item.transform().position();
+    item.SetActive(false);
+    Haptics::MediumImpact();
+    // The sounds start on the beat, placed against the device's own report of the music rather
+    // than the frame's time (the frame began a while ago); judged after the beat (a slow frame),
+    // they start at once.
+    const double heardBeat = at - engine::MusicClock::VisualLeadSeconds();
+    const double delay =
+        std::max(0.0, engine::MusicClock::Leading() ? heardBeat - engine::MusicClock::HeardNow() : at - runClock_);
+    MapController& map = MapController::Instance();
+    if (item.CompareTag("Star")) {
+        // At or ahead of the beat the runner is where the latest steering put it; after the beat
+        // (a slow frame) the track says where it was then.
+        const float lateral = at >= runClock_ ? Lateral() : steerTrack_.LateralAt(at, Lateral());
+        const bool perfect = IsPerfect(lateral, pos.x);
+        ++(perfect ? countPerfect : countGood);
+        if (perfect) engine::Rumble::Play(0.2F, 0.5F, 80);  // a light tick where a controller has motors
+        const engine::Vector3 burst{pos.x, pos.y + 0.2F, pos.z};
+        GetEffect(perfect ? "TrigerStarPerfect" : "TrigerStar", burst);
+        SoundManager::PlayEffect(SoundEffect::Star, delay);
+        SoundManager::PlayEffect(perfect ? SoundEffect::Perfect : SoundEffect::Good, delay);
+        map.RandomGoodOrPerfectEffect(perfect ? 0 : 1);
+        map.PlayJudgementEffect(perfect ? 0 : 1, burst);
+        GameManager::Instance().PlusScore(perfect ? 2 : 1);
+    } else {
+        ++countDiamond;
+        GetEffect("TrigerDiamond", {pos.x, pos.y + 0.2F, pos.z});
+        SoundManager::PlayEffect(SoundEffect::Diamond, delay);
+        map.RandomGoodOrPerfectEffect(0);
+        GameManager::Instance().PlusScore(5);
     }
 }
 
@@ -301,6 +363,9 @@ void PlayerController::Die() {
 void PlayerController::PlayerDead() {
     if (engine::BoxCollider* box = boxCollider.Get()) box->SetEnabled(false);
     plusCurrentTime = false;
+    hop_.active = false;
+    // A star met on the way up to the hop that killed the runner was never reached.
+    pending_ = {};
     if (engine::GameObject* body = playerChildObject.Get()) {
         engine::Tweens::Kill(*body);
         const engine::Vector3 local = body->transform().localPosition();
@@ -322,6 +387,8 @@ void PlayerController::SettingRevive() {
     currentTime = timeRivive;
     runClock_ = timeRivive;
     chainedTakeOff_.reset();
+    hop_.active = false;
+    pending_ = {};
     steerTrack_.Clear();
     MusicManager::Instance().SettimeAudio(currentTime);
     transform().SetPosition({0, 0, timeRivive * speedMoveForward});

@@ -4,6 +4,12 @@
 // take-off. Stars and diamonds score, obstacles and cars kill; the first death offers one
 // continue at the landing point of the hop it died in; after the last beat it makes a final
 // hop, fireworks go off and it strikes its victory pose.
+//
+// Timing: the hop arc is a function of the run clock (the song time), so a hop lands on the
+// frame whose song time reaches its landing, never a frame early. A star met on the way up is
+// judged at its beat as the player hears it, from where the steer track had the runner then: on
+// the frame whose time span holds that moment (or the first one after it, when a slow frame
+// noticed the contact late), with the judgement sounds started to sound on the beat itself.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -91,10 +97,29 @@ public:
     // Only the distances from the centre line are compared.
     [[nodiscard]] static bool IsPerfect(float runnerX, float starX);
 
+    // The hop in flight, as a function of the run clock.
+    struct HopArc {
+        bool active = false;
+        double takeOff = 0;
+        double landing = 0;
+        engine::Vector3 from;
+    };
+    [[nodiscard]] const HopArc& Hop() const { return hop_; }
+    // The heard-beat moment, on the run clock, of the item met but not judged yet (none: < 0).
+    [[nodiscard]] double PendingJudgementAt() const { return pending_.item ? pending_.at : -1; }
+
 private:
+    // A star or diamond met before its beat, waiting to be judged there.
+    struct PendingCollect {
+        engine::Handle<engine::GameObject> item;
+        double at = 0;  // on the run clock
+    };
+
+    HopArc hop_;
+    PendingCollect pending_;
     double runClock_ = 0;
     std::int64_t startFrame_ = 0;
-    std::optional<float> chainedTakeOff_;
+    std::optional<double> chainedTakeOff_;
     SteerTrack steerTrack_;
     bool steerHeld_ = false;
 
@@ -102,9 +127,15 @@ private:
     void SteerStep(bool down, bool held, engine::Vector3 pointer);
     void SteerByKeys();
     [[nodiscard]] float Lateral() const;
-    [[nodiscard]] float LateralAtBeatOf(const engine::GameObject& star) const;
     void Jump();
+    // Places the body on the hop arc for the run clock; lands when the landing is due.
+    void FollowHop();
     void Landing();
+    // The run-clock moment the player hears the beat at `depth`.
+    [[nodiscard]] double HeardBeatAt(float depth) const;
+    // Whether a moment on the run clock falls within this frame (or before it).
+    [[nodiscard]] bool DueThisFrame(double at) const;
+    void Collect(engine::GameObject& item, double at);
     void Die();
     void HitEffect();
     void GetEffect(std::string_view name, engine::Vector3 pos);

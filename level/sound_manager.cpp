@@ -54,10 +54,11 @@ void SoundManager::StopMusic() {
 
 namespace starhop {
 
-void SoundManager::PlayEffect(SoundEffect effect) {
+void SoundManager::PlayEffect(SoundEffect effect, double delaySeconds) {
     SoundManager* holder = Instance();
     if (holder == nullptr) return;
-    if (engine::AudioSource* player = holder->effects[static_cast<std::size_t>(effect)].Get()) player->Play();
+    if (engine::AudioSource* player = holder->effects[static_cast<std::size_t>(effect)].Get())
+        player->PlayIn(delaySeconds);
 }
 
 float SoundManager::MusicVolume() { return Clamped(engine::PlayerPrefs::GetFloat(kMusicVolumeKey, 1.0F)); }

@@ -31,7 +31,8 @@ public:
     void StopMusic();
 
     // Plays an effect on the live holder; nothing when there is none or the effect has no file.
-    static void PlayEffect(SoundEffect effect);
+    // With a delay its sound starts that much later, to the sample: a judgement on its beat.
+    static void PlayEffect(SoundEffect effect, double delaySeconds = 0);
     // Stored volumes in [0, 1] (1 when never set), applied to the music and effect players.
     [[nodiscard]] static float MusicVolume();
     [[nodiscard]] static float EffectsVolume();

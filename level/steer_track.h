@@ -1,8 +1,9 @@
 #pragma once
 // Where the player's finger had the runner sideways, by song time: the last moments of steering,
-// each stamped with the song time of the pointer event behind it. A star is judged on where the
-// runner was at its beat, whatever frame noticed the contact, so the judgement does not depend
-// on the frame rate. Fixed size: no allocation while a level runs.
+// each stamped on the runner's run clock (the song time it hops by) at the moment of the pointer
+// event behind it. A star is judged on where the runner was at its beat, whatever frame noticed
+// it, so the judgement does not depend on the frame rate. Fixed size: no allocation while a level
+// runs.
 #include <array>
 #include <cstddef>
 

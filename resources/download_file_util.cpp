@@ -1,5 +1,7 @@
 #include "resources/download_file_util.h"
 
+#include <chrono>
+
 #include "engine/game_object.h"
 #include "resources/global_data.h"
 #include "resources/picture_cache_file.h"
@@ -46,11 +48,19 @@ engine::Routine DownloadFileUtil::DownloadRoutine(std::string url, DownloadResul
     auto request = engine::WebRequest::Get(url);
     // Local files only as the picture cache's own addresses, never one that came from outside.
     request->SetAllowLocalFile(picture_cache::IsCacheAddress(url));
+    // The transfer thread lets go of the connection too, a moment after this routine gave up, so
+    // that the attempt fails here (and is retried) rather than ending as a request's own error.
+    request->SetTimeout(overallTimeout + 1.0);
     request->SendWebRequest();
+    // Real time: a server's delay is in seconds, however fast or slow frames come.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point started = Clock::now();
+    Clock::time_point lastProgress = started;
+    const auto stallLimit = std::chrono::duration<double>(secondTimeout);
+    const auto overallLimit = std::chrono::duration<double>(overallTimeout);
     float cachePercent = 0;
     // Without an announced size the fraction stays 0: bytes arriving are the progress then.
     std::uint64_t cacheBytes = 0;
-    int unDownLoadStep = 0;
     bool isFailDownload = false;
     int freezeTime = 0;
 
@@ -64,9 +74,13 @@ engine::Routine DownloadFileUtil::DownloadRoutine(std::string url, DownloadResul
         const float progress = request->downloadProgress();
         const std::uint64_t bytes = request->downloadedBytes();
         bool paused = false;
+        const Clock::time_point now = Clock::now();
+        if (now - started > overallLimit) {
+            isFailDownload = true;
+            break;
+        }
         if (progress == cachePercent && bytes == cacheBytes) {
-            ++unDownLoadStep;
-            if (static_cast<float>(unDownLoadStep) > 10.0F * secondTimeout) {
+            if (now - lastProgress > stallLimit) {
                 isFailDownload = true;
                 break;
             }
@@ -78,7 +92,7 @@ engine::Routine DownloadFileUtil::DownloadRoutine(std::string url, DownloadResul
         } else {
             cachePercent = progress;
             cacheBytes = bytes;
-            unDownLoadStep = 0;
+            lastProgress = now;
             if (processCallback) processCallback(cachePercent);
         }
         if (paused) co_await engine::WaitForSeconds{kPauseSeconds};

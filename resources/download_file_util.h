@@ -1,12 +1,14 @@
 #pragma once
 // Fetches one address with a web request: reports progress, treats a transfer without progress
-// for too many frames as stalled, retries a stalled transfer, and hands the finished request to
-// the caller. Successful requests may be kept by the resource loader, which then answers later
+// for too long as stalled, retries a stalled transfer, and hands the finished request to the
+// caller. Successful requests may be kept by the resource loader, which then answers later
 // downloads of the same address at once. Lives across scene loads.
 //
-// Stall rule, counted in frames: an attempt fails after more than 10 x secondTimeout
-// consecutive passes without progress (neither the fraction nor the bytes received moved); every 21st such pass adds a 0.05 s pause. A request that
-// ends with an error (404, refused connection) is handed over as it is, carrying its error text.
+// Time limits are seconds of real time, whatever the frame rate: an attempt fails when neither
+// the fraction nor the bytes received moved for more than secondTimeout seconds, or when it has
+// run for more than overallTimeout seconds in all (a server trickling a byte now and then).
+// While stalled, every 21st pass without progress adds a 0.05 s pause. A request that ends with
+// an error (404, refused connection) is handed over as it is, carrying its error text.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,6 +28,9 @@ class DownloadFileUtil : public ComponentSingleton<DownloadFileUtil> {
 public:
     static constexpr int kPausePass = 21;
     static constexpr float kPauseSeconds = 0.05F;
+
+    // Seconds one attempt may take from its start to its last byte.
+    float overallTimeout = 60.0F;
 
     void Start() override;
 

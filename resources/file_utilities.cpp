@@ -29,7 +29,9 @@ std::optional<fs::path> Resolve(std::string_view filePath, bool isAbsolutePath) 
         engine::LogWarning("Refused a path that leaves the data folder: " + std::string(filePath));
         return std::nullopt;
     }
-    return fs::path(FileUtilities::GetWritablePath(filePath));
+    std::string path = FileUtilities::GetWritablePath(filePath);
+    if (path.empty()) return std::nullopt;  // no data folder: nothing is kept
+    return fs::path(std::move(path));
 }
 
 bool EnsureParentFolder(const fs::path& path) {
@@ -59,7 +61,10 @@ std::string FileUtilities::ENCYPT_GAME_KEY() { return SaveTextKey::Current(); }
 std::string FileUtilities::GetWritableFolder() { return engine::Application::persistentDataPath(); }
 
 std::string FileUtilities::GetWritablePath(std::string_view relativeFilePath) {
-    return GetWritableFolder() + "/" + std::string(relativeFilePath);
+    // Without a folder, "/" + name would be a file at the root of the disk.
+    std::string folder = GetWritableFolder();
+    if (folder.empty()) return folder;
+    return folder + "/" + std::string(relativeFilePath);
 }
 
 void FileUtilities::CreateDirectory(std::string_view folder) {

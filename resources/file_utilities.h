@@ -3,7 +3,8 @@
 //
 // A relative path is taken inside the writable data folder and may not climb out of it (an
 // absolute path or a ".." part is refused with a warning); an absolute path is taken as it is.
-// A missing (empty) path gives none or false. A failure of the file system itself is logged as
+// A missing (empty) path gives none or false, and so does a relative one when there is no
+// writable data folder. A failure of the file system itself is logged as
 // an error naming the path and also gives none or false.
 #include <cstdint>
 #include <optional>
@@ -22,7 +23,7 @@ public:
     [[nodiscard]] static std::string ENCYPT_GAME_KEY();
 
     [[nodiscard]] static std::string GetWritableFolder();
-    // Folder + "/" + relativeFilePath, as plain text.
+    // Folder + "/" + relativeFilePath, as plain text; empty when there is no data folder.
     [[nodiscard]] static std::string GetWritablePath(std::string_view relativeFilePath);
     static void CreateDirectory(std::string_view folder);
 

@@ -26,9 +26,11 @@ bool IsCacheableName(std::string_view name) {
 }
 
 std::string CachePath(std::string_view name) {
+    const std::string folder = FileUtilities::GetWritablePath("");
+    if (folder.empty()) return folder;  // no data folder: no cache, and no file elsewhere
     std::string file(name);
     if (file.find(".png") == std::string::npos) file += ".png";
-    return FileUtilities::GetWritablePath("") + file;
+    return folder + file;
 }
 
 std::string LocalAddress(std::string_view path) {
@@ -46,7 +48,9 @@ std::string LocalAddress(std::string_view path) {
 }
 
 bool IsCacheAddress(std::string_view url) {
-    const std::string folder = LocalAddress(FileUtilities::GetWritablePath(""));
+    const std::string writable = FileUtilities::GetWritablePath("");
+    if (writable.empty()) return false;
+    const std::string folder = LocalAddress(writable);
     if (url.size() <= folder.size() || url.substr(0, folder.size()) != folder) return false;
     const std::string_view file = url.substr(folder.size());
     // A cache file's name is a cacheable name with ".png" in it (appended or its own).
@@ -56,6 +60,7 @@ bool IsCacheAddress(std::string_view url) {
 
 std::size_t SweepInterruptedWrites() {
     const std::filesystem::path folder = FileUtilities::GetWritablePath("");
+    if (folder.empty()) return 0;
     std::error_code ec;
     std::size_t removed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {

@@ -16,7 +16,7 @@ inline constexpr std::size_t kMaxNameLength = 200;
 // The last part of the address after turning '\' and '/' into separators ("" after a final '/').
 [[nodiscard]] std::string FileNameOf(std::string_view url);
 [[nodiscard]] bool IsCacheableName(std::string_view name);
-// <data folder>/<name>[.png]; meaningful for cacheable names only.
+// <data folder>/<name>[.png]; meaningful for cacheable names only; empty without a data folder.
 [[nodiscard]] std::string CachePath(std::string_view name);
 // "file://" + the path, with every byte outside letters, digits and "-._~/" percent-escaped.
 [[nodiscard]] std::string LocalAddress(std::string_view path);

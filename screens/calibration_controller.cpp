@@ -1,5 +1,6 @@
 #include "screens/calibration_controller.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include "engine/input.h"
 #include "engine/music_clock.h"
 #include "engine/scene_manager.h"
+#include "engine/ui_event_system.h"
 #include "screens/scene_flow.h"
 #include "screens/timing_settings.h"
 
@@ -16,11 +18,27 @@ namespace starhop {
 namespace {
 constexpr int kClipRate = 44100;
 constexpr double kPi = 3.14159265358979323846;
+constexpr engine::Color kDimmed{1, 1, 1, 0.35F};
+constexpr engine::Color kFocusTint{1, 0.85F, 0.3F, 1};
 
 std::string Signed(double ms) {
     std::array<char, 16> text{};
     std::snprintf(text.data(), text.size(), "%+.0f", ms);
     return text.data();
+}
+
+// A press on a button (the offset's -1 and +1 sit in the tap area) is no tap.
+bool OnButton(engine::Vector2 position) {
+    for (engine::GameObject* hit = engine::EventSystem::RaycastTop(position); hit != nullptr;) {
+        if (hit->GetComponent<engine::Button>() != nullptr) return true;
+        engine::Transform* parent = hit->transform().parent();
+        hit = parent != nullptr ? &parent->gameObject() : nullptr;
+    }
+    return false;
+}
+
+void SetActive(const engine::Handle<engine::Button>& button, bool active) {
+    if (engine::Button* b = button.Get()) b->gameObject().SetActive(active);
 }
 }  // namespace
 
@@ -62,19 +80,93 @@ void CalibrationController::Update() {
     engine::AudioSource* source = metronome.Get();
     // The clicks go round again for as long as the screen is open.
     if (source != nullptr && !source->isPlaying()) source->Play();
+    TakeKeys();
+    if (step_ == Step::Audio) TakeTaps();
+    if (engine::GameObject* flash = marker.Get()) {
+        // Drawn where the picture will show the song when it reaches the eye.
+        const double seen = engine::MusicClock::SongTime() + engine::MusicClock::VisualOffsetSeconds();
+        const double sinceClick = std::fmod(seen - kFirstClick + kPeriod * 4, kPeriod);
+        flash->SetActive(seen >= kFirstClick - 0.01 && sinceClick < kFlashSeconds);
+    }
+}
+
+void CalibrationController::TakeTaps() {
     const float tapAreaFrom = kTapAreaFrom * static_cast<float>(engine::Screen::height());
     bool stamped = false;
     for (const engine::PointerEvent& event : engine::Input::PointerEvents()) {
         if (event.kind != engine::PointerEvent::Kind::Down) continue;
         stamped = true;
-        if (event.position.y >= tapAreaFrom) Tap(engine::MusicClock::SongTimeAt(event.secondsBeforeFrame));
+        if (event.position.y >= tapAreaFrom && !OnButton(event.position)) {
+            Tap(engine::MusicClock::SongTimeAt(event.secondsBeforeFrame));
+        }
     }
-    if (!stamped && engine::Input::GetMouseButtonDown(0) && engine::Input::mousePosition().y >= tapAreaFrom) {
+    const engine::Vector2 pointer = engine::Input::mousePosition();
+    if (!stamped && engine::Input::GetMouseButtonDown(0) && pointer.y >= tapAreaFrom && !OnButton(pointer)) {
         Tap(engine::MusicClock::SongTime());
     }
-    if (engine::GameObject* flash = marker.Get()) {
-        const double sinceClick = std::fmod(engine::MusicClock::SongTime() - kFirstClick + kPeriod * 4, kPeriod);
-        flash->SetActive(engine::MusicClock::SongTime() >= kFirstClick - 0.01 && sinceClick < kFlashSeconds);
+    // Space always taps; Enter taps while no button has the focus (it presses the focused one).
+    for (const engine::KeyEvent& key : engine::Input::KeyEvents()) {
+        if (!key.down) continue;
+        if (key.key == engine::KeyCode::Space || (key.key == engine::KeyCode::Return && focus_ < 0)) {
+            Tap(engine::MusicClock::SongTimeAt(key.secondsBeforeFrame));
+        }
+    }
+}
+
+void CalibrationController::TakeKeys() {
+    using engine::Input;
+    using engine::KeyCode;
+    if (Input::GetKeyDown(KeyCode::Escape)) {
+        btnCancelClick();
+        return;
+    }
+    if (step_ == Step::Visual) {
+        if (Input::GetKeyDown(KeyCode::LeftArrow)) btnMinusClick();
+        if (Input::GetKeyDown(KeyCode::RightArrow)) btnPlusClick();
+    }
+    const std::vector<engine::Button*> buttons = Focusable();
+    if (buttons.empty()) return;
+    const int count = static_cast<int>(buttons.size());
+    const bool down = Input::GetKeyDown(KeyCode::DownArrow);
+    const bool up = Input::GetKeyDown(KeyCode::UpArrow);
+    if (down || up) {
+        focus_ = focus_ < 0 ? (down ? 0 : count - 1) : (focus_ + (down ? 1 : count - 1)) % count;
+        ShowFocus();
+    }
+    const bool press =
+        Input::GetKeyDown(KeyCode::Return) || (step_ == Step::Visual && Input::GetKeyDown(KeyCode::Space));
+    if (press && focus_ >= 0 && focus_ < count) buttons[static_cast<std::size_t>(focus_)]->Click();
+}
+
+std::vector<engine::Button*> CalibrationController::Focusable() const {
+    std::vector<engine::Button*> buttons;
+    for (const auto* handle : {&btnAccept, &btnRetry, &btnMinus, &btnPlus, &btnStep, &btnBack}) {
+        engine::Button* b = handle->Get();
+        if (b != nullptr && b->gameObject().activeInHierarchy() && b->interactable) buttons.push_back(b);
+    }
+    return buttons;
+}
+
+const engine::Button* CalibrationController::Focused() const {
+    const std::vector<engine::Button*> buttons = Focusable();
+    return focus_ >= 0 && focus_ < static_cast<int>(buttons.size()) ? buttons[static_cast<std::size_t>(focus_)]
+                                                                    : nullptr;
+}
+
+void CalibrationController::ShowFocus() {
+    const engine::Button* focused = Focused();
+    for (const auto* handle : {&btnAccept, &btnRetry, &btnMinus, &btnPlus, &btnStep, &btnBack}) {
+        engine::Button* b = handle->Get();
+        if (b == nullptr) continue;
+        const float scale = b == focused ? 1.08F : 1.0F;
+        b->transform().SetLocalScale({scale, scale, 1});
+        if (auto* image = b->gameObject().GetComponent<engine::Image>()) {
+            image->color = b == focused ? kFocusTint : (b->interactable ? engine::Color::white() : kDimmed);
+        }
+        // A button that cannot be pressed yet looks it: its caption fades with its picture.
+        if (auto* caption = b->gameObject().GetComponentInChildren<engine::Text>()) {
+            caption->color.a = b->interactable ? 1.0F : kDimmed.a;
+        }
     }
 }
 
@@ -87,28 +179,57 @@ void CalibrationController::Tap(double songSeconds) {
 }
 
 CalibrationResult CalibrationController::Result() const {
-    return session_.Result(TimingSettings::Load().audioOffsetMs);
+    return session_.Result(TimingSettings::AudioOffsetInForceMs());
 }
 
 void CalibrationController::ShowResult() {
     const CalibrationResult result = Result();
+    const bool audio = step_ == Step::Audio;
+    if (engine::Text* text = txtStep.Get()) {
+        text->text = audio ? "1 / 2  TAP ALONG WITH THE CLICKS" : "2 / 2  MOVE THE FLASH ONTO THE CLICK";
+    }
     if (engine::Text* taps = txtTaps.Get()) {
-        taps->text = "Taps: " + std::to_string(result.taps) + " / " + std::to_string(OffsetCalibration::kMinTaps) +
-                     (line_.empty() ? "" : "\n" + line_ + " ms");
+        taps->text = audio
+                         ? "Taps: " + std::to_string(result.taps) + " / " +
+                               std::to_string(OffsetCalibration::kMinTaps) + (line_.empty() ? "" : "\n" + line_ + " ms")
+                         : "Left and Right move it 1 ms";
     }
     if (engine::Text* text = txtResult.Get()) {
-        const int current = TimingSettings::Load().audioOffsetMs;
-        if (result.taps == 0) {
-            text->text = "Tap along with the clicks\nOffset now " + std::to_string(current) + " ms";
+        if (!audio) {
+            text->text = "The star should flash as you hear each click";
+        } else if (result.taps == 0) {
+            text->text = "Tap, Space or Enter on each click";
         } else {
-            text->text = "Mean " + Signed(result.meanMs) + " ms, spread " +
+            text->text = "Median " + Signed(result.medianMs) + " ms, spread " +
                          std::to_string(std::lround(result.spreadMs)) + " ms\n" +
-                         (result.ready ? "Suggested offset " + std::to_string(result.suggestedOffsetMs) + " ms (now " +
-                                             std::to_string(current) + ")"
+                         (result.ready ? "Suggested audio offset " + std::to_string(result.suggestedOffsetMs) + " ms"
                                        : "Keep tapping");
         }
     }
+    if (engine::Text* text = txtOffset.Get()) {
+        const int ms = audio ? TimingSettings::AudioOffsetInForceMs() : TimingSettings::VisualOffsetInForceMs();
+        text->text = std::string(audio ? "AUDIO " : "VISUAL ") + (ms > 0 ? "+" : "") + std::to_string(ms) + " ms";
+    }
+    int most = 1;
+    for (int count : result.histogram) most = std::max(most, count);
+    for (std::size_t k = 0; k < bars.size(); ++k) {
+        engine::RectTransform* bar = bars[k].Get();
+        if (bar == nullptr) continue;
+        bar->gameObject().SetActive(audio);
+        const float share = static_cast<float>(result.histogram[k]) / static_cast<float>(most);
+        engine::Vector2 size = bar->sizeDelta;
+        size.y = std::max(6.0F, share * kBarHeight);
+        bar->sizeDelta = size;
+    }
     if (engine::Button* accept = btnAccept.Get()) accept->interactable = result.ready;
+    SetActive(btnAccept, audio);
+    SetActive(btnRetry, audio);
+    if (engine::Button* next = btnStep.Get()) {
+        if (auto* caption = next->gameObject().GetComponentInChildren<engine::Text>()) {
+            caption->text = audio ? "VISUAL >" : "< AUDIO";
+        }
+    }
+    ShowFocus();
 }
 
 void CalibrationController::btnAcceptClick() {
@@ -124,6 +245,30 @@ void CalibrationController::btnCancelClick() { engine::SceneManager::LoadScene(k
 void CalibrationController::btnRetryClick() {
     session_.Clear();
     line_.clear();
+    ShowResult();
+}
+
+void CalibrationController::btnStepClick() {
+    step_ = step_ == Step::Audio ? Step::Visual : Step::Audio;
+    focus_ = -1;
+    ShowResult();
+}
+
+void CalibrationController::btnMinusClick() {
+    if (step_ == Step::Audio) {
+        TimingSettings::SetAudioOffsetMs(TimingSettings::AudioOffsetInForceMs() - 1);
+    } else {
+        TimingSettings::SetVisualOffsetMs(TimingSettings::VisualOffsetInForceMs() - 1);
+    }
+    ShowResult();
+}
+
+void CalibrationController::btnPlusClick() {
+    if (step_ == Step::Audio) {
+        TimingSettings::SetAudioOffsetMs(TimingSettings::AudioOffsetInForceMs() + 1);
+    } else {
+        TimingSettings::SetVisualOffsetMs(TimingSettings::VisualOffsetInForceMs() + 1);
+    }
     ShowResult();
 }
 

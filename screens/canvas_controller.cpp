@@ -167,6 +167,8 @@ void CanvasController::GameContinue() {
 void CanvasController::btnNothankClick() {
     ButtonEvent("btnNothanks");
     continueDeclined = true;
+    // Also after the request failed: its video may still be on its way.
+    if (cancelRewardedVideoForContinue) cancelRewardedVideoForContinue();
     viewVideoContineu = false;
     loadSongReward();
     GameOver();

@@ -67,6 +67,9 @@ public:
     int count = 0;
 
     VideoRequest requestRewardedVideoForContinue;
+    // Withdraws the continue's video request when the player declines, so a late video does not
+    // play over the result panel.
+    std::function<void()> cancelRewardedVideoForContinue;
     // Whether a rewarded video can be shown now; unset means the request itself answers.
     std::function<bool()> rewardedVideoAvailable;
     bool grantContinueWithoutVideo = false;

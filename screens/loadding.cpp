@@ -8,6 +8,7 @@
 #include "screens/player_progress_controller.h"
 #include "screens/scene_flow.h"
 #include "screens/song_unlocks.h"
+#include "services/privacy_consent.h"
 
 namespace starhop {
 
@@ -15,7 +16,10 @@ namespace {
 constexpr const char* kLaunchedBefore = "landau";
 }  // namespace
 
-void Loadding::Start() { StartRoutine(LoadScene()); }
+void Loadding::Start() {
+    if (ConsentPanel* panel = consent.Get(); panel != nullptr && !PrivacyConsent::Chosen()) panel->Open();
+    StartRoutine(LoadScene());
+}
 
 void Loadding::KeepSelectionInCatalogue() {
     const SoundManager* holder = SoundManager::Instance();
@@ -31,6 +35,8 @@ void Loadding::KeepSelectionInCatalogue() {
 
 engine::Routine Loadding::LoadScene() {
     co_await engine::WaitForSeconds{kWaitSeconds};
+    // Nothing is reported and no ad personalised before the player has chosen.
+    while (consent.Get() != nullptr && !PrivacyConsent::Chosen()) co_await engine::NextFrame{};
     ResetUnlockKindsFromCatalogue();
     KeepSelectionInCatalogue();
     PlayerProgressController::setFirtApp(1);

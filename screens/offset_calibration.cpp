@@ -32,10 +32,15 @@ bool OffsetCalibration::Tap(double songSeconds, double* errorMs) {
     return true;
 }
 
-CalibrationResult OffsetCalibration::Result(int currentOffsetMs) const {
+CalibrationResult OffsetCalibration::Result(int inForceOffsetMs) const {
     CalibrationResult result;
     result.taps = static_cast<int>(errorsMs_.size());
     if (errorsMs_.empty()) return result;
+    constexpr int kMiddle = CalibrationResult::kHistogramBins / 2;
+    for (double e : errorsMs_) {
+        const auto bin = static_cast<int>(std::lround(e / CalibrationResult::kHistogramBinMs)) + kMiddle;
+        ++result.histogram[static_cast<std::size_t>(std::clamp(bin, 0, CalibrationResult::kHistogramBins - 1))];
+    }
     const double median = Median(errorsMs_);
     std::vector<double> deviations;
     deviations.reserve(errorsMs_.size());
@@ -44,15 +49,19 @@ CalibrationResult OffsetCalibration::Result(int currentOffsetMs) const {
     const double limit = std::max(kOutlierDeviations * 1.4826 * Median(deviations), kOutlierFloorMs);
     double sum = 0;
     double squares = 0;
+    std::vector<double> used;
+    used.reserve(errorsMs_.size());
     for (double e : errorsMs_) {
         if (std::fabs(e - median) > limit) continue;
-        ++result.used;
+        used.push_back(e);
         sum += e;
         squares += e * e;
     }
+    result.used = static_cast<int>(used.size());
     result.meanMs = sum / result.used;
     result.spreadMs = std::sqrt(std::max(0.0, squares / result.used - result.meanMs * result.meanMs));
-    result.suggestedOffsetMs = std::clamp(currentOffsetMs + static_cast<int>(std::lround(result.meanMs)),
+    result.medianMs = Median(std::move(used));
+    result.suggestedOffsetMs = std::clamp(inForceOffsetMs + static_cast<int>(std::lround(result.medianMs)),
                                           -TimingSettings::kMaxAudioOffsetMs, TimingSettings::kMaxAudioOffsetMs);
     result.ready = result.used >= kMinTaps;
     return result;

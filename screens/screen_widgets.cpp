@@ -37,26 +37,24 @@ void SongProgressBar::Update() {
     if (engine::Image* bar = fill.Get(); bar != nullptr && game != nullptr) bar->SetFillAmount(game->PercentComplete());
 }
 
+void HopFeedback::Show(bool perfect) {
+    combo_ = perfect ? combo_ + 1 : 0;
+    age_ = 0;
+    engine::Text* text = label.Get();
+    if (text == nullptr) return;
+    text->color = perfect ? engine::Color{1, 1, 1, 1} : engine::Color{0.05F, 0.1F, 0.2F, 1};
+    if (perfect && combo_ > 1) {
+        char buffer[32];
+        const int n = std::snprintf(buffer, sizeof buffer, "PERFECT  x%d", combo_);
+        text->text.assign(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+    } else {
+        text->text = perfect ? "PERFECT" : "GOOD";
+    }
+}
+
 void HopFeedback::Update() {
     const GameManager* game = LevelGame(game_);
-    engine::Image* picture = image.Get();
-    engine::Text* text = label.Get();
-    if (game == nullptr || picture == nullptr || text == nullptr) return;
-    if (!game->isStartGame) combo_ = 0;
-    if (game->score != lastScore_) {
-        const bool perfect = picture->sprite == perfectSprite;
-        if (game->score > lastScore_) combo_ = perfect ? combo_ + 1 : 0;
-        lastScore_ = game->score;
-        age_ = 0;
-        text->color = perfect ? engine::Color{1, 1, 1, 1} : engine::Color{0.05F, 0.1F, 0.2F, 1};
-        if (perfect && combo_ > 1) {
-            char buffer[32];
-            const int n = std::snprintf(buffer, sizeof buffer, "PERFECT  x%d", combo_);
-            text->text.assign(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
-        } else {
-            text->text = perfect ? "PERFECT" : "GOOD";
-        }
-    }
+    if (game != nullptr && !game->isStartGame) combo_ = 0;
     // A short pop as the label appears.
     age_ += engine::Time::deltaTime();
     const float pop = 1 + 0.25F * std::max(0.0F, 1 - age_ / 0.15F);

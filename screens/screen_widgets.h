@@ -40,7 +40,8 @@ private:
 };
 
 // The Perfect/Good label over the road: names the hop's grade, counts Perfects in a row and pops.
-// It reads the picture the beat map gave the label's image and the level's score.
+// The beat map tells it the grade in the same call that sets the pill's picture, so text and pill
+// always change in one frame.
 class HopFeedback : public engine::Component {
 public:
     engine::Handle<engine::Image> image;
@@ -48,12 +49,13 @@ public:
     std::string perfectSprite;
     std::string goodSprite;
 
+    // A hop was graded (the beat map has just set the pill's picture): the text follows at once.
+    void Show(bool perfect);
     void Update() override;
     [[nodiscard]] int combo() const { return combo_; }
 
 private:
     engine::Handle<GameManager> game_;
-    int lastScore_ = 0;
     int combo_ = 0;
     float age_ = 1;
 };

@@ -1,10 +1,12 @@
 #include "screens/settings_panel.h"
 
+#include "engine/frame_pacing.h"
 #include "engine/game_object.h"
 #include "engine/scene_manager.h"
 #include "screens/fps_display.h"
 #include "screens/quality_choice.h"
 #include "screens/scene_flow.h"
+#include "screens/timing_settings.h"
 
 namespace starhop {
 
@@ -19,6 +21,7 @@ void SettingsPanel::Open() {
     if (VolumeSliders* shown = volumes.Get()) shown->Show();
     if (engine::Text* caption = txtQuality.Get()) caption->text = QualityChoice::Caption(QualityChoice::Load());
     ShowFrameRateSwitch(txtFrameRate);
+    ShowTiming();
 }
 
 void SettingsPanel::btnFrameRateClick() {
@@ -26,7 +29,36 @@ void SettingsPanel::btnFrameRateClick() {
     ShowFrameRateSwitch(txtFrameRate);
 }
 
-void SettingsPanel::Close() { gameObject().SetActive(false); }
+void SettingsPanel::ShowTiming() {
+    if (engine::Text* text = txtOffsets.Get()) text->text = TimingSettings::OffsetsCaption();
+    if (engine::Text* text = txtFrameCap.Get()) {
+        const int cap = engine::FramePacing::frameRateCap();
+        text->text = "CAP " + (cap > 0 ? std::to_string(cap) : std::string("NONE"));
+    }
+    if (engine::Text* text = txtVSync.Get()) text->text = engine::FramePacing::vsync() ? "VSYNC ON" : "VSYNC OFF";
+}
+
+void SettingsPanel::btnFrameCapClick() {
+    TimingSettings::SetFrameRateCap(TimingSettings::NextFrameRateCap(engine::FramePacing::frameRateCap()));
+    ShowTiming();
+}
+
+void SettingsPanel::btnVSyncClick() {
+    TimingSettings::SetVSync(!engine::FramePacing::vsync());
+    ShowTiming();
+}
+
+void SettingsPanel::Close() {
+    if (ConsentPanel* privacy = consent.Get(); privacy != nullptr && privacy->isOpen()) {
+        privacy->Close();
+        return;
+    }
+    gameObject().SetActive(false);
+}
+
+void SettingsPanel::btnPrivacyClick() {
+    if (ConsentPanel* privacy = consent.Get()) privacy->Open();
+}
 
 bool SettingsPanel::isOpen() const { return gameObject().activeInHierarchy(); }
 

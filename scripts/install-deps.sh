@@ -2,9 +2,12 @@
 # Installs the Debian packages the game, its tools and its tests need (only what is missing), on
 # Debian 12 and 13 and the current Ubuntu LTS. A word "a|b" takes the first name the release
 # offers: versioned names (libclang-rt-14-dev, postgresql-15) exist on one release only, so the
-# unversioned ones come first.
+# unversioned ones come first. With --timing also what scripts/timing_check.py needs beyond them
+# (it is not part of the suite).
 set -eu
-PACKAGES="build-essential cmake ninja-build pkg-config clang libclang-rt-dev|libclang-rt-14-dev
+TIMING=""
+[ "${1:-}" = "--timing" ] && TIMING="sox xdotool"
+PACKAGES="$TIMING build-essential cmake ninja-build pkg-config clang libclang-rt-dev|libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libsqlite3-dev libssl-dev
   libcurl4-openssl-dev libstb-dev libvorbis-dev libsdl2-dev libepoxy-dev libopenal-dev libimgui-dev
   libcli11-dev libcpp-httplib-dev fonts-dejavu-core openssl python3 xvfb xauth libgl1-mesa-dri

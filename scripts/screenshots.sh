@@ -25,17 +25,24 @@ shot() {
 
 # A tap that starts the run and then no steering: the runner meets the first hazard in its lane.
 printf '{"frame":40,"action":"press","x":270,"y":480}\n{"frame":41,"action":"release"}\n' >"$work/tap.jsonl"
+# A tap on the privacy panel's "Accept all" (window 540x960, origin bottom-left).
+printf '{"frame":12,"action":"press","x":270,"y":370}\n{"frame":14,"action":"release"}\n' >"$work/accept.jsonl"
 # A tap on the song list's Settings button (window 540x960, origin bottom-left): the settings panel.
 printf '{"frame":220,"action":"press","x":472,"y":926}\n{"frame":222,"action":"release"}\n' >"$work/settings.jsonl"
+# The settings panel, then its AUDIO TIMING button: the calibration screen.
+printf '{"frame":220,"action":"press","x":472,"y":926}\n{"frame":222,"action":"release"}\n{"frame":300,"action":"press","x":270,"y":345}\n{"frame":302,"action":"release"}\n' \
+    >"$work/calibration.jsonl"
 # The same, and the back key a second later: the pause panel.
 printf '{"frame":40,"action":"press","x":270,"y":480}\n{"frame":41,"action":"release"}\n{"frame":70,"action":"key","key":"Escape"}\n' \
     >"$work/pause.jsonl"
 
+shot consent first 1.5                        # the first launch asks for the privacy choices
+shot first_level first 8 --replay "$work/accept.jsonl"  # accepted, it opens song 0 with the steering hint
 shot loading first 1.5
-shot first_level first 5                      # the first launch opens song 0 with the steering hint
 shot song_list first 4                        # later launches open the song list
 shot song_list_landscape first 4 --window 960x540
 shot settings first 9 --replay "$work/settings.jsonl"
+shot calibration first 11 --replay "$work/calibration.jsonl"
 shot level first 7 --song 2 --autoplay
 shot level_landscape first 7 --song 2 --autoplay --window 960x540
 shot pause first 6 --song 3 --replay "$work/pause.jsonl"

@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "services/firebase_manager.h"
+#include "services/privacy_consent.h"
 #include "services/standin/cloud_service.h"
 #include "services/standin/engine_analytics.h"
 
@@ -49,7 +50,8 @@ std::string AnalyticService::ValidateFirebaseName(std::string_view inputStr) {
 
 void AnalyticService::LogEvent(std::string_view customEventName, const AnalyticParams* eventData,
                                ANALYTIC_MODULE type) {
-    if (!isEnableAnalytics) return;
+    // Without the player's consent nothing is sent, journalled or even written to the debug log.
+    if (!isEnableAnalytics || !PrivacyConsent::AnalyticsAllowed()) return;
     if (isShowDebugLog) WriteDebugLines(customEventName, eventData);
     const AnalyticRoute route = RouteOf(type);
     if (route.engine) EngineLogEvent(customEventName, eventData);
@@ -148,6 +150,7 @@ ANALYTIC_MODULE ModuleOf(std::string_view backEnd) {
 }  // namespace
 
 void AnalyticService::Awake() {
+    consentHandler_ = PrivacyConsent::Changed().Add([this] { OnConsentChanged(); });
     const std::filesystem::path folder = engine::DataDir();
     if (folder.empty()) return;
     for (WaitingEvent& event : journal_.Open(folder / WaitingEventJournal::kFileName, kFailedEventQueueLimit)) {
@@ -159,7 +162,19 @@ void AnalyticService::Awake() {
     }
 }
 
-void AnalyticService::OnDestroy() { journal_.Close(); }
+void AnalyticService::OnDestroy() {
+    PrivacyConsent::Changed().Remove(consentHandler_);
+    journal_.Close();
+}
+
+void AnalyticService::OnConsentChanged() {
+    if (PrivacyConsent::AnalyticsAllowed()) return;
+    // Refused: what waits to be sent again from earlier goes too, from memory and from disk.
+    firebaseEventQueue.clear();
+    appFlyerEventQueue.clear();
+    facebookEventQueue.clear();
+    if (journal_.NeedsRewrite(true)) journal_.Rewrite({});
+}
 
 void AnalyticService::ReportDropped(int slot, std::string_view backEnd) {
     auto& dropped = dropped_[static_cast<std::size_t>(slot)];
@@ -216,6 +231,7 @@ void AnalyticService::StoreFailedEvent(AnalycticEventData data) {
 }
 
 void AnalyticService::ReSendEventFailedFirebaseEventQueue() {
+    if (!PrivacyConsent::AnalyticsAllowed()) return;
     while (!firebaseEventQueue.empty() && Firebase().IsFirebaseAnalyticInitSuccess()) {
         const AnalycticEventData& oldest = firebaseEventQueue.front();
         SendToFirebase(oldest.eventName, oldest.eventData ? &*oldest.eventData : nullptr);
@@ -226,6 +242,7 @@ void AnalyticService::ReSendEventFailedFirebaseEventQueue() {
 }
 
 void AnalyticService::ReSendEventFailedAppflyerEventQueue() {
+    if (!PrivacyConsent::AnalyticsAllowed()) return;
     while (!appFlyerEventQueue.empty() && isInitAppFlyerSuccess) {
         const AnalycticEventData& oldest = appFlyerEventQueue.front();
         SendToAppsFlyer(oldest.eventName, oldest.eventData ? &*oldest.eventData : nullptr);

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/listener_list.h"
 #include "services/analytic_params.h"
 #include "services/singletons.h"
 #include "services/standin/attribution_service.h"
@@ -100,6 +101,8 @@ public:
     // Reads back what an earlier run left waiting.
     void Awake() override;
     void OnDestroy() override;
+    // A refused consent drops the events still waiting to be sent again.
+    void OnConsentChanged();
     // Everything handed to the back-ends is on disk before the process ends.
     void OnApplicationQuit() override;
     // Blocks until the waiting queues on disk are up to date.
@@ -128,6 +131,7 @@ private:
     bool overflowReported_[3] = {};  // one warning per overflow until the queue drains
     std::size_t dropped_[3] = {};    // dropped since the queue last drained
     WaitingEventJournal journal_;
+    engine::ListenerId consentHandler_ = 0;
     std::string scratch_;
     std::string firebaseName_;
     engine::Handle<FirebaseManager> firebase_;

@@ -7,17 +7,33 @@
 #include "engine/log.h"
 #include "services/analytic_service.h"
 #include "services/game_initial_manager.h"
+#include "services/privacy_consent.h"
 #include "services/standin/attribution_service.h"
 
 namespace starhop {
 
 AppsFlyerService* AppsFlyerService::Instance() { return instance_.GetOrReport(); }
 
-void AppsFlyerService::Awake() { instance_.Claim(*this); }
+void AppsFlyerService::Awake() {
+    instance_.Claim(*this);
+    consentHandler_ = PrivacyConsent::Changed().Add([this] { OnConsentChanged(); });
+}
 
-void AppsFlyerService::OnDestroy() { instance_.Release(*this); }
+void AppsFlyerService::OnDestroy() {
+    PrivacyConsent::Changed().Remove(consentHandler_);
+    instance_.Release(*this);
+}
+
+void AppsFlyerService::OnConsentChanged() {
+    if (waitingForConsent_ && PrivacyConsent::AnalyticsAllowed()) Init();
+}
 
 void AppsFlyerService::Init() {
+    waitingForConsent_ = !PrivacyConsent::AnalyticsAllowed();
+    if (waitingForConsent_) {
+        engine::LogInfo("Appsflyer Init: waiting for the player's analytics consent");
+        return;
+    }
     engine::LogInfo("Appsflyer Init:");
     const auto* startup = engine::FindFirstObjectByType<GameInitialManager>();
     const InitialSettingData* settings = startup != nullptr ? startup->InitSettingData() : nullptr;

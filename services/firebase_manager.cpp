@@ -7,6 +7,7 @@
 #include "services/development.h"
 #include "services/do_on_main_thread.h"
 #include "services/game_initial_manager.h"
+#include "services/privacy_consent.h"
 
 namespace starhop {
 namespace {
@@ -32,6 +33,7 @@ void FirebaseManager::Init() {
     shared_->enableRemoteConfig = enableFirebaseRemoteConfig;
     shared_->enableAnalytic = enableFirebaseAnalytic;
     shared_->fetchExpireHours = remoteConfigFetchTimeExpire;
+    shared_->analyticsConsent = PrivacyConsent::AnalyticsAllowed();
     Service().CheckAndFixDependenciesAsync([shared = shared_](standin::DependencyStatus status) {
         shared->status = status;
         if (status != standin::DependencyStatus::Available) {
@@ -46,7 +48,8 @@ void FirebaseManager::Init() {
 void FirebaseManager::Initialise(const std::shared_ptr<Shared>& shared) {
     engine::LogInfo("Velmora InitializeFirebase");
     if (shared->enableAnalytic) {
-        Service().SetAnalyticsCollectionEnabled(true);
+        // Collection follows the player's choice; it stays off until they have made one.
+        Service().SetAnalyticsCollectionEnabled(shared->analyticsConsent.load());
         shared->analyticsReady = true;
     }
     if (shared->enableMessage) {
@@ -202,9 +205,16 @@ void FirebaseManager::OnTokenReceived(const std::string& /*token*/) {
     engine::LogInfo("Received Registration Token");
 }
 
+void FirebaseManager::PassConsent() {
+    const bool allowed = PrivacyConsent::AnalyticsAllowed();
+    shared_->analyticsConsent = allowed;
+    if (shared_->analyticsReady) Service().SetAnalyticsCollectionEnabled(allowed);
+}
+
 void FirebaseManager::OnEnable() {
     Service().SetTokenRegistrationOnInitEnabled(true);
     DetachHandlers();
+    consentHandler_ = PrivacyConsent::Changed().Add([this] { PassConsent(); });
     messageHandler_ = Service().AddMessageReceived([this](const standin::ReceivedMessage& e) { OnMessageReceived(e); });
     tokenHandler_ = Service().AddTokenReceived([this](const std::string& token) { OnTokenReceived(token); });
 }
@@ -217,6 +227,8 @@ void FirebaseManager::OnDestroy() { DetachHandlers(); }
 void FirebaseManager::DetachHandlers() {
     if (messageHandler_ != 0) Service().RemoveMessageReceived(messageHandler_);
     if (tokenHandler_ != 0) Service().RemoveTokenReceived(tokenHandler_);
+    PrivacyConsent::Changed().Remove(consentHandler_);
+    consentHandler_ = 0;
     messageHandler_ = 0;
     tokenHandler_ = 0;
 }

@@ -63,6 +63,8 @@ private:
     // What the worker-thread completions touch; it outlives the component if need be.
     struct Shared {
         std::atomic<bool> analyticsReady{false};
+        // The player's analytics consent, set on the main thread, read where the service starts.
+        std::atomic<bool> analyticsConsent{false};
         std::atomic<standin::DependencyStatus> status{standin::DependencyStatus::UnavailableOther};
         bool enableMessage = false;
         bool enableRemoteConfig = false;
@@ -74,10 +76,12 @@ private:
     static void StartFetch(float expireHours);
     static void HandleFetchResult(bool isError);
     void DetachHandlers();
+    void PassConsent();
 
     std::shared_ptr<Shared> shared_;
     int messageHandler_ = 0;
     int tokenHandler_ = 0;
+    engine::ListenerId consentHandler_ = 0;
     std::vector<standin::ServiceParameter> params_;  // reused for every event
     std::string name_;
 };

@@ -9,6 +9,7 @@
 #include "engine/player_prefs.h"
 #include "engine/time.h"
 #include "services/development.h"
+#include "services/privacy_consent.h"
 #include "services/standin/cloud_service.h"
 
 namespace starhop {
@@ -74,7 +75,8 @@ bool UserPropertiesTracker::SetProperty(std::string_view key, std::string_view v
         return false;
     }
     Development::Log("UserPropertiesTracker [" + std::string(key) + "] : " + std::string(value), 3);
-    standin::CloudService::Instance().SetUserProperty(found->second, value);
+    // Counted here either way; sent only with the player's analytics consent.
+    if (PrivacyConsent::AnalyticsAllowed()) standin::CloudService::Instance().SetUserProperty(found->second, value);
     return true;
 }
 

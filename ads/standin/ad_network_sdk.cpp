@@ -156,6 +156,11 @@ std::string AdNetworkSdk::PluginVersion() {
 
 void AdNetworkSdk::SetUserId(const std::string& userId) { RecordCall("SetUserId", {{"userId", userId}}); }
 
+void AdNetworkSdk::SetConsent(bool personalised) {
+    personalised_ = personalised;
+    RecordCall("SetConsent", {{"personalised", personalised}});
+}
+
 void AdNetworkSdk::Init(const std::string& appKey, const std::vector<AdUnit>& adUnits) {
     nlohmann::ordered_json units = nlohmann::ordered_json::array();
     for (AdUnit unit : adUnits) units.push_back(UnitName(unit));
@@ -185,7 +190,7 @@ bool AdNetworkSdk::IsInterstitialReady() {
 }
 
 void AdNetworkSdk::LoadInterstitial() {
-    RecordCall("LoadInterstitial");
+    RecordCall("LoadInterstitial", {{"personalised", personalised_}});
     if (interstitialLoading_) return;
     if (interstitialReady_) {
         After(0, [this] {
@@ -231,7 +236,7 @@ void AdNetworkSdk::EndShow() {
 }
 
 void AdNetworkSdk::ShowInterstitial() {
-    RecordCall("ShowInterstitial");
+    RecordCall("ShowInterstitial", {{"personalised", personalised_}});
     const AdKindConfig& kind = config_.interstitial;
     if (const auto error = ShowRefusal(interstitialReady_, "No interstitial loaded", kind)) {
         After(0, [this, error = *error] {
@@ -283,7 +288,7 @@ void AdNetworkSdk::LoadRewardedVideo() {
 }
 
 void AdNetworkSdk::ShowRewardedVideo() {
-    RecordCall("ShowRewardedVideo");
+    RecordCall("ShowRewardedVideo", {{"personalised", personalised_}});
     const AdKindConfig& kind = config_.rewardedVideo;
     if (const auto error = ShowRefusal(rewardedAvailable_, "No rewarded video available", kind)) {
         After(0, [this, error = *error] {
@@ -294,7 +299,11 @@ void AdNetworkSdk::ShowRewardedVideo() {
     }
     ChangeAvailability(false);
     ++showsInProgress_;
-    After(kind.openLatency, [this] {
+    const std::uint64_t show = ++rewardedShows_;
+    rewardedWaitingToOpen_ = show;
+    After(kind.openLatency, [this, show] {
+        if (rewardedWaitingToOpen_ != show) return;  // withdrawn
+        rewardedWaitingToOpen_ = 0;
         BeginShow("Rewarded video", config_.rewardedVideo.showLength);
         RecordNotification("RewardedVideoAdOpened");
         if (rewardedListener_.opened) rewardedListener_.opened();
@@ -327,12 +336,23 @@ void AdNetworkSdk::ShowRewardedVideo() {
     });
 }
 
+void AdNetworkSdk::CancelRewardedVideo() {
+    RecordCall("CancelRewardedVideo");
+    if (rewardedWaitingToOpen_ == 0) return;
+    rewardedWaitingToOpen_ = 0;
+    --showsInProgress_;
+    RecordNotification("RewardedVideoAdShowCancelled");
+    if (config_.rewardedVideo.availability.empty()) LoadRewardedVideo();
+}
+
 // --- banners ---
 
 void AdNetworkSdk::LoadBanner(std::int32_t width, std::int32_t height, bool top, const std::string& placementName) {
-    RecordCall(
-        "LoadBanner",
-        {{"width", width}, {"height", height}, {"position", top ? "TOP" : "BOTTOM"}, {"placement", placementName}});
+    RecordCall("LoadBanner", {{"width", width},
+                              {"height", height},
+                              {"position", top ? "TOP" : "BOTTOM"},
+                              {"placement", placementName},
+                              {"personalised", personalised_}});
     After(config_.banner.loadLatency, [this] {
         if (Roll(config_.banner.fillRate)) {
             RecordNotification("BannerAdLoaded");

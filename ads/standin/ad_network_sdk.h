@@ -82,6 +82,9 @@ public:
     void ValidateIntegration();
     [[nodiscard]] std::string PluginVersion();
     void SetUserId(const std::string& userId);
+    // Whether the player allows personalised ads; until told, every request is non-personalised.
+    // Each load and show is recorded with the setting it was made under.
+    void SetConsent(bool personalised);
     // Throws std::runtime_error when the configuration says initialisation fails.
     void Init(const std::string& appKey, const std::vector<AdUnit>& adUnits);
 
@@ -96,6 +99,9 @@ public:
     void ShowInterstitial();
     [[nodiscard]] bool IsRewardedVideoAvailable();
     void ShowRewardedVideo();
+    // Withdraws a rewarded video that was asked for and has not opened yet; nothing happens to
+    // one on screen. The network loads the next video as after a show.
+    void CancelRewardedVideo();
     void LoadBanner(std::int32_t width, std::int32_t height, bool top, const std::string& placementName = {});
     void HideBanner();
     void DestroyBanner();
@@ -150,6 +156,9 @@ private:
     bool interstitialReady_ = false;
     bool rewardedAvailable_ = false;
     bool showing_ = false;
+    bool personalised_ = false;
+    std::uint64_t rewardedWaitingToOpen_ = 0;  // the rewarded show that is still to open, 0 for none
+    std::uint64_t rewardedShows_ = 0;
     // Shows accepted and not yet closed, whether still waiting to open or on screen.
     std::int32_t showsInProgress_ = 0;
 };

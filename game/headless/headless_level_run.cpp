@@ -58,9 +58,11 @@ HeadlessRunResult RunHeadlessLevel(const std::shared_ptr<const GameContent>& con
     engine::SceneManager::LoadScene(kLevelScene);
     engine::FrameLoop::Tick();
 
+    // The beat map caps its times, so the frame count of the last landing and a minute more fits.
     const std::int64_t limit =
         run.maxFrames > 0 ? run.maxFrames
-                          : static_cast<std::int64_t>((beats.map.listTimeStopPoint.back() + 60) * kFramesPerSecond);
+                          : static_cast<std::int64_t>((static_cast<double>(beats.map.listTimeStopPoint.back()) + 60.0) *
+                                                      kFramesPerSecond);
     HeadlessRunResult result;
     result.song = song.s_Name;
     std::int64_t frames = 0;

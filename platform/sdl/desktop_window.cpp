@@ -5,13 +5,16 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/application.h"
 #include "engine/dropped_files.h"
 #include "engine/frame_loop.h"
+#include "engine/frame_pacing.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/quality_governor.h"
@@ -63,6 +66,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const WindowOptions& options,
     }
     window->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    engine::FramePacing::Set(options.frameRateCap, options.vsync);
+    window->pacingSeen_ = engine::FramePacing::Changes();
     if (!window->renderer_->Init(error)) return nullptr;
     window->console_ = std::make_unique<ConsoleOverlay>(window->window_, window->context_);
     window->frameWorkMs_.reserve(60 * 60 * 10);
@@ -156,12 +161,15 @@ void DesktopWindow::PointerFrom::Poll(std::int64_t frame, engine::InputFrame& ou
     keys_.Poll(frame, out);
     const auto keysDown = out.keysDown;
     const auto keysHeld = out.keysHeld;
+    const auto keyEvents = out.keyEvents;
+    const std::size_t keyEventCount = out.keyEventCount;
     pointer_.Poll(frame, out);
     // Keys from either: the window's keyboard and a script's key steps.
     for (std::size_t k = 0; k < keysDown.size(); ++k) {
         out.keysDown[k] = out.keysDown[k] || keysDown[k];
         out.keysHeld[k] = out.keysHeld[k] || keysHeld[k];
     }
+    for (std::size_t k = 0; k < keyEventCount; ++k) out.AddKeyEvent(keyEvents[k]);
 }
 
 void DesktopWindow::Install(engine::InputSource* pointer) {
@@ -194,23 +202,70 @@ namespace {
 double Seconds(Uint64 ticks) { return static_cast<double>(ticks) / static_cast<double>(SDL_GetPerformanceFrequency()); }
 }  // namespace
 
-void DesktopWindow::Pace(std::uint64_t started) {
-    // The cap holds with VSync too (30 on a 60 Hz display); without either, the game's target rate.
-    int rate = options_.frameRateCap;
-    if (rate <= 0 && !vsync_) rate = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 60;
-    if (rate <= 0) return;
-    const double until = Seconds(started) + 1.0 / rate;
-    // Sleep in whole milliseconds, then spin the last one: SDL_Delay oversleeps by up to one.
-    for (double now = Seconds(SDL_GetPerformanceCounter()); now < until; now = Seconds(SDL_GetPerformanceCounter())) {
-        if (until - now > 0.002) SDL_Delay(static_cast<Uint32>((until - now) * 1000) - 1);
+void DesktopWindow::PumpEvents(bool& closed) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        const double stamp = SdlInput::NowSeconds();
+        if (event.type == SDL_QUIT) closed = true;
+        if (event.type == SDL_DROPFILE && event.drop.file != nullptr) {
+            engine::AddDroppedFile(event.drop.file);
+            SDL_free(event.drop.file);
+        }
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSizes();
+        // F11 and Alt+Enter are the window's; the game never sees them.
+        if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
+            (event.key.keysym.sym == SDLK_F11 ||
+             ((event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) &&
+              (event.key.keysym.mod & KMOD_ALT) != 0))) {
+            ToggleFullscreen();
+            continue;
+        }
+        if (gamepads_->Handle(event)) continue;
+        if (!console_->Handle(event)) input_.Handle(event, stamp);
     }
+}
+
+void DesktopWindow::WaitUntil(double until, bool& closed) {
+    // Linux wakes a sleeper within a few tens of microseconds of its time: sleeping the whole
+    // wait costs no CPU and pacing stays exact; the slices are there for the input stamps.
+    constexpr double kSlice = 0.001;
+    for (;;) {
+        PumpEvents(closed);
+        const double left = until - Seconds(SDL_GetPerformanceCounter());
+        if (left <= 0 || closed) return;
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::min(left, kSlice)));
+    }
+}
+
+void DesktopWindow::FollowPacing() {
+    if (engine::FramePacing::Changes() == pacingSeen_) return;
+    pacingSeen_ = engine::FramePacing::Changes();
+    options_.frameRateCap = engine::FramePacing::frameRateCap();
+    options_.vsync = engine::FramePacing::vsync();
+    vsync_ = options_.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!vsync_) SDL_GL_SetSwapInterval(0);
+    engine::LogInfo("desktop: frame-rate cap " +
+                    (options_.frameRateCap > 0 ? std::to_string(options_.frameRateCap) : std::string("none")) +
+                    ", VSync " + (vsync_ ? "on" : "off"));
+}
+
+double DesktopWindow::RefreshPeriod() const {
+    SDL_DisplayMode mode{};
+    const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    if (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) return 1.0 / mode.refresh_rate;
+    return 1.0 / 60;
 }
 
 bool DesktopWindow::Run() {
     const bool wantsShot = !options_.screenshotPath.empty();
     const Uint64 opened = SDL_GetPerformanceCounter();
     double nextHitch = options_.hitchEverySeconds;
-    while (!engine::Application::IsQuitRequested()) {
+    // With VSync the swap waits for the refresh; the window waits the most of that itself, taking
+    // input, and leaves the swap this much to block for.
+    constexpr double kSwapMargin = 0.002;
+    double lastSwap = Seconds(opened);
+    bool closed = false;
+    while (!engine::Application::IsQuitRequested() && !closed) {
         const Uint64 started = SDL_GetPerformanceCounter();
         const double elapsed = Seconds(started - opened);
         if (options_.quitAfterSeconds > 0 && elapsed >= options_.quitAfterSeconds) break;
@@ -218,40 +273,33 @@ bool DesktopWindow::Run() {
             nextHitch += options_.hitchEverySeconds;
             SDL_Delay(static_cast<Uint32>(options_.hitchSeconds * 1000));
         }
-        SDL_Event event;
-        bool closed = false;
-        while (SDL_PollEvent(&event) != 0) {
-            if (event.type == SDL_QUIT) closed = true;
-            if (event.type == SDL_DROPFILE && event.drop.file != nullptr) {
-                engine::AddDroppedFile(event.drop.file);
-                SDL_free(event.drop.file);
-            }
-            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSizes();
-            // F11 and Alt+Enter are the window's; the game never sees them.
-            if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
-                (event.key.keysym.sym == SDLK_F11 ||
-                 ((event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) &&
-                  (event.key.keysym.mod & KMOD_ALT) != 0))) {
-                ToggleFullscreen();
-                continue;
-            }
-            if (gamepads_->Handle(event)) continue;
-            if (!console_->Handle(event)) input_.Handle(event);
-        }
+        PumpEvents(closed);
         if (closed) break;
+        FollowPacing();
         engine::FrameLoop::Tick();
         console_->Draw();
         // Read back before the swap: the back buffer holds the frame just drawn.
         if (wantsShot && engine::Time::realtimeAsDouble() >= options_.screenshotSeconds) {
             return WriteScreenshot(drawableWidth_, drawableHeight_);
         }
+        // The cap holds with VSync too (30 on a 60 Hz display); without either, the game's target rate.
+        int rate = options_.frameRateCap;
+        if (rate <= 0 && !vsync_) rate = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 60;
+        const bool waitForRefresh = vsync_ && rate <= 0;
+        if (waitForRefresh) {
+            if (frameWorkMs_.size() < frameWorkMs_.capacity()) {
+                frameWorkMs_.push_back(static_cast<float>(Seconds(SDL_GetPerformanceCounter() - started) * 1000));
+            }
+            WaitUntil(lastSwap + RefreshPeriod() - kSwapMargin, closed);
+        }
         SDL_GL_SwapWindow(window_);
         const Uint64 presented = SDL_GetPerformanceCounter();
-        if (frameWorkMs_.size() < frameWorkMs_.capacity()) {
+        if (!waitForRefresh && frameWorkMs_.size() < frameWorkMs_.capacity()) {
             frameWorkMs_.push_back(static_cast<float>(Seconds(presented - started) * 1000));
         }
         engine::QualityGovernor::OnFrame(Seconds(presented - started), Seconds(presented - opened));
-        Pace(started);
+        lastSwap = Seconds(presented);
+        if (rate > 0) WaitUntil(Seconds(started) + 1.0 / rate, closed);
     }
     LogFrameWork();
     return false;

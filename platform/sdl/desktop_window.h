@@ -66,8 +66,15 @@ private:
     // Sizes and places the window inside the display's usable area.
     void FitIntoDisplay();
     [[nodiscard]] bool WriteScreenshot(int width, int height) const;
-    // Waits out the rest of the frame that began at `started` (performance counter).
-    void Pace(std::uint64_t started);
+    // Takes every waiting window event, stamped now; sets `closed` when the window closes.
+    void PumpEvents(bool& closed);
+    // Sleeps until `until` (performance counter seconds) in slices of about a millisecond,
+    // taking window events between them so that each is stamped close to when it came.
+    void WaitUntil(double until, bool& closed);
+    // Applies a change of the frame-rate cap or VSync made while the game runs.
+    void FollowPacing();
+    // The display's refresh period in seconds (60 Hz when it does not say).
+    [[nodiscard]] double RefreshPeriod() const;
     // Logs what the frames cost to update and draw (without the wait), once the window closes.
     void LogFrameWork() const;
 
@@ -86,6 +93,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool vsync_ = false;
+    std::uint64_t pacingSeen_ = 0;
     int drawableWidth_ = 0, drawableHeight_ = 0;
     SdlInput input_;
     std::unique_ptr<Gamepads> gamepads_;
@@ -94,7 +102,8 @@ private:
     std::unique_ptr<GlRenderer> renderer_ = std::make_unique<GlRenderer>();
     std::unique_ptr<ConsoleOverlay> console_;
     int renderSystem_ = 0;
-    std::vector<float> frameWorkMs_;  // update, draw and swap of each frame; reserved at opening
+    std::vector<float>
+        frameWorkMs_;  // update and draw of each frame (with the swap without VSync); reserved at opening
 };
 
 }  // namespace platform::sdl

@@ -26,6 +26,12 @@ std::unique_ptr<OpenAlAudioBackend> OpenAlAudioBackend::Open(std::string* error)
         if (error != nullptr) *error = "no audio device opens";
         return nullptr;
     }
+    // The full name tells outputs apart (headphones from speakers) where the library lists them.
+    const bool allNames = alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT") == ALC_TRUE;
+    if (const ALCchar* name =
+            alcGetString(backend->device_, allNames ? ALC_ALL_DEVICES_SPECIFIER : ALC_DEVICE_SPECIFIER)) {
+        backend->deviceName_ = name;
+    }
     backend->context_ = alcCreateContext(backend->device_, nullptr);
     if (backend->context_ == nullptr || alcMakeContextCurrent(backend->context_) == ALC_FALSE) {
         if (error != nullptr) *error = "the audio device gives no context";
@@ -85,7 +91,10 @@ void OpenAlAudioBackend::ReleaseClip(Voice& voice) {
     alSourceStop(voice.source);
     alSourcei(voice.source, AL_BUFFER, 0);
     if (voice.buffer != 0) alDeleteBuffers(1, &voice.buffer);
+    if (voice.lead != 0) alDeleteBuffers(1, &voice.lead);
     voice.buffer = 0;
+    voice.lead = 0;
+    voice.leadQueued = false;
     if (voice.stream) {
         alDeleteBuffers(kStreamBuffers, voice.stream->buffers.data());
         voice.stream.reset();
@@ -126,8 +135,26 @@ void OpenAlAudioBackend::LoadBuffer(Voice& voice) {
     alBufferData(voice.buffer, FormatOf(outChannels), scratch_.data(),
                  static_cast<ALsizei>(scratch_.size() * sizeof(std::int16_t)), c.frequency);
     alSourcei(voice.source, AL_BUFFER, static_cast<ALint>(voice.buffer));
+    // Short clips (sound effects) get a lead of silence, made now so that a delayed start
+    // allocates nothing; songs and loops never start delayed.
+    constexpr double kLeadForClipsUnderSeconds = 5.0;
+    if (static_cast<double>(frames) < kLeadForClipsUnderSeconds * c.frequency) {
+        voice.leadFrames = static_cast<ALint>(std::lround(kMaxPlayDelaySeconds * c.frequency));
+        scratch_.assign(static_cast<std::size_t>(voice.leadFrames) * static_cast<std::size_t>(outChannels), 0);
+        alGenBuffers(1, &voice.lead);
+        alBufferData(voice.lead, FormatOf(outChannels), scratch_.data(),
+                     static_cast<ALsizei>(scratch_.size() * sizeof(std::int16_t)), c.frequency);
+    }
     scratch_.clear();
     scratch_.shrink_to_fit();
+}
+
+void OpenAlAudioBackend::UnqueueLead(Voice& voice) {
+    if (!voice.leadQueued) return;
+    alSourceStop(voice.source);
+    alSourcei(voice.source, AL_BUFFER, static_cast<ALint>(voice.buffer));  // drops the queue
+    alSourcei(voice.source, AL_LOOPING, voice.loop ? AL_TRUE : AL_FALSE);
+    voice.leadQueued = false;
 }
 
 void OpenAlAudioBackend::OpenStream(Voice& voice) {
@@ -245,7 +272,9 @@ std::int64_t OpenAlAudioBackend::StreamFrame(const Voice& voice, std::int64_t of
 
 double OpenAlAudioBackend::SecondsOf(const Voice& voice, ALint sampleOffset) const {
     const double frequency = std::max(1, voice.clip != nullptr ? voice.clip->frequency : 1);
-    const std::int64_t frame = voice.stream ? StreamFrame(voice, sampleOffset) : sampleOffset;
+    const std::int64_t frame = voice.stream       ? StreamFrame(voice, sampleOffset)
+                               : voice.leadQueued ? std::max<ALint>(0, sampleOffset - voice.leadFrames)
+                                                  : sampleOffset;
     return static_cast<double>(frame) / frequency;
 }
 
@@ -260,6 +289,7 @@ void OpenAlAudioBackend::Play(engine::AudioVoiceId id) {
         StartStreamAt(*voice, std::llround(start * voice->clip->frequency), true);
         return;
     }
+    UnqueueLead(*voice);
     alSourceStop(voice->source);
     alSourceRewind(voice->source);
     voice->state = State::Playing;
@@ -267,6 +297,31 @@ void OpenAlAudioBackend::Play(engine::AudioVoiceId id) {
     if (start > 0)
         alSourcei(voice->source, AL_SAMPLE_OFFSET, static_cast<ALint>(std::llround(start * voice->clip->frequency)));
     alSourcePlay(voice->source);
+}
+
+void OpenAlAudioBackend::PlayIn(engine::AudioVoiceId id, double delaySeconds) {
+    {
+        const std::lock_guard lock(mutex_);
+        Voice* voice = Find(id);
+        if (voice == nullptr) return;
+        const auto delayFrames = static_cast<ALint>(
+            std::llround(std::clamp(delaySeconds, 0.0, kMaxPlayDelaySeconds) * std::max(1, voice->clip->frequency)));
+        if (!voice->stream && !voice->loop && voice->lead != 0 && voice->buffer != 0 && delayFrames > 0) {
+            alSourceStop(voice->source);
+            alSourcei(voice->source, AL_BUFFER, 0);
+            alSourcei(voice->source, AL_LOOPING, AL_FALSE);
+            const std::array<ALuint, 2> queue{voice->lead, voice->buffer};
+            alSourceQueueBuffers(voice->source, 2, queue.data());
+            // Started inside the lead, the clip's first sample comes delayFrames after the start.
+            alSourcei(voice->source, AL_SAMPLE_OFFSET, std::max<ALint>(0, voice->leadFrames - delayFrames));
+            voice->leadQueued = true;
+            voice->stoppedAt = 0;
+            voice->state = State::Playing;
+            alSourcePlay(voice->source);
+            return;
+        }
+    }
+    Play(id);
 }
 
 void OpenAlAudioBackend::Pause(engine::AudioVoiceId id) {
@@ -297,6 +352,7 @@ void OpenAlAudioBackend::Stop(engine::AudioVoiceId id) {
         DropQueue(*voice);
         voice->stream->ended = false;
     } else {
+        UnqueueLead(*voice);
         alSourceStop(voice->source);
         alSourceRewind(voice->source);
     }
@@ -315,7 +371,9 @@ void OpenAlAudioBackend::Seek(engine::AudioVoiceId id, double seconds) {
     } else if (voice->stream) {
         StartStreamAt(*voice, std::llround(to * voice->clip->frequency), false);
     } else if (voice->buffer != 0) {
-        alSourcei(voice->source, AL_SAMPLE_OFFSET, static_cast<ALint>(std::llround(to * voice->clip->frequency)));
+        const ALint lead = voice->leadQueued ? voice->leadFrames : 0;
+        alSourcei(voice->source, AL_SAMPLE_OFFSET,
+                  lead + static_cast<ALint>(std::llround(to * voice->clip->frequency)));
     }
 }
 
@@ -327,7 +385,7 @@ void OpenAlAudioBackend::SetLoop(engine::AudioVoiceId id, bool loop) {
     // A streamed clip loops by feeding its start again; the source itself never loops.
     if (voice->stream) {
         if (loop) voice->stream->ended = false;
-    } else {
+    } else if (!voice->leadQueued) {  // a queue with its lead must not loop the lead
         alSourcei(voice->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     }
 }

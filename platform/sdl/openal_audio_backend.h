@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -37,6 +38,8 @@ public:
     void DestroyVoice(engine::AudioVoiceId voice) override;
     void SetClip(engine::AudioVoiceId voice, std::shared_ptr<const engine::AudioClip> clip) override;
     void Play(engine::AudioVoiceId voice) override;
+    // A decoded clip queued behind a lead of silence and started inside it.
+    void PlayIn(engine::AudioVoiceId voice, double delaySeconds) override;
     void Pause(engine::AudioVoiceId voice) override;
     void Resume(engine::AudioVoiceId voice) override;
     void Stop(engine::AudioVoiceId voice) override;
@@ -50,6 +53,7 @@ public:
     [[nodiscard]] bool IsLooping(engine::AudioVoiceId voice) const override;
     [[nodiscard]] float Volume(engine::AudioVoiceId voice) const override;
     void Advance(double seconds) override;
+    [[nodiscard]] std::string DeviceName() const override { return deviceName_; }
 
     // True when the library reports the device latency of a source.
     [[nodiscard]] bool HasSourceLatency() const { return getSourcei64v_ != nullptr; }
@@ -75,6 +79,9 @@ private:
     struct Voice {
         ALuint source = 0;
         ALuint buffer = 0;
+        ALuint lead = 0;  // kMaxPlayDelaySeconds of silence in the buffer's format
+        ALint leadFrames = 0;
+        bool leadQueued = false;  // the source plays the queue lead + buffer
         std::unique_ptr<Stream> stream;
         std::shared_ptr<const engine::AudioClip> clip;
         State state = State::Stopped;
@@ -86,6 +93,8 @@ private:
     [[nodiscard]] const Voice* Find(engine::AudioVoiceId voice) const { return voices_.Find(voice); }
     void ReleaseClip(Voice& voice);
     void LoadBuffer(Voice& voice);
+    // Puts a voice that played behind its lead back on its buffer alone.
+    void UnqueueLead(Voice& voice);
     void OpenStream(Voice& voice);
     // Stream queue upkeep; the caller holds mutex_.
     void StartStreamAt(Voice& voice, std::int64_t frame, bool play);
@@ -96,6 +105,7 @@ private:
     void Feed();
 
     ALCdevice* device_ = nullptr;
+    std::string deviceName_;
     ALCcontext* context_ = nullptr;
     using GetSourcei64v = void (*)(ALuint, ALenum, std::int64_t*);
     GetSourcei64v getSourcei64v_ = nullptr;

@@ -38,7 +38,7 @@ engine::Vector2 SdlInput::FromWindow(float x, float y) const {
 
 engine::Vector2 SdlInput::FromNormalized(float x, float y) const { return {x * screenWidth_, (1 - y) * screenHeight_}; }
 
-void SdlInput::Stamp(engine::PointerEvent::Kind kind, engine::Vector2 position, Uint32 stamp) {
+void SdlInput::Stamp(engine::PointerEvent::Kind kind, engine::Vector2 position, double stamp) {
     const std::size_t before = frame_.pointerEventCount;
     frame_.AddPointerEvent({kind, position, 0});
     if (before < frame_.pointerEventCount) {
@@ -51,7 +51,7 @@ void SdlInput::Stamp(engine::PointerEvent::Kind kind, engine::Vector2 position, 
         stamps_[before - 1] = stamp;
 }
 
-void SdlInput::PointerDown(engine::Vector2 position, Uint32 stamp) {
+void SdlInput::PointerDown(engine::Vector2 position, double stamp) {
     frame_.pointerPosition = position;
     if (!frame_.pointerHeld) {
         frame_.pointerDown = true;
@@ -60,7 +60,7 @@ void SdlInput::PointerDown(engine::Vector2 position, Uint32 stamp) {
     frame_.pointerHeld = true;
 }
 
-void SdlInput::PointerUp(engine::Vector2 position, Uint32 stamp) {
+void SdlInput::PointerUp(engine::Vector2 position, double stamp) {
     frame_.pointerPosition = position;
     if (frame_.pointerHeld) {
         frame_.pointerUp = true;
@@ -69,31 +69,32 @@ void SdlInput::PointerUp(engine::Vector2 position, Uint32 stamp) {
     frame_.pointerHeld = false;
 }
 
-void SdlInput::PointerMove(engine::Vector2 position, Uint32 stamp) {
+void SdlInput::PointerMove(engine::Vector2 position, double stamp) {
     frame_.pointerPosition = position;
     Stamp(engine::PointerEvent::Kind::Move, position, stamp);
 }
 
-void SdlInput::Handle(const SDL_Event& event) {
+double SdlInput::NowSeconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void SdlInput::Handle(const SDL_Event& event, double stamp) {
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT &&
                 !fingerIsPrimary_) {
-                PointerDown(FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)),
-                            event.button.timestamp);
+                PointerDown(FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)), stamp);
             }
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT &&
                 !fingerIsPrimary_) {
-                PointerUp(FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)),
-                          event.button.timestamp);
+                PointerUp(FromWindow(static_cast<float>(event.button.x), static_cast<float>(event.button.y)), stamp);
             }
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which != SDL_TOUCH_MOUSEID && !fingerIsPrimary_) {
-                PointerMove(FromWindow(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)),
-                            event.motion.timestamp);
+                PointerMove(FromWindow(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)), stamp);
             }
             break;
         case SDL_FINGERDOWN:
@@ -101,19 +102,19 @@ void SdlInput::Handle(const SDL_Event& event) {
             if (!fingerIsPrimary_ && !frame_.pointerHeld) {
                 fingerIsPrimary_ = true;
                 primaryFinger_ = event.tfinger.fingerId;
-                PointerDown(FromNormalized(event.tfinger.x, event.tfinger.y), event.tfinger.timestamp);
+                PointerDown(FromNormalized(event.tfinger.x, event.tfinger.y), stamp);
             }
             break;
         case SDL_FINGERUP:
             fingers_ = std::max(fingers_ - 1, 0);
             if (fingerIsPrimary_ && event.tfinger.fingerId == primaryFinger_) {
                 fingerIsPrimary_ = false;
-                PointerUp(FromNormalized(event.tfinger.x, event.tfinger.y), event.tfinger.timestamp);
+                PointerUp(FromNormalized(event.tfinger.x, event.tfinger.y), stamp);
             }
             break;
         case SDL_FINGERMOTION:
             if (fingerIsPrimary_ && event.tfinger.fingerId == primaryFinger_) {
-                PointerMove(FromNormalized(event.tfinger.x, event.tfinger.y), event.tfinger.timestamp);
+                PointerMove(FromNormalized(event.tfinger.x, event.tfinger.y), stamp);
             }
             break;
         case SDL_MOUSEWHEEL: {
@@ -124,11 +125,12 @@ void SdlInput::Handle(const SDL_Event& event) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const engine::KeyCode key = MapKey(event.key.keysym.sym);
-            if (key == engine::KeyCode::None || (event.type == SDL_KEYDOWN && event.key.repeat != 0)) {
-                if (key != engine::KeyCode::None) frame_.keysHeld[static_cast<std::size_t>(key)] = true;
+            if (key == engine::KeyCode::None) break;
+            if (event.type == SDL_KEYDOWN && event.key.repeat != 0) {  // held, not pressed again
+                frame_.keysHeld[static_cast<std::size_t>(key)] = true;
                 break;
             }
-            SetKey(key, event.type == SDL_KEYDOWN);
+            SetKey(key, event.type == SDL_KEYDOWN, stamp);
             break;
         }
         case SDL_WINDOWEVENT:
@@ -145,20 +147,27 @@ void SdlInput::Handle(const SDL_Event& event) {
     frame_.extraTouches = std::max(fingers_ - primary, 0);
 }
 
-void SdlInput::SetKey(engine::KeyCode key, bool down) {
+void SdlInput::SetKey(engine::KeyCode key, bool down, double stamp) {
+    if (frame_.keyEventCount < frame_.keyEvents.size()) {
+        keyStamps_[frame_.keyEventCount] = stamp;
+        frame_.AddKeyEvent({key, down, 0});
+    }
     const auto index = static_cast<std::size_t>(key);
     if (down) frame_.keysDown[index] = true;
     frame_.keysHeld[index] = down;
 }
 
 void SdlInput::Poll(std::int64_t /*frame*/, engine::InputFrame& out) {
-    // SDL stamps events in milliseconds since its start, on the clock SDL_GetTicks reads.
-    const Uint32 now = SDL_GetTicks();
+    const double now = NowSeconds();
     for (std::size_t i = 0; i < frame_.pointerEventCount; ++i) {
-        frame_.pointerEvents[i].secondsBeforeFrame = static_cast<double>(now - stamps_[i]) / 1000.0;
+        frame_.pointerEvents[i].secondsBeforeFrame = std::max(0.0, now - stamps_[i]);
+    }
+    for (std::size_t i = 0; i < frame_.keyEventCount; ++i) {
+        frame_.keyEvents[i].secondsBeforeFrame = std::max(0.0, now - keyStamps_[i]);
     }
     out = frame_;
     frame_.pointerEventCount = 0;
+    frame_.keyEventCount = 0;
     frame_.pointerDown = false;
     frame_.pointerUp = false;
     frame_.keysDown.fill(false);

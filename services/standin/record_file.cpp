@@ -1,11 +1,13 @@
 #include "services/standin/record_file.h"
 
 #include "engine/log.h"
+#include "engine/paths.h"
 #include "engine/xdg_folders.h"
 
 namespace starhop::standin {
 
 std::filesystem::path RecordFile::Path() const {
+    // Without a state folder there is no place for the record; never the working folder.
     const std::filesystem::path folder = engine::StateDir();
     return folder.empty() ? folder : folder / fileName_;
 }
@@ -16,8 +18,11 @@ void RecordFile::Write(std::string_view line) {
         if (failed_) return;
         std::string error;
         const std::filesystem::path path = Path();
-        if (path.empty()) {  // no usable folder: said once where it was looked for
+        if (path.empty()) {
             failed_ = true;
+            if (!engine::IsDataDirDisabled()) {
+                engine::LogError("Service record " + fileName_ + ": no state folder; lines are dropped");
+            }
             return;
         }
         if (!writer_.Open(path, &error)) {

@@ -19,7 +19,7 @@ public:
     void Flush();
     // Closes the file; the next line opens it again in the state folder of that moment.
     void Close();
-    // Where lines go (state folder + file name); empty when there is no state folder.
+    // Where lines go (state folder + file name); empty without a state folder.
     [[nodiscard]] std::filesystem::path Path() const;
 
 private:

@@ -123,28 +123,60 @@ TEST_F(AdsTest, SecondRequestWhileOpeningOnlyReportsEnterAndKeepsTheFirstCallbac
 
     RunSeconds(30.0);
     EXPECT_EQ(CountEvent("fullads_request_fail"), 1) << "only one time-out acts";
-    EXPECT_EQ(firstWatched, 1);
+    EXPECT_EQ(firstWatched, 1) << "the first request's late video pays when it closes";
     EXPECT_EQ(secondCalls, 0);
-    EXPECT_EQ(FindEvent("fullads_show")->params, Params({{"ClickType", "NoRewardCallIntertitial"}}));
+    EXPECT_EQ(CountEvent("fullads_show"), 0) << "the interstitial in its place was withdrawn";
 }
 
-TEST_F(AdsTest, VideoOpeningAfterTheTimeOutPaysNothingMoreThanTheInterstitialInItsPlace) {
-    network.rewardedVideo.openLatency = 5.0;
+// A rewarded video that opens before or after the 3 s time-out, and a player who declines (No
+// thanks: the request is withdrawn) before it opens or while it plays.
+struct LateVideoCase {
+    const char* name;
+    double openLatency;
+    double declineAt;  // seconds after the request; 0: never declines
+    int watched;       // payments
+    bool videoOnScreen;
+};
+
+class LateVideo : public AdsTest, public ::testing::WithParamInterface<LateVideoCase> {};
+
+TEST_P(LateVideo, PaysOnceOnItsCloseUnlessDeclinedAndNoInterstitialFollows) {
+    const LateVideoCase& c = GetParam();
+    network.rewardedVideo.openLatency = c.openLatency;
     AdHelper& ads = StartMediator();
+    standin::AdNetworkSdk& sdk = Provider(ads)->sdk();
     int watched = 0;
+    int failed = 0;
+    ads.ShowRewardVideo(
+        RewardType::Continue, [&] { ++watched; }, [&] { ++failed; });
+    bool seen = false;
+    for (double t = 0; t < 40; t += 0.25) {
+        if (c.declineAt > 0 && t < c.declineAt && t + 0.25 >= c.declineAt) ads.CancelRewardVideo();
+        RunSeconds(0.25);
+        seen = seen || sdk.IsShowingAd();
+    }
+    EXPECT_EQ(watched, c.watched);
+    EXPECT_EQ(seen, c.videoOnScreen) << "a withdrawn video does not open";
+    EXPECT_EQ(CountEvent("fullads_show"), 0) << "no interstitial after or over the video";
+    EXPECT_EQ(failed, c.openLatency > 3 ? 1 : 0) << "only the refused stand-in interstitial reports a failure";
+    EXPECT_FALSE(ads.LoadingRewardVideo());
+    EXPECT_FALSE(engine::FrameLoop::IsSuspended());
+    const int watchedBefore = watched;
     ads.ShowRewardVideo(
         RewardType::Continue, [&] { ++watched; }, [] {});
-    RunSeconds(3.1);  // timed out: the interstitial stands in
-    ASSERT_EQ(CountEvent("fullads_enter"), 1);
-    RunSeconds(30.0);  // the late video opens, plays and closes; the interstitial shows after it
-
-    EXPECT_EQ(watched, 1);
-    EXPECT_EQ(CountEvent("videoads_finish"), 0);
-    EXPECT_EQ(CountEvent("fullads_finish"), 1);
-    EXPECT_EQ(CountEvent("videoads_show"), 0) << "the late video is nobody's";
-    EXPECT_FALSE(ads.LoadingRewardVideo()) << "the late open did not re-arm the request";
-    EXPECT_FALSE(engine::FrameLoop::IsSuspended());
+    RunSeconds(c.openLatency + 8);
+    EXPECT_EQ(watched, watchedBefore + 1) << "the next request is served as usual";
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, LateVideo,
+                         ::testing::Values(LateVideoCase{"OpensInTime", 1.0, 0, 1, true},
+                                           LateVideoCase{"OpensAfterTheTimeOut", 5.0, 0, 1, true},
+                                           LateVideoCase{"DeclinedBeforeItOpens", 5.0, 4.0, 0, false},
+                                           LateVideoCase{"DeclinedWhileItPlays", 5.0, 6.0, 0, true},
+                                           LateVideoCase{"OpensInTimeDeclinedWhileItPlays", 1.0, 2.0, 0, true}),
+                         [](const ::testing::TestParamInfo<LateVideoCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST_F(AdsTest, InterstitialFailureLeavesAWaitingRewardedRequestItsTimeOut) {
     network.rewardedVideo.openLatency = 1000.0;  // the video never opens

@@ -6,6 +6,7 @@
 #include "ads/ad_helper.h"
 #include "engine/player_prefs.h"
 #include "services/analytic_service.h"
+#include "services/privacy_consent.h"
 #include "services/user_properties_tracker.h"
 #include "tests/ads/ads_fixture.h"
 
@@ -18,6 +19,7 @@ protected:
         AdsTest::SetUp();
         AdServices::Uninstall();
         ASSERT_TRUE(engine::PlayerPrefs::Bind(folder_.path() / "settings.db"));
+        PrivacyConsent::Record(true, true);  // a player who accepted
     }
     void TearDown() override {
         engine::PlayerPrefs::Reset();

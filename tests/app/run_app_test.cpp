@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,13 +32,16 @@ Result RunStarhop(std::vector<std::string> args) {
 using StarhopApp = engine::testing::EngineTest;
 
 TEST_F(StarhopApp, HeadlessRunBootsTheGameAndSaysWhichSceneItReached) {
+    // A first launch waits for the privacy choices.
+    const Result waiting = RunStarhop({"--headless", "--frames", "300", "--seed", "5"});
+    EXPECT_EQ(waiting.out.find("starhop headless: frames=300 seed=5 scene=Loading build_index=0"), 0u) << waiting.out;
     const Result started = RunStarhop({"--headless", "--frames", "1", "--seed", "5"});
     ASSERT_EQ(started.code, 0) << started.err;
     EXPECT_EQ(started.out.find("starhop headless: frames=1 seed=5 scene=Loading build_index=0 songs="), 0u)
         << started.out;
 
-    // The first launch plays the first song; later launches open the song list.
-    const Result first = RunStarhop({"--headless", "--frames", "300", "--seed", "5"});
+    // Answered, the first launch plays the first song; later launches open the song list.
+    const Result first = RunStarhop({"--headless", "--frames", "300", "--seed", "5", "--consent", "accept-all"});
     ASSERT_EQ(first.code, 0) << first.err;
     EXPECT_EQ(first.out.find("starhop headless: frames=300 seed=5 scene=MainGameTheme1 build_index=2 songs="), 0u)
         << first.out;
@@ -88,6 +93,51 @@ TEST_F(StarhopApp, DataDirFlagSetsTheWritableFolder) {
     ASSERT_EQ(RunStarhop({"--headless", "--frames", "1", "--data-dir", data.string()}).code, 0);
     EXPECT_EQ(std::filesystem::path(engine::Application::persistentDataPath()), data);
     engine::Application::SetDataDirOverride({});
+}
+
+// Files anywhere below `folder`, so a test can tell that nothing was written there.
+std::vector<std::string> FilesBelow(const std::filesystem::path& folder) {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        files.push_back(entry.path().lexically_relative(folder).string());
+    }
+    return files;
+}
+
+TEST_F(StarhopApp, WithoutAUsableDataFolderItSaysSoAndWritesNothingElsewhere) {
+    engine::testing::TempFolder work;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(work.path());  // where stray files would land
+    const std::filesystem::path blocker = work / "blocker";
+    { std::ofstream(blocker) << "a file where a folder should be"; }
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string said;
+    };
+    for (const Case& c : {
+             Case{{"--headless", "--frames", "30", "--data-dir", (blocker / "data").string()},
+                  1,
+                  "starhop: data folder " + (blocker / "data").string() + ": cannot create"},
+             Case{{"--headless", "--frames", "30", "--data-dir", "/proc"},
+                  1,
+                  "starhop: data folder /proc: cannot write"},
+             Case{{"--headless", "--frames", "30", "--no-data"}, 0, ""},
+         }) {
+        const Result result = RunStarhop(c.args);
+        EXPECT_EQ(result.code, c.code) << c.args.back() << result.err;
+        if (!c.said.empty()) {
+            EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
+            EXPECT_NE(result.err.find("--no-data"), std::string::npos) << "says how to go on";
+        } else {
+            EXPECT_NE(result.out.find("starhop headless: frames=30"), std::string::npos) << result.out;
+        }
+    }
+    EXPECT_EQ(FilesBelow(work.path()), std::vector<std::string>{"blocker"}) << "nothing in the working folder";
+    EXPECT_TRUE(FilesBelow(folder_.path()).empty()) << "--no-data writes nothing in the usual folder either";
+    EXPECT_NE(RunStarhop({"--no-data", "--data-dir", "x"}).code, 0) << "the two contradict each other";
+    std::filesystem::current_path(before);
+    engine::Application::SetDataDirOverride(folder_.path());
 }
 
 TEST_F(StarhopApp, BadCommandLinesAreRefusedNamingTheFlag) {

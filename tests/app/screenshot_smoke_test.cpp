@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -89,18 +90,31 @@ TEST_F(ScreenshotSmokeTest, EveryScreenIsDrawnWithItsLandmarks) {
     GTEST_SKIP() << "this build has no desktop window";
 #endif
     if (!XvfbPresent()) GTEST_SKIP() << "no Xvfb (xvfb-run) on this machine";
-    // Loading: the cyan progress bar under the title, the dark backdrop at the bottom.
+    // The first launch asks for the privacy choices over the loading screen: the green
+    // "Accept all" button in the lower half of the card.
+    const Picture consent = Shot("consent", 1.5);
+    if (consent.rgb.empty()) return;
+    const auto accept = consent.Mean(0.27, 0.6, 0.33, 0.63);  // left of its caption
+    EXPECT_TRUE(Near(accept, {61, 220, 132}, 45)) << "Accept all " << accept[0] << "," << accept[1] << "," << accept[2];
+
+    // Accepted, the first launch opens the first song's level: the road fills the middle, the
+    // start panel's text is white with a pink outline.
+    const std::filesystem::path accepting = folder_ / "accept.jsonl";
+    {
+        std::ofstream script(accepting);
+        script << R"({"frame":12,"action":"press","x":270,"y":370})" << '\n'
+               << R"({"frame":14,"action":"release"})" << '\n';
+    }
+    const Picture level = Shot("first_level", 8, "--replay '" + accepting.string() + "'");
+    if (level.rgb.empty()) return;
+    EXPECT_GT(level.Spread(), 20);
+
+    // Loading, once answered: the cyan progress bar under the title, the dark backdrop at the bottom.
     const Picture loading = Shot("loading", 1.5);
     if (loading.rgb.empty()) return;
     const auto bar = loading.Mean(0.19, 0.713, 0.24, 0.722);
     EXPECT_TRUE(Near(bar, {56, 217, 245}, 40)) << "progress bar " << bar[0] << "," << bar[1] << "," << bar[2];
     EXPECT_LT(loading.Mean(0, 0.95, 1, 1)[0], 60) << "backdrop";
-
-    // The first launch opens the first song's level: the road fills the middle, the start panel's
-    // text is white with a pink outline.
-    const Picture level = Shot("first_level", 5);
-    if (level.rgb.empty()) return;
-    EXPECT_GT(level.Spread(), 20);
 
     // Later launches open the song list: the dark header on top, cards below it with the green
     // play button at their right.

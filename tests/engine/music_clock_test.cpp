@@ -139,6 +139,72 @@ TEST_F(MusicClockTest, ASuspendedGamePausesItsSongAndResumesIt) {
     EXPECT_NEAR(MusicClock::SongTime(), source_->timeAsDouble() - device_->latency, 0.002);
 }
 
+// The game's own song time (what a runner's clock sums from game time) less the song the player
+// hears at the same moment: where a landing sits against its click.
+struct Drift {
+    double offset;
+    double latency;
+};
+
+class MusicClockRebaseTest : public MusicClockTest, public ::testing::WithParamInterface<Drift> {
+protected:
+    [[nodiscard]] double GameAheadOfHeard() const {
+        return run_ - (source_->timeAsDouble() - device_->latency - GetParam().offset);
+    }
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Frame();
+            run_ += Time::deltaTimeAsDouble();
+        }
+    }
+    // The pause panel: the song stops, game time stands (time scale 0), real time goes on.
+    void PauseFor(int frames) {
+        source_->Pause();
+        Time::SetTimeScale(0);
+        Run(frames);
+        Time::SetTimeScale(1);
+        source_->UnPause();
+    }
+    double run_ = 0;
+};
+
+TEST_P(MusicClockRebaseTest, PausesSuspensionsAndAContinueLeaveTheGameWhereItWasAgainstTheMusic) {
+    device_->latency = GetParam().latency;
+    MusicClock::SetOffsetSeconds(GetParam().offset);
+    source_->Play();
+    Run(180);
+    const double before = GameAheadOfHeard();
+    EXPECT_NEAR(before, 0, 0.002);
+    for (int pause = 0; pause < 3; ++pause) {
+        PauseFor(45 + pause * 20);
+        Run(120);
+        EXPECT_NEAR(GameAheadOfHeard(), before, 0.001) << "after pause " << pause + 1;
+    }
+    FrameLoop::SetSuspended(true);  // a full-screen ad
+    Run(90);
+    FrameLoop::SetSuspended(false);
+    Run(120);
+    EXPECT_NEAR(GameAheadOfHeard(), before, 0.001) << "after an ad";
+    // A death pauses the song; the continue seeks it back to a landing and puts the game there.
+    source_->Pause();
+    Run(60);
+    source_->SetTime(4.0F);
+    run_ = 4.0;
+    source_->UnPause();
+    Run(120);
+    EXPECT_NEAR(GameAheadOfHeard(), before, 0.001) << "after a continue";
+}
+
+INSTANTIATE_TEST_SUITE_P(OffsetsAndLatencies, MusicClockRebaseTest,
+                         ::testing::Values(Drift{0, 0.0437}, Drift{0.200, 0.0437}, Drift{0.200, 0.006},
+                                           Drift{-0.050, 0.030}, Drift{0, 0.150}),
+                         [](const ::testing::TestParamInfo<Drift>& p) {
+                             const long offset = std::lround(p.param.offset * 1000);
+                             return "offset" + std::string(offset < 0 ? "Minus" : "") +
+                                    std::to_string(std::labs(offset)) + "msLatency" +
+                                    std::to_string(std::lround(p.param.latency * 10000)) + "tenthsMs";
+                         });
+
 TEST_F(MusicClockTest, HeadlessRunsKeepTheFixedClock) {
     MusicClock::SetDeviceLed(false);
     source_->Play();

@@ -6,18 +6,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/player_prefs.h"
+#include "tests/support/faulty_sqlite_vfs.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 using engine::SettingsStore;
+using engine::testing::FaultySqliteVfs;
 using engine::testing::TempFolder;
 
 class SettingsStoreTest : public ::testing::Test {
@@ -253,8 +257,139 @@ TEST_F(SettingsStoreTest, AnUnreachablePathFailsClearlyAndMovesNothing) {
     EXPECT_NE(error.find((blocker / "settings.db").string()), std::string::npos) << error;
     EXPECT_TRUE(capture.Contains(error));
     EXPECT_TRUE(engine::FileExists(blocker));
-    EXPECT_FALSE(store.SetInt("k", 1));
-    EXPECT_EQ(store.GetInt("k", 4), 4);
+    EXPECT_FALSE(store.SetInt("k", 1)) << "not on disk";
+    EXPECT_EQ(store.GetInt("k", 4), 1) << "but kept for the game to read";
+    EXPECT_TRUE(store.HasUnsavedChanges());
+}
+
+int LinesWith(const engine::LogCapture& capture, std::string_view piece) {
+    int count = 0;
+    for (const std::string& text : capture.Texts()) count += text.find(piece) != std::string::npos ? 1 : 0;
+    return count;
+}
+
+// Waits (bounded) for the store's thread to land what it holds.
+bool Saved(const SettingsStore& store) {
+    for (int i = 0; i < 500 && store.HasUnsavedChanges(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return !store.HasUnsavedChanges();
+}
+
+// A store opened on a disk that fails when told to, trying again every 20 ms.
+class StoreOnFaultyDisk : public SettingsStoreTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(store.Open(file));
+        store.SetRetryInterval(std::chrono::milliseconds(20));
+    }
+    FaultySqliteVfs disk;  // outlives the store
+    SettingsStore store;
+};
+
+TEST_F(StoreOnFaultyDisk, ADiskThatFillsUpKeepsEveryChangeInMemoryAndSavesItWhenThereIsRoomAgain) {
+    ASSERT_TRUE(store.SetInt("musicplay", 1));
+    ASSERT_TRUE(store.SetString("gone", "soon"));
+    ASSERT_TRUE(store.SetInt("old", 9));
+
+    engine::LogCapture capture;
+    disk.SetMode(FaultySqliteVfs::Mode::Full);
+    EXPECT_FALSE(store.SetInt("musicplay", 3));
+    EXPECT_FALSE(store.SetString("typeSong3", "Default"));
+    EXPECT_FALSE(store.DeleteKey("gone"));
+    EXPECT_TRUE(store.SetIntBehind("steps", 12));
+    EXPECT_TRUE(store.SetFloatBehind("play_time", 4.5F));
+    store.WaitForWritesBehind();  // refused changes wait for their retry, they do not block
+    EXPECT_EQ(store.GetInt("musicplay"), 3);
+    EXPECT_EQ(store.GetString("typeSong3"), "Default");
+    EXPECT_FALSE(store.HasKey("gone"));
+    EXPECT_EQ(store.GetInt("steps"), 12);
+    EXPECT_TRUE(store.HasUnsavedChanges());
+    EXPECT_GT(disk.RefusedWrites(), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a few retries, all refused
+    EXPECT_FALSE(store.SetString("typeSong3", "Ad")) << "the newest value wins";
+    EXPECT_EQ(LinesWith(capture, "keeping changes in memory"), 1) << "one error line, not one a write or a retry";
+
+    disk.SetMode(FaultySqliteVfs::Mode::Healthy);
+    ASSERT_TRUE(Saved(store));
+    EXPECT_EQ(LinesWith(capture, "saved again"), 1);
+    EXPECT_TRUE(store.SetInt("after", 1)) << "written through again";
+
+    SettingsStore reader;
+    ASSERT_TRUE(reader.Open(file));
+    EXPECT_EQ(reader.GetInt("musicplay"), 3);
+    EXPECT_EQ(reader.GetString("typeSong3"), "Ad");
+    EXPECT_FALSE(reader.HasKey("gone"));
+    EXPECT_EQ(reader.GetInt("steps"), 12);
+    EXPECT_FLOAT_EQ(reader.GetFloat("play_time"), 4.5F);
+    EXPECT_EQ(reader.GetInt("old"), 9);
+    EXPECT_EQ(reader.GetInt("after"), 1);
+}
+
+TEST_F(StoreOnFaultyDisk, ADeletionOfEveryKeyWhileTheDiskIsFullLandsBeforeTheChangesAfterIt) {
+    ASSERT_TRUE(store.SetInt("a", 1));
+    disk.SetMode(FaultySqliteVfs::Mode::Full);
+    EXPECT_FALSE(store.SetInt("b", 2));
+    EXPECT_FALSE(store.DeleteAll());
+    EXPECT_FALSE(store.SetInt("c", 3));
+    EXPECT_FALSE(store.HasKey("a"));
+    EXPECT_FALSE(store.HasKey("b"));
+    disk.SetMode(FaultySqliteVfs::Mode::Healthy);
+    ASSERT_TRUE(Saved(store));
+    SettingsStore reader;
+    ASSERT_TRUE(reader.Open(file));
+    EXPECT_FALSE(reader.HasKey("a"));
+    EXPECT_FALSE(reader.HasKey("b"));
+    EXPECT_EQ(reader.GetInt("c"), 3);
+}
+
+TEST_F(SettingsStoreTest, AReadOnlyFolderStillShowsTheStoredProgressAndSavesOnceItCanWrite) {
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.Open(file));
+        ASSERT_TRUE(store.SetInt("firtApp", 1));
+        ASSERT_TRUE(store.SetInt("HigScore2", 140));
+    }
+    FaultySqliteVfs disk;
+    disk.SetMode(FaultySqliteVfs::Mode::ReadOnly);
+    engine::LogCapture capture;
+    SettingsStore store;
+    std::string error;
+    EXPECT_FALSE(store.Open(file, &error));
+    EXPECT_NE(error.find("kept in memory"), std::string::npos) << error;
+    EXPECT_FALSE(store.IsOpen());
+    EXPECT_EQ(store.GetInt("firtApp"), 1) << "not a first launch again";
+    EXPECT_EQ(store.GetInt("HigScore2"), 140);
+    store.SetRetryInterval(std::chrono::milliseconds(20));
+    EXPECT_FALSE(store.SetInt("musicplay", 5));
+    EXPECT_FALSE(store.SetString("typeSong5", "Default"));
+    EXPECT_EQ(store.GetInt("musicplay"), 5);
+    EXPECT_EQ(store.GetString("typeSong5"), "Default");
+    EXPECT_TRUE(store.HasUnsavedChanges());
+    EXPECT_TRUE(engine::FileExists(file)) << "nothing moved aside";
+    EXPECT_FALSE(engine::FileExists(file.string() + ".corrupt-1"));
+
+    disk.SetMode(FaultySqliteVfs::Mode::Healthy);
+    ASSERT_TRUE(Saved(store));
+    EXPECT_TRUE(store.IsOpen());
+    SettingsStore reader;
+    ASSERT_TRUE(reader.Open(file));
+    EXPECT_EQ(reader.GetInt("musicplay"), 5);
+    EXPECT_EQ(reader.GetString("typeSong5"), "Default");
+    EXPECT_EQ(reader.GetInt("HigScore2"), 140);
+}
+
+TEST_F(SettingsStoreTest, ChangesThatNeverLandAreNamedWhenTheStoreCloses) {
+    FaultySqliteVfs disk;
+    engine::LogCapture capture;
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.Open(file));
+        disk.SetMode(FaultySqliteVfs::Mode::Full);
+        EXPECT_FALSE(store.SetInt("a", 1));
+        EXPECT_TRUE(store.SetIntBehind("b", 2));
+    }
+    EXPECT_EQ(LinesWith(capture, "2 change(s) could not be saved"), 1);
 }
 
 TEST(PlayerPrefs, OpensSettingsDbInTheDataFolderLazilyAndRebinds) {

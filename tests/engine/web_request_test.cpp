@@ -67,6 +67,17 @@ protected:
                                          return false;
                                      });
         });
+        // Announces 200 MiB, sends 64 bytes and then nothing: a server that lies about its length.
+        server.Get("/lying", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(200U << 20, "application/octet-stream",
+                                     [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                         if (offset == 0) return sink.write(std::string(64, 'y').data(), 64);
+                                         for (int i = 0; i < 500 && !stopping; ++i) {
+                                             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                                         }
+                                         return false;
+                                     });
+        });
         // One request a connection, so stopping never waits on an idle kept-alive connection.
         server.set_keep_alive_max_count(1);
         port = server.bind_to_any_port("127.0.0.1");
@@ -182,6 +193,17 @@ TEST_F(WebRequestTest, AbortAndTimeOutStopAStalledTransfer) {
     ASSERT_TRUE(PollUntil([&] { return timed->isDone(); }));
     EXPECT_EQ(timed->result(), WebRequestResult::ConnectionError);
     EXPECT_EQ(timed->error(), "Request timeout");
+}
+
+TEST_F(WebRequestTest, TheBodyGrowsWithTheBytesThatComeNotWithTheAnnouncedLength) {
+    auto request = WebRequest::Get(Url("/lying"));
+    request->SetTimeout(0.5);
+    request->SendWebRequest();
+    ASSERT_TRUE(PollUntil([&] { return request->isDone(); }));
+    EXPECT_EQ(request->error(), "Request timeout");
+    EXPECT_EQ(request->expectedBytes(), 200 << 20);
+    EXPECT_EQ(request->data().size(), 64U);
+    EXPECT_LT(request->bodyCapacity(), 64U << 10) << "nothing held for the 200 MiB it never sent";
 }
 
 TEST_F(WebRequestTest, ResponsesOverTheLimitFail) {

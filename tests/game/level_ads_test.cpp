@@ -151,6 +151,25 @@ TEST_F(LevelWithAds, AVideoThatEndsAfterNoThanksChangesNothing) {
     EXPECT_EQ(CountOf("song_start"), starts) << "a tap does not restart the run";
 }
 
+TEST_F(LevelWithAds, ALateVideoDeclinedWithNoThanksNeverPlaysOverTheResultPanel) {
+    UseRewardedVideoNetwork(5.0, 4.0);  // opens after the mediator's 3 s time-out
+    CanvasController& hud = BootAndDie();
+    Seconds(3.0);
+    hud.btnContinueClick();
+    Seconds(3.5);  // timed out: the stand-in interstitial was refused and No thanks is offered
+    ASSERT_TRUE(hud.btnNothank.Get()->activeSelf());
+    hud.btnNothankClick();
+    ASSERT_TRUE(hud.endgamePanel.Get()->activeSelf());
+    bool covered = false;
+    for (int i = 0; i < 40; ++i) {
+        Seconds(0.25);
+        covered = covered || engine::FrameLoop::IsSuspended();
+    }
+    EXPECT_FALSE(covered) << "the video was withdrawn";
+    EXPECT_TRUE(hud.endgamePanel.Get()->activeSelf());
+    EXPECT_EQ(GameManager::Instance().outcome, "dead");
+}
+
 TEST_F(LevelWithAds, AVideoThatEndsAfterTheLevelClosedReachesNoController) {
     UseRewardedVideoNetwork(0.5, 6.0);
     CanvasController& hud = BootAndDie();

@@ -43,6 +43,7 @@
 #include "screens/pause_controller.h"
 #include "screens/player_progress_controller.h"
 #include "screens/revive_countdown.h"
+#include "screens/screen_widgets.h"
 #include "screens/star_fx_controller.h"
 #include "screens/volume_sliders.h"
 #include "services/standin/engine_analytics.h"
@@ -119,6 +120,11 @@ protected:
         return found;
     }
     static nlohmann::json SongParams() { return {{"name", "Test Song"}, {"level", 0}, {"unlock", "Ad"}}; }
+    // A contact with a star or diamond, and the frames up to its beat, where it is judged.
+    void Meet(engine::GameObject& item) {
+        Runner().OnItemContact(item);
+        for (int frame = 0; frame < 600 && Runner().PendingJudgementAt() >= 0; ++frame) Frames(1);
+    }
     static engine::GameObject& Item(const char* name, TypeMapObjectItem kind, engine::Vector3 at) {
         engine::GameObject* item = PoolerManager::Instance().GetMapObjectItem(name, kind, Theme::Theme1);
         item->transform().SetPosition(at);
@@ -246,19 +252,19 @@ TEST_F(LevelScene, StarsAndDiamondsScoreAndShowTheLabel) {
     Tap();
     engine::Rumble::ResetCount();
     Runner().transform().SetPosition({0.3F, 0, 1});
-    Runner().OnItemContact(Item("Star", TypeMapObjectItem::Star, {-0.3F, 1.5F, 1}));
+    Meet(Item("Star", TypeMapObjectItem::Star, {-0.3F, 1.5F, 1}));
     EXPECT_EQ(GameManager::Instance().score, 2);
     EXPECT_EQ(engine::Rumble::played(), 1) << "a Perfect rumbles a controller";
     EXPECT_EQ(CanvasController::Instance().scoreText.Get()->text, "2");
     engine::Image& label = *MapController::Instance().imgPerfect.Get();
     EXPECT_TRUE(label.gameObject().activeSelf());
     EXPECT_EQ(label.sprite, "label_perfect.png");
-    Runner().OnItemContact(Item("Star", TypeMapObjectItem::Star, {0.4F, 1.5F, 1}));
+    Meet(Item("Star", TypeMapObjectItem::Star, {0.4F, 1.5F, 1}));
     EXPECT_EQ(label.sprite, "label_good.png");
     EXPECT_EQ(engine::Rumble::played(), 1) << "a Good does not";
     engine::GameObject& diamond = Item("Star", TypeMapObjectItem::Star, {0.4F, 1.5F, 1});
     diamond.GetComponent<StarController>()->changeDiamond();
-    Runner().OnItemContact(diamond);
+    Meet(diamond);
     EXPECT_FALSE(diamond.activeSelf());
     EXPECT_EQ(GameManager::Instance().score, 2 + 1 + 5);
     Seconds(0.5);
@@ -288,17 +294,17 @@ TEST_F(LevelScene, ContactsShowTheirEffectsJustAboveTheItem) {
     Load("1#2.5");
     Tap();
     Runner().transform().SetPosition({0.3F, 0, 1});
-    Runner().OnItemContact(Item("Star", TypeMapObjectItem::Star, {-0.3F, 1.5F, 1}));
+    Meet(Item("Star", TypeMapObjectItem::Star, {-0.3F, 1.5F, 1}));
     ExpectOneEffectAt("TrigerStarPerfect", {-0.3F, 1.7F, 1});
     ExpectOneEffectAt("Perfect", {-0.3F, 1.7F, 1});
-    Runner().OnItemContact(Item("Star", TypeMapObjectItem::Star, {0.4F, 1.5F, 2}));
+    Meet(Item("Star", TypeMapObjectItem::Star, {0.4F, 1.5F, 2}));
     ExpectOneEffectAt("TrigerStar", {0.4F, 1.7F, 2});
     ExpectOneEffectAt("Good", {0.4F, 1.7F, 2});
-    Runner().OnItemContact(Item("Star", TypeMapObjectItem::Star, {0.3F, 1.5F, 2.5F}));
+    Meet(Item("Star", TypeMapObjectItem::Star, {0.3F, 1.5F, 2.5F}));
     ExpectOneEffectAt("Perfect", {0.3F, 1.7F, 2.5F});  // the one judgement burst moves on
     engine::GameObject& diamond = Item("Star", TypeMapObjectItem::Star, {-0.2F, 1.4F, 3});
     diamond.GetComponent<StarController>()->changeDiamond();
-    Runner().OnItemContact(diamond);
+    Meet(diamond);
     ExpectOneEffectAt("TrigerDiamond", {-0.2F, 1.6F, 3});
 }
 
@@ -595,11 +601,34 @@ TEST_F(LevelScene, TheFinalHopTakesOneSecondAndEndsHalfAUnitAhead) {
     EXPECT_NEAR(body.localPosition().x, 0, 1e-4);
 }
 
+TEST_F(LevelScene, TheJudgementLabelsTextAndPillChangeInTheSameFrame) {
+    Load("1#2.5#4#5.5#7#8.5");
+    AutoplayBot bot;
+    engine::Input::SetSource(&bot);
+    const engine::Image& pill = *MapController::Instance().imgPerfect.Get();
+    const HopFeedback& feedback = *pill.gameObject().GetComponent<HopFeedback>();
+    const engine::Text& text = *feedback.label.Get();
+    int shown = 0;
+    for (int frame = 0; frame < 10 * 60; ++frame) {
+        Frames(1);
+        if (!pill.gameObject().activeSelf()) continue;
+        ++shown;
+        const bool perfectPill = pill.sprite == feedback.perfectSprite;
+        EXPECT_EQ(perfectPill, text.text.rfind("PERFECT", 0) == 0) << text.text << " on " << pill.sprite;
+    }
+    EXPECT_GT(shown, 0);
+    // A Good after Perfects: the same call names both.
+    Runner().transform().SetPosition({0, 0, Runner().transform().position().z});
+    MapController::Instance().RandomGoodOrPerfectEffect(1);
+    EXPECT_EQ(pill.sprite, feedback.goodSprite);
+    EXPECT_EQ(text.text, "GOOD");
+}
+
 TEST_F(LevelScene, TheJudgementLabelStaysHalfASecond) {
     Load("1#2.5");
     Tap();
     engine::Image& label = *MapController::Instance().imgPerfect.Get();
-    Runner().OnItemContact(Item("Star", TypeMapObjectItem::Star, {0, 1.5F, 1}));
+    Meet(Item("Star", TypeMapObjectItem::Star, {0, 1.5F, 1}));
     int shown = 0;
     while (label.gameObject().activeSelf() && shown < 120) {
         Frames(1);
@@ -1233,6 +1262,8 @@ public:
     };
     TimedPointer(std::vector<Change> changes, double frameSeconds)
         : changes_(std::move(changes)), step_(frameSeconds) {}
+    // A change to come, at real time `at`.
+    void Add(Change change) { changes_.push_back(change); }
     void Poll(std::int64_t /*frame*/, engine::InputFrame& out) override {
         out.pointerDown = false;
         out.pointerUp = false;
@@ -1264,12 +1295,31 @@ protected:
     void RunUntil(double runClock) {
         while (Runner().currentTime < runClock) {
             const int landings = Runner().countLandings;
-            const float landingAt = Runner().timeRivive;
+            const double landingAt = Runner().Hop().landing;
+            const float before = Runner().currentTime;
             engine::FrameLoop::Tick();
-            if (Runner().countLandings > landings) landings_.push_back(landingAt);
+            if (!keepStars_.empty()) ClearStarsBut(keepStars_);
+            if (Runner().countLandings > landings) {
+                landings_.push_back(static_cast<float>(landingAt));
+                // The frame that landed has reached the landing; the one before had not.
+                EXPECT_GE(Runner().currentTime + 1e-6, landingAt) << "landed a frame early";
+                EXPECT_LT(before, landingAt) << "landed a frame late";
+            }
+        }
+    }
+    // The lateral position of the pointer at window x.
+    [[nodiscard]] static float PointerAt(float lateral) {
+        return 540 + lateral / (Runner().speedMoveForward > 0 ? Runner().speedSwipeMove * Runner().swipeScale : 1);
+    }
+    // Takes the map's own stars off the road as they come, so only a test's stars are met.
+    static void ClearStarsBut(const std::vector<const engine::GameObject*>& keep) {
+        for (const auto& handle : PoolerManager::Instance().listStarPooler) {
+            engine::GameObject* star = handle.Get();
+            if (star != nullptr && std::find(keep.begin(), keep.end(), star) == keep.end()) star->SetActive(false);
         }
     }
     std::vector<float> landings_;
+    std::vector<const engine::GameObject*> keepStars_;
 };
 
 TEST_P(LevelAtFrameRate, HopsLandOnTheSameTimesAndAStarIsJudgedAtItsBeat) {
@@ -1278,7 +1328,7 @@ TEST_P(LevelAtFrameRate, HopsLandOnTheSameTimesAndAStarIsJudgedAtItsBeat) {
     using Kind = engine::PointerEvent::Kind;
     TimedPointer finger({{0.05, Kind::Down, {540, 500}},
                          {0.60, Kind::Move, {540 + 0.3F * pixelsPerUnit, 500}},
-                         {1.10, Kind::Move, {540 + 0.6F * pixelsPerUnit, 500}}},
+                         {1.13, Kind::Move, {540 + 0.6F * pixelsPerUnit, 500}}},
                         1.0 / GetParam());
     engine::Input::SetSource(&finger);
     RunUntil(1.15);
@@ -1297,6 +1347,54 @@ TEST_P(LevelAtFrameRate, HopsLandOnTheSameTimesAndAStarIsJudgedAtItsBeat) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, LevelAtFrameRate, ::testing::Values(30, 144));
+TEST_P(LevelAtFrameRate, AStarMetBeforeItsBeatIsJudgedWhereTheFingerHasTheRunnerAtTheBeat) {
+    Load("1#2.5#4#5.5");
+    using Kind = engine::PointerEvent::Kind;
+    TimedPointer finger({{0.05, Kind::Down, {540, 500}}}, 1.0 / GetParam());
+    engine::Input::SetSource(&finger);
+    RunUntil(2.3);
+    // Real time runs ahead of the run clock by the frames before the first hop.
+    const double real = engine::Time::realtimeAsDouble() - Runner().currentTime;
+    const float speed = Runner().speedMoveForward;
+    finger.Add({real + 2.46, Kind::Move, {PointerAt(0.3F), 500}});
+    finger.Add({real + 3.96, Kind::Move, {PointerAt(0.6F), 500}});
+    // Off the frames' times at every rate, so that one frame clearly holds each beat.
+    constexpr float kFirstBeat = 2.51F;
+    constexpr float kSecondBeat = 4.01F;
+    engine::GameObject& first = Item("Star", TypeMapObjectItem::Star, {-0.3F, 1.5F, kFirstBeat * speed});
+    engine::GameObject& second = Item("Star", TypeMapObjectItem::Star, {0.3F, 1.5F, kSecondBeat * speed});
+    keepStars_ = {&first, &second};
+    // The frame that judges: its time and the count it left.
+    const auto judged = [this] {
+        const int before = Runner().countPerfect + Runner().countGood;
+        while (Runner().countPerfect + Runner().countGood == before && Runner().currentTime < 6) {
+            RunUntil(Runner().currentTime + 1e-4);
+        }
+        return static_cast<double>(Runner().currentTime);
+    };
+
+    RunUntil(2.40);  // more than a frame before the beat, even at 30 a second
+    const int perfect = Runner().countPerfect;
+    const int good = Runner().countGood;
+    Runner().OnItemContact(first);
+    EXPECT_TRUE(first.activeSelf()) << "met ahead of its beat, not decided yet";
+    EXPECT_NEAR(Runner().PendingJudgementAt(), kFirstBeat, 1e-4);
+    double at = judged();
+    EXPECT_LE(at, kFirstBeat + 1e-6) << "judged on the frame that holds the beat, not later";
+    EXPECT_GT(at + 1.0 / GetParam(), kFirstBeat) << "nor on a frame before it";
+    EXPECT_FALSE(first.activeSelf());
+    EXPECT_EQ(Runner().countPerfect, perfect + 1) << "the finger had the runner as far out as the star at the beat";
+
+    RunUntil(3.90);
+    ASSERT_NEAR(Runner().transform().position().x, 0.3F, 1e-3);
+    Runner().OnItemContact(second);
+    at = judged();
+    EXPECT_LE(at, kSecondBeat + 1e-6);
+    EXPECT_GT(at + 1.0 / GetParam(), kSecondBeat);
+    EXPECT_EQ(Runner().countGood, good + 1) << "level with the star at the contact, moved off before the beat";
+    EXPECT_EQ(Runner().countPerfect, perfect + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, LevelAtFrameRate, ::testing::Values(30, 60, 144));
 
 }  // namespace starhop

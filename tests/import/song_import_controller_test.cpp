@@ -22,6 +22,7 @@
 #include "screens/item_song.h"
 #include "screens/player_progress_controller.h"
 #include "screens/scene_flow.h"
+#include "services/privacy_consent.h"
 #include "tests/import/import_fixture.h"
 #include "tests/support/engine_test.h"
 
@@ -33,6 +34,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         ASSERT_TRUE(engine::PlayerPrefs::Bind(folder_ / "prefs.db"));
+        PrivacyConsent::Record(true, true);        // answered before: the loading screen goes on
         engine::PlayerPrefs::SetInt("landau", 1);  // not the first launch: the song list opens
         PlayerProgressController::setFirtApp(1);
         std::string error;

@@ -520,6 +520,13 @@ TEST_F(UserLibraryTest, TheToolImportsListsAndRemoves) {
     EXPECT_EQ(again.at("id"), id);
     EXPECT_EQ(again.at("replaced"), true);
     EXPECT_EQ(again.at("audio"), data + "/imported/" + id + ".flac");
+    // A damaged catalogue: the song is still listed, and the person is told what happened.
+    ASSERT_TRUE(engine::WriteFileAtomic(data + "/imported/catalogue.json", "{ broken"));
+    ASSERT_EQ(run("imported"), 0);
+    ASSERT_TRUE(engine::ReadFile(out, text));
+    EXPECT_NE(text.find(id + "  Easy  "), std::string::npos) << text;
+    EXPECT_NE(text.find("starhop-content: warning: imported songs: the catalogue is damaged"), std::string::npos)
+        << text;
     EXPECT_NE(run("remove 0000000000000000"), 0);
     ASSERT_EQ(run("remove " + id), 0);
     EXPECT_NE(run("import '" + (folder_ / "missing.ogg").string() + "'"), 0);

@@ -67,5 +67,31 @@ TEST(BeatMapErrors, BadPiecesAreNamed) {
     }
 }
 
+// Texts that would never end, or end out of order, are refused before a level is built on them.
+TEST(BeatMapErrors, TimesThatNeverEndGoBackOrRunPastTheAudioAreRefused) {
+    struct Bad {
+        const char* text;
+        float audioLength;
+        const char* message;
+    };
+    for (const Bad& bad : {
+             Bad{"1e30", 0, "beat piece 1 (1e+30 s) is past 10800 s, longer than any song"},
+             Bad{"1#2#3#100000", 0, "beat piece 4 (100000 s) is past 10800 s"},
+             Bad{"1#2#3#100000", 180, "beat piece 4 (100000 s) runs past the end of the audio (180 s)"},
+             Bad{"1#3#2#4", 0, "beat piece 3 (2 s) comes before the beat ahead of it (3 s)"},
+             Bad{"-1#2", 0, "beat piece 1 (-1 s) is negative"},
+             Bad{"1#-0.5", 0, "beat piece 2 (-0.5 s) is negative"},
+             Bad{"1#2#30.5", 30, "beat piece 3 (30.5 s) runs past the end of the audio (30 s)"},
+         }) {
+        const BeatMapResult result = ParseBeatMap(bad.text, 0.5F, 0, bad.audioLength);
+        EXPECT_FALSE(result.ok()) << bad.text;
+        EXPECT_NE(result.error.find(bad.message), std::string::npos) << bad.text << " -> " << result.error;
+        EXPECT_TRUE(result.map.cache.empty());
+    }
+    // At the edges: a beat on the audio's last moment and a repeated time are fine.
+    EXPECT_TRUE(ParseBeatMap("1#2#2#30", 0.5F, 0, 30).ok());
+    EXPECT_TRUE(ParseBeatMap("0#1#10800", 0.5F).ok());
+}
+
 }  // namespace
 }  // namespace starhop

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "engine/game_object.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
@@ -93,36 +95,65 @@ TEST_F(DownloadFileUtilTest, ErrorsReachTheCallerInsideTheRequestWithoutRetries)
     EXPECT_EQ(Hits("/missing"), 1);
 }
 
-TEST_F(DownloadFileUtilTest, AStallFailsAfterTenTimesTheTimeoutInPassesWithAPauseEvery21st) {
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Time limits are seconds, whatever the frame rate: these frames come a millisecond apart, so a
+// limit counted in passes would give up long before.
+TEST_F(DownloadFileUtilTest, AStallFailsAfterSecondTimeoutSecondsWithAPauseEvery21stPass) {
     struct Case {
         float secondTimeout;
-        std::size_t stalledPasses;  // progress reports before the failing pass
+        double seconds;  // the limit in force
     };
-    for (const Case c : {Case{5, 50}, Case{-3, 10}}) {
+    for (const Case c : {Case{0.3F, 0.3}, Case{-3, 1.0}}) {
         Outcome outcome;
+        const auto start = std::chrono::steady_clock::now();
         Download(outcome, "/silent/" + std::to_string(c.secondTimeout), c.secondTimeout, 0);
         ASSERT_TRUE(RunUntil([&] { return outcome.results > 0; }));
+        const double took = SecondsSince(start);
         EXPECT_EQ(outcome.request, nullptr);
-        ASSERT_EQ(outcome.progress.size(), c.stalledPasses) << c.secondTimeout;
+        EXPECT_GE(took, c.seconds) << c.secondTimeout;
+        EXPECT_LT(took, c.seconds + 1.0) << c.secondTimeout;
+        ASSERT_GT(outcome.progress.size(), 42U);
         for (float p : outcome.progress) EXPECT_EQ(p, 0.0F);
         // One pass a frame, but a 0.05 s pause (3 frames at 60 a second) after the 21st and 42nd.
-        for (std::size_t i = 1; i < outcome.progressFrames.size(); ++i) {
-            const auto gap = outcome.progressFrames[i] - outcome.progressFrames[i - 1];
-            if (i == 21 || i == 42) {
-                EXPECT_GE(gap, 3) << i;
-                EXPECT_LE(gap, 5) << i;
-            } else {
-                EXPECT_EQ(gap, 1) << i;
-            }
+        for (std::size_t i : {21U, 42U}) {
+            EXPECT_GE(outcome.progressFrames[i] - outcome.progressFrames[i - 1], 3) << i;
         }
+        EXPECT_EQ(outcome.progressFrames[20] - outcome.progressFrames[19], 1);
     }
     EXPECT_EQ(engine::WebRequestSystem::ActiveCount(), 0) << "the stalled transfers were stopped";
 }
 
+TEST_F(DownloadFileUtilTest, AServerSlowToStartIsWaitedForAsLongAsTheLimitSays) {
+    Outcome outcome;
+    Download(outcome, "/slow-start/1500/cover", 2, 0);  // the first byte after 1.5 s, within 2 s
+    ASSERT_TRUE(RunUntil([&] { return outcome.results > 0; }));
+    ASSERT_NE(outcome.request, nullptr);
+    EXPECT_EQ(outcome.request->error(), "");
+    EXPECT_EQ(outcome.request->texture()->width, 8);
+    EXPECT_EQ(Hits("/slow-start/1500/cover"), 1) << "one attempt";
+}
+
+TEST_F(DownloadFileUtilTest, ATrickleThatNeverEndsFailsOnTheOverallLimit) {
+    DownloadFileUtil::Instance().overallTimeout = 1.2F;
+    Outcome outcome;
+    const auto start = std::chrono::steady_clock::now();
+    Download(outcome, "/trickle/forever", 1, 0);  // a byte every 0.3 s: never a stall
+    ASSERT_TRUE(RunUntil([&] { return outcome.results > 0; }));
+    const double took = SecondsSince(start);
+    EXPECT_EQ(outcome.request, nullptr);
+    EXPECT_GE(took, 1.2);
+    EXPECT_LT(took, 3.0);
+    EXPECT_EQ(Hits("/trickle/forever"), 1);
+    EXPECT_EQ(engine::WebRequestSystem::ActiveCount(), 0);
+}
+
 TEST_F(DownloadFileUtilTest, BytesArrivingWithoutAnAnnouncedSizeAreProgress) {
     Outcome outcome;
-    // 1.5 s of transfer; 100 frames without progress (over 0.1 s) would be a stall.
-    Download(outcome, "/chunked/steady.png", 10, 3);
+    // 1.5 s of transfer, a piece every 25 ms: never 0.2 s without progress.
+    Download(outcome, "/chunked/steady.png", 0.2F, 0);
     ASSERT_TRUE(RunUntil([&] { return outcome.results > 0; }));
     EXPECT_EQ(Hits("/chunked/steady.png"), 1) << "one attempt, never stalled";
     ASSERT_NE(outcome.request, nullptr);
@@ -134,10 +165,9 @@ TEST_F(DownloadFileUtilTest, BytesArrivingWithoutAnAnnouncedSizeAreProgress) {
 
 TEST_F(DownloadFileUtilTest, AnAlwaysStallingAddressIsTriedMaxRetryPlusOneTimes) {
     Outcome outcome;
-    Download(outcome, "/silent/always", 3, 3);
+    Download(outcome, "/silent/always", 0.2F, 3);
     ASSERT_TRUE(RunUntil([&] { return outcome.results > 0; }));
     EXPECT_EQ(outcome.request, nullptr);
-    EXPECT_EQ(outcome.progress.size(), 4U * 30U) << "four attempts of 30 stalled passes each";
     ASSERT_TRUE(WaitForHits("/silent/always", 4));
     RunFrames(20);
     EXPECT_EQ(Hits("/silent/always"), 4);
@@ -146,7 +176,7 @@ TEST_F(DownloadFileUtilTest, AnAlwaysStallingAddressIsTriedMaxRetryPlusOneTimes)
 
 TEST_F(DownloadFileUtilTest, AStalledAttemptIsRetriedAndTheRetrySucceeds) {
     Outcome outcome;
-    Download(outcome, "/stall-once/cover", 20, 1);
+    Download(outcome, "/stall-once/cover", 0.3F, 1);
     ASSERT_TRUE(RunUntil([&] { return outcome.results > 0; }));
     ASSERT_NE(outcome.request, nullptr);
     EXPECT_EQ(outcome.request->error(), "");
@@ -160,7 +190,7 @@ TEST_F(DownloadFileUtilTest, TheComponentAndItsDownloadsOutliveSceneLoads) {
     engine::SceneManager::Register("Second", 1, [] {});
     ASSERT_TRUE(engine::FrameLoop::Boot());
     Outcome outcome;
-    Download(outcome, "/stall-once/across", 20, 1);
+    Download(outcome, "/stall-once/across", 0.3F, 1);
     engine::Handle<DownloadFileUtil> util(&DownloadFileUtil::Instance());
     RunFrames(2);  // Start has run: the object is kept
     engine::SceneManager::LoadScene("Second");

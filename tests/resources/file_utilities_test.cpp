@@ -6,7 +6,9 @@
 
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/paths.h"
 #include "resources/encryption.h"
+#include "resources/picture_cache_file.h"
 #include "resources/save_text_key.h"
 #include "tests/resources/data_folder_fixture.h"
 #include "tests/resources/tool_runner.h"
@@ -26,6 +28,19 @@ TEST_F(FileUtilitiesTest, PathsArePlainConcatenationsInsideTheDataFolder) {
     EXPECT_EQ(FileUtilities::GetWritablePath("a/b.txt"), Folder() + "/a/b.txt");
     FileUtilities::CreateDirectory("covers/small");
     EXPECT_TRUE(engine::DirectoryExists(folder_ / "covers/small"));
+}
+
+TEST_F(FileUtilitiesTest, WithoutADataFolderNothingIsWrittenAnywhere) {
+    engine::SetDataDirDisabled(true);
+    EXPECT_EQ(FileUtilities::GetWritablePath("img.png"), "") << "not \"/img.png\" at the root of the disk";
+    const std::vector<std::uint8_t> bytes = {1, 2, 3};
+    EXPECT_FALSE(FileUtilities::SaveFile(bytes, "img.png", false));
+    EXPECT_FALSE(FileUtilities::IsFileExist("img.png", false));
+    EXPECT_EQ(starhop::picture_cache::CachePath("img.png"), "");
+    EXPECT_FALSE(starhop::picture_cache::IsCacheAddress("file:///img.png"));
+    engine::SetDataDirDisabled(false);
+    EXPECT_FALSE(engine::FileExists(std::filesystem::path("img.png")));
+    EXPECT_FALSE(engine::FileExists(std::filesystem::path("/img.png")));
 }
 
 TEST_F(FileUtilitiesTest, SaveLoadListAndDeleteRelativeAndAbsolute) {

@@ -6,6 +6,8 @@
 //   /stall-once/<name>   sends nothing for the first request of a name, a 4 x 4 PNG afterwards
 //   /chunked/<name>      a 16 x 16 PNG without an announced size, in 60 pieces 25 ms apart
 //   /text/<name>         200 with a body that is no picture
+//   /slow-start/<ms>/<n> an 8 x 8 PNG after ms milliseconds of silence
+//   /trickle/<name>      one byte every 0.3 s without an announced size, never ending
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -21,6 +23,7 @@
 #include "engine/frame_loop.h"
 #include "engine/texture2d.h"
 #include "engine/web_request.h"
+#include "resources/download_file_util.h"
 #include "resources/global_data.h"
 #include "resources/resource_loader_manager.h"
 #include "tests/resources/data_folder_fixture.h"
@@ -43,6 +46,7 @@ protected:
         DataFolderTest::SetUp();
         ResetLoader();
         GlobalData::kept.clear();
+        DownloadFileUtil::Instance().overallTimeout = 60.0F;
         server.Get(R"(/pic/(\d+)x(\d+)/.*)", [this](const httplib::Request& req, httplib::Response& res) {
             Count(req.path);
             res.set_content(PngOf(std::stoi(req.matches[1]), std::stoi(req.matches[2])), "image/png");
@@ -74,6 +78,24 @@ protected:
                 }
                 const std::size_t piece = png->size() / 60 + 1;
                 return sink.write(png->data() + offset, std::min(piece, png->size() - offset));
+            });
+        });
+        server.Get(R"(/slow-start/(\d+)/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+            Count(req.path);
+            std::unique_lock lock(mutex);
+            if (ended.wait_for(lock, std::chrono::milliseconds(std::stoi(req.matches[1])), [this] { return ending; })) {
+                return;
+            }
+            res.set_content(PngOf(8, 8), "image/png");
+        });
+        server.Get(R"(/trickle/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+            Count(req.path);
+            res.set_chunked_content_provider("image/png", [this](std::size_t, httplib::DataSink& sink) {
+                {
+                    std::unique_lock lock(mutex);
+                    if (ended.wait_for(lock, std::chrono::milliseconds(300), [this] { return ending; })) return false;
+                }
+                return sink.write("x", 1);
             });
         });
         server.Get(R"(/text/.*)", [this](const httplib::Request& req, httplib::Response& res) {
@@ -109,7 +131,7 @@ protected:
         auto& loader = ResourceLoaderManager::Instance();
         loader.FreeMemory();
         loader.dicWait.clear();
-        loader.secondTimeout = 20.0F;  // 200 frames: room for a loopback answer while frames run fast
+        loader.secondTimeout = 20.0F;  // seconds: room for a loopback answer however busy the machine
         loader.transferRetries = 3;
     }
 

@@ -15,6 +15,7 @@
 #include "engine/player_prefs.h"
 #include "engine/scene_manager.h"
 #include "level/sound_manager.h"
+#include "services/privacy_consent.h"
 #include "services/standin/engine_analytics.h"
 #include "tests/services/service_fixture.h"
 
@@ -25,6 +26,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         ASSERT_TRUE(engine::PlayerPrefs::Bind(folder_ / "prefs.db"));
+        PrivacyConsent::Record(true, true);  // a player who accepted; consent tests choose again
         standin::EngineAnalytics::Instance().Configure({});
     }
 

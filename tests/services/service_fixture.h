@@ -18,6 +18,7 @@
 #include "services/development.h"
 #include "services/do_on_main_thread.h"
 #include "services/firebase_manager.h"
+#include "services/privacy_consent.h"
 #include "services/standin/attribution_service.h"
 #include "services/standin/cloud_service.h"
 #include "services/standin/engine_analytics.h"
@@ -57,6 +58,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         engine::PlayerPrefs::Bind(folder_ / "settings.db");
+        PrivacyConsent::Record(true, true);  // a player who accepted; consent tests choose again
         Development::SetActiveLog(true);
         ConfigureStandins(standin::CloudServiceConfig{});
         DoOnMainThread::DiscardPending();

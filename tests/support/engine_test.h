@@ -25,6 +25,7 @@ protected:
         FrameLoop::Reset();
         PlayerPrefs::Reset();
         SetDataDirOverride({});
+        SetDataDirDisabled(false);
         SetLogToStderr(true);
     }
 

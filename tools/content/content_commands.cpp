@@ -16,6 +16,7 @@
 #include "content/content_note_generator.h"
 #include "content/crypto_helper.h"
 #include "content/midi_writer.h"
+#include "engine/log.h"
 #include "import/import_error.h"
 #include "import/user_library.h"
 
@@ -236,6 +237,24 @@ void BeatsCommand(const std::filesystem::path& file, Difficulty difficulty, std:
 }
 
 namespace {
+// What the library warned of while a command ran (a damaged catalogue rebuilt, leftovers
+// swept, a song left out), for the person at the shell: the tool's log is not shown otherwise.
+class LibraryWarnings {
+public:
+    ~LibraryWarnings() {
+        for (const engine::LogCapture::Line& line : capture_.Lines()) {
+            if (line.severity == engine::LogSeverity::Warning || line.severity == engine::LogSeverity::Error)
+                std::cerr << "starhop-content: warning: " << line.text << '\n';
+        }
+    }
+    LibraryWarnings() = default;
+    LibraryWarnings(const LibraryWarnings&) = delete;
+    LibraryWarnings& operator=(const LibraryWarnings&) = delete;
+
+private:
+    engine::LogCapture capture_;
+};
+
 std::string MinutesSeconds(float seconds) {
     const auto tenths = static_cast<long>(std::lround(seconds * 10.0F));
     char text[32];
@@ -261,6 +280,7 @@ nlohmann::json SongJson(const UserSong& song) {
 
 void ImportCommand(const std::filesystem::path& file, const std::string& name, Difficulty difficulty, bool json,
                    std::ostream& out) {
+    const LibraryWarnings warnings;
     UserLibrary library;
     ImportResult result;
     try {
@@ -292,6 +312,7 @@ void ImportCommand(const std::filesystem::path& file, const std::string& name, D
 }
 
 void ImportedCommand(bool json, std::ostream& out) {
+    const LibraryWarnings warnings;
     const UserLibrary library;
     (void)library.SweepLeftovers();
     if (json) {
@@ -307,6 +328,7 @@ void ImportedCommand(bool json, std::ostream& out) {
 }
 
 void RemoveImportedCommand(const std::string& id, std::ostream& out) {
+    const LibraryWarnings warnings;
     UserLibrary library;
     try {
         if (!library.Remove(id)) throw ToolError("no imported song has the id \"" + id + "\"");

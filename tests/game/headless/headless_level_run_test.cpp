@@ -103,6 +103,31 @@ TEST_F(HeadlessLevelRun, ALevelWhoseMusicIsMissingWaitsWithAMessage) {
     EXPECT_EQ(CanvasController::Instance().LevelErrorShown(), error);
 }
 
+TEST_F(HeadlessLevelRun, BeatsThatNeverEndOrOutlastTheMusicAreRefusedWithTheSongNamed) {
+    struct Case {
+        const char* beats;
+        const char* error;
+    };
+    for (const Case& c : {Case{"1#2#3#100000", "beat piece 4 (100000 s) is past 10800 s, longer than any song"},
+                          Case{"1e30", "beat piece 1 (1e+30 s) is past 10800 s"},
+                          Case{"1#2#3#2000", "beat piece 4 (2000 s) runs past the end of the audio"}}) {
+        GameContent content = *content_;
+        DataSong catalogue = *content.catalogue;
+        catalogue.songs[1].s_TimeBeat = c.beats;
+        content.catalogue = std::make_shared<const DataSong>(std::move(catalogue));
+        HeadlessRunOptions options;
+        options.song = 1;
+        options.maxFrames = 600;  // a level that cannot be built waits with its message
+        engine::FrameLoop::Reset();
+        const HeadlessRunResult result = RunHeadlessLevel(std::make_shared<const GameContent>(content), options);
+        EXPECT_EQ(result.outcome, "error") << c.beats;
+        EXPECT_NE(result.error.find("\"" + content.catalogue->songs[1].s_Name + "\""), std::string::npos)
+            << result.error;
+        EXPECT_NE(result.error.find(c.error), std::string::npos) << result.error;
+        EXPECT_LE(result.frames, 600);
+    }
+}
+
 TEST_F(HeadlessLevelRun, TheBotCompletesEverySong) {
     for (int song = 0; song < static_cast<int>(content_->catalogue->songs.size()); ++song) {
         HeadlessRunOptions options;
