@@ -66,6 +66,12 @@ bool IsRecord(const std::filesystem::path& file) {
     return name.ends_with(".jsonl");
 }
 
+// A downloaded picture's cache file ("cover.png", "art.png.jpg"), not one a write left unfinished.
+bool IsCachedPicture(const std::filesystem::path& file) {
+    const std::string name = file.filename().string();
+    return name.find(".png") != std::string::npos && name.find(".tmp-") == std::string::npos;
+}
+
 // Moves a group of files that belong together (a database and its journal) unless any of them
 // is at the destination already.
 void MoveGroup(const std::vector<std::filesystem::path>& files, const std::filesystem::path& to) {
@@ -105,39 +111,42 @@ void MoveOverOnce(XdgState& state) {
     const std::filesystem::path data = DataDir();
     const std::filesystem::path config = Resolve(state.config);
     const std::filesystem::path records = Resolve(state.state);
-    if (data.empty() || (data == config && data == records)) return;
+    const std::filesystem::path cache = Resolve(state.cache);
+    if (data.empty() || (data == config && data == records && data == cache)) return;
     if (!config.empty() && config != data) {
         MoveGroup({data / "settings.db", data / "settings.db-wal", data / "settings.db-shm"}, config);
     }
-    // The font atlas's baked cache can be made again: it belongs in the cache folder.
-    if (const std::filesystem::path cache = Resolve(state.cache); !cache.empty() && cache != data) {
-        MoveGroup({data / "font-cache"}, cache);
-    }
-    if (records.empty() || records == data) return;
     std::error_code ec;
     std::vector<std::filesystem::path> found;
     for (std::filesystem::directory_iterator it(data, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->is_regular_file(ec) && IsRecord(it->path())) found.push_back(it->path());
+        if (it->is_regular_file(ec)) found.push_back(it->path());
     }
-    for (const std::filesystem::path& file : found) MoveGroup({file}, records);
+    for (const std::filesystem::path& file : found) {
+        // The font atlas's baked cache and the downloaded pictures can be made again.
+        if (!cache.empty() && cache != data && (file.filename() == "font-cache" || IsCachedPicture(file))) {
+            MoveGroup({file}, cache);
+        } else if (!records.empty() && records != data && IsRecord(file)) {
+            MoveGroup({file}, records);
+        }
+    }
 }
 
-std::filesystem::path Get(Folder XdgState::*which, bool movesOver) {
+std::filesystem::path Get(Folder XdgState::*which) {
     // Named on the command line or in the environment: one folder for everything.
     const std::filesystem::path data = DataDir();
     if (data.empty()) return {};
     if (IsDataDirGiven()) return data;
     XdgState& state = State();
     std::lock_guard lock(state.mutex);
-    if (movesOver) MoveOverOnce(state);
+    MoveOverOnce(state);
     return Resolve(state.*which);
 }
 
 }  // namespace
 
-std::filesystem::path ConfigDir() { return Get(&XdgState::config, true); }
-std::filesystem::path StateDir() { return Get(&XdgState::state, true); }
-std::filesystem::path CacheDir() { return Get(&XdgState::cache, false); }
+std::filesystem::path ConfigDir() { return Get(&XdgState::config); }
+std::filesystem::path StateDir() { return Get(&XdgState::state); }
+std::filesystem::path CacheDir() { return Get(&XdgState::cache); }
 
 std::string KeepingProblem() {
     if (std::string problem = DataDirProblem(); !problem.empty()) return problem;

@@ -63,6 +63,35 @@ TEST_F(XdgFoldersTest, AGivenDataFolderHoldsEverything) {
     EXPECT_FALSE(std::filesystem::exists(root_ / "home/.config"));
 }
 
+TEST_F(XdgFoldersTest, AConfigFolderThatCannotBeUsedStopsTheGameLikeTheDataFolder) {
+    EXPECT_EQ(engine::KeepingProblem(), "");
+    const auto blocker = root_ / "blocker";
+    ASSERT_TRUE(engine::WriteFileAtomic(blocker, "a file where a folder should be"));
+    const std::string below = (blocker / "x").string();
+    engine::LogCapture capture;
+    {
+        // The state and cache folders lose only logs and what can be made again.
+        const ScopedEnv state("XDG_STATE_HOME", below.c_str());
+        const ScopedEnv cache("XDG_CACHE_HOME", below.c_str());
+        engine::ResetXdgFolders();
+        EXPECT_TRUE(engine::StateDir().empty());
+        EXPECT_TRUE(engine::CacheDir().empty());
+        EXPECT_EQ(engine::KeepingProblem(), "");
+        const auto texts = capture.Texts();
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
+            return text.starts_with("state folder " + below + "/starhop: cannot create: ");
+        })) << ::testing::PrintToString(texts);
+    }
+    const ScopedEnv config("XDG_CONFIG_HOME", below.c_str());
+    engine::ResetXdgFolders();
+    EXPECT_TRUE(engine::ConfigDir().empty());
+    EXPECT_EQ(engine::KeepingProblem().find("config folder " + below + "/starhop: cannot create: "), 0U)
+        << engine::KeepingProblem();
+    engine::SetDataDirDisabled(true);
+    EXPECT_EQ(engine::KeepingProblem(), "") << "a run that keeps nothing needs no folder";
+    engine::SetDataDirDisabled(false);
+}
+
 TEST_F(XdgFoldersTest, TodaysDataFolderIsMovedOverOnceLosingNothing) {
     const auto data = root_ / "home/.local/share/starhop";
     const std::vector<std::pair<std::string, std::string>> files = {
@@ -73,10 +102,14 @@ TEST_F(XdgFoldersTest, TodaysDataFolderIsMovedOverOnceLosingNothing) {
         {"analytics_waiting.jsonl", "{\"event\":\"song_start\"}\n"},
         {"device_key", "key"},
         {"imported/catalogue.json", "{\"songs\":[]}"},
+        {"font-cache", "atlas"},
+        {"cover_12.png", "picture"},
+        {"cover_13.png.tmp-999999-1", "a write that never finished"},
     };
     std::filesystem::create_directories(data / "imported");
     for (const auto& [name, text] : files) ASSERT_TRUE(engine::WriteFileAtomic(data / name, text));
 
+    const auto cache = engine::CacheDir();  // any folder asked for first moves everything
     const auto config = engine::ConfigDir();
     const auto state = engine::StateDir();
     std::string text;
@@ -87,7 +120,10 @@ TEST_F(XdgFoldersTest, TodaysDataFolderIsMovedOverOnceLosingNothing) {
                                                                     {"cloud_service_record.jsonl.1", state},
                                                                     {"analytics_waiting.jsonl", data},
                                                                     {"device_key", data},
-                                                                    {"imported/catalogue.json", data}}) {
+                                                                    {"imported/catalogue.json", data},
+                                                                    {"font-cache", cache},
+                                                                    {"cover_12.png", cache},
+                                                                    {"cover_13.png.tmp-999999-1", data}}) {
         ASSERT_TRUE(engine::ReadFile(where / name, text)) << name << " is not in " << where;
         const auto expected = std::find_if(files.begin(), files.end(), [&](const auto& f) { return f.first == name; });
         EXPECT_EQ(text, expected->second) << name;
