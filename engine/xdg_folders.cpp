@@ -66,12 +66,6 @@ bool IsRecord(const std::filesystem::path& file) {
     return name.ends_with(".jsonl");
 }
 
-// A downloaded picture's cache file ("cover.png", "art.png.jpg"), not one a write left unfinished.
-bool IsCachedPicture(const std::filesystem::path& file) {
-    const std::string name = file.filename().string();
-    return name.find(".png") != std::string::npos && name.find(".tmp-") == std::string::npos;
-}
-
 // Moves a group of files that belong together (a database and its journal) unless any of them
 // is at the destination already.
 void MoveGroup(const std::vector<std::filesystem::path>& files, const std::filesystem::path& to) {
@@ -122,8 +116,9 @@ void MoveOverOnce(XdgState& state) {
         if (it->is_regular_file(ec)) found.push_back(it->path());
     }
     for (const std::filesystem::path& file : found) {
-        // The font atlas's baked cache and the downloaded pictures can be made again.
-        if (!cache.empty() && cache != data && (file.filename() == "font-cache" || IsCachedPicture(file))) {
+        // The font atlas's baked cache can be made again. Downloaded pictures stay: the picture
+        // cache's addresses point into the data folder.
+        if (!cache.empty() && cache != data && file.filename() == "font-cache") {
             MoveGroup({file}, cache);
         } else if (!records.empty() && records != data && IsRecord(file)) {
             MoveGroup({file}, records);

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/xdg_folders.h"
+#include "resources/file_utilities.h"
 
 namespace starhop::picture_cache {
 namespace {
@@ -12,12 +12,6 @@ namespace {
 bool IsPlainByte(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
            c == '-' || c == '~';
-}
-
-// The cache folder with a final '/'; empty without one (no data folder: nothing is kept).
-std::string Folder() {
-    const std::filesystem::path folder = engine::CacheDir();
-    return folder.empty() ? std::string() : folder.string() + "/";
 }
 
 }  // namespace
@@ -32,8 +26,8 @@ bool IsCacheableName(std::string_view name) {
 }
 
 std::string CachePath(std::string_view name) {
-    const std::string folder = Folder();
-    if (folder.empty()) return folder;  // no cache folder, and no file elsewhere
+    const std::string folder = FileUtilities::GetWritablePath("");
+    if (folder.empty()) return folder;  // no data folder: no cache, and no file elsewhere
     std::string file(name);
     if (file.find(".png") == std::string::npos) file += ".png";
     return folder + file;
@@ -54,9 +48,9 @@ std::string LocalAddress(std::string_view path) {
 }
 
 bool IsCacheAddress(std::string_view url) {
-    const std::string cache = Folder();
-    if (cache.empty()) return false;
-    const std::string folder = LocalAddress(cache);
+    const std::string writable = FileUtilities::GetWritablePath("");
+    if (writable.empty()) return false;
+    const std::string folder = LocalAddress(writable);
     if (url.size() <= folder.size() || url.substr(0, folder.size()) != folder) return false;
     const std::string_view file = url.substr(folder.size());
     // A cache file's name is a cacheable name with ".png" in it (appended or its own).
@@ -65,7 +59,7 @@ bool IsCacheAddress(std::string_view url) {
 }
 
 std::size_t SweepInterruptedWrites() {
-    const std::filesystem::path folder = Folder();
+    const std::filesystem::path folder = FileUtilities::GetWritablePath("");
     if (folder.empty()) return 0;
     std::error_code ec;
     std::size_t removed = 0;

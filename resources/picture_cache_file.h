@@ -1,7 +1,6 @@
 #pragma once
-// Names of the local picture cache. A cached picture is the PNG file <cache folder>/<name>, with
+// Names of the local picture cache. A cached picture is the PNG file <data folder>/<name>, with
 // ".png" appended when the name does not contain it; it is read back through a file:// address.
-// The cache folder is the XDG one (engine/xdg_folders.h), the data folder when one is given.
 //
 // The name is the last part of a download address, so it comes from outside. Only names of
 // 1 to 200 letters, digits, '.', '_', '-' and '~' are cached: they cannot climb out of the
@@ -17,7 +16,7 @@ inline constexpr std::size_t kMaxNameLength = 200;
 // The last part of the address after turning '\' and '/' into separators ("" after a final '/').
 [[nodiscard]] std::string FileNameOf(std::string_view url);
 [[nodiscard]] bool IsCacheableName(std::string_view name);
-// <cache folder>/<name>[.png]; meaningful for cacheable names only; empty without a cache folder.
+// <data folder>/<name>[.png]; meaningful for cacheable names only; empty without a data folder.
 [[nodiscard]] std::string CachePath(std::string_view name);
 // "file://" + the path, with every byte outside letters, digits and "-._~/" percent-escaped.
 [[nodiscard]] std::string LocalAddress(std::string_view path);

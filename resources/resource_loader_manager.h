@@ -1,7 +1,7 @@
 #pragma once
 // Downloads pictures by address and keeps them in memory: finished requests, textures and
-// pictures, each table keyed by address. A picture can also be kept as a file in the cache
-// folder and read from there next time. Memory is released on request: single entries,
+// pictures, each table keyed by address. A picture can also be kept as a file in the writable
+// data folder and read from there next time. Memory is released on request: single entries,
 // audio and asset bundles, or everything.
 //
 // A whole picture stays in memory under the address it was asked by, also when it was read from
@@ -29,7 +29,7 @@ using ErrorCallback = std::function<void()>;
 
 class ResourceLoaderManager : public Singleton<ResourceLoaderManager> {
 public:
-    // Sweeps the temporary files that interrupted cache writes left in the cache folder.
+    // Sweeps the temporary files that interrupted cache writes left in the data folder.
     ResourceLoaderManager();
 
     // Finished, error-free requests (the download component fills it when asked to).

@@ -1,4 +1,4 @@
-// Any download address gives a cache file inside the cache folder or no cache file at all, and
+// Any download address gives a cache file inside the data folder or no cache file at all, and
 // only the cache's own local addresses are readable.
 #include <cstddef>
 #include <cstdint>
@@ -7,7 +7,7 @@
 
 #include "engine/application.h"
 #include "engine/log.h"
-#include "engine/xdg_folders.h"
+#include "resources/file_utilities.h"
 #include "resources/picture_cache_file.h"
 #include "tests/support/temp_folder.h"
 
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         engine::SetLogToStderr(false);
         static const engine::testing::TempFolder dataFolder;
         engine::Application::SetDataDirOverride(dataFolder.path());
-        return engine::CacheDir().string();
+        return starhop::FileUtilities::GetWritableFolder();
     }();
     namespace cache = starhop::picture_cache;
     const std::string url(reinterpret_cast<const char*>(data), size);

@@ -122,7 +122,7 @@ TEST_F(XdgFoldersTest, TodaysDataFolderIsMovedOverOnceLosingNothing) {
                                                                     {"device_key", data},
                                                                     {"imported/catalogue.json", data},
                                                                     {"font-cache", cache},
-                                                                    {"cover_12.png", cache},
+                                                                    {"cover_12.png", data},
                                                                     {"cover_13.png.tmp-999999-1", data}}) {
         ASSERT_TRUE(engine::ReadFile(where / name, text)) << name << " is not in " << where;
         const auto expected = std::find_if(files.begin(), files.end(), [&](const auto& f) { return f.first == name; });
