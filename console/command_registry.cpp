@@ -163,7 +163,10 @@ std::string CommandRegistry::Execute(std::string_view line) const {
 
 std::string CommandRegistry::Help() const {
     std::string text = "Available commands:";
-    for (const CommandOverload& command : commands_) text += "\n  " + Usage(command) + " - " + command.description;
+    for (const CommandOverload& command : commands_) {
+        text += "\n  " + Usage(command) + " - " + command.description;
+        if (!command.detail.empty()) text += "\n      " + command.detail;
+    }
     return text;
 }
 

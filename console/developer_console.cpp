@@ -73,6 +73,8 @@ int RunHeadlessConsoleSession(std::istream& in, std::ostream& out) {
 
 void RegisterConsoleStartupHooks() {
     StartupHooks::RegisterConsoleVisibility([](bool show) {
+        // The window's console opens only where development is enabled.
+        engine::ConsoleLine::SetEnabled(show);
         if (DeveloperConsole* live = DeveloperConsole::Live()) live->gameObject().SetActive(show);
     });
 }

@@ -24,10 +24,19 @@ void GMCommand::RegisterCommands(console::CommandRegistry& registry) {
         [](std::int32_t value) { return Quality(value); },
         "Params> 0: Fastest, 1: Fast, 2: Simple, 3: Good, 4: Beautiful, 5: Fantastic.");
     registry.Add("CheckQuality", "Get current quality settings.", [] { return CheckQuality(); });
-    registry.Add("InitAds", "AdsInitialized", [this] { return InitAds(); });
-    registry.Add("AdsFull", "AdsFull", [this] { return AdsFull(); });
-    registry.Add("AdsReward", "AdsReward", [this] { return AdsReward(); });
-    registry.Add("AdsBanner", "AdsBanner", [this] { return AdsBanner(); });
+    // The ad commands' descriptions are their names; the details say what they do.
+    registry.Add(
+        "InitAds", "AdsInitialized", [this] { return InitAds(); },
+        "Initialises the ad mediator again with the build settings' ad-network key.");
+    registry.Add(
+        "AdsFull", "AdsFull", [this] { return AdsFull(); },
+        "Asks the ad mediator for a full-screen ad now, without the pacing's timers.");
+    registry.Add(
+        "AdsReward", "AdsReward", [this] { return AdsReward(); },
+        "Asks the ad mediator for a rewarded video; the log says whether it was watched.");
+    registry.Add(
+        "AdsBanner", "AdsBanner", [this] { return AdsBanner(); },
+        "Asks the ad mediator for a banner at the bottom; the log says whether it showed.");
 }
 
 std::string GMCommand::Help(const console::CommandRegistry& registry) { return registry.Help(); }

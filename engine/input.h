@@ -25,6 +25,8 @@ enum class KeyCode : std::uint8_t {
     F1,
     A,
     D,
+    Tab,
+    Shift,  // either shift key
     Pause,  // the Pause key, a game controller's Start
     Count
 };

@@ -10,8 +10,10 @@ class Button final : public Component {
 public:
     UIEvent onClick;
     bool interactable = true;
-    // Enter and Space press the top-most default button on the screen (see EventSystem).
+    // Enter and Space press the top-most default button on the screen (see UiFocus).
     bool isDefault = false;
+    // Whether the keyboard focus stops here (see UiFocus).
+    bool focusable = true;
 
     // What a click does; the event system calls it. Returns whether the listeners were called.
     bool Click();

@@ -6,6 +6,7 @@
 #include "engine/frame_loop.h"
 #include "engine/game_object.h"
 #include "engine/ui_button.h"
+#include "engine/ui_focus.h"
 #include "engine/ui_graphic.h"
 #include "engine/ui_rect_transform.h"
 #include "engine/ui_scroll_rect.h"
@@ -45,16 +46,6 @@ GameObject* RaycastIn(GameObject& object, Vector2 point) {
     return nullptr;
 }
 
-Button* LastDefaultButton(GameObject& object, Button* found) {
-    if (!object.activeSelf() || object.IsPendingDestroy()) return found;
-    if (auto* button = object.GetComponent<Button>();
-        button != nullptr && button->isDefault && button->interactable && button->enabled()) {
-        found = button;
-    }
-    for (Transform* child : object.transform().Children()) found = LastDefaultButton(child->gameObject(), found);
-    return found;
-}
-
 ScrollRect* ScrollRectAbove(GameObject* hit) {
     for (Transform* up = hit != nullptr ? &hit->transform() : nullptr; up != nullptr; up = up->parent()) {
         if (auto* scroll = up->gameObject().GetComponent<ScrollRect>(); scroll != nullptr && scroll->enabled())
@@ -69,8 +60,12 @@ void EventSystem::EnsureInstalled() {
     if (FrameLoop::HasSystem(system_)) return;
     system_ = FrameLoop::AddSystem(FramePhase::Input, [] { Process(Input::CurrentFrame()); });
     pressed_.Reset();
+    pressedThisFrame_.Reset();
     dragTarget_.Reset();
     dragging_ = false;
+    keyPressUsed_ = false;
+    UiFocus::Clear();
+    UiFocus::spacePresses = true;
 }
 
 float EventSystem::DragThreshold() {
@@ -110,23 +105,18 @@ void EventSystem::Send(GameObject& receiver, bool down, const PointerEventData& 
     }
 }
 
-void EventSystem::ClickDefaultButton() {
-    Button* found = nullptr;
-    for (const auto& object : World::Objects()) {
-        if (object->transform().parent() == nullptr) found = LastDefaultButton(*object, found);
-    }
-    if (found != nullptr) found->Click();
-}
-
 void EventSystem::Process(const InputFrame& frame) {
     const PointerEventData event{frame.pointerPosition, 0};
+    pressedThisFrame_.Reset();
     if (frame.pointerDown) {
         GameObject* hit = RaycastTop(frame.pointerPosition);
         pressed_ = Receiver(hit);
+        pressedThisFrame_ = pressed_;
         dragTarget_ = ScrollRectAbove(hit);
         dragging_ = false;
         pressPosition_ = frame.pointerPosition;
         if (GameObject* receiver = pressed_.Get()) Send(*receiver, true, event);
+        UiFocus::OnPointerPress(pressed_.Get());
     }
     if (frame.pointerHeld || frame.pointerUp) {
         if (ScrollRect* scroll = dragTarget_.Get()) {
@@ -160,10 +150,7 @@ void EventSystem::Process(const InputFrame& frame) {
     if (frame.wheel != 0) {
         if (ScrollRect* scroll = ScrollRectAbove(RaycastTop(frame.pointerPosition))) scroll->OnWheel(frame.wheel);
     }
-    if (frame.keysDown[static_cast<std::size_t>(KeyCode::Return)] ||
-        frame.keysDown[static_cast<std::size_t>(KeyCode::Space)]) {
-        ClickDefaultButton();
-    }
+    keyPressUsed_ = UiFocus::Process(frame);
 }
 
 }  // namespace engine

@@ -15,7 +15,7 @@
 // released over the same receiver its Button clicks. A press inside a ScrollRect that moves
 // further than DragThreshold() becomes a drag of that scroll view: the pressed object gets its
 // OnPointerUp at once and never clicks. The wheel scrolls the scroll view under the pointer.
-// Enter and Space click the top-most active, interactable default button.
+// The keys move the keyboard focus and press what it is on, or the default button (UiFocus).
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/input.h"
@@ -34,8 +34,12 @@ public:
     [[nodiscard]] static GameObject* RaycastTop(Vector2 screenPosition);
     // The object that received the pointer press still held, or nullptr.
     [[nodiscard]] static GameObject* pressedObject() { return pressed_.Get(); }
+    // The object that received a pointer press made this frame (released or not), or nullptr.
+    [[nodiscard]] static GameObject* pressedThisFrame() { return pressedThisFrame_.Get(); }
     // Screen pixels a press may move before it turns into a drag.
     [[nodiscard]] static float DragThreshold();
+    // Enter or Space pressed a button this frame, so a screen's own use of those keys waits.
+    [[nodiscard]] static bool keyPressUsed() { return keyPressUsed_; }
 
     // The frame system's work for one frame's input.
     static void Process(const InputFrame& frame);
@@ -43,13 +47,14 @@ public:
 private:
     [[nodiscard]] static GameObject* Receiver(GameObject* hit);
     static void Send(GameObject& receiver, bool down, const PointerEventData& event);
-    static void ClickDefaultButton();
 
     static inline int system_ = 0;
     static inline Handle<GameObject> pressed_;
+    static inline Handle<GameObject> pressedThisFrame_;
     static inline Handle<ScrollRect> dragTarget_;
     static inline Vector2 pressPosition_;
     static inline bool dragging_ = false;
+    static inline bool keyPressUsed_ = false;
 };
 
 }  // namespace engine

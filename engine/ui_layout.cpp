@@ -51,10 +51,10 @@ constexpr std::array<std::pair<std::string_view, TextAnchor>, 9> kAlignments{{
     {"lowerRight", TextAnchor::LowerRight},
 }};
 
-constexpr std::array<std::string_view, 26> kNodeKeys{
+constexpr std::array<std::string_view, 27> kNodeKeys{
     "name",         "anchor",   "anchorMin", "anchorMax", "pivot",    "size",     "offset",      "scale", "active",
     "picture",      "color",    "fill",      "raycast",   "text",     "fontSize", "textColor",   "align", "outline",
-    "outlineColor", "ellipsis", "button",    "default",   "children", "comment",  "pictureNote", "behind"};
+    "outlineColor", "ellipsis", "button",    "default",   "children", "comment",  "pictureNote", "new",   "behind"};
 
 class NodeReader {
 public:
@@ -102,7 +102,9 @@ public:
         }
         reader_.Field("button", node.button);
         reader_.Field("default", node.isDefault);
+        reader_.Field("new", node.isNew);
         reader_.Field("behind", node.behind);
+        if (node.behind && !node.isNew) Child("behind").Fail("only a \"new\" widget is placed among its siblings");
         if (value.contains("children")) {
             const nlohmann::json& children = value["children"];
             if (!children.is_array())
@@ -224,6 +226,7 @@ Layout ReadLayout(std::string_view text, std::string_view source) {
         if (key != "canvas" && key != "root" && key != "comment") JsonReader(item, source, key).Fail("unknown key");
     }
     Layout layout;
+    layout.source = std::string(source);
     if (value.contains("canvas")) {
         const nlohmann::json& canvas = value["canvas"];
         const JsonReader reader(canvas, source, "canvas");
@@ -271,7 +274,48 @@ std::shared_ptr<const Layout> LoadLayout(const std::string& asset, std::string* 
 
 void ForgetLoadedLayouts() { LoadedLayouts().clear(); }
 
-void ApplyLayout(GameObject& object, const LayoutNode& node) {
+namespace {
+
+std::vector<std::string>* overrideNotes = nullptr;
+
+// Notes the keys of `node` that replace a value the code gave the widget (anything but the
+// component's default).
+void NoteOverrides(const GameObject& object, const LayoutNode& node, const std::string& path) {
+    std::vector<std::string_view> keys;
+    // A key counts when the code set a value of its own (not the default) that the layout changes.
+    const auto check = [&keys](std::string_view key, const auto& laid, const auto& current, const auto& fresh) {
+        if (laid && current != fresh && current != *laid) keys.push_back(key);
+    };
+    if (const auto* rect = object.GetComponent<RectTransform>()) {
+        const RectTransform fresh;
+        check("anchorMin", node.anchorMin, rect->anchorMin, fresh.anchorMin);
+        check("anchorMax", node.anchorMax, rect->anchorMax, fresh.anchorMax);
+        check("pivot", node.pivot, rect->pivot, fresh.pivot);
+        check("size", node.size, rect->sizeDelta, fresh.sizeDelta);
+        check("offset", node.offset, rect->anchoredPosition(), Vector2{});
+    }
+    const Vector3 scale = object.transform().localScale();
+    check("scale", node.scale, Vector2{scale.x, scale.y}, Vector2{1, 1});
+    if (const auto* image = object.GetComponent<Image>()) {
+        check("picture", node.picture, image->sprite, std::string());
+        check("color", node.color, image->color, Color::white());
+    }
+    if (const auto* text = object.GetComponent<Text>()) {
+        const Text fresh;
+        check("text", node.text, text->text, fresh.text);
+        check("fontSize", node.fontSize, text->fontSize, fresh.fontSize);
+        check("textColor", node.textColor, text->color, fresh.color);
+        check("align", node.align, text->alignment, fresh.alignment);
+    }
+    for (std::string_view key : keys) {
+        overrideNotes->push_back("key \"" + path + "." + std::string(key) + "\": the layout replaces " + object.name() +
+                                 "'s " + std::string(key) + " from the code");
+    }
+}
+
+void ApplyNode(GameObject& object, const LayoutNode& node, const std::string& path, const std::string& widget,
+               std::vector<std::string>& errors) {
+    if (overrideNotes != nullptr && !node.isNew) NoteOverrides(object, node, path);
     auto& rect = Ensure<RectTransform>(object);
     if (node.anchorMin) rect.anchorMin = *node.anchorMin;
     if (node.anchorMax) rect.anchorMax = *node.anchorMax;
@@ -306,36 +350,67 @@ void ApplyLayout(GameObject& object, const LayoutNode& node) {
         if (auto* text = object.GetComponent<Text>()) text->raycastTarget = *node.raycast;
     }
     if (node.button || node.isDefault) Ensure<Button>(object).isDefault = node.isDefault;
+    // What the code built; the layout's own new widgets are no widgets to style.
+    std::vector<GameObject*> built;
+    for (Transform* child : object.transform().Children()) {
+        if (!child->gameObject().IsPendingDestroy()) built.push_back(&child->gameObject());
+    }
     std::map<std::string_view, int> seen;
-    for (const LayoutNode& childNode : node.children) {
-        const int wanted = seen[childNode.name]++;
-        GameObject* match = nullptr;
-        int count = 0;
-        for (Transform* child : object.transform().Children()) {
-            if (child->gameObject().name() != childNode.name || child->gameObject().IsPendingDestroy()) continue;
-            if (count++ == wanted) {
-                match = &child->gameObject();
-                break;
-            }
+    for (std::size_t i = 0; i < node.children.size(); ++i) {
+        const LayoutNode& childNode = node.children[i];
+        const std::string childPath = path + ".children[" + std::to_string(i) + "]";
+        const std::string childWidget = widget + "/" + childNode.name;
+        const auto fail = [&](const std::string& what) {
+            errors.push_back("key \"" + childPath + "\": \"" + childNode.name + "\" " + what);
+        };
+        std::vector<GameObject*> named;
+        for (GameObject* child : built) {
+            if (child->name() == childNode.name) named.push_back(child);
         }
-        if (match == nullptr) {
+        GameObject* match = nullptr;
+        if (childNode.isNew) {
+            if (!named.empty()) {
+                fail("is marked new, but " + childWidget + " exists already");
+                continue;
+            }
             match = &GameObject::Create(childNode.name, &object.transform());
             if (childNode.behind) match->transform().SetAsFirstSibling();
+        } else {
+            const int wanted = seen[childNode.name]++;
+            if (wanted >= static_cast<int>(named.size())) {
+                fail(named.empty() ? "names no widget under " + widget + " (a widget the layout adds is marked \"new\")"
+                                   : "is node " + std::to_string(wanted + 1) + " of that name, but " + widget +
+                                         " has " + std::to_string(named.size()));
+                continue;
+            }
+            match = named[static_cast<std::size_t>(wanted)];
         }
-        ApplyLayout(*match, childNode);
+        ApplyNode(*match, childNode, childPath, childWidget, errors);
     }
     if (node.active) object.SetActive(*node.active);
 }
 
-void ApplyLayout(GameObject& root, const Layout& layout) {
+}  // namespace
+
+std::vector<std::string> ApplyLayout(GameObject& root, const Layout& layout) {
     if (layout.canvas) {
         auto& scaler = Ensure<CanvasScaler>(root);
         scaler.referenceResolution = layout.canvas->reference;
         scaler.screenMatchMode = layout.canvas->mode;
         scaler.matchWidthOrHeight = layout.canvas->match;
     }
-    ApplyLayout(root, layout.root);
+    std::vector<std::string> errors;
+    const std::size_t notesBefore = overrideNotes != nullptr ? overrideNotes->size() : 0;
+    ApplyNode(root, layout.root, "root", root.name(), errors);
+    for (std::string& error : errors) error = layout.source + ": " + error;
+    if (overrideNotes != nullptr) {
+        for (std::size_t i = notesBefore; i < overrideNotes->size(); ++i)
+            (*overrideNotes)[i] = layout.source + ": " + (*overrideNotes)[i];
+    }
+    return errors;
 }
+
+void AuditLayoutOverrides(std::vector<std::string>* notes) { overrideNotes = notes; }
 
 GameObject* FindWidget(GameObject& root, std::string_view path) {
     GameObject* at = &root;

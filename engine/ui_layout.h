@@ -8,15 +8,18 @@
 //
 // Node keys: name (required), anchor (a preset name or [minX, minY, maxX, maxY]), anchorMin,
 // anchorMax, pivot, size, offset, scale, active, picture, color, fill, raycast, text, fontSize,
-// textColor, align, outline, outlineColor, ellipsis, button, default, behind (a created node goes first
-// among its siblings, so it is drawn under them), children. Anchor presets:
+// textColor, align, outline, outlineColor, ellipsis, button, default, new (the layout adds this
+// widget: a picture or label of the look alone), behind (a new node goes first among its
+// siblings, so it is drawn under them), children. Anchor presets:
 // center, top, bottom, left, right, topLeft, topRight, bottomLeft, bottomRight, stretch,
 // stretchTop, stretchBottom, stretchMiddle, stretchLeft, stretchRight.
 //
 // ApplyLayout lays a node onto an object tree: a child node styles the child of the same name
-// (the n-th node of a name takes the n-th child of that name) or creates it. Keys a node leaves
-// out keep what the object has, so code that builds a screen's behaviour and a layout that gives
-// it its look meet by widget names.
+// (the n-th node of a name takes the n-th child of that name), and a node marked "new" creates
+// its widget. Keys a node leaves out keep what the object has, so code that builds a screen's
+// behaviour and a layout that gives it its look meet by widget names. A name that matches no
+// widget, or a new widget whose name the code already built, is an error naming the file and key
+// path: a misspelt name would otherwise draw a dead copy beside the real widget.
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +52,7 @@ struct LayoutNode {
     std::optional<bool> ellipsis;  // cut a too-long line with "…" instead of shrinking it
     bool button = false;
     bool isDefault = false;  // the button Enter and Space press
+    bool isNew = false;
     bool behind = false;
     std::vector<LayoutNode> children;
 };
@@ -60,6 +64,7 @@ struct CanvasLayout {
 };
 
 struct Layout {
+    std::string source;  // the file it was read from, for errors
     std::optional<CanvasLayout> canvas;
     LayoutNode root;
 };
@@ -74,10 +79,15 @@ void ForgetLoadedLayouts();
 // "#rgb", "#rrggbb" or "#rrggbbaa"; nullopt otherwise.
 [[nodiscard]] std::optional<Color> ParseColor(std::string_view text);
 
-// Lays `node` onto `object` and its children, creating missing children (see above).
-void ApplyLayout(GameObject& object, const LayoutNode& node);
-// Lays out a whole screen: the root node onto `root`, and the canvas scaler when given.
-void ApplyLayout(GameObject& root, const Layout& layout);
+// Lays out a whole screen: the root node onto `root` (see above), and the canvas scaler when
+// given. Returns one line per node that could not be laid ("screens/a.json: key
+// \"root.children[2]\": ..."); the rest of the screen is laid all the same.
+[[nodiscard]] std::vector<std::string> ApplyLayout(GameObject& root, const Layout& layout);
+
+// While `notes` is set, ApplyLayout also notes every value a layout lays over one the code had
+// already set on a widget it built ("screens/a.json: key \"root.children[1].size\": ..."): the
+// same number in two homes, of which the code's never shows. Null turns it off.
+void AuditLayoutOverrides(std::vector<std::string>* notes);
 
 // The descendant at a "/"-separated path of names below `root`, or nullptr.
 [[nodiscard]] GameObject* FindWidget(GameObject& root, std::string_view path);

@@ -22,7 +22,7 @@ struct PictureLayer {
     Vector2 scale{1, 1};   // fraction of the widget's rectangle the layer covers
     Vector2 offset{0, 0};  // of the layer's centre, in fractions of the rectangle
     float radius = 0;      // corner radius (Rect), as a fraction of the shorter half side
-    float thickness = 0;   // ring width (Ring, Disc groove), as a fraction of the radius
+    float thickness = 0;   // ring width (Ring, Disc groove; Rect: only a rim this wide), as a fraction of the radius
     float softness = 0;    // blur width as a fraction of the shorter half side: shadows, glows
     bool square = false;   // keep the shape square inside the rectangle (icons)
 };

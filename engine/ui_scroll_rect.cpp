@@ -44,6 +44,15 @@ void ScrollRect::SetOffset(float value) {
     if (RectTransform* rect = content.Get()) rect->SetAnchoredPosition({rect->anchoredPosition().x, value});
 }
 
+void ScrollRect::ScrollIntoView(const Rect& screenRect) {
+    const auto* viewport = GetComponent<RectTransform>();
+    if (viewport == nullptr || !content) return;
+    const float below = viewport->ScreenRect().center().y - screenRect.center().y;
+    velocity_ = 0;
+    SetOffset(std::clamp(offset() + below * UnitsPerPixel(), 0.0F, maxOffset()));
+    previousOffset_ = offset();
+}
+
 float ScrollRect::UnitsPerPixel() const {
     const auto* viewport = GetComponent<RectTransform>();
     const float scale = viewport != nullptr ? std::fabs(viewport->lossyScale().y) : 1;

@@ -23,6 +23,9 @@ public:
     [[nodiscard]] float offset() const;
     [[nodiscard]] float maxOffset() const;
     void SetOffset(float value);
+    // Scrolls so that `screenRect` (a widget of the content) sits in the middle of the viewport,
+    // as far as the ends allow; the keyboard focus uses it.
+    void ScrollIntoView(const Rect& screenRect);
     [[nodiscard]] float velocity() const { return velocity_; }
     [[nodiscard]] bool dragging() const { return dragging_; }
 

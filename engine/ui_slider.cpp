@@ -4,6 +4,7 @@
 
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/ui_focus.h"
 
 namespace engine {
 
@@ -26,8 +27,13 @@ float Slider::ValueAt(Vector2 screenPosition) const {
 
 void Slider::Focus() {
     if (Slider* previous = Focused(); previous != nullptr && previous != this) previous->ShowFocus(false);
-    focused_ = Handle<Slider>(this);
+    UiFocus::Focus(gameObject(), true);
     ShowFocus(true);
+}
+
+Slider* Slider::Focused() {
+    GameObject* widget = UiFocus::focused();
+    return widget != nullptr ? widget->GetComponent<Slider>() : nullptr;
 }
 
 void Slider::Start() {
@@ -36,6 +42,8 @@ void Slider::Start() {
 }
 
 void Slider::Update() {
+    // The focus moves by the keys too (UiFocus); the mark follows it.
+    ShowFocus(focused());
     if (!interactable) return;
     if (dragging_ && Input::GetMouseButton(0)) SetValue(ValueAt(Input::mousePosition()));
     if (!focused() || dragging_) return;
@@ -49,7 +57,7 @@ void Slider::Update() {
 void Slider::OnDisable() {
     dragging_ = false;
     ShowFocus(false);
-    if (focused()) focused_.Reset();
+    if (focused()) UiFocus::Clear();
 }
 
 void Slider::OnPointerDown(const PointerEventData& event) {

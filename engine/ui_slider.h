@@ -6,7 +6,8 @@
 //
 // `fill` (a child rectangle) spans from the left edge to the value and `knob` (a child
 // rectangle) sits at the value; both move by their anchors' x, so a layout styles the rest.
-// `focusMark` (any object, a ring round the knob say) shows only while the keys step this slider.
+// `focusMark` (any object, a ring round the knob say) shows while the slider has the keyboard
+// focus (see UiFocus), which the arrow keys step.
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/handle.h"
@@ -36,10 +37,11 @@ public:
     [[nodiscard]] float ValueAt(Vector2 screenPosition) const;
     [[nodiscard]] bool dragging() const { return dragging_; }
 
+    // Gives the slider the keyboard focus, shown.
     void Focus();
     [[nodiscard]] bool focused() const { return Focused() == this; }
     // The slider the keys step, or nullptr.
-    [[nodiscard]] static Slider* Focused() { return focused_.Get(); }
+    [[nodiscard]] static Slider* Focused();
 
     void Start() override;
     void Update() override;
@@ -53,7 +55,6 @@ private:
 
     float value_ = 0;
     bool dragging_ = false;
-    static inline Handle<Slider> focused_;
 };
 
 }  // namespace engine

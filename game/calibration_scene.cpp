@@ -16,24 +16,24 @@ namespace starhop {
 
 namespace {
 
-engine::Text& Label(const char* name, engine::GameObject& parent, engine::Vector2 at, const char* text, float size) {
-    auto& label = UiNode(name, parent, at, {1000, 200}).AddComponent<engine::Text>();
-    label.text = text;
-    label.fontSize = size;
+// A label; calibration.json places, styles and words it, or the controller writes to it.
+engine::Text& Label(const char* name, engine::GameObject& parent) {
+    auto& label = UiNode(name, parent).AddComponent<engine::Text>();
     label.raycastTarget = false;
     return label;
 }
 
-engine::Handle<engine::Button> Action(const char* name, const char* caption, engine::GameObject& parent,
-                                      engine::Vector2 at, const engine::Handle<CalibrationController>& screen,
+// A button with its caption on a child (the layout words it; the step button's the controller).
+engine::Handle<engine::Button> Action(const char* name, engine::GameObject& parent,
+                                      const engine::Handle<CalibrationController>& screen,
                                       void (CalibrationController::*press)()) {
-    engine::GameObject& object = UiNode(name, parent, at, {300, 130});
+    engine::GameObject& object = UiNode(name, parent);
     object.AddComponent<engine::Image>();
     auto& button = object.AddComponent<engine::Button>();
     button.onClick.AddListener([screen, press] {
         if (CalibrationController* controller = screen.Get()) (controller->*press)();
     });
-    Label("Caption", object, {0, 0}, caption, 48);
+    Label("Caption", object);
     return HandleOf(button);
 }
 
@@ -46,34 +46,30 @@ void BuildCalibrationScene() {
     auto& screen = canvas.AddComponent<CalibrationController>();
     const engine::Handle<CalibrationController> handle(&screen);
 
-    Label("Title", canvas, {0, 800}, "Audio timing", 72);
-    screen.txtStep = HandleOf(Label("TxtStep", canvas, {0, 700}, "", 40));
-    screen.txtResult = HandleOf(Label("TxtResult", canvas, {0, 560}, "", 48));
-    screen.txtTaps = HandleOf(Label("TxtTaps", canvas, {0, 330}, "", 44));
-    engine::GameObject& histogram = UiNode("Histogram", canvas, {0, 150}, {560, 200});
+    Label("Title", canvas);
+    screen.txtStep = HandleOf(Label("TxtStep", canvas));
+    screen.txtResult = HandleOf(Label("TxtResult", canvas));
+    screen.txtTaps = HandleOf(Label("TxtTaps", canvas));
+    engine::GameObject& histogram = UiNode("Histogram", canvas);
     for (std::size_t k = 0; k < screen.bars.size(); ++k) {
         const std::string name = "Bar" + std::to_string(k);
-        engine::GameObject& bar =
-            UiNode(name.c_str(), histogram, {-240.0F + 60.0F * static_cast<float>(k), 0}, {40, 6});
+        engine::GameObject& bar = UiNode(name.c_str(), histogram);
         bar.AddComponent<engine::Image>().raycastTarget = false;
         screen.bars[k] = engine::Handle<engine::RectTransform>(bar.GetComponent<engine::RectTransform>());
     }
-    engine::GameObject& marker = UiNode("BeatMarker", canvas, {0, -100}, {260, 260});
-    auto& markerImage = marker.AddComponent<engine::Image>();
-    markerImage.sprite = "star_lit.png";
-    markerImage.raycastTarget = false;
+    engine::GameObject& marker = UiNode("BeatMarker", canvas);
+    marker.AddComponent<engine::Image>().raycastTarget = false;
     marker.SetActive(false);
     screen.marker = engine::Handle<engine::GameObject>(&marker);
-    screen.txtOffset = HandleOf(Label("TxtOffset", canvas, {0, -330}, "", 48));
-    screen.btnMinus = Action("BtnMinus", "-1", canvas, {-340, -330}, handle, &CalibrationController::btnMinusClick);
-    screen.btnPlus = Action("BtnPlus", "+1", canvas, {340, -330}, handle, &CalibrationController::btnPlusClick);
-    Label("Hint", canvas, {0, -420}, "Tap with the clicks. The star flashes on the beat.", 36);
+    screen.txtOffset = HandleOf(Label("TxtOffset", canvas));
+    screen.btnMinus = Action("BtnMinus", canvas, handle, &CalibrationController::btnMinusClick);
+    screen.btnPlus = Action("BtnPlus", canvas, handle, &CalibrationController::btnPlusClick);
+    Label("Hint", canvas);
 
-    screen.btnStep = Action("BtnStep", "VISUAL >", canvas, {0, -620}, handle, &CalibrationController::btnStepClick);
-    screen.btnAccept =
-        Action("BtnAccept", "Accept", canvas, {-340, -780}, handle, &CalibrationController::btnAcceptClick);
-    screen.btnRetry = Action("BtnRetry", "Again", canvas, {0, -780}, handle, &CalibrationController::btnRetryClick);
-    screen.btnBack = Action("BtnCancel", "Back", canvas, {340, -780}, handle, &CalibrationController::btnCancelClick);
+    screen.btnStep = Action("BtnStep", canvas, handle, &CalibrationController::btnStepClick);
+    screen.btnAccept = Action("BtnAccept", canvas, handle, &CalibrationController::btnAcceptClick);
+    screen.btnRetry = Action("BtnRetry", canvas, handle, &CalibrationController::btnRetryClick);
+    screen.btnBack = Action("BtnCancel", canvas, handle, &CalibrationController::btnCancelClick);
 
     engine::GameObject& metronome = engine::GameObject::Create("Metronome");
     auto& source = metronome.AddComponent<engine::AudioSource>();

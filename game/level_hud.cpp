@@ -17,6 +17,7 @@
 #include "screens/load_persent.h"
 #include "screens/revive_countdown.h"
 #include "screens/screen_widgets.h"
+#include "screens/song_slots.h"
 #include "screens/star_fx_controller.h"
 
 namespace starhop {
@@ -57,6 +58,8 @@ void BuildResultPanel(CanvasController& canvas, engine::GameObject& endgame) {
     canvas.spBtnRewars = look.spBtnRewars;
     canvas.spCDOpen = look.spCDOpen;
     canvas.spCDLock = look.spCDLock;
+    canvas.spHeartLike = look.spHeartLike;
+    canvas.spHeartNolike = look.spHeartNolike;
     for (std::size_t k = 0; k < canvas.itemNewSong.size(); ++k) {
         ItemSong& item = ItemSong::Create("ItemNewSong" + std::to_string(k), &endgame.transform());
         ApplyScreenLayout(item.gameObject(), "screens/song_card.json");
@@ -83,6 +86,8 @@ void BuildResultPanel(CanvasController& canvas, engine::GameObject& endgame) {
     }
     display.starEff = engine::Handle<engine::GameObject>(&effect);
     display.checkPanelReplay = true;
+
+    canvas.noVideoResultNote = HandleOf(BuildTimedNote("NoVideoNote", endgame, kNoVideoText));
 
     AddPressFeedback(canvas.replayButton.Get());
     AddPressFeedback(canvas.homeButton.Get());

@@ -33,6 +33,7 @@
 #include "screens/canvas_controller.h"
 #include "screens/hide_while_shown.h"
 #include "screens/pause_controller.h"
+#include "screens/song_slots.h"
 
 namespace starhop {
 
@@ -71,41 +72,33 @@ T& Widget(const char* name, engine::GameObject& parent) {
     return UiNode(name, parent).AddComponent<T>();
 }
 
-// A widget placed at `at` (pixels from the centre of its parent) with a size.
-template <class T>
-T& PlacedWidget(const char* name, engine::GameObject& parent, engine::Vector2 at, engine::Vector2 size) {
-    T& widget = Widget<T>(name, parent);
-    PlaceRect(widget.gameObject(), at, size);
-    return widget;
-}
-
-engine::Text& Caption(const char* name, engine::GameObject& parent, const char* text, engine::Vector2 at) {
-    auto& label = PlacedWidget<engine::Text>(name, parent, at, {900, 120});
+// A label with its text; the layout places and styles it.
+engine::Text& Caption(const char* name, engine::GameObject& parent, const char* text) {
+    auto& label = Widget<engine::Text>(name, parent);
     label.text = text;
     return label;
 }
 
 // A button with its caption on a child.
-engine::Button& CaptionedButton(const char* name, engine::GameObject& parent, const char* caption, engine::Vector2 at) {
-    auto& button = PlacedWidget<engine::Button>(name, parent, at, {520, 140});
-    button.gameObject().AddComponent<engine::Image>().color = {0.2F, 0.45F, 0.85F, 1};
-    Caption("Caption", button.gameObject(), caption, {0, 0});
+engine::Button& CaptionedButton(const char* name, engine::GameObject& parent, const char* caption) {
+    auto& button = Widget<engine::Button>(name, parent);
+    button.gameObject().AddComponent<engine::Image>();
+    Caption("Caption", button.gameObject(), caption);
     return button;
 }
 
 // The pause panel over the whole screen and the count-in shown after Resume.
 void BuildPausePanel(engine::GameObject& canvasObject) {
     auto& pause = canvasObject.AddComponent<PauseController>();
-    engine::GameObject& panel = Child("PausePanel", canvasObject, false);
-    StretchOverParent(panel.AddComponent<engine::RectTransform>());
-    panel.AddComponent<engine::Image>().color = {0, 0, 0, 0.6F};
+    engine::GameObject& panel = UiNode("PausePanel", canvasObject);
+    panel.AddComponent<engine::Image>();
+    panel.SetActive(false);
     pause.pausePanel = engine::Handle<engine::GameObject>(&panel);
-    Caption("TxtPaused", panel, "Paused", {0, 300});
-    pause.volumes = HandleOf(BuildVolumeSliders(panel, 160));
-    pause.resumeButton = HandleOf(CaptionedButton("PauseResumeButton", panel, "Resume", {0, 50}));
-    pause.homeButton = HandleOf(CaptionedButton("PauseHomeButton", panel, "Home", {0, -150}));
-    auto& countIn = PlacedWidget<engine::Text>("TxtCountIn", canvasObject, {0, 200}, {300, 300});
-    countIn.fontSize = 160;
+    Caption("TxtPaused", panel, "Paused");
+    pause.volumes = HandleOf(BuildVolumeSliders(panel));
+    pause.resumeButton = HandleOf(CaptionedButton("PauseResumeButton", panel, "Resume"));
+    pause.homeButton = HandleOf(CaptionedButton("PauseHomeButton", panel, "Home"));
+    auto& countIn = Widget<engine::Text>("TxtCountIn", canvasObject);
     countIn.gameObject().SetActive(false);
     pause.txtCountIn = HandleOf(countIn);
 }
@@ -235,18 +228,18 @@ void BuildLevelScene(const GameContent& content) {
     canvas.player = HandleOf(runner);
     engine::GameObject& startPanel = Child("StartPanel", canvasObject);
     canvas.startPanel = engine::Handle<engine::GameObject>(&startPanel);
-    canvas.txtSongFacts = HandleOf(Caption("TxtSongFacts", startPanel, "", {0, 520}));
-    engine::GameObject& levelError = Child("LevelErrorPanel", startPanel, false);
-    levelError.AddComponent<engine::RectTransform>().sizeDelta = {1000, 700};
-    levelError.AddComponent<engine::Image>().color = {0.1F, 0.1F, 0.12F, 0.85F};
+    canvas.txtSongFacts = HandleOf(Caption("TxtSongFacts", startPanel, ""));
+    // The way back to the song list; Enter and Space start the run, so the keys skip it and use
+    // Escape instead (the hint says so).
+    canvas.startHomeButton = HandleOf(CaptionedButton("BtnStartHome", startPanel, "HOME"));
+    canvas.startHomeButton.Get()->focusable = false;
+    engine::GameObject& levelError = UiNode("LevelErrorPanel", startPanel);
+    levelError.AddComponent<engine::Image>();
+    levelError.SetActive(false);
     canvas.levelErrorPanel = engine::Handle<engine::GameObject>(&levelError);
-    Caption("TxtLevelErrorTitle", levelError, "This song cannot be played", {0, 220}).fontSize = 40;
-    for (std::size_t k = 0; k < canvas.txtLevelError.size(); ++k) {
-        auto& line = Caption("TxtLevelError", levelError, "", {0, 120 - 50 * static_cast<float>(k)});
-        line.fontSize = 28;
-        canvas.txtLevelError[k] = HandleOf(line);
-    }
-    canvas.levelErrorHomeButton = HandleOf(CaptionedButton("LevelErrorHomeButton", levelError, "Home", {0, -150}));
+    Caption("TxtLevelErrorTitle", levelError, "This song cannot be played");
+    for (auto& line : canvas.txtLevelError) line = HandleOf(Caption("TxtLevelError", levelError, ""));
+    canvas.levelErrorHomeButton = HandleOf(CaptionedButton("LevelErrorHomeButton", levelError, "Home"));
     engine::GameObject& gamePlay = Child("GamePlayPanel", canvasObject);
     canvas.gamePlayPanel = engine::Handle<engine::GameObject>(&gamePlay);
     canvas.scoreIcon = HandleOf(Widget<engine::Image>("ScoreIcon", gamePlay));
@@ -267,8 +260,7 @@ void BuildLevelScene(const GameContent& content) {
     canvas.btnNothank =
         engine::Handle<engine::GameObject>(&Widget<engine::Button>("BtnNothank", continuePanel).gameObject());
     canvas.continuesButton = HandleOf(Widget<engine::Button>("ContinuesButton", continuePanel));
-    auto& noVideo = Caption("NoVideoNote", continuePanel, "No video available right now", {0, -400});
-    noVideo.fontSize = 40;
+    auto& noVideo = Caption("NoVideoNote", continuePanel, kNoVideoText);
     noVideo.gameObject().SetActive(false);
     canvas.noVideoNote = engine::Handle<engine::GameObject>(&noVideo.gameObject());
     // The result card hides the running game's progress bar standing over its top edge.

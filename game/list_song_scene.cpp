@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ads/ad_requests.h"
+#include "ads/ads_setting_manager.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/ui_button.h"
@@ -16,13 +17,15 @@
 #include "game/settings_panel_scene.h"
 #include "game/song_import_controller.h"
 #include "game/startup_objects.h"
+#include "game/volume_sliders_scene.h"
 #include "screens/item_song.h"
 #include "screens/list_song_controller.h"
+#include "screens/song_slots.h"
+#include "screens/timed_note.h"
 
 namespace starhop {
 
 namespace {
-constexpr float kHeaderHeight = 450;
 
 // Labels and stars only show: a press on them belongs to the entry's background.
 void PassPresses(engine::GameObject& object) {
@@ -31,24 +34,14 @@ void PassPresses(engine::GameObject& object) {
     for (engine::Graphic* graphic : graphics) graphic->raycastTarget = false;
 }
 
-// One list entry: background, disc, play button, texts and stars, like button.
+// One list entry: background, disc, play button, texts and stars, like button; song_card.json
+// places them.
 ItemSong& BuildEntry(engine::Transform* parent, const engine::Handle<ListSongController>& list) {
     ItemSong& entry = ItemSong::Create("ItemSong", parent);
-    PlaceRect(entry.gameObject(), {0, 0}, {1000, ListSongController::kEntryHeight - ListSongController::kEntrySpacing});
-    engine::GameObject& background = entry.btnBgSong.Get()->gameObject();
-    StretchOverParent(*background.GetComponent<engine::RectTransform>());
-    background.AddComponent<engine::Image>();
-    PlaceRect(entry.btnPlayMusic.Get()->gameObject(), {-380, 0}, {200, 200});
-    PlaceRect(entry.btnPlayGame.Get()->gameObject(), {360, 0}, {220, 120});
-    engine::GameObject& info = entry.transform().GetChild(3)->gameObject();
-    PlaceRect(info, {-20, 0}, {460, 200});
-    PassPresses(info);
-    engine::GameObject& like = entry.btnLike.Get()->gameObject();
-    PlaceRect(like, {440, 80}, {80, 80});
-    like.AddComponent<engine::Image>();
-    engine::GameObject& video = *entry.txtViewVideo.Get();
-    PlaceRect(video, {360, -80}, {300, 60});
-    PassPresses(video);
+    entry.btnBgSong.Get()->gameObject().AddComponent<engine::Image>();
+    PassPresses(entry.transform().GetChild(3)->gameObject());
+    entry.btnLike.Get()->gameObject().AddComponent<engine::Image>();
+    PassPresses(*entry.txtViewVideo.Get());
     ApplyScreenLayout(entry.gameObject(), "screens/song_card.json");
     engine::Handle<ItemSong> item(&entry);
     entry.btnLike.Get()->onClick.AddListener([list, item] {
@@ -57,6 +50,16 @@ ItemSong& BuildEntry(engine::Transform* parent, const engine::Handle<ListSongCon
         if (controller != nullptr && pressed != nullptr) controller->btnLikeClick(*pressed);
     });
     return entry;
+}
+// "Quit the game?" over the whole list, with Quit and Stay; its look is the layout's.
+engine::GameObject& BuildQuitPanel(engine::GameObject& canvas, const engine::Handle<ListSongController>& list) {
+    engine::GameObject& panel = UiNode("PanelQuit", canvas);
+    panel.AddComponent<engine::Image>();
+    engine::GameObject& card = UiNode("Card", panel);
+    CallOn(UiNode("BtnQuit", card).AddComponent<engine::Button>().onClick, list, &ListSongController::btnQuitClick);
+    CallOn(UiNode("BtnStay", card).AddComponent<engine::Button>().onClick, list, &ListSongController::btnStayClick);
+    panel.SetActive(false);
+    return panel;
 }
 }  // namespace
 
@@ -71,55 +74,39 @@ void BuildListSongScene(const GameContent& content) {
     auto& list = canvas.AddComponent<ListSongController>();
     const engine::Handle<ListSongController> listHandle(&list);
 
-    engine::GameObject& scrollView = UiNode("ScrollView", canvas, {0, 0}, {0, 0});
-    StretchOverParent(*scrollView.GetComponent<engine::RectTransform>());
+    engine::GameObject& scrollView = UiNode("ScrollView", canvas);
     auto& scroll = scrollView.AddComponent<engine::ScrollRect>();
-    engine::GameObject& container = UiNode("Content", scrollView, {0, 0}, {ListSongController::kContentWidth, 0});
+    engine::GameObject& container = UiNode("Content", scrollView);
     scroll.content = engine::Handle<engine::RectTransform>(container.GetComponent<engine::RectTransform>());
-    auto& containerRect = *container.GetComponent<engine::RectTransform>();
-    containerRect.anchorMin = {0.5F, 1};
-    containerRect.anchorMax = {0.5F, 1};
-    containerRect.pivot = {0.5F, 1};
     list.scroll = engine::Handle<engine::ScrollRect>(&scroll);
-    UiNode("HeaderSpace", container, {0, 0}, {1000, kHeaderHeight});
+    UiNode("HeaderSpace", container);
     BuildEntry(&container.transform(), listHandle);  // the sample entry, replaced by the built list
-    engine::GameObject& policy = UiNode("PrivacyPolicyButton", container, {0, 0}, {600, 120});
+    engine::GameObject& policy = UiNode("PrivacyPolicyButton", container);
     policy.AddComponent<engine::Image>();
     list.privacyPolicyButton = engine::Handle<engine::Button>(&policy.AddComponent<engine::Button>());
-    UiNode("Caption", policy, {0, 0}, {600, 120}).AddComponent<engine::Text>().text = "Privacy Policy";
 
-    engine::GameObject& header = UiNode("Header", canvas, {0, 0}, {1080, kHeaderHeight});
-    auto& headerRect = *header.GetComponent<engine::RectTransform>();
-    headerRect.anchorMin = {0.5F, 1};
-    headerRect.anchorMax = {0.5F, 1};
-    headerRect.pivot = {0.5F, 1};
+    engine::GameObject& header = UiNode("Header", canvas);
     header.AddComponent<engine::Image>();
-    auto& name = UiNode("TxtShowNameSong", header, {0, -120}, {900, 100}).AddComponent<engine::Text>();
-    list.txtShowNameSong = engine::Handle<engine::Text>(&name);
+    list.txtShowNameSong = HandleOf(UiNode("TxtShowNameSong", header).AddComponent<engine::Text>());
     for (int k = 0; k < 3; ++k) {
-        engine::GameObject& star =
-            UiNode("StarHeader", header, {-120.0F + 120.0F * static_cast<float>(k), -230}, {100, 100});
+        engine::GameObject& star = UiNode("StarHeader", header);
         star.AddComponent<engine::Image>().sprite = "star_lit.png";
         star.SetActive(false);
         list.startHeader.emplace_back(&star);
     }
-    engine::GameObject& center = UiNode("BtnCenter", header, {0, -360}, {300, 110});
+    engine::GameObject& center = UiNode("BtnCenter", header);
     center.AddComponent<engine::Image>();
-    center.AddComponent<engine::Button>().onClick.AddListener([listHandle] {
-        if (ListSongController* controller = listHandle.Get()) controller->btnCenterClick();
-    });
+    CallOn(center.AddComponent<engine::Button>().onClick, listHandle, &ListSongController::btnCenterClick);
     // The volumes and the way to the audio-offset calibration.
-    engine::GameObject& settings = UiNode("BtnSettings", header, {420, -60}, {200, 90});
+    engine::GameObject& settings = UiNode("BtnSettings", header);
     settings.AddComponent<engine::Image>();
-    settings.AddComponent<engine::Button>().onClick.AddListener([listHandle] {
-        if (ListSongController* controller = listHandle.Get()) controller->btnSettingsClick();
-    });
-    UiNode("Caption", settings, {0, 0}, {200, 90}).AddComponent<engine::Text>().text = "Settings";
+    CallOn(settings.AddComponent<engine::Button>().onClick, listHandle, &ListSongController::btnSettingsClick);
+    list.noVideoNote = HandleOf(BuildTimedNote("NoVideoNote", canvas, kNoVideoText));
     list.settingsPanel = engine::Handle<SettingsPanel>(&BuildSettingsPanel(canvas));
+    list.panelQuit = engine::Handle<engine::GameObject>(&BuildQuitPanel(canvas, listHandle));
 
-    engine::GameObject& overlay = UiNode("PanelLoadding", canvas, {0, 0}, {0, 0});
-    StretchOverParent(*overlay.GetComponent<engine::RectTransform>());
-    overlay.AddComponent<engine::Image>().sprite = "loading.png";
+    engine::GameObject& overlay = UiNode("PanelLoadding", canvas);
+    overlay.AddComponent<engine::Image>();
     overlay.SetActive(false);
     list.panelLoadding = engine::Handle<engine::GameObject>(&overlay);
 
@@ -137,6 +124,8 @@ void BuildListSongScene(const GameContent& content) {
     list.spBgSongChose = look.spBgSongChose;
     list.spBgSongVideo = look.spBgSongVideo;
     list.requestRewardedVideo = RewardedVideoThroughPacing();
+    if (AdsSettingManager::Instance() != nullptr)
+        list.rewardedVideoAvailable = [] { return RewardedVideoCanBeShown(); };
     SongImportController::Build(canvas, list);
     ApplyScreenLayout(canvas, "screens/list_song_screen.json");
     // Last, so it lies over the settings panel it is opened from.

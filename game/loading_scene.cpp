@@ -28,7 +28,7 @@ void BuildLoadingScene(const GameContent& content) {
     engine::World::BuildScope scope;
     engine::GameObject& screen = engine::GameObject::Create("Loadding");
     StretchOverParent(screen.AddComponent<engine::RectTransform>());
-    screen.AddComponent<engine::Image>().sprite = "loading.png";
+    screen.AddComponent<engine::Image>();
     screen.AddComponent<Loadding>();
     ApplyScreenLayout(screen, "screens/loading.json");
     auto& progress = screen.AddComponent<LoadingProgress>();

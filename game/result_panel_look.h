@@ -1,5 +1,6 @@
 #pragma once
 // The result panel's pictures for the suggested songs' play buttons and discs, by lock state,
+// and their hearts, by like state,
 // read from assets/screens/result_panel.json. Keys missing from the file keep the defaults below.
 #include <string>
 #include <string_view>
@@ -13,8 +14,10 @@ struct ResultPanelLook {
     std::string spBtnRewars = "btn_rewards.png";
     std::string spCDOpen = "cd_open.png";
     std::string spCDLock = "cd_lock.png";
+    std::string spHeartLike = "heart_off.png";   // not liked
+    std::string spHeartNolike = "heart_on.png";  // liked
 };
-STARHOP_JSON_RECORD(ResultPanelLook, spBtnPlay, spBtnRewars, spCDOpen, spCDLock)
+STARHOP_JSON_RECORD(ResultPanelLook, spBtnPlay, spBtnRewars, spCDOpen, spCDLock, spHeartLike, spHeartNolike)
 
 inline constexpr const char* kResultPanelLookAsset = "screens/result_panel.json";
 

@@ -1,5 +1,8 @@
 #include "game/scene_nodes.h"
 
+#include "engine/ui_image.h"
+#include "engine/ui_text.h"
+
 namespace starhop {
 
 engine::RectTransform& PlaceRect(engine::GameObject& object, engine::Vector2 at, engine::Vector2 size) {
@@ -26,6 +29,17 @@ engine::GameObject& UiNode(const char* name, engine::GameObject& parent, engine:
     engine::GameObject& object = engine::GameObject::Create(name, &parent.transform());
     PlaceRect(object, at, size);
     return object;
+}
+
+TimedNote& BuildTimedNote(const char* name, engine::GameObject& parent, const char* text) {
+    engine::GameObject& note = UiNode(name, parent);
+    note.AddComponent<engine::Image>().raycastTarget = false;
+    auto& caption = UiNode("Caption", note).AddComponent<engine::Text>();
+    caption.text = text;
+    caption.raycastTarget = false;
+    auto& timed = note.AddComponent<TimedNote>();
+    note.SetActive(false);
+    return timed;
 }
 
 }  // namespace starhop

@@ -7,6 +7,7 @@
 #include "engine/handle.h"
 #include "engine/ui_layout.h"
 #include "engine/ui_rect_transform.h"
+#include "screens/timed_note.h"
 
 namespace starhop {
 
@@ -19,6 +20,9 @@ void StretchOverParent(engine::RectTransform& rect);
 engine::GameObject& UiNode(const char* name, engine::GameObject& parent);
 // A child object with a layout rectangle centred on `at` with `size`.
 engine::GameObject& UiNode(const char* name, engine::GameObject& parent, engine::Vector2 at, engine::Vector2 size);
+
+// A hidden note that shows for a few seconds: a pill with its `text` on a child "Caption".
+TimedNote& BuildTimedNote(const char* name, engine::GameObject& parent, const char* text);
 
 template <class T>
 [[nodiscard]] engine::Handle<T> HandleOf(T& component) {

@@ -33,8 +33,9 @@ bool ApplyScreenLayout(engine::GameObject& root, const char* asset) {
         engine::LogError("screens: " + error);
         return false;
     }
-    engine::ApplyLayout(root, *layout);
-    return true;
+    const std::vector<std::string> errors = engine::ApplyLayout(root, *layout);
+    for (const std::string& fault : errors) engine::LogError("screens: " + fault);
+    return errors.empty();
 }
 
 }  // namespace starhop

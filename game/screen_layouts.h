@@ -11,7 +11,8 @@ inline constexpr const char* kPicturesAsset = "screens/pictures.json";
 // (widgets then draw as plain rectangles).
 void EnsurePictureBook();
 // Lays the layout `asset` onto `root`; false (logged with the file and key) when the layout is
-// missing or malformed, leaving the tree as built.
+// missing or malformed, leaving the tree as built, or when some of its nodes name widgets the
+// tree lacks (each logged; the rest is laid).
 bool ApplyScreenLayout(engine::GameObject& root, const char* asset);
 
 }  // namespace starhop

@@ -10,11 +10,12 @@ namespace starhop {
 
 namespace {
 
-engine::Button& PanelButton(const char* name, const char* caption, engine::GameObject& card, engine::Vector2 at,
-                            engine::Text** label = nullptr) {
-    engine::GameObject& object = UiNode(name, card, at, {560, 120});
+// A button with its caption on a child; the layout places both, and words the caption unless
+// the code writes it (`label`).
+engine::Button& PanelButton(const char* name, engine::GameObject& card, engine::Text** label = nullptr) {
+    engine::GameObject& object = UiNode(name, card);
     object.AddComponent<engine::Image>();
-    engine::Text& text = PanelLabel("Caption", object, {0, 0}, caption);
+    engine::Text& text = PanelLabel("Caption", object);
     if (label != nullptr) *label = &text;
     return object.AddComponent<engine::Button>();
 }
@@ -23,36 +24,30 @@ engine::Button& PanelButton(const char* name, const char* caption, engine::GameO
 
 SettingsPanel& BuildSettingsPanel(engine::GameObject& canvas) {
     engine::GameObject& object = UiNode("PanelSettings", canvas);
-    StretchOverParent(*object.GetComponent<engine::RectTransform>());
     object.AddComponent<engine::Image>();
     auto& panel = object.AddComponent<SettingsPanel>();
     const engine::Handle<SettingsPanel> handle(&panel);
 
-    engine::GameObject& card = UiNode("Card", object, {0, 0}, {900, 1100});
+    engine::GameObject& card = UiNode("Card", object);
     card.AddComponent<engine::Image>();
-    PanelLabel("Title", card, {0, 440}, "SETTINGS");
-    panel.volumes = HandleOf(BuildVolumeSliders(card, 280));
+    panel.volumes = HandleOf(BuildVolumeSliders(card));
+    // The captions that tell a choice made are written by the code.
     engine::Text* qualityCaption = nullptr;
-    CallOn(PanelButton("BtnQuality", "QUALITY: AUTO", card, {0, -100}, &qualityCaption).onClick, handle,
-           &SettingsPanel::btnQualityClick);
+    CallOn(PanelButton("BtnQuality", card, &qualityCaption).onClick, handle, &SettingsPanel::btnQualityClick);
     panel.txtQuality = HandleOf(*qualityCaption);
-    PanelLabel("FrameRateLabel", card, {-200, -180}, "FRAME RATE");
     engine::Text* frameRateCaption = nullptr;
-    CallOn(PanelButton("BtnFrameRate", "OFF", card, {0, -180}, &frameRateCaption).onClick, handle,
-           &SettingsPanel::btnFrameRateClick);
+    CallOn(PanelButton("BtnFrameRate", card, &frameRateCaption).onClick, handle, &SettingsPanel::btnFrameRateClick);
     panel.txtFrameRate = HandleOf(*frameRateCaption);
-    panel.txtOffsets = HandleOf(PanelLabel("TxtOffsets", card, {0, -220}, ""));
-    CallOn(PanelButton("BtnTiming", "AUDIO TIMING", card, {0, -260}).onClick, handle, &SettingsPanel::btnTimingClick);
+    panel.txtOffsets = HandleOf(PanelLabel("TxtOffsets", card));
+    CallOn(PanelButton("BtnTiming", card).onClick, handle, &SettingsPanel::btnTimingClick);
     engine::Text* capCaption = nullptr;
     engine::Text* vsyncCaption = nullptr;
-    CallOn(PanelButton("BtnFrameCap", "CAP", card, {-150, -400}, &capCaption).onClick, handle,
-           &SettingsPanel::btnFrameCapClick);
-    CallOn(PanelButton("BtnVSync", "VSYNC", card, {150, -400}, &vsyncCaption).onClick, handle,
-           &SettingsPanel::btnVSyncClick);
+    CallOn(PanelButton("BtnFrameCap", card, &capCaption).onClick, handle, &SettingsPanel::btnFrameCapClick);
+    CallOn(PanelButton("BtnVSync", card, &vsyncCaption).onClick, handle, &SettingsPanel::btnVSyncClick);
     panel.txtFrameCap = HandleOf(*capCaption);
     panel.txtVSync = HandleOf(*vsyncCaption);
-    CallOn(PanelButton("BtnPrivacy", "PRIVACY", card, {0, -470}).onClick, handle, &SettingsPanel::btnPrivacyClick);
-    CallOn(PanelButton("BtnClose", "CLOSE", card, {0, -540}).onClick, handle, &SettingsPanel::Close);
+    CallOn(PanelButton("BtnPrivacy", card).onClick, handle, &SettingsPanel::btnPrivacyClick);
+    CallOn(PanelButton("BtnClose", card).onClick, handle, &SettingsPanel::Close);
     object.SetActive(false);
     return panel;
 }

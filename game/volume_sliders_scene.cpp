@@ -10,17 +10,16 @@ namespace {
 
 // A volume slider with its track, fill and knob, and the ring the knob wears while the arrow keys
 // move it.
-engine::Slider& VolumeSlider(const char* name, engine::GameObject& panel, float y) {
-    engine::GameObject& object = UiNode(name, panel, {0, y}, {720, 100});
+engine::Slider& VolumeSlider(const char* name, engine::GameObject& panel) {
+    engine::GameObject& object = UiNode(name, panel);
     auto& slider = object.AddComponent<engine::Slider>();
-    StretchOverParent(*UiNode("Track", object).GetComponent<engine::RectTransform>());
-    engine::GameObject& fill = UiNode("Fill", object, {0, 0}, {0, 24});
-    fill.AddComponent<engine::Image>().raycastTarget = false;
+    UiNode("Track", object);
+    UiNode("Fill", object).AddComponent<engine::Image>().raycastTarget = false;
     slider.fill = FindWidgetComponent<engine::RectTransform>(object, "Fill");
-    engine::GameObject& knob = UiNode("Knob", object, {0, 0}, {72, 72});
+    engine::GameObject& knob = UiNode("Knob", object);
     knob.AddComponent<engine::Image>();
     slider.knob = FindWidgetComponent<engine::RectTransform>(object, "Knob");
-    engine::GameObject& ring = UiNode("FocusRing", knob, {0, 0}, {100, 100});
+    engine::GameObject& ring = UiNode("FocusRing", knob);
     ring.AddComponent<engine::Image>().raycastTarget = false;
     ring.SetActive(false);
     slider.focusMark = engine::Handle<engine::GameObject>(&ring);
@@ -29,22 +28,19 @@ engine::Slider& VolumeSlider(const char* name, engine::GameObject& panel, float 
 
 }  // namespace
 
-engine::Text& PanelLabel(const char* name, engine::GameObject& parent, engine::Vector2 at, const char* text) {
-    auto& label = UiNode(name, parent, at, {360, 80}).AddComponent<engine::Text>();
-    label.text = text;
+engine::Text& PanelLabel(const char* name, engine::GameObject& parent) {
+    auto& label = UiNode(name, parent).AddComponent<engine::Text>();
     label.raycastTarget = false;
     return label;
 }
 
-VolumeSliders& BuildVolumeSliders(engine::GameObject& panel, float top) {
+VolumeSliders& BuildVolumeSliders(engine::GameObject& panel) {
     auto& volumes = panel.AddComponent<VolumeSliders>();
     const engine::Handle<VolumeSliders> handle(&volumes);
-    PanelLabel("MusicLabel", panel, {-180, top}, "MUSIC");
-    volumes.txtMusicValue = HandleOf(PanelLabel("TxtMusicValue", panel, {180, top}, ""));
-    engine::Slider& music = VolumeSlider("SliderMusic", panel, top - 100);
-    PanelLabel("EffectsLabel", panel, {-180, top - 240}, "EFFECTS");
-    volumes.txtEffectsValue = HandleOf(PanelLabel("TxtEffectsValue", panel, {180, top - 240}, ""));
-    engine::Slider& effects = VolumeSlider("SliderEffects", panel, top - 340);
+    volumes.txtMusicValue = HandleOf(PanelLabel("TxtMusicValue", panel));
+    engine::Slider& music = VolumeSlider("SliderMusic", panel);
+    volumes.txtEffectsValue = HandleOf(PanelLabel("TxtEffectsValue", panel));
+    engine::Slider& effects = VolumeSlider("SliderEffects", panel);
     volumes.musicSlider = HandleOf(music);
     volumes.effectsSlider = HandleOf(effects);
     CallOn(music.onValueChanged, handle, &VolumeSliders::OnMusicChanged);

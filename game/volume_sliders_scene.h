@@ -1,7 +1,7 @@
 #pragma once
-// The volume rows' widget tree (see screens/volume_sliders.h) on a panel: MusicLabel,
-// TxtMusicValue, SliderMusic, EffectsLabel, TxtEffectsValue, SliderEffects, each slider with
-// Track, Fill and Knob > FocusRing. Placed from `top` down; a layout gives the look.
+// The volume rows' widget tree (see screens/volume_sliders.h) on a panel: TxtMusicValue,
+// SliderMusic, TxtEffectsValue, SliderEffects, each slider with Track, Fill and Knob > FocusRing.
+// The panel's layout places them and adds the rows' captions.
 #include "engine/game_object.h"
 #include "engine/ui_event.h"
 #include "engine/ui_text.h"
@@ -9,10 +9,10 @@
 
 namespace starhop {
 
-VolumeSliders& BuildVolumeSliders(engine::GameObject& panel, float top);
+VolumeSliders& BuildVolumeSliders(engine::GameObject& panel);
 
-// A label on a panel that lets presses through.
-engine::Text& PanelLabel(const char* name, engine::GameObject& parent, engine::Vector2 at, const char* text);
+// A label on a panel that lets presses through; the layout places and styles it.
+engine::Text& PanelLabel(const char* name, engine::GameObject& parent);
 
 // `event` calls `action` on the component while it lives.
 template <class T, class Action>

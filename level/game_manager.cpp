@@ -7,6 +7,8 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/time.h"
+#include "engine/ui_button.h"
+#include "engine/ui_event_system.h"
 #include "level/map_controller.h"
 #include "level/music_manager.h"
 #include "level/player_controller.h"
@@ -67,8 +69,19 @@ void GameManager::Start() {
     }
 }
 
+bool GameManager::StartPressed() {
+    // A press on one of the start panel's buttons (its Home) is that button's, not a start.
+    if (engine::Input::GetMouseButtonDown(0)) {
+        const engine::GameObject* pressed = engine::EventSystem::pressedThisFrame();
+        return pressed == nullptr || pressed->GetComponent<engine::Button>() == nullptr;
+    }
+    const bool key =
+        engine::Input::GetKeyDown(engine::KeyCode::Return) || engine::Input::GetKeyDown(engine::KeyCode::Space);
+    return key && !engine::EventSystem::keyPressUsed();
+}
+
 void GameManager::Update() {
-    if (isStartGame || !engine::Input::GetMouseButtonDown(0)) return;
+    if (isStartGame || !StartPressed()) return;
     CanvasController& canvas = CanvasController::Instance();
     engine::GameObject* startPanel = canvas.startPanel.Get();
     if (startPanel == nullptr || !startPanel->activeInHierarchy()) return;

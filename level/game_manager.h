@@ -51,6 +51,10 @@ public:
     void NoteDeath() const;
     // The selected song as the analytics see it (from the persistent catalogue when present).
     [[nodiscard]] const Song& SongForAnalytics() const;
+
+private:
+    // This frame's start of the run: a tap (not on a button), Enter or Space.
+    [[nodiscard]] static bool StartPressed();
 };
 
 }  // namespace starhop

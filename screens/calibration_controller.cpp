@@ -10,6 +10,8 @@
 #include "engine/music_clock.h"
 #include "engine/scene_manager.h"
 #include "engine/ui_event_system.h"
+#include "engine/ui_focus.h"
+#include "engine/ui_image.h"
 #include "screens/scene_flow.h"
 #include "screens/timing_settings.h"
 
@@ -19,7 +21,6 @@ namespace {
 constexpr int kClipRate = 44100;
 constexpr double kPi = 3.14159265358979323846;
 constexpr engine::Color kDimmed{1, 1, 1, 0.35F};
-constexpr engine::Color kFocusTint{1, 0.85F, 0.3F, 1};
 
 std::string Signed(double ms) {
     std::array<char, 16> text{};
@@ -74,6 +75,7 @@ void CalibrationController::Start() {
 
 void CalibrationController::OnDestroy() {
     if (engine::AudioSource* source = metronome.Get()) engine::MusicClock::Unfollow(*source);
+    engine::UiFocus::spacePresses = true;
 }
 
 void CalibrationController::Update() {
@@ -104,10 +106,11 @@ void CalibrationController::TakeTaps() {
     if (!stamped && engine::Input::GetMouseButtonDown(0) && pointer.y >= tapAreaFrom && !OnButton(pointer)) {
         Tap(engine::MusicClock::SongTime());
     }
-    // Space always taps; Enter taps while no button has the focus (it presses the focused one).
+    // Space always taps; Enter taps unless it pressed the focused button.
     for (const engine::KeyEvent& key : engine::Input::KeyEvents()) {
         if (!key.down) continue;
-        if (key.key == engine::KeyCode::Space || (key.key == engine::KeyCode::Return && focus_ < 0)) {
+        if (key.key == engine::KeyCode::Space ||
+            (key.key == engine::KeyCode::Return && !engine::EventSystem::keyPressUsed())) {
             Tap(engine::MusicClock::SongTimeAt(key.secondsBeforeFrame));
         }
     }
@@ -116,6 +119,9 @@ void CalibrationController::TakeTaps() {
 void CalibrationController::TakeKeys() {
     using engine::Input;
     using engine::KeyCode;
+    // The buttons take the focus keys like every screen's (UiFocus); Space is the taps' in the
+    // audio step.
+    engine::UiFocus::spacePresses = step_ == Step::Visual;
     if (Input::GetKeyDown(KeyCode::Escape)) {
         btnCancelClick();
         return;
@@ -124,44 +130,14 @@ void CalibrationController::TakeKeys() {
         if (Input::GetKeyDown(KeyCode::LeftArrow)) btnMinusClick();
         if (Input::GetKeyDown(KeyCode::RightArrow)) btnPlusClick();
     }
-    const std::vector<engine::Button*> buttons = Focusable();
-    if (buttons.empty()) return;
-    const int count = static_cast<int>(buttons.size());
-    const bool down = Input::GetKeyDown(KeyCode::DownArrow);
-    const bool up = Input::GetKeyDown(KeyCode::UpArrow);
-    if (down || up) {
-        focus_ = focus_ < 0 ? (down ? 0 : count - 1) : (focus_ + (down ? 1 : count - 1)) % count;
-        ShowFocus();
-    }
-    const bool press =
-        Input::GetKeyDown(KeyCode::Return) || (step_ == Step::Visual && Input::GetKeyDown(KeyCode::Space));
-    if (press && focus_ >= 0 && focus_ < count) buttons[static_cast<std::size_t>(focus_)]->Click();
 }
 
-std::vector<engine::Button*> CalibrationController::Focusable() const {
-    std::vector<engine::Button*> buttons;
-    for (const auto* handle : {&btnAccept, &btnRetry, &btnMinus, &btnPlus, &btnStep, &btnBack}) {
-        engine::Button* b = handle->Get();
-        if (b != nullptr && b->gameObject().activeInHierarchy() && b->interactable) buttons.push_back(b);
-    }
-    return buttons;
-}
-
-const engine::Button* CalibrationController::Focused() const {
-    const std::vector<engine::Button*> buttons = Focusable();
-    return focus_ >= 0 && focus_ < static_cast<int>(buttons.size()) ? buttons[static_cast<std::size_t>(focus_)]
-                                                                    : nullptr;
-}
-
-void CalibrationController::ShowFocus() {
-    const engine::Button* focused = Focused();
+void CalibrationController::ShowUsable() {
     for (const auto* handle : {&btnAccept, &btnRetry, &btnMinus, &btnPlus, &btnStep, &btnBack}) {
         engine::Button* b = handle->Get();
         if (b == nullptr) continue;
-        const float scale = b == focused ? 1.08F : 1.0F;
-        b->transform().SetLocalScale({scale, scale, 1});
         if (auto* image = b->gameObject().GetComponent<engine::Image>()) {
-            image->color = b == focused ? kFocusTint : (b->interactable ? engine::Color::white() : kDimmed);
+            image->color = b->interactable ? engine::Color::white() : kDimmed;
         }
         // A button that cannot be pressed yet looks it: its caption fades with its picture.
         if (auto* caption = b->gameObject().GetComponentInChildren<engine::Text>()) {
@@ -229,7 +205,7 @@ void CalibrationController::ShowResult() {
             caption->text = audio ? "VISUAL >" : "< AUDIO";
         }
     }
-    ShowFocus();
+    ShowUsable();
 }
 
 void CalibrationController::btnAcceptClick() {
@@ -250,7 +226,6 @@ void CalibrationController::btnRetryClick() {
 
 void CalibrationController::btnStepClick() {
     step_ = step_ == Step::Audio ? Step::Visual : Step::Audio;
-    focus_ = -1;
     ShowResult();
 }
 

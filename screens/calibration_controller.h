@@ -72,20 +72,17 @@ public:
     [[nodiscard]] Step step() const { return step_; }
     [[nodiscard]] const OffsetCalibration& Session() const { return session_; }
     [[nodiscard]] CalibrationResult Result() const;
-    // The button the keys have put the focus on, if any.
-    [[nodiscard]] const engine::Button* Focused() const;
 
 private:
     void ShowResult();
     void TakeTaps();
     void TakeKeys();
-    [[nodiscard]] std::vector<engine::Button*> Focusable() const;
-    void ShowFocus();
+    // A button that cannot be pressed yet looks it.
+    void ShowUsable();
 
     OffsetCalibration session_{kFirstClick, kPeriod};
     std::string line_;
     Step step_ = Step::Audio;
-    int focus_ = -1;  // into Focusable(); -1: none
 };
 
 }  // namespace starhop

@@ -1,11 +1,13 @@
 #include "screens/canvas_controller.h"
 
 #include "engine/camera.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/scene_manager.h"
 #include "level/game_manager.h"
 #include "level/player_controller.h"
 #include "level/sound_manager.h"
+#include "screens/pause_controller.h"
 #include "screens/player_progress_controller.h"
 #include "screens/scene_flow.h"
 #include "screens/song_slots.h"
@@ -41,12 +43,30 @@ void CanvasController::Start() {
     }
     if (engine::Button* b = continuesButton.Get()) b->onClick.AddListener([this] { btnContinueClick(); });
     if (engine::Button* b = levelErrorHomeButton.Get()) b->onClick.AddListener([this] { btnHomeClick(); });
+    if (engine::Button* b = startHomeButton.Get()) b->onClick.AddListener([this] { btnHomeClick(); });
     loadSongReward();
     if (engine::Text* t = txtNameSong.Get()) t->text = SelectedSongName();
     if (engine::Text* t = txtSongFacts.Get()) {
         const Song& song = GameManager::Instance().SongForAnalytics();
         const std::string facts = SongFactsText(song);
         t->text = facts.empty() ? song.s_Name : song.s_Name + " \u00b7 " + facts;
+    }
+}
+
+void CanvasController::Update() {
+    if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
+    // While paused the back key is the pause panel's.
+    if (const auto* pause = GetComponent<PauseController>(); pause != nullptr && pause->IsPaused()) return;
+    const auto shown = [](const engine::Handle<engine::GameObject>& panel) {
+        const engine::GameObject* o = panel.Get();
+        return o != nullptr && o->activeInHierarchy();
+    };
+    if (shown(endgamePanel)) {
+        btnHomeClick();
+    } else if (shown(panelContinue)) {
+        if (shown(btnNothank)) btnNothankClick();
+    } else if (shown(startPanel) && !GameManager::Instance().isStartGame) {
+        btnHomeClick();
     }
 }
 
@@ -108,6 +128,10 @@ void CanvasController::ShowNoVideo() {
     SetActive(btnNothank, true);
 }
 
+void CanvasController::ShowNoVideoForSuggestion() {
+    if (TimedNote* note = noVideoResultNote.Get()) note->Show();
+}
+
 void CanvasController::RequestVideo() {
     if (requestRewardedVideoForContinue) {
         const engine::Handle<CanvasController> self(this);
@@ -135,6 +159,14 @@ void CanvasController::OnCompleteVideoAds() {
     if (viewVideoUnlockSong) {
         viewVideoUnlockSong = false;
         PlayerProgressController::setTypeMusic(idSongNew, TypeSong::Default);
+        // The slot the video was asked for now shows the song unlocked, and previews it.
+        for (const auto& handle : itemNewSong) {
+            ItemSong* slot = handle.Get();
+            if (slot == nullptr || slot->idsong != idSongNew) continue;
+            LoadSong(*slot);
+            itemSong = engine::Handle<ItemSong>(slot);
+            PreviewSlot(*slot, itemNewSong[slot->index == 0 ? 1 : 0].Get());
+        }
         return;
     }
     if (viewVideoContineu) {
@@ -147,6 +179,7 @@ void CanvasController::OnCompleteVideoAds() {
 
 void CanvasController::onCompleteFailed() {
     engine::LogInfo("onCompleteFailed");
+    if (viewVideoUnlockSong) ShowNoVideoForSuggestion();
     viewVideoUnlockSong = false;
     viewVideoContineu = false;
     // The countdown was stopped by Continue; without the No-thanks button the offer would be a
@@ -276,13 +309,22 @@ void CanvasController::btnPlayNewSongClick() {
     engine::LogInfo("btnPlayNewSongClick =>" + std::string(TypeSongName(kind)));
     ButtonEvent("btnPlayMusicClick_idsong_" + std::to_string(idSongNew));
     if (kind != TypeSong::Default) {
-        viewVideoUnlockSong = true;
-        RequestVideo();
-        PlayerProgressController::setTypeMusic(idSongNew, TypeSong::Default);
+        // Unlocked once the video is watched, not before (see OnCompleteVideoAds).
+        RequestUnlock();
         return;
     }
     PlayerProgressController::SetMusicPlay(idSongNew);
     engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().buildIndex);
+}
+
+void CanvasController::RequestUnlock() {
+    if (rewardedVideoAvailable && !rewardedVideoAvailable()) {
+        engine::LogInfo("no rewarded video can be shown");
+        ShowNoVideoForSuggestion();
+        return;
+    }
+    viewVideoUnlockSong = true;
+    RequestVideo();
 }
 
 void CanvasController::btnViewNewSongClick() {
@@ -318,6 +360,9 @@ void CanvasController::LoadSong(ItemSong& slot) {
     BindSlotButton(slot.btnPlayMusic, onSlot(&CanvasController::btnPlayMusicClick));
     BindSlotButton(slot.btnBgSong, onSlot(&CanvasController::btnPlayClick));
     BindSlotButton(slot.btnPlayGame, onSlot(&CanvasController::btnPlayClick));
+    // The heart likes the song: it is a button of its own, so a press on it launches nothing.
+    BindSlotButton(slot.btnLike, onSlot(&CanvasController::btnLikeClick));
+    ShowLike(slot, {spHeartLike, spHeartNolike});
 }
 
 void CanvasController::btnPlayClick(engine::GameObject& slotObject) {
@@ -330,13 +375,14 @@ void CanvasController::btnPlayClick(engine::GameObject& slotObject) {
         StopMenuMusic();
     } else {
         idSongNew = slot->idsong;
-        PlayerProgressController::setTypeMusic(slot->idsong, TypeSong::Default);
-        LoadSong(*slot);
-        btnPlayMusicClick(slotObject);
-        // The outcome changes nothing: the song is already unlocked.
-        RequestVideo();
+        // Unlocked, shown and previewed once the video is watched (OnCompleteVideoAds).
+        RequestUnlock();
     }
     ButtonEvent("btnPlayClick");
+}
+
+void CanvasController::btnLikeClick(engine::GameObject& slotObject) {
+    if (ItemSong* slot = slotObject.GetComponent<ItemSong>()) ToggleLike(*slot, {spHeartLike, spHeartNolike});
 }
 
 void CanvasController::btnPlayMusicClick(engine::GameObject& slotObject) {

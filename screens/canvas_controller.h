@@ -1,8 +1,12 @@
 #pragma once
 // The level's screen layer: the tap-to-start panel, the score, the continue offer after the
 // first death with its countdown, and the result panel with two suggested songs (preview, play,
-// or unlock through a rewarded video) and its Home and Replay buttons. Every press is reported
-// as a "button_click" event.
+// like, or unlock through a rewarded video) and its Home and Replay buttons. Every press is
+// reported as a "button_click" event. The back key goes back from each panel: from the start
+// panel and the result panel Home, from the continue offer No thanks once it shows.
+//
+// A locked suggestion unlocks only when its video has been watched; with no video to show, or a
+// video that fails, it stays locked and `noVideoResultNote` tells the player.
 //
 // Rewarded videos (the continue and a suggestion's unlock) come through
 // `requestRewardedVideoForContinue`, which whoever can show one fills; without it the video
@@ -24,6 +28,7 @@
 #include "engine/ui_rect_transform.h"
 #include "engine/ui_text.h"
 #include "screens/item_song.h"
+#include "screens/timed_note.h"
 #include "services/singletons.h"
 
 namespace starhop {
@@ -58,6 +63,8 @@ public:
     std::string spBtnRewars;
     std::string spCDOpen;
     std::string spCDLock;
+    std::string spHeartLike;    // a suggestion's heart while its song is not liked
+    std::string spHeartNolike;  // and while it is
     bool viewVideoUnlockSong = false;
     bool viewVideoContineu = false;
     engine::RoutineHandle countdownRoutine;
@@ -80,6 +87,10 @@ public:
 
     // The note on the continue offer that no video can be shown.
     engine::Handle<engine::GameObject> noVideoNote;
+    // The same on the result panel, for a suggestion's unlock.
+    engine::Handle<TimedNote> noVideoResultNote;
+    // The start panel's way back to the song list.
+    engine::Handle<engine::Button> startHomeButton;
     // Shown on the start panel when the level cannot be played, with the way home.
     engine::Handle<engine::GameObject> levelErrorPanel;
     // The reason, word-wrapped over these lines (a label draws one line).
@@ -87,6 +98,7 @@ public:
     engine::Handle<engine::Button> levelErrorHomeButton;
 
     void Start() override;
+    void Update() override;
 
     void HideStartPanel();
     void ShowStartPanel();
@@ -110,6 +122,7 @@ public:
     void btnViewNewSongClick();
     void btnPlayClick(engine::GameObject& slotObject);
     void btnPlayMusicClick(engine::GameObject& slotObject);
+    void btnLikeClick(engine::GameObject& slotObject);
 
     // The level cannot be played: the start panel says why and offers Home instead of a tap.
     void ShowLevelError(const std::string& message);
@@ -129,7 +142,10 @@ private:
     engine::Routine CountdownRevive();
     engine::Routine ShowEndgameLater();
     void RequestVideo();
+    // Asks for the video that unlocks `idSongNew`, or tells the player none can be shown.
+    void RequestUnlock();
     void ShowNoVideo();
+    void ShowNoVideoForSuggestion();
     [[nodiscard]] std::string SelectedSongName() const;
 };
 

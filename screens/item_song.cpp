@@ -40,6 +40,8 @@ ItemSong& ItemSong::Create(const std::string& name, engine::Transform* parent) {
     root.AddComponent<engine::RectTransform>();
     auto& item = root.AddComponent<ItemSong>();
     item.btnBgSong = Widget<engine::Button>("BtnBgSong", root);
+    // The play button does what the background does; the keys stop at that one only.
+    item.btnBgSong.Get()->focusable = false;
     engine::GameObject& disc = Node("BtnPlayMusic", root);
     item.btnPlayMusic = engine::Handle<engine::Button>(&disc.AddComponent<engine::Button>());
     disc.AddComponent<engine::Image>();
@@ -62,7 +64,7 @@ ItemSong& ItemSong::Create(const std::string& name, engine::Transform* parent) {
     item.txtFacts = Widget<engine::Text>("TxtFacts", info);
     item.btnLike = Widget<engine::Button>("BtnLike", root);
     engine::GameObject& video = Node("TxtViewVideo", root);
-    video.AddComponent<engine::Text>().text = "Watch a video";
+    video.AddComponent<engine::Text>();
     item.txtViewVideo = engine::Handle<engine::GameObject>(&video);
     return item;
 }

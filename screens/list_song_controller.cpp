@@ -30,11 +30,12 @@ int CatalogueSize() {
 
 void ListSongController::Start() {
     if (PlayerProgressController::firtApp()) {
-        ResetUnlockKindsFromCatalogue();
+        SyncUnlockKindsWithCatalogue();
         PlayerProgressController::setFirtApp(1);
     }
     LoadListSong();
-    if (engine::Text* header = txtShowNameSong.Get()) header->text = SongName(PlayerProgressController::MusicPlay());
+    idSongHeader = PlayerProgressController::MusicPlay();
+    if (engine::Text* header = txtShowNameSong.Get()) header->text = SongName(idSongHeader);
     StartRoutine(PreviewSelectedLater());
     engine::Handle<ListSongController> self(this);
     if (engine::Button* policy = privacyPolicyButton.Get()) {
@@ -48,16 +49,43 @@ void ListSongController::Update() {
     SyncEntries();
     // A quick tap can come and go within one frame: down but no longer held.
     if (!engine::Input::GetKeyDown(engine::KeyCode::Escape) && !engine::Input::GetKey(engine::KeyCode::Escape)) {
-        backKeyClosedPanel_ = false;
+        backKeyHandled_ = false;
         return;
     }
-    if (backKeyClosedPanel_) return;
+    if (backKeyHandled_) return;
+    backKeyHandled_ = true;
     if (SettingsPanel* panel = settingsPanel.Get(); panel != nullptr && panel->isOpen()) {
         panel->Close();
-        backKeyClosedPanel_ = true;
         return;
     }
+    // Leaving by accident would be one key away, so the back key asks first; asked, it quits.
+    if (isAskingToQuit()) {
+        btnQuitClick();
+        return;
+    }
+    AskToQuit();
+}
+
+void ListSongController::AskToQuit() {
+    if (engine::GameObject* panel = panelQuit.Get()) {
+        panel->SetActive(true);
+        return;
+    }
+    engine::Application::Quit();  // nothing to ask with
+}
+
+bool ListSongController::isAskingToQuit() const {
+    const engine::GameObject* panel = panelQuit.Get();
+    return panel != nullptr && panel->activeInHierarchy();
+}
+
+void ListSongController::btnQuitClick() {
+    ButtonEvent("btnQuitClick");
     engine::Application::Quit();
+}
+
+void ListSongController::btnStayClick() {
+    if (engine::GameObject* panel = panelQuit.Get()) panel->SetActive(false);
 }
 
 void ListSongController::LoadListSong() {
@@ -204,6 +232,7 @@ void ListSongController::setInfoItemSong(ItemSong& entry) {
     RenderSlotLook(entry, {spBtnPlay, spBtnRewars, spCD, spCdRewars}, true);
     const bool unlocked = PlayerProgressController::getTypeMusic(entry.idsong) == TypeSong::Default;
     SetSprite(entry.btnBgSong, unlocked ? spBgSongChose : spBgSongVideo);
+    ShowLike(entry, {spHeartLike, spHeartNolike});
     engine::Handle<ListSongController> self(this);
     engine::Handle<ItemSong> item(&entry);
     const auto bind = [&](const engine::Handle<engine::Button>& button, void (ListSongController::*action)(ItemSong&)) {
@@ -256,6 +285,7 @@ void ListSongController::PreviewSong(int song, ItemSong* entry) {
         if (previous != nullptr) StopSlotPlaying(*previous);
         PlaySong(song, true);
     }
+    idSongHeader = idSongPlay;
     if (engine::Text* header = txtShowNameSong.Get()) header->text = SongName(idSongPlay);
     indexOldRound = idSongPlay + 1;
     ShowHeaderRank(idSongPlay);
@@ -277,28 +307,41 @@ void ListSongController::btnPlayClick(ItemSong& entry) {
         PlayerProgressController::SetMusicPlay(idSongPlay);
         playGame();
     } else {
-        // The unlock goes to the song the video was asked for, even if another entry was pressed
-        // before the answer came.
-        const std::int32_t song = idSongPlay;
-        engine::Handle<ListSongController> self(this);
-        auto watched = [self, song] {
-            if (ListSongController* list = self.Get()) {
-                list->OnCompleteVideoAds(song);
-            } else {
-                // The list closed before the answer came: the player still earned the song.
-                PlayerProgressController::setTypeMusic(song, TypeSong::Default);
-            }
-        };
-        auto failed = [self] {
-            if (ListSongController* list = self.Get()) list->onCompleteFailed();
-        };
-        if (requestRewardedVideo) {
-            requestRewardedVideo(std::move(watched), std::move(failed));
-        } else {
-            failed();
-        }
+        RequestUnlock(idSongPlay);
     }
     ButtonEvent("btnPlayClick");
+}
+
+void ListSongController::RequestUnlock(std::int32_t song) {
+    if (rewardedVideoAvailable && !rewardedVideoAvailable()) {
+        // No answer would ever come; the player hears why nothing happens.
+        engine::LogInfo("no rewarded video can be shown");
+        ShowNoVideo();
+        return;
+    }
+    // The unlock goes to the song the video was asked for, even if another entry was pressed
+    // before the answer came.
+    engine::Handle<ListSongController> self(this);
+    auto watched = [self, song] {
+        if (ListSongController* list = self.Get()) {
+            list->OnCompleteVideoAds(song);
+        } else {
+            // The list closed before the answer came: the player still earned the song.
+            PlayerProgressController::setTypeMusic(song, TypeSong::Default);
+        }
+    };
+    auto failed = [self] {
+        if (ListSongController* list = self.Get()) list->onCompleteFailed();
+    };
+    if (requestRewardedVideo) {
+        requestRewardedVideo(std::move(watched), std::move(failed));
+    } else {
+        failed();
+    }
+}
+
+void ListSongController::ShowNoVideo() {
+    if (TimedNote* note = noVideoNote.Get()) note->Show();
 }
 
 void ListSongController::OnCompleteVideoAds(std::int32_t song) {
@@ -307,7 +350,10 @@ void ListSongController::OnCompleteVideoAds(std::int32_t song) {
     if (ItemSong* entry = EntryAt(song + 1)) setInfoItemSong(*entry);
 }
 
-void ListSongController::onCompleteFailed() { engine::LogInfo("onCompleteFailed"); }
+void ListSongController::onCompleteFailed() {
+    engine::LogInfo("onCompleteFailed");
+    ShowNoVideo();
+}
 
 void ListSongController::playGame() {
     StopMenuMusic();
@@ -322,6 +368,13 @@ engine::Routine ListSongController::OpenLevelLater() {
 
 void ListSongController::btnCenterClick() {
     ButtonEvent("btnCenterClick");
+    // PLAY sits under the name of the previewed song: it plays that song, not the one played last.
+    if (PlayerProgressController::getTypeMusic(idSongHeader) != TypeSong::Default) {
+        idSongPlay = idSongHeader;
+        RequestUnlock(idSongHeader);
+        return;
+    }
+    PlayerProgressController::SetMusicPlay(idSongHeader);
     playGame();
 }
 
@@ -332,19 +385,7 @@ void ListSongController::btnSettingsClick() {
 
 void ListSongController::btnLikeClick(ItemSong& entry) {
     idSongPlay = entry.idsong;
-    const DataSong* data = Catalogue();
-    if (data == nullptr || idSongPlay < 0 || static_cast<std::size_t>(idSongPlay) >= data->songs.size()) {
-        engine::LogError("ListSongController: no song " + std::to_string(idSongPlay) + " to like");
-        return;
-    }
-    const int id = data->songs[static_cast<std::size_t>(idSongPlay)].id;
-    if (PlayerProgressController::getLikeMusic(id)) {
-        PlayerProgressController::setLikeMusic(id, 0);
-        SetSprite(entry.btnLike, spHeartLike);
-    } else {
-        PlayerProgressController::setLikeMusic(id, 1);
-        SetSprite(entry.btnLike, spHeartNolike);
-    }
+    ToggleLike(entry, {spHeartLike, spHeartNolike});
 }
 
 void ListSongController::PrivacyPolicyButton() {

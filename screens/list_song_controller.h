@@ -2,8 +2,9 @@
 // The song list, the game's home screen: one entry per catalogue song under `content`, a preview
 // on a disc press (the disc spins, the song loops, the header shows its name and rank), a level
 // on a play press of an unlocked song, and for a locked song (kind Ad) an unlock once a rewarded
-// video has been watched. Liked flags toggle per song; the back key quits, or closes the
-// settings panel while that is open.
+// video has been watched. Liked flags toggle per song, each heart showing the stored flag. The
+// header's PLAY plays the song the header names. The back key closes the settings panel while
+// that is open, and otherwise asks whether to quit (the back key again, or Quit, quits).
 //
 // `content` keeps a first child that is not an entry (position 0); the child at position 1 is
 // removed when the list is built, and entries follow from position 1 in catalogue order with
@@ -15,8 +16,10 @@
 // i entries below it, the privacy-policy button after the last song.
 //
 // Rewarded videos come through `requestRewardedVideo`, filled by whoever can show them; without
-// it a request fails at once. A watched video unlocks the song it was asked for, even when
-// another entry was pressed, or the list closed, before the answer came.
+// it a request fails at once. When `rewardedVideoAvailable` says none can be shown, or the video
+// fails, the song stays locked and `noVideoNote` tells the player. A watched video unlocks the
+// song it was asked for, even when another entry was pressed, or the list closed, before the
+// answer came.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -32,6 +35,7 @@
 #include "engine/ui_text.h"
 #include "screens/item_song.h"
 #include "screens/settings_panel.h"
+#include "screens/timed_note.h"
 
 namespace starhop {
 
@@ -61,8 +65,15 @@ public:
     std::string spBgSongChose, spBgSongVideo;
     std::int32_t indexOldRound = 0;
     std::int32_t idSongPlay = 0;
+    // The song the header names (the selected one until a preview), which PLAY plays.
+    std::int32_t idSongHeader = 0;
+    engine::Handle<TimedNote> noVideoNote;
+    // "Quit the game?" with Quit and Stay, over the list.
+    engine::Handle<engine::GameObject> panelQuit;
 
     VideoRequest requestRewardedVideo;
+    // Whether a rewarded video can be shown now; unset means the request itself answers.
+    std::function<bool()> rewardedVideoAvailable;
 
     void Start() override;
     void Update() override;
@@ -73,6 +84,11 @@ public:
     void btnCenterClick();
     void btnSettingsClick();
     void PrivacyPolicyButton();
+    // The back key's question: Quit leaves the game, Stay closes the question.
+    void AskToQuit();
+    void btnQuitClick();
+    void btnStayClick();
+    [[nodiscard]] bool isAskingToQuit() const;
     // The unlock of `song`, for which the video was asked.
     void OnCompleteVideoAds(std::int32_t song);
     void onCompleteFailed();
@@ -100,12 +116,15 @@ private:
     void setInfoItemSong(ItemSong& entry);
     void PreviewSong(int song, ItemSong* entry);
     void playGame();
+    // Asks for the rewarded video that unlocks `song`, or tells the player none can be shown.
+    void RequestUnlock(std::int32_t song);
+    void ShowNoVideo();
     void ShowHeaderRank(int song);
     engine::Routine PreviewSelectedLater();
     engine::Routine OpenLevelLater();
 
-    // The back key that closed the settings panel quits nothing until it is let go.
-    bool backKeyClosedPanel_ = false;
+    // The back key that closed a panel or asked the question does nothing more until let go.
+    bool backKeyHandled_ = false;
     std::vector<engine::Handle<ItemSong>> entries_;  // built entries, by song
     bool built_ = false;
 };

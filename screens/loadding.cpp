@@ -37,7 +37,7 @@ engine::Routine Loadding::LoadScene() {
     co_await engine::WaitForSeconds{kWaitSeconds};
     // Nothing is reported and no ad personalised before the player has chosen.
     while (consent.Get() != nullptr && !PrivacyConsent::Chosen()) co_await engine::NextFrame{};
-    ResetUnlockKindsFromCatalogue();
+    SyncUnlockKindsWithCatalogue();
     KeepSelectionInCatalogue();
     PlayerProgressController::setFirtApp(1);
     // Files to import (dropped, or named with --import) are imported on the song list, even on a

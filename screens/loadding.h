@@ -1,7 +1,8 @@
 #pragma once
-// The loading screen of the first scene: 3 s after it opens it resets the stored unlock kinds
-// from the catalogue and opens the song list, or on the very first launch the first song's level
-// (marked by the stored entry "landau"). The stored selection is brought into the catalogue first.
+// The loading screen of the first scene: 3 s after it opens it brings the stored unlock kinds in
+// line with the catalogue (unlocks the player earned stay) and opens the song list, or on the
+// very first launch the first song's level (marked by the stored entry "landau"). The stored
+// selection is brought into the catalogue first.
 // Until the player has made the privacy choices, the consent panel lies over the screen and the
 // game goes no further.
 #include "engine/component.h"

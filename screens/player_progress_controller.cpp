@@ -53,6 +53,9 @@ void PlayerProgressController::setLikeMusic(int idmusic, int like) {
 TypeSong PlayerProgressController::getTypeMusic(int idmusic) {
     return engine::PlayerPrefs::GetString(Key(kTypeSong, idmusic)) == "Ad" ? TypeSong::Ad : TypeSong::Default;
 }
+std::string PlayerProgressController::storedTypeName(int idmusic) {
+    return engine::PlayerPrefs::GetString(Key(kTypeSong, idmusic));
+}
 void PlayerProgressController::setTypeMusic(int idmusic, TypeSong typeSong) {
     engine::PlayerPrefs::SetString(Key(kTypeSong, idmusic), TypeSongName(typeSong));
 }

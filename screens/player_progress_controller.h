@@ -27,6 +27,8 @@ public:
     // Only the exact text "Ad" reads as Ad; anything else (missing, "Currency_Soft") is Default.
     [[nodiscard]] static TypeSong getTypeMusic(int idmusic);
     static void setTypeMusic(int idmusic, TypeSong typeSong);
+    // The stored kind's text as written ("Default", "Ad", "Currency_Soft"; empty when missing).
+    [[nodiscard]] static std::string storedTypeName(int idmusic);
 
     static constexpr const char* kImportedKeyInfix = "user-";
     // The key of song `number` of the live catalogue.

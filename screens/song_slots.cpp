@@ -1,5 +1,7 @@
 #include "screens/song_slots.h"
 
+#include <optional>
+
 #include "engine/animator.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -127,6 +129,32 @@ void RenderSlotLook(ItemSong& slot, const SlotPictures& pictures, bool captionWh
     if (engine::Text* t = slot.txtScore.Get())
         t->text = std::to_string(PlayerProgressController::getHigScoreMusic(slot.idsong));
     slot.ShowRank(PlayerProgressController::getRankMusic(slot.idsong));
+}
+
+namespace {
+// The number the liked flag of catalogue song `index` is stored under; nullopt outside it.
+std::optional<int> LikeNumber(int index) {
+    const DataSong* data = Catalogue();
+    if (data == nullptr || index < 0 || static_cast<std::size_t>(index) >= data->songs.size()) return std::nullopt;
+    return data->songs[static_cast<std::size_t>(index)].id;
+}
+}  // namespace
+
+void ShowLike(ItemSong& slot, const HeartPictures& pictures) {
+    const std::optional<int> number = LikeNumber(slot.idsong);
+    const bool liked = number && PlayerProgressController::getLikeMusic(*number);
+    SetSprite(slot.btnLike, liked ? pictures.spHeartNolike : pictures.spHeartLike);
+}
+
+bool ToggleLike(ItemSong& slot, const HeartPictures& pictures) {
+    const std::optional<int> number = LikeNumber(slot.idsong);
+    if (!number) {
+        engine::LogError("no song " + std::to_string(slot.idsong) + " to like");
+        return false;
+    }
+    PlayerProgressController::setLikeMusic(*number, PlayerProgressController::getLikeMusic(*number) ? 0 : 1);
+    ShowLike(slot, pictures);
+    return true;
 }
 
 void BindSlotButton(const engine::Handle<engine::Button>& button, std::function<void()> handler) {

@@ -20,6 +20,15 @@ struct SlotPictures {
     std::string spCDLock;     // disc of a locked song
 };
 
+// What a screen tells the player when a rewarded video was wanted and none can be shown.
+inline constexpr const char* kNoVideoText = "No video available right now";
+
+// The two pictures of a like button: shown while the song is not liked, and while it is.
+struct HeartPictures {
+    std::string spHeartLike;    // not liked
+    std::string spHeartNolike;  // liked
+};
+
 // `count` songs drawn (2, or fewer when the catalogue cannot offer two songs other than `current`).
 struct SuggestionDraw {
     int first = 0;
@@ -42,6 +51,11 @@ void PlaySong(int index, bool loop);
 // Pictures, star group, video label, caption ("Play" only when `captionWhenUnlocked`, "Ad" for a
 // locked song), name, best score and rank stars of `slot`'s song.
 void RenderSlotLook(ItemSong& slot, const SlotPictures& pictures, bool captionWhenUnlocked);
+// The heart of `slot` shows its song's stored liked flag (stored under the song's `id`).
+void ShowLike(ItemSong& slot, const HeartPictures& pictures);
+// Turns the stored liked flag of `slot`'s song over and shows it; false (logged) when the slot's
+// song is not in the catalogue.
+bool ToggleLike(ItemSong& slot, const HeartPictures& pictures);
 // Sets the picture of the button's image (none: nothing).
 void SetSprite(const engine::Handle<engine::Button>& button, const std::string& sprite);
 // Replaces whatever the button called before.

@@ -1,6 +1,7 @@
 #include "screens/song_unlocks.h"
 
 #include <memory>
+#include <string>
 
 #include "engine/log.h"
 #include "level/sound_manager.h"
@@ -8,7 +9,7 @@
 
 namespace starhop {
 
-void ResetUnlockKindsFromCatalogue() {
+void SyncUnlockKindsWithCatalogue() {
     SoundManager* sound = SoundManager::Instance();
     if (sound == nullptr || !sound->dataSong) {
         engine::LogError("unlock kinds: no song catalogue to reset them from");
@@ -26,7 +27,13 @@ void ResetUnlockKindsFromCatalogue() {
     }
     const DataSong& catalogue = *sound->dataSong;
     for (std::size_t i = 0; i < catalogue.songs.size(); ++i) {
-        PlayerProgressController::setTypeMusic(static_cast<int>(i), catalogue.songs[i].typeSong);
+        const int song = static_cast<int>(i);
+        const TypeSong listed = catalogue.songs[i].typeSong;
+        const std::string stored = PlayerProgressController::storedTypeName(song);
+        const bool unlockedBefore =
+            !stored.empty() && PlayerProgressController::getTypeMusic(song) == TypeSong::Default;
+        if (listed == TypeSong::Ad && unlockedBefore) continue;
+        if (stored != TypeSongName(listed)) PlayerProgressController::setTypeMusic(song, listed);
     }
 }
 

@@ -11,7 +11,7 @@ namespace starhop::standin {
 STARHOP_JSON_RECORD(AdNetworkFailure, code, description)
 STARHOP_JSON_RECORD(AvailabilityChange, at, available)
 STARHOP_JSON_RECORD(AdKindConfig, fillRate, loadLatency, openLatency, showLength, showFailRate, failures, availability,
-                    rewardBeforeClose, rewardAmount, rewardName, placementName)
+                    rewardBeforeClose, closeButton, closeButtonTimeout, rewardAmount, rewardName, placementName)
 STARHOP_JSON_RECORD(AdNetworkConfig, seed, advertiserId, pluginVersion, failInitialization, interstitial, rewardedVideo,
                     banner)
 
@@ -38,6 +38,7 @@ void Check(const AdKindConfig& kind, std::string_view source, const std::string&
     CheckSeconds(kind.loadLatency, source, name + ".loadLatency");
     CheckSeconds(kind.openLatency, source, name + ".openLatency");
     CheckSeconds(kind.showLength, source, name + ".showLength");
+    CheckSeconds(kind.closeButtonTimeout, source, name + ".closeButtonTimeout");
     Require(kind.rewardAmount >= 0, source, name + ".rewardAmount", "must not be negative");
     for (std::size_t i = 0; i < kind.availability.size(); ++i) {
         CheckSeconds(kind.availability[i].at, source, name + ".availability[" + std::to_string(i) + "].at");

@@ -33,6 +33,11 @@ struct AdKindConfig {
     std::vector<AvailabilityChange> availability;
     // Rewarded videos only: the reward arrives before the close (false: after it).
     bool rewardBeforeClose = true;
+    // Rewarded videos only: after the countdown a close button shows, and the video closes when
+    // the player presses it (or Escape, Enter, Space), or by itself after `closeButtonTimeout`
+    // seconds (nobody there: headless runs). Without it the video closes when the countdown ends.
+    bool closeButton = false;
+    double closeButtonTimeout = 30.0;
     std::int32_t rewardAmount = 1;
     std::string rewardName = "Reward";
     std::string placementName = "DefaultRewardedVideo";

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/frame_loop.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/time.h"
 #include "engine/ui_ad_overlay.h"
@@ -68,6 +69,13 @@ void AdNetworkSdk::After(double seconds, std::function<void()> fire) {
 
 void AdNetworkSdk::Update() {
     const double now = Now();
+    if (awaitingClose_) {
+        if (ClosePressed()) {
+            FinishRewardedVideo("player");
+        } else if (now >= closeDeadline_) {
+            FinishRewardedVideo("timeout");
+        }
+    }
     for (;;) {
         auto due = pending_.end();
         for (auto it = pending_.begin(); it != pending_.end(); ++it) {
@@ -214,10 +222,10 @@ void AdNetworkSdk::LoadInterstitial() {
     });
 }
 
-void AdNetworkSdk::BeginShow(std::string_view kind, double seconds) {
+void AdNetworkSdk::BeginShow(std::string_view kind, double seconds, bool closeButtonAfter) {
     showing_ = true;
     engine::FrameLoop::SetSuspended(true);
-    engine::FullScreenAdOverlay::Show(kind, seconds);
+    engine::FullScreenAdOverlay::Show(kind, seconds, closeButtonAfter);
 }
 
 std::optional<AdNetworkError> AdNetworkSdk::ShowRefusal(bool loaded, const char* notLoaded, const AdKindConfig& kind) {
@@ -304,7 +312,7 @@ void AdNetworkSdk::ShowRewardedVideo() {
     After(kind.openLatency, [this, show] {
         if (rewardedWaitingToOpen_ != show) return;  // withdrawn
         rewardedWaitingToOpen_ = 0;
-        BeginShow("Rewarded video", config_.rewardedVideo.showLength);
+        BeginShow("Rewarded video", config_.rewardedVideo.showLength, config_.rewardedVideo.closeButton);
         RecordNotification("RewardedVideoAdOpened");
         if (rewardedListener_.opened) rewardedListener_.opened();
         RecordNotification("RewardedVideoAdStarted");
@@ -312,26 +320,14 @@ void AdNetworkSdk::ShowRewardedVideo() {
         After(config_.rewardedVideo.showLength, [this] {
             RecordNotification("RewardedVideoAdEnded");
             if (rewardedListener_.ended) rewardedListener_.ended();
-            const AdNetworkPlacement placement = Placement();
-            auto rewarded = [this, placement] {
-                RecordNotification("RewardedVideoAdRewarded", {{"placement", placement.placementName},
-                                                               {"rewardName", placement.rewardName},
-                                                               {"rewardAmount", placement.rewardAmount}});
-                if (rewardedListener_.rewarded) rewardedListener_.rewarded(placement);
-            };
-            auto closed = [this] {
-                EndShow();
-                RecordNotification("RewardedVideoAdClosed");
-                if (rewardedListener_.closed) rewardedListener_.closed();
-            };
-            if (config_.rewardedVideo.rewardBeforeClose) {
-                rewarded();
-                closed();
-            } else {
-                closed();
-                rewarded();
+            if (!config_.rewardedVideo.closeButton) {
+                FinishRewardedVideo("countdown");
+                return;
             }
-            if (config_.rewardedVideo.availability.empty()) LoadRewardedVideo();
+            engine::FullScreenAdOverlay::ShowCloseButton();
+            RecordNotification("RewardedVideoCloseButtonShown");
+            awaitingClose_ = true;
+            closeDeadline_ = Now() + config_.rewardedVideo.closeButtonTimeout;
         });
     });
 }
@@ -342,6 +338,41 @@ void AdNetworkSdk::CancelRewardedVideo() {
     rewardedWaitingToOpen_ = 0;
     --showsInProgress_;
     RecordNotification("RewardedVideoAdShowCancelled");
+    if (config_.rewardedVideo.availability.empty()) LoadRewardedVideo();
+}
+
+bool AdNetworkSdk::ClosePressed() {
+    const engine::InputFrame& frame = engine::Input::CurrentFrame();
+    for (const engine::KeyCode key : {engine::KeyCode::Escape, engine::KeyCode::Return, engine::KeyCode::Space}) {
+        if (frame.keysDown[static_cast<std::size_t>(key)]) return true;
+    }
+    if (!frame.pointerUp) return false;
+    const engine::Rect close = engine::FullScreenAdOverlay::CloseButtonRect(
+        static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
+    return close.Contains(frame.pointerPosition);
+}
+
+void AdNetworkSdk::FinishRewardedVideo(const char* closedBy) {
+    awaitingClose_ = false;
+    const AdNetworkPlacement placement = Placement();
+    auto rewarded = [this, placement] {
+        RecordNotification("RewardedVideoAdRewarded", {{"placement", placement.placementName},
+                                                       {"rewardName", placement.rewardName},
+                                                       {"rewardAmount", placement.rewardAmount}});
+        if (rewardedListener_.rewarded) rewardedListener_.rewarded(placement);
+    };
+    auto closed = [this, closedBy] {
+        EndShow();
+        RecordNotification("RewardedVideoAdClosed", {{"closedBy", closedBy}});
+        if (rewardedListener_.closed) rewardedListener_.closed();
+    };
+    if (config_.rewardedVideo.rewardBeforeClose) {
+        rewarded();
+        closed();
+    } else {
+        closed();
+        rewarded();
+    }
     if (config_.rewardedVideo.availability.empty()) LoadRewardedVideo();
 }
 

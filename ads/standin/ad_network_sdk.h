@@ -136,9 +136,13 @@ private:
     // Why a show cannot start, if it cannot.
     [[nodiscard]] std::optional<AdNetworkError> ShowRefusal(bool loaded, const char* notLoaded,
                                                             const AdKindConfig& kind);
-    void BeginShow(std::string_view kind, double seconds);
+    void BeginShow(std::string_view kind, double seconds, bool closeButtonAfter = false);
     void EndShow();
     void LoadRewardedVideo();
+    // The end of a rewarded video, by its close button or its countdown.
+    void FinishRewardedVideo(const char* closedBy);
+    // A press on the overlay's close button, or Escape, Enter or Space, this frame.
+    [[nodiscard]] static bool ClosePressed();
     void ChangeAvailability(bool available);
     [[nodiscard]] static double Now();
 
@@ -159,6 +163,9 @@ private:
     bool personalised_ = false;
     std::uint64_t rewardedWaitingToOpen_ = 0;  // the rewarded show that is still to open, 0 for none
     std::uint64_t rewardedShows_ = 0;
+    // Set while a rewarded video's close button waits for the player, until closeDeadline_.
+    bool awaitingClose_ = false;
+    double closeDeadline_ = 0;
     // Shows accepted and not yet closed, whether still waiting to open or on screen.
     std::int32_t showsInProgress_ = 0;
 };

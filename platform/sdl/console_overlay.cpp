@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "engine/console_line.h"
+#include "platform/sdl/console_keys.h"
 
 namespace platform::sdl {
 
@@ -30,14 +31,15 @@ ConsoleOverlay::~ConsoleOverlay() {
 }
 
 bool ConsoleOverlay::Handle(const SDL_Event& event) {
-    if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
-        (event.key.keysym.sym == SDLK_BACKQUOTE || event.key.keysym.sym == SDLK_F1)) {
-        open_ = !open_;
-        focusInput_ = open_;
-        return true;
+    switch (ConsoleKeyFor(event, open_, engine::ConsoleLine::Enabled())) {
+        case ConsoleKeyAction::Open:
+        case ConsoleKeyAction::Close:
+            open_ = !open_;
+            focusInput_ = open_;
+            return true;
+        case ConsoleKeyAction::Swallow: return true;
+        case ConsoleKeyAction::None: break;
     }
-    // The key's character arrives after it; it must not land in the input line.
-    if (event.type == SDL_TEXTINPUT && event.text.text[0] == '`') return true;
     if (!open_) return false;
     if (event.type == SDL_KEYUP && std::find(pressedThisFrame_.begin(), pressedThisFrame_.end(),
                                              event.key.keysym.scancode) != pressedThisFrame_.end()) {

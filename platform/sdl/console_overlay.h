@@ -1,6 +1,7 @@
 #pragma once
-// The developer console drawn over the game window: the backquote key or F1 opens and closes it;
-// it shows what was typed and answered, and runs each entered line through the console's commands.
+// The developer console drawn over the game window, where the build settings enable development:
+// the backquote key or F1 opens and closes it, Escape closes it (see console_keys.h); it shows
+// what was typed and answered, and runs each entered line through the console's commands.
 #include <SDL.h>
 
 #include <array>

@@ -19,6 +19,9 @@ engine::KeyCode MapKey(SDL_Keycode key) {
         case SDLK_F1: return engine::KeyCode::F1;
         case SDLK_a: return engine::KeyCode::A;
         case SDLK_d: return engine::KeyCode::D;
+        case SDLK_TAB: return engine::KeyCode::Tab;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: return engine::KeyCode::Shift;
         case SDLK_PAUSE: return engine::KeyCode::Pause;
         default: return engine::KeyCode::None;
     }

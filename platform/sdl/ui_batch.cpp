@@ -75,13 +75,22 @@ void UiBatch::AddAdOverlay(float width, float height) {
     AddText(box(0, -300, 1000, 70), "from the stand-in ad network", 44 * s, engine::TextAnchor::MiddleCenter, muted,
             true, none, 0);
     const int left = static_cast<int>(std::ceil(engine::FullScreenAdOverlay::secondsLeft()));
+    const bool closable = engine::FullScreenAdOverlay::closeButtonShown();
     char line[48];
-    const int n = left > 0 ? std::snprintf(line, sizeof line, "Closes in %d s", left)
-                           : std::snprintf(line, sizeof line, "Closing");
+    const int n =
+        closable ? std::snprintf(line, sizeof line, "Close it with X or Escape")
+        : left > 0
+            ? std::snprintf(
+                  line, sizeof line,
+                  engine::FullScreenAdOverlay::closeButtonAfter() ? "You can close it in %d s" : "Closes in %d s", left)
+            : std::snprintf(line, sizeof line, "Closing");
     AddText(box(0, -520, 1000, 90), std::string_view(line, n > 0 ? static_cast<std::size_t>(n) : 0), 60 * s,
             engine::TextAnchor::MiddleCenter, white, true, none, 0);
-    // The close button shows once the ad has run its time.
-    if (left <= 0) AddPicture(box(410, 820, 110, 110), engine::PictureBook::Find("icon_close"), white, 1, 0);
+    // The close button shows once the ad has run its time; the ad network reads its presses.
+    if (closable) {
+        const engine::Rect close = engine::FullScreenAdOverlay::CloseButtonRect(width, height);
+        AddPicture(close, engine::PictureBook::Find("icon_close"), white, 1, 0);
+    }
 }
 
 void UiBatch::Walk(const engine::GameObject& object, const engine::Rect& clip, bool cull) {
@@ -228,9 +237,9 @@ bool UiBatch::AddLayer(const engine::Rect& rect, const engine::PictureLayer& lay
         // A bar fills from its left edge.
         clip_ = Intersect(clip_, {rect.x, rect.y - soft, rect.width * fill, rect.height + 2 * soft});
     }
-    // An opaque plain rectangle: its inside hides whatever lies behind it.
-    const bool opaque =
-        layer.shape == engine::PictureShape::Rect && color.a >= 1 && soft <= 0 && fill >= 1 && angle == 0;
+    // An opaque plain rectangle: its inside hides whatever lies behind it (a rim hides nothing).
+    const bool opaque = layer.shape == engine::PictureShape::Rect && layer.thickness <= 0 && color.a >= 1 &&
+                        soft <= 0 && fill >= 1 && angle == 0;
     if (opaque) {
         const engine::Rect shape{c.x - w * 0.5F, c.y - h * 0.5F, w, h};
         const engine::Rect shown = Intersect(shape, clip_);

@@ -84,6 +84,8 @@ void main() {
     float d;
     if (kind == 0) {
         d = box(vLocal, halfSize, min(vShape.w, unit)) / unit;
+        // With a thickness, only the rim: a frame round a widget.
+        if (vExtra.x > 0.0) d = abs(d + vExtra.x / unit * 0.5) - vExtra.x / unit * 0.5;
     } else {
         float r = length(vLocal / unit);
         d = kind == 1 ? r - 1.0 : abs(r - 1.0 + vExtra.x / unit * 0.5) - vExtra.x / unit * 0.5;

@@ -8,6 +8,9 @@
 
 #include "engine/component.h"
 #include "engine/files.h"
+#include "engine/input.h"
+#include "engine/time.h"
+#include "engine/ui_ad_overlay.h"
 #include "tests/ads/ads_fixture.h"
 
 namespace starhop::testing {
@@ -146,6 +149,96 @@ TEST_F(ProviderTest, UnavailableRewardedVideoFailsInsideTheCall) {
     ads.ShowRewardVideo();
     EXPECT_EQ(rewardedShowFailed, 1);
     EXPECT_EQ(RecordCount("call", "ShowRewardedVideo"), 0);
+}
+
+// A rewarded video with a close button, available at once, opening after 0.5 s and counting
+// down 2 s; a player input source for the presses.
+class RewardedCloseTest : public ProviderTest {
+protected:
+    void SetUp() override {
+        ProviderTest::SetUp();
+        network.rewardedVideo.availability = {{0.0, true}};
+        network.rewardedVideo.openLatency = 0.5;
+        network.rewardedVideo.showLength = 2.0;
+        network.rewardedVideo.closeButton = true;
+        network.rewardedVideo.closeButtonTimeout = 10.0;
+        engine::Input::SetSource(&input);
+        engine::Screen::SetSize(540, 960);
+    }
+    void TearDown() override {
+        engine::Input::SetSource(nullptr);
+        ProviderTest::TearDown();
+    }
+    // Shows a video and runs until its countdown is over.
+    void ShowToTheEndOfItsCountdown() {
+        Start();
+        RunSeconds(2.5);  // rewarded videos start 2 s after initialisation
+        provider->OnRewardVideoClosed += [this] { ++rewardedClosed; };
+        provider->ShowRewardVideo();
+        RunSeconds(0.5 + 2.0 + 0.1);
+    }
+    std::string ClosedBy() const {
+        std::string by;
+        for (const auto& line : Record()) {
+            if (line.value("notification", "") == "RewardedVideoAdClosed") by = line.value("closedBy", "");
+        }
+        return by;
+    }
+    engine::ScriptedInput input;
+    int rewardedClosed = 0;
+};
+
+TEST_F(RewardedCloseTest, AfterItsCountdownTheVideoWaitsForItsCloseButton) {
+    enum class Close { TapOnTheButton, Escape, Enter, NobodyThere };
+    for (const Close how : {Close::TapOnTheButton, Close::Escape, Close::Enter, Close::NobodyThere}) {
+        engine::FrameLoop::Reset();
+        engine::Input::SetSource(&input);
+        rewardedClosed = 0;
+        ShowToTheEndOfItsCountdown();
+        const int rewardedBefore = RecordCount("notification", "RewardedVideoAdRewarded");
+        ASSERT_TRUE(engine::FullScreenAdOverlay::closeButtonShown());
+        EXPECT_TRUE(engine::FrameLoop::IsSuspended()) << "the video still covers the game";
+        // A tap beside the button closes nothing.
+        input.Tap(engine::Time::frameCount() + 1, {270, 480});
+        RunSeconds(1.0);
+        ASSERT_EQ(rewardedClosed, 0);
+        const engine::Rect button = engine::FullScreenAdOverlay::CloseButtonRect(540, 960);
+        const std::int64_t next = engine::Time::frameCount() + 1;
+        switch (how) {
+            case Close::TapOnTheButton: input.Tap(next, button.center()); break;
+            case Close::Escape: input.Key(next, engine::KeyCode::Escape); break;
+            case Close::Enter: input.Key(next, engine::KeyCode::Return); break;
+            case Close::NobodyThere: RunSeconds(10.0); break;
+        }
+        RunSeconds(0.1);
+        EXPECT_EQ(rewardedClosed, 1) << static_cast<int>(how);
+        EXPECT_FALSE(engine::FrameLoop::IsSuspended());
+        EXPECT_FALSE(engine::FullScreenAdOverlay::shown());
+        EXPECT_EQ(ClosedBy(), how == Close::NobodyThere ? "timeout" : "player");
+        EXPECT_EQ(RecordCount("notification", "RewardedVideoAdRewarded"), rewardedBefore + 1)
+            << "rewarded as it closes";
+    }
+}
+
+TEST_F(RewardedCloseTest, AVideoTakenBackBeforeItOpensNeverOpensButOneOnScreenPlaysOn) {
+    Start();
+    RunSeconds(2.5);
+    int opened = 0;
+    provider->OnRewardVideoOpened += [&opened] { ++opened; };
+    provider->ShowRewardVideo();
+    RunSeconds(0.2);
+    provider->CancelRewardVideo();
+    RunSeconds(3.0);
+    EXPECT_EQ(opened, 0);
+    EXPECT_FALSE(engine::FrameLoop::IsSuspended());
+
+    provider->sdk().SetRewardedVideoAvailable(true);
+    provider->ShowRewardVideo();
+    RunSeconds(0.6);
+    ASSERT_EQ(opened, 1);
+    provider->CancelRewardVideo();
+    RunSeconds(0.1);
+    EXPECT_TRUE(engine::FrameLoop::IsSuspended()) << "a video on screen plays on";
 }
 
 TEST_F(ProviderTest, FailedInitialisationStillReportsButStaysUnready) {

@@ -75,11 +75,29 @@ TEST_F(ConsoleTest, HelpListsEveryCommandAndDetailsOne) {
           "initads - AdsInitialized", "adsfull - AdsFull", "adsreward - AdsReward", "adsbanner - AdsBanner"}) {
         EXPECT_THAT(all, HasSubstr(line));
     }
+    // The ad commands' descriptions are only their names; a detail line says what each does.
+    for (const char* line : {"initads - AdsInitialized\n      Initialises the ad mediator again",
+                             "adsfull - AdsFull\n      Asks the ad mediator for a full-screen ad",
+                             "adsreward - AdsReward\n      Asks the ad mediator for a rewarded video",
+                             "adsbanner - AdsBanner\n      Asks the ad mediator for a banner"}) {
+        EXPECT_THAT(all, HasSubstr(line));
+    }
     EXPECT_EQ(
         console->Execute("help QUALITY"),
         "quality <value:int>\n  Change current quality settings.\n  Params> 0: Fastest, 1: Fast, 2: Simple, 3: Good, "
         "4: Beautiful, 5: Fantastic.");
     EXPECT_THAT(console->Execute("help \"no such\""), HasSubstr("Unknown command: no such"));
+}
+
+TEST_F(ConsoleTest, TheWindowMayOpenTheConsoleOnlyWhenStartUpShowsIt) {
+    RegisterConsoleStartupHooks();
+    EXPECT_FALSE(engine::ConsoleLine::Enabled()) << "closed to players until the build settings say otherwise";
+    StartupHooks::console()(true);
+    EXPECT_TRUE(engine::ConsoleLine::Enabled());
+    EXPECT_TRUE(console->gameObject().activeSelf());
+    StartupHooks::console()(false);
+    EXPECT_FALSE(engine::ConsoleLine::Enabled());
+    EXPECT_FALSE(console->gameObject().activeSelf());
 }
 
 TEST_F(ConsoleTest, TheWindowsConsoleLineRunsTheConsolesCommandsWhileItLives) {

@@ -70,18 +70,18 @@ TEST_F(LayoutTest, AnchorsPivotsAndOffsetsPlaceWidgetsInReferenceUnits) {
     const std::string text = R"({
       "canvas": {"reference": [1080, 1920], "match": "width"},
       "root": {"name": "Canvas", "children": [
-        {"name": "Centre", "size": [200, 100]},
-        {"name": "TopBar", "anchor": "stretchTop", "pivot": [0.5, 1], "size": [-40, 300]},
-        {"name": "Corner", "anchor": "bottomRight", "pivot": [1, 0], "offset": [-20, 40], "size": [100, 50]},
-        {"name": "Panel", "anchor": "center", "offset": [0, 200], "size": [600, 400], "children": [
-          {"name": "Inner", "anchor": "topLeft", "pivot": [0, 1], "offset": [10, -10], "size": [100, 100]},
-          {"name": "Fill", "anchor": "stretch", "size": [-20, -20]}
+        {"name": "Centre", "new": true, "size": [200, 100]},
+        {"name": "TopBar", "new": true, "anchor": "stretchTop", "pivot": [0.5, 1], "size": [-40, 300]},
+        {"name": "Corner", "new": true, "anchor": "bottomRight", "pivot": [1, 0], "offset": [-20, 40], "size": [100, 50]},
+        {"name": "Panel", "new": true, "anchor": "center", "offset": [0, 200], "size": [600, 400], "children": [
+          {"name": "Inner", "new": true, "anchor": "topLeft", "pivot": [0, 1], "offset": [10, -10], "size": [100, 100]},
+          {"name": "Fill", "new": true, "anchor": "stretch", "size": [-20, -20]}
         ]},
-        {"name": "Anchored", "anchor": [0.25, 0.25, 0.75, 0.25], "size": [0, 80]}
+        {"name": "Anchored", "new": true, "anchor": [0.25, 0.25, 0.75, 0.25], "size": [0, 80]}
       ]}})";
     const engine::Layout layout = engine::ReadLayout(text, "test.json");
     engine::GameObject& canvas = engine::GameObject::Create("Canvas");
-    engine::ApplyLayout(canvas, layout);
+    EXPECT_TRUE(engine::ApplyLayout(canvas, layout).empty());
     const auto rectOf = [&](const char* path) {
         return engine::FindWidget(canvas, path)->GetComponent<engine::RectTransform>()->ScreenRect();
     };
@@ -103,10 +103,10 @@ TEST_F(LayoutTest, LayoutStylesWidgetsByNameAndKeepsWhatItLeavesOut) {
     label.AddComponent<engine::Text>().text = "set by code";
     const engine::Layout layout = engine::ReadLayout(R"({"root": {"name": "Root", "children": [
         {"name": "Label", "size": [300, 60], "fontSize": 40, "textColor": "#ff000080", "align": "upperLeft"},
-        {"name": "Badge", "picture": "star", "color": "#0f0", "behind": true},
-        {"name": "Go", "button": true, "default": true}]}})",
+        {"name": "Badge", "new": true, "picture": "star", "color": "#0f0", "behind": true},
+        {"name": "Go", "new": true, "button": true, "default": true}]}})",
                                                      "test.json");
-    engine::ApplyLayout(root, layout);
+    EXPECT_TRUE(engine::ApplyLayout(root, layout).empty());
     ASSERT_EQ(root.transform().childCount(), 3);
     EXPECT_EQ(root.transform().GetChild(0)->gameObject().name(), "Badge") << "a node marked behind goes first";
     const auto* text = label.GetComponent<engine::Text>();
@@ -127,6 +127,48 @@ TEST_F(LayoutTest, LayoutStylesWidgetsByNameAndKeepsWhatItLeavesOut) {
     EXPECT_TRUE(go->GetComponent<engine::Button>()->isDefault);
 }
 
+TEST_F(LayoutTest, ANameThatMatchesNoWidgetIsAnErrorAndCreatesNothing) {
+    struct Case {
+        const char* children;  // the children of the root node, laid onto Root > Card > BtnTiming > Caption
+        const char* error;     // empty: none
+    };
+    const Case cases[] = {
+        {R"({"name": "Card", "children": [{"name": "BtnTiming", "size": [600, 120]}]})", ""},
+        {R"({"name": "Card", "children": [{"name": "BtnTimin", "size": [600, 120], "children": [{"name": "Caption"}]}]})",
+         "screen.json: key \"root.children[0].children[0]\": \"BtnTimin\" names no widget under Root/Card"},
+        {R"({"name": "Card", "children": [{"name": "BtnTiming"}, {"name": "BtnTiming", "size": [1, 1]}]})",
+         "screen.json: key \"root.children[0].children[1]\": \"BtnTiming\" is node 2 of that name, but Root/Card "
+         "has 1"},
+        {R"({"name": "Card", "children": [{"name": "BtnTiming", "children": [{"name": "Caption", "new": true}]}]})",
+         "screen.json: key \"root.children[0].children[0].children[0]\": \"Caption\" is marked new, but "
+         "Root/Card/BtnTiming/Caption exists already"},
+        {R"({"name": "Crad", "children": [{"name": "BtnTiming"}]})",
+         "screen.json: key \"root.children[0]\": \"Crad\" names no widget under Root"},
+    };
+    for (const Case& c : cases) {
+        engine::GameObject& root = engine::GameObject::Create("Root");
+        engine::GameObject& card = engine::GameObject::Create("Card", &root.transform());
+        engine::GameObject& timing = engine::GameObject::Create("BtnTiming", &card.transform());
+        timing.AddComponent<engine::RectTransform>().sizeDelta = {10, 10};
+        engine::GameObject::Create("Caption", &timing.transform());
+        const engine::Layout layout = engine::ReadLayout(
+            std::string(R"({"root": {"name": "Root", "children": [)") + c.children + "]}}", "screen.json");
+        const std::vector<std::string> errors = engine::ApplyLayout(root, layout);
+        if (*c.error == '\0') {
+            EXPECT_TRUE(errors.empty()) << c.children;
+            EXPECT_EQ(timing.GetComponent<engine::RectTransform>()->sizeDelta, (Vector2{600, 120})) << c.children;
+        } else {
+            ASSERT_EQ(errors.size(), 1U) << c.children;
+            EXPECT_EQ(errors[0].rfind(c.error, 0), 0U) << errors[0];
+            EXPECT_EQ(root.transform().childCount(), 1) << "nothing is created for it: " << c.children;
+            EXPECT_EQ(card.transform().childCount(), 1) << c.children;
+            EXPECT_EQ(timing.transform().childCount(), 1) << c.children;
+        }
+        engine::Destroy(root);
+        Frames(1);
+    }
+}
+
 TEST(LayoutFile, BadLayoutsNameTheFileAndTheKey) {
     const std::pair<std::string, std::string> cases[] = {
         {R"({"root": {"name": "A", "children": [{"name": "B", "anchr": "top"}]}})",
@@ -141,6 +183,8 @@ TEST(LayoutFile, BadLayoutsNameTheFileAndTheKey) {
         {R"({"canvas": {"reference": [0, 10]}, "root": {"name": "A"}})", "key \"canvas.reference\""},
         {R"({"canvas": {}})", "no \"root\" node"},
         {R"({"root": {"name": "A",}})", "screen.json:1:"},
+        {R"({"root": {"name": "A", "children": [{"name": "B", "behind": true}]}})",
+         "key \"root.children[0].behind\": only a \"new\" widget is placed among its siblings"},
     };
     for (const auto& [text, message] : cases) {
         try {

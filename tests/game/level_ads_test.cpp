@@ -5,6 +5,7 @@
 #include "tests/game/game_fixture.h"
 
 #include "ads/ad_helper.h"
+#include "ads/ad_requests.h"
 #include "ads/ads_iron_source.h"
 #include "ads/ads_setting_manager.h"
 #include "engine/frame_loop.h"
@@ -149,6 +150,22 @@ TEST_F(LevelWithAds, AVideoThatEndsAfterNoThanksChangesNothing) {
     input_.Tap(engine::Time::frameCount() + 1, {540, 500});
     Seconds(0.5);
     EXPECT_EQ(CountOf("song_start"), starts) << "a tap does not restart the run";
+}
+
+TEST_F(LevelWithAds, NoThanksTakesBackAVideoThatIsNotYetOnScreen) {
+    UseRewardedVideoNetwork(2.0, 4.0);
+    CanvasController& hud = BootAndDie();
+    Seconds(3.0);  // No thanks shows
+    hud.btnContinueClick();
+    Seconds(0.5);
+    ASSERT_FALSE(engine::FrameLoop::IsSuspended()) << "the video takes 2 s to open";
+    hud.btnNothankClick();
+    for (int k = 0; k < 30; ++k) {
+        Seconds(0.1);
+        ASSERT_FALSE(engine::FrameLoop::IsSuspended()) << "no video over the result panel, " << k;
+    }
+    EXPECT_TRUE(hud.endgamePanel.Get()->activeSelf());
+    EXPECT_FALSE(hud.startPanel.Get()->activeSelf());
 }
 
 TEST_F(LevelWithAds, ALateVideoDeclinedWithNoThanksNeverPlaysOverTheResultPanel) {

@@ -1100,12 +1100,9 @@ TEST_F(LevelScene, LosingTheFocusPausesAndHomeLeavesOnTheNormalClock) {
     EXPECT_EQ(engine::Time::timeScale(), 1);
 }
 
-TEST_F(LevelScene, NothingPausesBeforeTheRunOrAfterTheDeath) {
+TEST_F(LevelScene, NothingPausesAfterTheDeath) {
     Load("1#2.5#4");
     PauseController& pause = *CanvasController::Instance().gameObject().GetComponent<PauseController>();
-    input_.Key(engine::Time::frameCount() + 1, engine::KeyCode::Escape);
-    Frames(1);
-    EXPECT_FALSE(pause.IsPaused()) << "waiting for the first tap";
     Tap();
     Seconds(0.5);
     Runner().OnItemContact(Item("CarBlue", TypeMapObjectItem::Car, {0, 0.4F, 3}));

@@ -181,7 +181,7 @@ private:
     engine::InputSource& inner_;
 };
 
-TEST_F(SettingsPanelFlow, EscapeClosesThePanelWithoutQuittingAndOnlyTheNextEscapeQuits) {
+TEST_F(SettingsPanelFlow, EscapeClosesThePanelWithoutQuittingAndOnlyTheNextEscapeAsksToQuit) {
     SettingsPanel& panel = OpenPanel();
     ASSERT_TRUE(panel.isOpen());
     const std::int64_t at = engine::Time::frameCount() + 1;
@@ -190,18 +190,24 @@ TEST_F(SettingsPanelFlow, EscapeClosesThePanelWithoutQuittingAndOnlyTheNextEscap
     Seconds(22.0 / 60);
     EXPECT_FALSE(panel.isOpen());
     EXPECT_FALSE(engine::Application::IsQuitRequested()) << "holding the key that closed the panel quits nothing";
+    EXPECT_FALSE(list_->isAskingToQuit());
     input_.Key(engine::Time::frameCount() + 1, engine::KeyCode::Escape);
     Seconds(2.0 / 60);
-    EXPECT_TRUE(engine::Application::IsQuitRequested());
+    EXPECT_TRUE(list_->isAskingToQuit());
+    EXPECT_FALSE(engine::Application::IsQuitRequested());
 }
 
-TEST_F(SettingsPanelFlow, AQuickTapOfEscapeClosesThePanelAndTheNextQuits) {
+TEST_F(SettingsPanelFlow, QuickTapsOfEscapeCloseThePanelThenAskThenQuit) {
     SettingsPanel& panel = OpenPanel();
     QuickKeyTaps quick(input_);
     engine::Input::SetSource(&quick);
     input_.Key(engine::Time::frameCount() + 1, engine::KeyCode::Escape);
     Seconds(2.0 / 60);
     EXPECT_FALSE(panel.isOpen());
+    EXPECT_FALSE(list_->isAskingToQuit());
+    input_.Key(engine::Time::frameCount() + 1, engine::KeyCode::Escape);
+    Seconds(2.0 / 60);
+    EXPECT_TRUE(list_->isAskingToQuit());
     EXPECT_FALSE(engine::Application::IsQuitRequested());
     input_.Key(engine::Time::frameCount() + 1, engine::KeyCode::Escape);
     Seconds(2.0 / 60);

@@ -161,7 +161,7 @@ TEST(InputScript, BadLinesNameTheLineAndTheFault) {
         {"{\"frame\":3,\"action\":\"press\",\"x\":1}", "run:1: \"y\" must be a number"},
         {"{\"frame\":3,\"action\":\"move\",\"x\":\"1\",\"y\":2}", "run:1: \"x\" must be a number"},
         {"{\"frame\":3,\"action\":\"move\",\"x\":1e30,\"y\":2}", "run:1: \"x\" is out of range"},
-        {"{\"frame\":3,\"action\":\"key\",\"key\":\"Tab\"}", "run:1: unknown key \"Tab\""},
+        {"{\"frame\":3,\"action\":\"key\",\"key\":\"F12\"}", "run:1: unknown key \"F12\""},
         {"{\"frame\":5,\"action\":\"release\"}\n\n{\"frame\":4,\"action\":\"release\"}",
          "run:3: frame 4 comes before frame 5"},
     };

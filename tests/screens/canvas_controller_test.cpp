@@ -14,6 +14,7 @@
 #include "level/game_manager.h"
 #include "screens/player_progress_controller.h"
 #include "screens/scene_flow.h"
+#include "screens/timed_note.h"
 #include "tests/screens/screens_fixture.h"
 
 namespace starhop {
@@ -58,6 +59,7 @@ protected:
             &engine::GameObject::Create("TxtScore", &endgame.transform()).AddComponent<engine::Text>());
         for (std::size_t k = 0; k < 2; ++k) {
             ItemSong& item = ItemSong::Create("ItemNewSong" + std::to_string(k), &endgame.transform());
+            item.btnLike.Get()->gameObject().AddComponent<engine::Image>();
             canvas.itemNewSong[k] = engine::Handle<ItemSong>(&item);
             canvas.obItemNewSong[k] = engine::Handle<engine::GameObject>(&item.gameObject());
         }
@@ -71,6 +73,11 @@ protected:
         canvas.spBtnRewars = "rewards";
         canvas.spCDOpen = "cd_open";
         canvas.spCDLock = "cd_lock";
+        canvas.spHeartLike = "heart-like";
+        canvas.spHeartNolike = "heart-nolike";
+        engine::GameObject& note = engine::GameObject::Create("NoVideoNote", &endgame.transform());
+        canvas.noVideoResultNote = engine::Handle<TimedNote>(&note.AddComponent<TimedNote>());
+        note.SetActive(false);
     }
 
     // The slots take presses once the result panel shows.
@@ -159,29 +166,71 @@ TEST_F(SuggestionSlots, SlotsShowTheUnlockKindScoreAndRank) {
     }
 }
 
-TEST_F(SuggestionSlots, PlayingALockedSuggestionUnlocksPreviewsAndAsksForAVideo) {
+TEST_F(SuggestionSlots, ALockedSuggestionUnlocksOnlyWhenItsVideoIsWatched) {
     PlayerProgressController::setTypeMusic(0, TypeSong::Ad);
     PlayerProgressController::setTypeMusic(2, TypeSong::Ad);
     CanvasController& canvas = Load(3, 1);
     ShowResult();
     const int song = Slot(0).idsong;
+    const TimedNote& note = *canvas.noVideoResultNote.Get();
     Slot(0).btnPlayGame.Get()->Click();
+    EXPECT_EQ(videoRequests_, 1);
+    EXPECT_TRUE(canvas.viewVideoUnlockSong);
+    EXPECT_EQ(canvas.idSongNew, song);
+    EXPECT_EQ(Slot(0).PlayCaption()->text, "Ad") << "nothing is unlocked before the video is watched";
+    EXPECT_EQ(PlayerProgressController::getTypeMusic(song), TypeSong::Ad);
+    EXPECT_EQ(ButtonClicks(), (std::vector<std::string>{"btnPlayClick"}));
+
+    onFailed_();
+    EXPECT_EQ(PlayerProgressController::getTypeMusic(song), TypeSong::Ad) << "a failed video unlocks nothing";
+    EXPECT_TRUE(note.shown());
+
+    Slot(0).btnPlayGame.Get()->Click();
+    ASSERT_EQ(videoRequests_, 2);
+    onWatched_();
+    EXPECT_EQ(PlayerProgressController::getTypeMusic(song), TypeSong::Default);
     EXPECT_EQ(Slot(0).PlayCaption()->text, "Play");
     EXPECT_EQ(Picture(Slot(0).btnPlayGame), "play");
-    EXPECT_EQ(PlayerProgressController::getTypeMusic(song), TypeSong::Default);
-    EXPECT_EQ(canvas.idSongNew, song);
-    EXPECT_EQ(Playing(), song);
+    EXPECT_EQ(Playing(), song) << "the unlocked song previews";
     EXPECT_TRUE(Disc(0).isRound);
-    EXPECT_EQ(videoRequests_, 1);
-    EXPECT_FALSE(canvas.viewVideoUnlockSong);
-    EXPECT_EQ(ButtonClicks(),
-              (std::vector<std::string>{"btnPlayMusicClick_idsong_" + std::to_string(song), "btnPlayClick"}));
 
-    onFailed_();  // whatever the video did, the song stays unlocked
     Slot(0).btnBgSong.Get()->Click();
     EXPECT_EQ(PlayerProgressController::MusicPlay(), song);
     Frames(1);
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "MainGameTheme1");
+}
+
+TEST_F(SuggestionSlots, WithNoVideoToShowALockedSuggestionStaysLockedAndThePlayerIsTold) {
+    PlayerProgressController::setTypeMusic(0, TypeSong::Ad);
+    PlayerProgressController::setTypeMusic(2, TypeSong::Ad);
+    CanvasController& canvas = Load(3, 1);
+    canvas.rewardedVideoAvailable = [] { return false; };
+    ShowResult();
+    const int song = Slot(1).idsong;
+    Slot(1).btnPlayGame.Get()->Click();
+    EXPECT_EQ(videoRequests_, 0);
+    EXPECT_TRUE(canvas.noVideoResultNote.Get()->shown());
+    EXPECT_EQ(PlayerProgressController::getTypeMusic(song), TypeSong::Ad);
+    EXPECT_EQ(Slot(1).PlayCaption()->text, "Ad");
+}
+
+TEST_F(SuggestionSlots, TheHeartOfASuggestionShowsTheStoredLikeAndLikesWithoutLaunching) {
+    PlayerProgressController::setLikeMusic(0, 1);
+    Load(3, 1);
+    ShowResult();
+    const std::size_t liked = Slot(0).idsong == 0 ? 0 : 1;
+    const std::size_t other = 1 - liked;
+    EXPECT_EQ(Picture(Slot(liked).btnLike), "heart-nolike");
+    EXPECT_EQ(Picture(Slot(other).btnLike), "heart-like");
+    Slot(other).btnLike.Get()->Click();
+    EXPECT_TRUE(PlayerProgressController::getLikeMusic(Slot(other).idsong));
+    EXPECT_EQ(Picture(Slot(other).btnLike), "heart-nolike");
+    Slot(liked).btnLike.Get()->Click();
+    EXPECT_FALSE(PlayerProgressController::getLikeMusic(0));
+    EXPECT_EQ(Picture(Slot(liked).btnLike), "heart-like");
+    Frames(2);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "Level") << "a heart launches nothing";
+    EXPECT_EQ(PlayerProgressController::MusicPlay(), 1);
 }
 
 TEST_F(SuggestionSlots, TheDiscOfALockedSuggestionOnlyReportsThePress) {
@@ -225,8 +274,9 @@ TEST_F(SuggestionSlots, PlayNewSongUnlocksThroughAVideoThenReloadsTheLevelWithIt
     EXPECT_TRUE(log.Contains("btnPlayNewSongClick =>Ad"));
     EXPECT_TRUE(canvas.viewVideoUnlockSong);
     EXPECT_EQ(videoRequests_, 1);
-    EXPECT_EQ(PlayerProgressController::getTypeMusic(2), TypeSong::Default);
+    EXPECT_EQ(PlayerProgressController::getTypeMusic(2), TypeSong::Ad) << "locked until the video is watched";
     onWatched_();
+    EXPECT_EQ(PlayerProgressController::getTypeMusic(2), TypeSong::Default);
     EXPECT_FALSE(canvas.viewVideoUnlockSong);
     EXPECT_FALSE(canvas.endgamePanel.Get()->activeSelf()) << "an unlock video does not continue the run";
 

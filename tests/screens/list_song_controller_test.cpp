@@ -16,6 +16,7 @@
 #include "level/auto_round.h"
 #include "screens/player_progress_controller.h"
 #include "screens/scene_flow.h"
+#include "screens/timed_note.h"
 #include "tests/screens/screens_fixture.h"
 
 namespace starhop {
@@ -112,6 +113,12 @@ protected:
         list.spBgSongChose = "bg";
         list.spBgSongVideo = "bg-video";
         list.policyURL = "https://starhop.example/privacy";
+        engine::GameObject& note = engine::GameObject::Create("NoVideoNote", &canvas.transform());
+        list.noVideoNote = engine::Handle<TimedNote>(&note.AddComponent<TimedNote>());
+        note.SetActive(false);
+        engine::GameObject& quit = engine::GameObject::Create("PanelQuit", &canvas.transform());
+        quit.SetActive(false);
+        list.panelQuit = engine::Handle<engine::GameObject>(&quit);
         list.requestRewardedVideo = [this](std::function<void()> watched, std::function<void()> failed) {
             ++videoRequests_;
             onWatched_ = std::move(watched);
@@ -242,16 +249,33 @@ TEST_F(ListSongTest, PlayOpensTheLevelOneSecondAfterTheLoadingOverlay) {
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "MainGameTheme1");
 }
 
-TEST_F(ListSongTest, TheHeaderPlayButtonPlaysTheSelectedSongNotThePreviewedOne) {
+TEST_F(ListSongTest, TheHeaderPlayButtonPlaysTheSongTheHeaderNames) {
     PlayerProgressController::SetMusicPlay(1);
-    ListSongController& list = Open(4);
+    ListSongController& list = Open(4, {2});
+    Seconds(0.5);
     list.btnPlayMusicClick(Entry(3));
+    list.btnPlayMusicClick(Entry(2));  // locked: not previewed, the header keeps song 3
+    ASSERT_EQ(list.txtShowNameSong.Get()->text, "Song 3");
     list.btnCenterClick();
     EXPECT_EQ(ButtonClicks().back(), "btnCenterClick");
     EXPECT_TRUE(list.panelLoadding.Get()->activeSelf());
     Seconds(1.05);
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "MainGameTheme1");
-    EXPECT_EQ(PlayerProgressController::MusicPlay(), 1);
+    EXPECT_EQ(PlayerProgressController::MusicPlay(), 3);
+}
+
+TEST_F(ListSongTest, TheHeaderPlayButtonOnALockedSelectedSongAsksForItsVideo) {
+    PlayerProgressController::SetMusicPlay(2);
+    ListSongController& list = Open(4, {2});
+    list.btnCenterClick();
+    ASSERT_EQ(videoRequests_, 1);
+    EXPECT_FALSE(list.panelLoadding.Get()->activeSelf());
+    onWatched_();
+    EXPECT_EQ(PlayerProgressController::getTypeMusic(2), TypeSong::Default);
+    list.btnCenterClick();
+    Seconds(1.05);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "MainGameTheme1");
+    EXPECT_EQ(PlayerProgressController::MusicPlay(), 2);
 }
 
 TEST_F(ListSongTest, OpenedBeforeTheKindsWereStoredTheListStoresThemFirst) {
@@ -289,6 +313,27 @@ TEST_F(ListSongTest, ALockedSongUnlocksOnlyWhenTheVideoIsWatched) {
     EXPECT_EQ(PlayerProgressController::MusicPlay(), 1);
 }
 
+TEST_F(ListSongTest, WithNoVideoToShowTheSongStaysLockedAndThePlayerIsTold) {
+    bool available = false;
+    ListSongController& list = Open(4, {1});
+    list.rewardedVideoAvailable = [&available] { return available; };
+    const TimedNote& note = *list.noVideoNote.Get();
+    Entry(1).btnPlayGame.Get()->Click();
+    EXPECT_EQ(videoRequests_, 0) << "no request that no answer would ever come to";
+    EXPECT_TRUE(note.shown());
+    EXPECT_EQ(PlayerProgressController::getTypeMusic(1), TypeSong::Ad);
+    Seconds(note.seconds + 0.1F);
+    EXPECT_FALSE(note.shown()) << "the note goes by itself";
+
+    available = true;  // a video that then fails tells the player too
+    Entry(1).btnPlayGame.Get()->Click();
+    ASSERT_EQ(videoRequests_, 1);
+    EXPECT_FALSE(note.shown());
+    onFailed_();
+    EXPECT_TRUE(note.shown());
+    EXPECT_EQ(PlayerProgressController::getTypeMusic(1), TypeSong::Ad);
+}
+
 TEST_F(ListSongTest, TheVideoUnlocksTheSongItWasAskedForEvenAfterAnotherPress) {
     ListSongController& list = Open(4, {1, 3});
     Entry(1).btnPlayGame.Get()->Click();
@@ -320,15 +365,48 @@ TEST_F(ListSongTest, LikeTogglesTheStoredFlagAndShowsThePictureOfTheFormerValue)
     EXPECT_EQ(Sprite(Entry(2).btnLike), "heart-like");
 }
 
-TEST_F(ListSongTest, HoldingTheBackKeyQuits) {
-    engine::ScriptedInput input;
-    engine::Input::SetSource(&input);
-    Open(2);
-    Frames(5);
-    EXPECT_FALSE(engine::Application::IsQuitRequested());
-    input.Key(engine::Time::frameCount() + 1, engine::KeyCode::Escape);
+TEST_F(ListSongTest, EveryHeartShowsTheStoredFlagAndAPressTurnsItOver) {
+    PlayerProgressController::setLikeMusic(1, 1);
+    PlayerProgressController::setLikeMusic(2, 5);  // any value above 0 is liked
+    ListSongController& list = Open(3);
+    EXPECT_EQ(Sprite(Entry(0).btnLike), "heart-like");
+    EXPECT_EQ(Sprite(Entry(1).btnLike), "heart-nolike");
+    EXPECT_EQ(Sprite(Entry(2).btnLike), "heart-nolike");
+    list.btnLikeClick(Entry(1));
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("Like1", -1), 0) << "the press turns the stored flag over";
+    EXPECT_EQ(Sprite(Entry(1).btnLike), "heart-like");
+    list.ReloadListSong();
     Frames(1);
-    EXPECT_TRUE(engine::Application::IsQuitRequested());
+    EXPECT_EQ(Sprite(Entry(1).btnLike), "heart-like");
+    EXPECT_EQ(Sprite(Entry(2).btnLike), "heart-nolike");
+}
+
+TEST_F(ListSongTest, TheBackKeyAsksBeforeQuitting) {
+    enum class Then { BackKeyAgain, Quit, Stay };
+    for (const Then then : {Then::BackKeyAgain, Then::Quit, Then::Stay}) {
+        engine::ScriptedInput input;
+        engine::Input::SetSource(&input);
+        ListSongController& list = Open(2);
+        Frames(5);
+        input.Key(engine::Time::frameCount() + 1, engine::KeyCode::Escape);
+        Frames(2);
+        EXPECT_FALSE(engine::Application::IsQuitRequested());
+        ASSERT_TRUE(list.isAskingToQuit());
+        if (then == Then::BackKeyAgain) input.Key(engine::Time::frameCount() + 1, engine::KeyCode::Escape);
+        if (then == Then::Quit) list.btnQuitClick();
+        if (then == Then::Stay) list.btnStayClick();
+        Frames(2);
+        EXPECT_EQ(engine::Application::IsQuitRequested(), then != Then::Stay) << static_cast<int>(then);
+        if (then == Then::Stay) {
+            EXPECT_FALSE(list.isAskingToQuit());
+            input.Key(engine::Time::frameCount() + 1, engine::KeyCode::Escape);
+            Frames(2);
+            EXPECT_TRUE(list.isAskingToQuit()) << "asked again, not quit";
+            EXPECT_FALSE(engine::Application::IsQuitRequested());
+        }
+        engine::Application::ClearQuitRequest();
+        engine::Input::SetSource(nullptr);
+    }
 }
 
 TEST_F(ListSongTest, ASelectedSongOutsideTheCatalogueIsNotPreviewed) {

@@ -64,7 +64,7 @@ TEST_F(LoaddingTest, AFirstLaunchWithFilesToImportOpensTheSongList) {
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("landau")) << "the first song still waits for the next launch";
 }
 
-TEST_F(LoaddingTest, LaterStartLocksEarlierUnlocksAgainAndOpensTheSongList) {
+TEST_F(LoaddingTest, AnUnlockThePlayerEarnedLastsAcrossALaunchAndTheSongListOpens) {
     engine::PlayerPrefs::SetInt("landau", 1);
     engine::PlayerPrefs::SetInt("firtApp", 1);
     PlayerProgressController::SetMusicPlay(2);
@@ -72,8 +72,39 @@ TEST_F(LoaddingTest, LaterStartLocksEarlierUnlocksAgainAndOpensTheSongList) {
     Boot();
     Seconds(3.1);
     EXPECT_EQ(Active(), "ListSong");
-    EXPECT_EQ(PlayerProgressController::getTypeMusic(1), TypeSong::Ad);
+    EXPECT_EQ(PlayerProgressController::getTypeMusic(1), TypeSong::Default);
     EXPECT_EQ(PlayerProgressController::MusicPlay(), 2) << "the selected song is kept";
+}
+
+TEST_F(LoaddingTest, EachLaunchTakesNewKindsFromTheCatalogueButKeepsWhatThePlayerUnlocked) {
+    struct Case {
+        TypeSong listed;
+        const char* storedBefore;  // nullptr: never stored
+        const char* storedAfter;
+    };
+    const Case cases[] = {
+        {TypeSong::Ad, nullptr, "Ad"},                     // a new locked song
+        {TypeSong::Ad, "Ad", "Ad"},                        // still locked
+        {TypeSong::Ad, "Default", "Default"},              // unlocked by a video: kept
+        {TypeSong::Ad, "Currency_Soft", "Currency_Soft"},  // reads as unlocked: kept
+        {TypeSong::Default, "Ad", "Default"},              // the catalogue lifted the lock
+        {TypeSong::Default, nullptr, "Default"},           // a new free song
+        {TypeSong::Currency_Soft, nullptr, "Currency_Soft"},
+    };
+    engine::PlayerPrefs::SetInt("landau", 1);
+    for (const Case& c : cases) {
+        const std::string label = std::string(TypeSongName(c.listed)) + " / " + (c.storedBefore ? c.storedBefore : "-");
+        auto data = std::make_shared<DataSong>(*SoundManager::Instance()->dataSong);
+        data->songs[1].typeSong = c.listed;
+        SoundManager::Instance()->dataSong = data;
+        engine::PlayerPrefs::DeleteKey("typeSong1");
+        if (c.storedBefore != nullptr) engine::PlayerPrefs::SetString("typeSong1", c.storedBefore);
+        for (int launch = 0; launch < 2; ++launch) {
+            Boot();
+            Seconds(3.1);
+            EXPECT_EQ(engine::PlayerPrefs::GetString("typeSong1"), c.storedAfter) << label << ", launch " << launch;
+        }
+    }
 }
 
 TEST_F(LoaddingTest, AStoredSongOutsideTheCatalogueGoesBackToTheFirstSong) {

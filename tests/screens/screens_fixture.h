@@ -35,6 +35,7 @@ protected:
         auto data = std::make_shared<DataSong>();
         for (int i = 0; i < songs; ++i) {
             Song song;
+            song.id = i;
             song.s_Name = "Song " + std::to_string(i);
             data->songs.push_back(song);
         }
