@@ -28,6 +28,9 @@ public:
         app.add_option("--replay", replay_, "Play back an input script recorded with --record")
             ->check(CLI::ExistingFile);
         app.add_option("--record", record_, "Write the input of this run as an input script");
+        app.add_option("--difficulty", options_.difficulty,
+                       "Play this chart of the song (SuperEasy, Easy, Normal, Advanced, SuperHard; default: the "
+                       "one last chosen, else the song's own)");
         app.add_flag("--continue", options_.grantContinue,
                      "Take the continue after the first death (its rewarded video counts as watched)");
         app.add_option("--save-submission", submission_,

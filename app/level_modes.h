@@ -1,6 +1,6 @@
 #pragma once
 // The level from the command line:
-//   starhop --headless --song N [--autoplay] [--seed S] [--replay FILE] [--record FILE] [--continue]
+//   starhop --headless --song N [--autoplay] [--seed S] [--replay FILE] [--record FILE] [--difficulty D] [--continue]
 //     plays song N from the first tap to the result panel request and prints one JSON line;
 //   starhop beatmap --distance D [--time-check T] TEXT
 //     prints which beats of a beat-time text become jumps.

@@ -52,5 +52,6 @@ void PlayerPrefs::Save() { Store().WaitForWritesBehind(); }
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
 void PlayerPrefs::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
 void PlayerPrefs::DeleteAll() { Store().DeleteAll(); }
+bool PlayerPrefs::SetAll(const std::vector<SettingsStore::Setting>& changes) { return Store().SetAll(changes); }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/settings_store.h"
 
@@ -20,6 +21,8 @@ public:
     static void SetString(std::string_view key, std::string_view value);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
+    // All of the changes or none, also across a crash (see SettingsStore::SetAll).
+    static bool SetAll(const std::vector<SettingsStore::Setting>& changes);
     // Read at once, committed a moment later off the calling thread (see SettingsStore).
     static void SetIntBehind(std::string_view key, int value);
     static void SetFloatBehind(std::string_view key, float value);

@@ -372,6 +372,45 @@ bool SettingsStore::Connected() {
     return true;
 }
 
+bool SettingsStore::SetAll(const std::vector<Setting>& settings) {
+    if (settings.empty()) return true;
+    const std::string what = "settings store " + path_.string() + ": a batch of " + std::to_string(settings.size()) +
+                             " changes (\"" + settings.front().key + "\", ...)";
+    if (path_.empty()) {
+        LogError("settings store: " + what.substr(what.find(": ") + 2) + " while no store is open");
+        return false;
+    }
+    WaitForWritesBehind();  // nothing older is in flight once this returns
+    Changes batch;
+    for (const Setting& setting : settings) {
+        const auto* number = std::get_if<int>(&setting.value);
+        batch.byKey.insert_or_assign(
+            setting.key,
+            Change(number != nullptr ? Value(std::int64_t{*number}) : Value(std::get<std::string>(setting.value))));
+    }
+    {
+        // A disk that refuses lately holds changes in memory only; a batch must not be one of them.
+        std::lock_guard lock(behindMutex_);
+        if (retryPending_ || !connected_.load()) {
+            LogError(what + " not made: the disk refuses writes");
+            return false;
+        }
+    }
+    bool ok = false;
+    std::string error;
+    {
+        std::lock_guard db(dbMutex_);
+        ok = WriteChanges(batch);
+        if (!ok) error = lastError_;
+    }
+    if (!ok) {
+        LogError(error + "; " + what + " not made");
+        return false;
+    }
+    for (const auto& [key, change] : batch.byKey) Remember(key, change);
+    return true;
+}
+
 void SettingsStore::MarkFailed(std::string_view what) {
     // The writer thread may sleep until something waits; now it has to wait for the retry time.
     behindWake_.notify_one();

@@ -65,6 +65,16 @@ public:
     bool DeleteKey(std::string_view key);
     bool DeleteAll();
 
+    // One setting of a batch: a key and its new integer or text.
+    struct Setting {
+        std::string key;
+        std::variant<int, std::string> value;
+    };
+    // Commits every change in one transaction: after a crash at any moment the store holds all of
+    // them or none. False (logged) when the batch cannot be committed; then nothing has changed,
+    // on disk or in memory.
+    bool SetAll(const std::vector<Setting>& settings);
+
     // Set at once for reads, committed on the store's writer thread; false (logged) when the
     // value is refused (NaN). A write failure there keeps the change for a later try.
     bool SetIntBehind(std::string_view key, int value);

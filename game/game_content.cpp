@@ -9,6 +9,17 @@
 
 namespace starhop {
 
+std::string CheckLooksOffered(const Economy& economy, const LevelLook& look) {
+    for (const LookOffer& skin : economy.skins) {
+        if (look.skins.count(skin.id) == 0) return "skin \"" + skin.id + "\" is not among the skins of level/look.json";
+    }
+    for (const LookOffer& world : economy.worlds) {
+        if (look.themes.count(world.id) == 0)
+            return "world \"" + world.id + "\" is not among the themes of level/look.json";
+    }
+    return {};
+}
+
 std::optional<GameContent> LoadGameContent(std::string* error) {
     GameContent content;
     std::optional<engine::TextAsset> tuningText = engine::LoadTextAsset("level/tuning.json", error);
@@ -25,6 +36,18 @@ std::optional<GameContent> LoadGameContent(std::string* error) {
         content.look = ReadLevelLook(lookText->text, "level/look.json");
     } catch (const engine::JsonError& e) {
         if (error != nullptr) *error = e.what();
+        return std::nullopt;
+    }
+    std::optional<engine::TextAsset> economyText = engine::LoadTextAsset("progress/economy.json", error);
+    if (!economyText) return std::nullopt;
+    try {
+        content.economy = std::make_shared<const Economy>(ReadEconomy(economyText->text, "progress/economy.json"));
+    } catch (const engine::JsonError& e) {
+        if (error != nullptr) *error = e.what();
+        return std::nullopt;
+    }
+    if (std::string missing = CheckLooksOffered(*content.economy, *content.look); !missing.empty()) {
+        if (error != nullptr) *error = "progress/economy.json: " + missing;
         return std::nullopt;
     }
     std::optional<DataSong> catalogue = LoadDataSong("songs/catalogue.json", error);

@@ -18,8 +18,11 @@ const std::string* Find(const std::map<std::string, std::string>& map, const std
 }
 }  // namespace
 
-LevelDressing::LevelDressing(const LevelLook& look, const std::string& theme)
-    : look_(look), theme_(look.Theme(theme)) {}
+LevelDressing::LevelDressing(const LevelLook& look, const std::string& theme, const std::string& skin,
+                             bool reducedMotion)
+    : look_(look), theme_(look.Theme(theme)), reducedMotion_(reducedMotion) {
+    if (const auto found = look.skins.find(skin); found != look.skins.end()) skin_ = &found->second;
+}
 
 std::shared_ptr<const engine::Material> LevelDressing::Material(const std::string& part, const std::string& road) {
     const std::string key = IsRoadPart(part) ? road + "." + part : part;
@@ -36,7 +39,9 @@ std::shared_ptr<const engine::Material> LevelDressing::Material(const std::strin
         material->color = ColorOf(colour);
         if (part == "laneMark" || part == "roadEdge") material->emission = ColorOf(roadLook.laneGlow);
     } else {
-        if (const std::string* colour = Find(theme_.colors, part)) material->color = ColorOf(*colour);
+        const std::string* worn = skin_ != nullptr ? Find(*skin_, part) : nullptr;
+        if (const std::string* colour = worn != nullptr ? worn : Find(theme_.colors, part))
+            material->color = ColorOf(*colour);
         if (const std::string* glow = Find(theme_.emission, part)) material->emission = ColorOf(*glow);
     }
     material->transparent = material->color.a < 0.999F;
@@ -74,8 +79,10 @@ void LevelDressing::AddParticles(engine::GameObject& effect, const std::string& 
             engine::GameObject::Create("Particles" + std::to_string(index++), &effect.transform());
         auto& system = holder.AddComponent<engine::ParticleSystem>();
         system.duration = std::max(layer.duration, layer.delay + 1e-3F);
-        if (layer.burst > 0) system.bursts.push_back({layer.delay, layer.burst});
-        system.rateOverTime = layer.rate;
+        // Reduced motion: a third of the particles, enough to see what happened.
+        const int share = reducedMotion_ ? 3 : 1;
+        if (layer.burst > 0) system.bursts.push_back({layer.delay, std::max(layer.burst / share, 1)});
+        system.rateOverTime = layer.rate / static_cast<float>(share);
         system.lifetime = layer.lifetime;
         system.speedMin = layer.speedMin;
         system.speedMax = layer.speedMax;
@@ -90,7 +97,7 @@ void LevelDressing::AddParticles(engine::GameObject& effect, const std::string& 
         system.endColor = ColorOf(layer.end);
         system.additive = layer.additive;
         system.space = layer.local ? engine::ParticleSpace::Local : engine::ParticleSpace::World;
-        system.maxParticles = layer.maxParticles;
+        system.maxParticles = std::max(layer.maxParticles / share, 1);
     }
 }
 
@@ -110,9 +117,11 @@ void LevelDressing::BuildEnvironment(engine::GameObject& bendHolder) const {
     environment.skyHorizon = ColorOf(e.skyHorizon);
     environment.skyStars = e.stars;
     if (auto* bend = bendHolder.GetComponent<engine::WorldBend>()) {
-        bend->baseDown = theme_.bend.baseDown;
-        bend->downPerUnit = theme_.bend.downPerUnit;
-        bend->sidePerUnit = theme_.bend.sidePerUnit;
+        // Reduced motion: a flat world that neither falls away nor swings.
+        const float scale = reducedMotion_ ? 0.0F : 1.0F;
+        bend->baseDown = theme_.bend.baseDown * scale;
+        bend->downPerUnit = theme_.bend.downPerUnit * scale;
+        bend->sidePerUnit = theme_.bend.sidePerUnit * scale;
         bend->startDistance = theme_.bend.startDistance;
     }
 }

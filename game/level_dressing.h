@@ -16,7 +16,10 @@ namespace starhop {
 
 class LevelDressing {
 public:
-    LevelDressing(const LevelLook& look, const std::string& theme);
+    // `skin` names the runner's colours among the look's skins (none: the theme's own). With
+    // `reducedMotion` the world does not bend and effects throw fewer particles.
+    LevelDressing(const LevelLook& look, const std::string& theme, const std::string& skin = {},
+                  bool reducedMotion = false);
 
     // The material of a part; road parts take the colours of the map look `road`.
     [[nodiscard]] std::shared_ptr<const engine::Material> Material(const std::string& part,
@@ -36,6 +39,8 @@ public:
 private:
     const LevelLook& look_;
     const ThemeLook& theme_;
+    const std::map<std::string, std::string>* skin_ = nullptr;
+    bool reducedMotion_ = false;
     std::map<std::string, std::shared_ptr<const engine::Material>> materials_;
     std::map<const engine::Material*, std::shared_ptr<const FadeSteps>> fadeSteps_;
 };

@@ -16,6 +16,7 @@
 #include "screens/item_song.h"
 #include "screens/load_persent.h"
 #include "screens/revive_countdown.h"
+#include "screens/run_figures.h"
 #include "screens/screen_widgets.h"
 #include "screens/song_slots.h"
 #include "screens/star_fx_controller.h"
@@ -48,6 +49,18 @@ void StyleLevelHud(engine::GameObject& canvasObject, engine::Image& hopLabel, co
     engine::GameObject* startPanel = engine::FindWidget(canvasObject, "StartPanel");
     if (engine::GameObject* hint = engine::FindWidget(canvasObject, "StartPanel/SteerHint"); hint && startPanel) {
         startPanel->AddComponent<SteerHint>().hint = engine::Handle<engine::GameObject>(hint);
+    }
+    if (engine::GameObject* endgame = engine::FindWidget(canvasObject, "EndgamePanel")) {
+        auto& figures = endgame->AddComponent<RunFigures>();
+        figures.txtBest = FindWidgetComponent<engine::Text>(*endgame, "TxtBest");
+        figures.newBest = engine::Handle<engine::GameObject>(engine::FindWidget(*endgame, "NewBest"));
+        figures.txtPerfect = FindWidgetComponent<engine::Text>(*endgame, "Figures/Perfect/Value");
+        figures.txtGood = FindWidgetComponent<engine::Text>(*endgame, "Figures/Good/Value");
+        figures.txtCombo = FindWidgetComponent<engine::Text>(*endgame, "Figures/Combo/Value");
+        figures.txtDiamonds = FindWidgetComponent<engine::Text>(*endgame, "Figures/Diamonds/Value");
+        figures.txtChallenge = FindWidgetComponent<engine::Text>(*endgame, "TxtChallenge");
+        if (engine::GameObject* badge = figures.newBest.Get()) badge->SetActive(false);
+        if (engine::Text* challenge = figures.txtChallenge.Get()) challenge->gameObject().SetActive(false);
     }
     canvasObject.AddComponent<FPSDisplay>();
 }

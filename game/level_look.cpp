@@ -59,6 +59,9 @@ LevelLook ReadLevelLook(std::string_view text, std::string_view source) {
         for (const auto& [key, value] : theme.colors) check(at + ".colors." + key, value);
         for (const auto& [key, value] : theme.emission) check(at + ".emission." + key, value);
     }
+    for (const auto& [skin, colors] : look.skins) {
+        for (const auto& [key, value] : colors) check("skins." + skin + "." + key, value);
+    }
     for (const auto& [name, layers] : look.effects) {
         for (std::size_t k = 0; k < layers.size(); ++k) {
             const std::string at = "effects." + name + "[" + std::to_string(k) + "]";

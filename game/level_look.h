@@ -83,11 +83,13 @@ STARHOP_JSON_RECORD(ParticleLook, burst, rate, delay, duration, lifetime, speedM
 
 struct LevelLook {
     std::map<std::string, ThemeLook> themes;
+    // Runner skins: colours of the runner's parts that replace the theme's ("Classic": none).
+    std::map<std::string, std::map<std::string, std::string>> skins;
     std::map<std::string, std::vector<ParticleLook>> effects;
 
     [[nodiscard]] const ThemeLook& Theme(std::string_view name) const;
 };
-STARHOP_JSON_RECORD(LevelLook, themes, effects)
+STARHOP_JSON_RECORD(LevelLook, themes, skins, effects)
 
 // Reads and checks a look text: every colour must parse, both themes must be there.
 // Throws engine::JsonError naming the source and the key.

@@ -30,9 +30,12 @@
 #include "level/pooler_manager.h"
 #include "level/scroll_road_controller.h"
 #include "level/sprite_renderer.h"
+#include "progress/comfort_settings.h"
+#include "progress/looks.h"
 #include "screens/canvas_controller.h"
 #include "screens/hide_while_shown.h"
 #include "screens/pause_controller.h"
+#include "screens/player_progress_controller.h"
 #include "screens/song_slots.h"
 
 namespace starhop {
@@ -102,6 +105,22 @@ void BuildPausePanel(engine::GameObject& canvasObject) {
     countIn.gameObject().SetActive(false);
     pause.txtCountIn = HandleOf(countIn);
 }
+// The world the level shows: the one the player picked, else the one the song suggests. Only the
+// look changes; the spawn variant stays the tuning's, so a world never changes a run.
+std::string LevelWorld(const GameContent& content) {
+    const int selected = PlayerProgressController::MusicPlay();
+    if (!content.economy || !content.look || !content.catalogue || selected < 0 ||
+        static_cast<std::size_t>(selected) >= content.catalogue->songs.size())
+        return content.tuning.theme;
+    const Song& song = content.catalogue->songs[static_cast<std::size_t>(selected)];
+    const std::string world = Looks::WorldFor(*content.economy, song.bpm, song.mood);
+    return content.look->themes.count(world) > 0 ? world : content.tuning.theme;
+}
+
+std::string LevelSkin(const GameContent& content) {
+    return content.economy ? Looks::WornSkin(*content.economy) : std::string();
+}
+
 }  // namespace
 
 void BuildLevelScene(const GameContent& content) {
@@ -112,7 +131,9 @@ void BuildLevelScene(const GameContent& content) {
     templates = std::make_unique<LevelTemplates>(tuning);
     const Theme theme = tuning.theme == "Theme2" ? Theme::Theme2 : Theme::Theme1;
     static std::unique_ptr<LevelDressing> dressing;
-    dressing = content.look ? std::make_unique<LevelDressing>(*content.look, tuning.theme) : nullptr;
+    dressing = content.look ? std::make_unique<LevelDressing>(*content.look, LevelWorld(content), LevelSkin(content),
+                                                              ComfortSettings::ReducedMotion())
+                            : nullptr;
     templates->SetDressing(dressing.get());
 
     engine::World::BuildScope scope;
@@ -305,6 +326,7 @@ void BuildLevelScene(const GameContent& content) {
     auto& game = gameObject.AddComponent<GameManager>();
     game.theme = theme;
     game.allSong = content.catalogue;
+    game.economy = content.economy;
     game.gameSpeed = tuning.gameSpeed;
 }
 

@@ -14,7 +14,18 @@ std::optional<RunSubmission> MakeRunSubmission(const FinishedRun& run, const Dev
         if (error != nullptr) *error = "no song";
         return std::nullopt;
     }
-    std::optional<std::string> contentId = ContentIdOfSong(*run.song, error);
+    nlohmann::ordered_json claimed;
+    try {
+        claimed = nlohmann::ordered_json::parse(run.resultLine);
+    } catch (const nlohmann::json::exception& e) {
+        if (error != nullptr) *error = std::string("the result line is not JSON: ") + e.what();
+        return std::nullopt;
+    }
+    // Each difficulty's chart is a song of its own on the leaderboards.
+    const auto difficulty = claimed.find("difficulty");
+    const Song played = SongAtDifficulty(
+        *run.song, difficulty != claimed.end() && difficulty->is_string() ? difficulty->get<std::string>() : "");
+    std::optional<std::string> contentId = ContentIdOfSong(played, error);
     if (!contentId) return std::nullopt;
     RunSubmission submission;
     submission.build = std::string(SimulationBuildId());
@@ -23,12 +34,7 @@ std::optional<RunSubmission> MakeRunSubmission(const FinishedRun& run, const Dev
     submission.seed = run.seed;
     submission.continueTaken = run.continueTaken;
     submission.input = run.input;
-    try {
-        submission.claimed = nlohmann::ordered_json::parse(run.resultLine);
-    } catch (const nlohmann::json::exception& e) {
-        if (error != nullptr) *error = std::string("the result line is not JSON: ") + e.what();
-        return std::nullopt;
-    }
+    submission.claimed = std::move(claimed);
     submission.name = displayName;
     SignSubmission(submission, key);
     return submission;

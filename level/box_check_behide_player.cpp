@@ -5,10 +5,15 @@
 #include "engine/tween.h"
 #include "level/car_controller.h"
 #include "level/flycam_controller.h"
+#include "level/player_controller.h"
 
 namespace starhop {
 
 void BoxCheckBehidePlayer::TakeOutOfPlay(engine::GameObject& item) {
+    // A star still there once the runner has passed it was missed (a met one is gone already).
+    if ((item.CompareTag("Star") || item.CompareTag("Diamond")) && item.activeSelf()) {
+        if (PlayerController* runner = PlayerController::ins.Get()) runner->MissStar(item);
+    }
     if (item.CompareTag("Obstacles") || item.CompareTag("Star")) {
         // A fly-cam passed during its fly-in must not carry the tween into its next placement.
         if (item.name().find("Flycam") != std::string::npos) {

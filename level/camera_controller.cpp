@@ -4,6 +4,7 @@
 #include "engine/random.h"
 #include "engine/time.h"
 #include "engine/transform.h"
+#include "progress/comfort_settings.h"
 
 namespace starhop {
 
@@ -30,6 +31,10 @@ void CameraController::LateUpdate() {
     const engine::Vector2 u = RandomInsideUnitCircle();
     t.SetPosition(t.position() + t.right() * (u.x * strength) + t.up() * (u.y * strength));
     remainingShakeTime -= engine::Time::deltaTime();
+}
+
+void CameraController::Shake() {
+    if (!ComfortSettings::ReducedMotion()) SetRoutineShakeCamera();
 }
 
 engine::Routine CameraController::ShakeCamera() {

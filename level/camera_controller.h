@@ -25,7 +25,8 @@ public:
     void Start() override;
     void LateUpdate() override;
 
-    void Shake() { SetRoutineShakeCamera(); }
+    // Not with reduced motion: a shaking picture is what that setting keeps away.
+    void Shake();
     void SetRoutineShakeCamera() { StartRoutine(ShakeCamera()); }
 
     static constexpr float kFollowDistance = 3;

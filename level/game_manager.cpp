@@ -13,6 +13,8 @@
 #include "level/music_manager.h"
 #include "level/player_controller.h"
 #include "level/sound_manager.h"
+#include "progress/daily_challenge.h"
+#include "progress/wallet.h"
 #include "screens/canvas_controller.h"
 #include "screens/player_progress_controller.h"
 #include "screens/revive_countdown.h"
@@ -24,6 +26,12 @@ namespace {
 const Song& NoSong() {
     static const Song none;
     return none;
+}
+
+// The daily challenge picks among the songs every player has, not the ones they imported.
+int BuiltInSongCount(const DataSong& songs) {
+    return static_cast<int>(
+        std::count_if(songs.songs.begin(), songs.songs.end(), [](const Song& song) { return song.importId.empty(); }));
 }
 
 const Song* SongAt(const std::shared_ptr<const DataSong>& catalogue, int index) {
@@ -55,11 +63,14 @@ void GameManager::Start() {
         CanvasController::Instance().ShowLevelError(levelError);
         return;
     }
+    const std::string chosen = PlayerProgressController::getDifficultyMusic(selected);
+    const Song played = SongAtDifficulty(*song, chosen);
+    difficulty = played.difficulty;
     MusicManager::Instance().SetSongClip(song->audioClip);
     MusicManager::Instance().SetSongGainDb(song->gainDb);
     MapController& map = MapController::Instance();
     map.gameSpeed = gameSpeed;
-    map.dataTime = song->s_TimeBeat;
+    map.dataTime = played.s_TimeBeat;
     map.audioLength = song->audioClip->length();
     map.safeOpeningStars = song->safeOpeningStars;
     map.GeneratorMap();
@@ -141,10 +152,26 @@ void GameManager::RecordResult(const std::string& how) {
     if (!outcome.empty()) return;
     outcome = how;
     const int selected = PlayerProgressController::MusicPlay();
-    if (score > PlayerProgressController::getHigScoreMusic(selected))
-        PlayerProgressController::setHigScoreMusic(selected, score);
-    const int rank = RankForFill(PercentComplete());
-    if (rank > PlayerProgressController::getRankMusic(selected)) PlayerProgressController::setRankMusic(selected, rank);
+    summary.score = score;
+    summary.difficulty = difficulty;
+    summary.percent = static_cast<int>(PercentComplete() * 100.0F + 0.5F);
+    summary.stars = RankForFill(PercentComplete());
+    if (const PlayerController* runner = playerControl.Get()) {
+        summary.perfect = runner->countPerfect;
+        summary.good = runner->countGood;
+        summary.diamonds = runner->countDiamond;
+        summary.combo = runner->longestCombo;
+    }
+    PlayerProgressController::RunRecord record =
+        PlayerProgressController::RecordRun(selected, difficulty, score, summary.stars);
+    summary.best = record.best;
+    summary.newBest = record.newBest;
+    if (!Wallet::Earn(summary.diamonds, std::move(record.changes)))
+        engine::LogError("GameManager: the run's best and diamonds could not be stored");
+    if (economy && allSong) {
+        summary.challengeDiamonds =
+            DailyChallenge::OfferRun(*economy, WallClockNow(), BuiltInSongCount(*allSong), selected, summary.stars);
+    }
     if (onRunEnded) onRunEnded(outcome);
 }
 

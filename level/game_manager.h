@@ -7,8 +7,10 @@
 #include <string>
 
 #include "engine/handle.h"
+#include "level/run_summary.h"
 #include "level/song.h"
 #include "level/theme.h"
+#include "progress/economy.h"
 #include "services/singletons.h"
 
 namespace starhop {
@@ -23,6 +25,13 @@ public:
     int score = 0;
     float gameSpeed = 0;
     bool isStartGame = false;
+
+    // What diamonds buy and what the days give; without it no daily challenge is offered.
+    std::shared_ptr<const Economy> economy;
+    // The difficulty this level plays, chosen on the song list or the start panel.
+    std::string difficulty;
+    // Filled when the run has ended for good.
+    RunSummary summary;
 
     // Why the level cannot be played (no such song, bad beat data); empty when it can.
     std::string levelError;
@@ -42,7 +51,8 @@ public:
     void CompleteGame();
 
     // The run is over for good (second death, declined continue, completion): store the best
-    // score and the rank shown on the result panel. Only the first call of a run counts.
+    // score and rank at its difficulty and the diamonds collected, in one commit, and offer the
+    // run to the daily challenge. Only the first call of a run counts.
     void RecordResult(const std::string& how);
     // Stars the result panel reveals for a completion fraction.
     [[nodiscard]] static int RankForFill(float fill);

@@ -2,11 +2,16 @@
 // The phone's vibration. There is no motor here: pulses are counted so a run can report them.
 #include <cstdint>
 
+#include "progress/comfort_settings.h"
+
 namespace starhop {
 
 class Haptics {
 public:
-    static void MediumImpact() { ++pulses_; }
+    // Nothing when the player switched haptics off.
+    static void MediumImpact() {
+        if (ComfortSettings::Haptics()) ++pulses_;
+    }
     [[nodiscard]] static std::int64_t pulses() { return pulses_; }
     static void Reset() { pulses_ = 0; }
 

@@ -71,7 +71,7 @@ void MapController::GeneratorMap() {
     }
     const Song& song = game.allSong->songs[static_cast<std::size_t>(selected)];
     songName += " \"" + song.s_Name + "\"";
-    distanceBeat = song.distanceBeat;
+    distanceBeat = SongAtDifficulty(song, game.difficulty).distanceBeat;
     if (!GetListTimeSongData()) {
         buildError = songName + ": " + buildError;
         engine::LogError("MapController: " + buildError);

@@ -323,6 +323,7 @@ void PlayerController::Collect(engine::GameObject& item, double at) {
         const float lateral = at >= runClock_ ? Lateral() : steerTrack_.LateralAt(at, Lateral());
         const bool perfect = IsPerfect(lateral, pos.x);
         ++(perfect ? countPerfect : countGood);
+        longestCombo = std::max(longestCombo, ++combo);
         if (perfect) engine::Rumble::Play(0.2F, 0.5F, 80);  // a light tick where a controller has motors
         const engine::Vector3 burst{pos.x, pos.y + 0.2F, pos.z};
         GetEffect(perfect ? "TrigerStarPerfect" : "TrigerStar", burst);
@@ -333,11 +334,17 @@ void PlayerController::Collect(engine::GameObject& item, double at) {
         GameManager::Instance().PlusScore(perfect ? 2 : 1);
     } else {
         ++countDiamond;
+        longestCombo = std::max(longestCombo, ++combo);
         GetEffect("TrigerDiamond", {pos.x, pos.y + 0.2F, pos.z});
         SoundManager::PlayEffect(SoundEffect::Diamond, delay);
         map.RandomGoodOrPerfectEffect(0);
         GameManager::Instance().PlusScore(5);
     }
+}
+
+void PlayerController::MissStar(const engine::GameObject& item) {
+    // A star met and waiting for its beat is not missed.
+    if (pending_.item.Get() != &item) combo = 0;
 }
 
 void PlayerController::HitEffect() {
@@ -348,6 +355,7 @@ void PlayerController::HitEffect() {
 
 void PlayerController::Die() {
     ++countDeaths;
+    combo = 0;
     engine::Rumble::Play(1.0F, 0.7F, 350);
     SoundManager::PlayEffect(SoundEffect::Crash);
     PlayerDead();

@@ -68,6 +68,10 @@ public:
     int countDiamond = 0;
     int countDeaths = 0;
     int countLandings = 0;
+    // Stars met in a row (a diamond counts as met); a star that gets past the runner, or a death,
+    // breaks the row.
+    int combo = 0;
+    int longestCombo = 0;
 
     static constexpr float kRoadHalfWidth = 0.8F;
     static constexpr float kPerfectOffset = 0.05F;
@@ -91,6 +95,8 @@ public:
 
     // What a contact of the body with `item` does.
     void OnItemContact(engine::GameObject& item);
+    // A star or diamond went past the runner unmet.
+    void MissStar(const engine::GameObject& item);
 
     // The trigger fired for a hop of `jumpSeconds`.
     [[nodiscard]] static const char* JumpTriggerFor(float jumpSeconds);

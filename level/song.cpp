@@ -1,5 +1,6 @@
 #include "level/song.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -32,6 +33,41 @@ void ReadJsonFields(const engine::JsonReader& reader, Song& record) {
     }
     reader.Field("safeOpeningStars", record.safeOpeningStars);
     if (record.safeOpeningStars < 0) reader.Fail("safeOpeningStars must not be negative");
+    reader.Field("price", record.price);
+    if (record.price < 0) reader.Fail("price must not be negative");
+    reader.Field("mood", record.mood);
+    reader.Field("charts", record.charts);
+    for (const auto& [band, chart] : record.charts) {
+        if (std::find(std::begin(kDifficultyNames), std::end(kDifficultyNames), band) == std::end(kDifficultyNames))
+            reader.Fail("charts: \"" + band + "\" is not a difficulty (SuperEasy, Easy, Normal, Advanced, SuperHard)");
+        if (chart.s_TimeBeat.empty()) reader.Fail("charts." + band + " has no beats");
+    }
+}
+
+void ReadJsonFields(const engine::JsonReader& reader, SongChart& record) {
+    reader.Field("s_TimeBeat", record.s_TimeBeat);
+    reader.Field("distanceBeat", record.distanceBeat);
+}
+
+std::vector<std::string> SongDifficulties(const Song& song) {
+    std::vector<std::string> names;
+    for (const std::string_view band : kDifficultyNames) {
+        if (band == song.difficulty || song.charts.count(std::string(band)) > 0) names.emplace_back(band);
+    }
+    // An imported song may name a band of its own; it is still playable at it.
+    if (names.empty()) names.push_back(song.difficulty);
+    return names;
+}
+
+Song SongAtDifficulty(const Song& song, std::string_view difficulty) {
+    Song played = song;
+    const auto found = song.charts.find(std::string(difficulty));
+    if (found == song.charts.end()) return played;
+    played.s_TimeBeat = found->second.s_TimeBeat;
+    played.distanceBeat = found->second.distanceBeat;
+    played.difficulty = found->first;
+    played.charts.clear();
+    return played;
 }
 
 void ReadJsonFields(const engine::JsonReader& reader, DataSong& record) { reader.Field("songs", record.songs); }

@@ -1,5 +1,6 @@
 #pragma once
 // The song catalogue every screen shares. The selected song is an index into DataSong::songs.
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,15 @@ class JsonReader;
 }
 
 namespace starhop {
+
+// One more chart of a song: the beats of another difficulty band of its note chart.
+struct SongChart {
+    std::string s_TimeBeat;
+    float distanceBeat = 0;
+};
+
+// The chart bands of the note-chart library, easiest first.
+inline constexpr std::string_view kDifficultyNames[] = {"SuperEasy", "Easy", "Normal", "Advanced", "SuperHard"};
 
 struct Song {
     int id = 0;
@@ -45,7 +55,19 @@ struct Song {
     // The content id of a song the player imported; empty for the built-in songs. Its stored
     // progress is kept under this id, so removing one song never moves another's score.
     std::string importId = {};
+    // Diamonds a "Currency_Soft" song costs to unlock.
+    int price = 0;
+    // The song's mood ("bright", "calm", "dark", "warm", ...), with its tempo the world it suggests.
+    std::string mood = {};
+    // Its charts at other difficulties, by band name; `s_TimeBeat` is the chart of `difficulty`.
+    std::map<std::string, SongChart> charts = {};
 };
+
+// The difficulties a song can be played at, easiest first: its own and those of its charts.
+[[nodiscard]] std::vector<std::string> SongDifficulties(const Song& song);
+// The song as played at `difficulty` (its beats and jump distance); the song itself when it has
+// no such chart.
+[[nodiscard]] Song SongAtDifficulty(const Song& song, std::string_view difficulty);
 
 inline constexpr float kMinGainDb = -60.0F;
 inline constexpr float kMaxGainDb = 12.0F;
@@ -58,6 +80,7 @@ struct DataSong {
 // does not say; empty when it says nothing.
 [[nodiscard]] std::string SongFactsText(const Song& song);
 
+void ReadJsonFields(const engine::JsonReader& reader, SongChart& record);
 void ReadJsonFields(const engine::JsonReader& reader, Song& record);
 void ReadJsonFields(const engine::JsonReader& reader, DataSong& record);
 

@@ -9,6 +9,7 @@
 #include "level/sound_manager.h"
 #include "screens/pause_controller.h"
 #include "screens/player_progress_controller.h"
+#include "screens/run_figures.h"
 #include "screens/scene_flow.h"
 #include "screens/song_slots.h"
 #include "services/send_event_firebase.h"
@@ -215,6 +216,13 @@ void CanvasController::GameOver() {
     if (engine::Text* t = txtScore.Get()) t->text = std::to_string(GameManager::Instance().score);
     resultRequested = true;
     GameManager::Instance().RecordResult("dead");
+    ShowRunFigures();
+}
+
+void CanvasController::ShowRunFigures() {
+    engine::GameObject* panel = endgamePanel.Get();
+    if (panel == nullptr) return;
+    if (auto* figures = panel->GetComponent<RunFigures>()) figures->Show(GameManager::Instance().summary);
 }
 
 void CanvasController::ShowEndgamePanel() {
@@ -226,6 +234,7 @@ engine::Routine CanvasController::ShowEndgameLater() {
     co_await engine::WaitForSeconds{2};
     SetActive(endgamePanel, true);
     if (engine::Text* t = txtScore.Get()) t->text = std::to_string(GameManager::Instance().score);
+    ShowRunFigures();
 }
 
 void CanvasController::btnRePlayClick() {

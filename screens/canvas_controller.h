@@ -116,6 +116,8 @@ public:
     void onCompleteFailed();
     void GameContinue();
     void GameOver();
+    // The run's figures on the result panel, once the run's result is recorded.
+    void ShowRunFigures();
     void PreGameOver();
     void GameStar();
     void btnPlayNewSongClick();

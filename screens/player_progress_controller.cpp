@@ -12,6 +12,13 @@ constexpr const char* kHigScore = "HigScore";
 constexpr const char* kRank = "rank";
 constexpr const char* kLike = "Like";
 constexpr const char* kTypeSong = "typeSong";
+constexpr const char* kDifficulty = "difficulty";
+constexpr const char* kPlayed = "playedOrder";
+constexpr const char* kPlayCounter = "playCounter";
+
+std::string PerDifficulty(const char* prefix, std::string_view difficulty) {
+    return std::string(prefix) + std::string(difficulty);
+}
 }  // namespace
 
 std::string PlayerProgressController::Key(const char* prefix, int number) {
@@ -58,6 +65,42 @@ std::string PlayerProgressController::storedTypeName(int idmusic) {
 }
 void PlayerProgressController::setTypeMusic(int idmusic, TypeSong typeSong) {
     engine::PlayerPrefs::SetString(Key(kTypeSong, idmusic), TypeSongName(typeSong));
+}
+
+int PlayerProgressController::getHigScoreMusic(int idmusic, std::string_view difficulty) {
+    return engine::PlayerPrefs::GetInt(Key(PerDifficulty(kHigScore, difficulty).c_str(), idmusic));
+}
+
+int PlayerProgressController::getRankMusic(int idmusic, std::string_view difficulty) {
+    return engine::PlayerPrefs::GetInt(Key(PerDifficulty(kRank, difficulty).c_str(), idmusic));
+}
+
+std::string PlayerProgressController::getDifficultyMusic(int idmusic) {
+    return engine::PlayerPrefs::GetString(Key(kDifficulty, idmusic));
+}
+
+void PlayerProgressController::setDifficultyMusic(int idmusic, std::string_view difficulty) {
+    engine::PlayerPrefs::SetString(Key(kDifficulty, idmusic), difficulty);
+}
+
+int PlayerProgressController::getPlayedOrder(int idmusic) { return engine::PlayerPrefs::GetInt(Key(kPlayed, idmusic)); }
+
+PlayerProgressController::RunRecord PlayerProgressController::RecordRun(int idmusic, std::string_view difficulty,
+                                                                        int score, int rank) {
+    RunRecord record;
+    record.best = getHigScoreMusic(idmusic, difficulty);
+    record.newBest = score > record.best;
+    const auto raise = [&](const std::string& key, int value) {
+        if (value > engine::PlayerPrefs::GetInt(key)) record.changes.push_back({key, value});
+    };
+    raise(Key(PerDifficulty(kHigScore, difficulty).c_str(), idmusic), score);
+    raise(Key(PerDifficulty(kRank, difficulty).c_str(), idmusic), rank);
+    raise(Key(kHigScore, idmusic), score);
+    raise(Key(kRank, idmusic), rank);
+    const int order = engine::PlayerPrefs::GetInt(kPlayCounter) + 1;
+    record.changes.push_back({kPlayCounter, order});
+    record.changes.push_back({Key(kPlayed, idmusic), order});
+    return record;
 }
 
 }  // namespace starhop

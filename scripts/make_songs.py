@@ -4,6 +4,7 @@
     scripts/make_songs.py                 # everything, into assets/songs/
     scripts/make_songs.py --check-only    # only the onset check of the committed audio
     scripts/make_songs.py --check-loudness  # only the loudness check of the committed audio
+    scripts/make_songs.py --charts-only   # only the charts, moods and prices, from the committed files
 
 For every song of tools/songs/songs.py it
 1. composes the song (tools/songs/song_generator.py) and writes the arrangement
@@ -20,7 +21,8 @@ For every song of tools/songs/songs.py it
    every beat of the text must have an onset within 10 ms. A systematic offset (the median) is
    taken out of the audio and the song rendered again, so the beat text stays the chart's own;
 6. picks distanceBeat so the level's beat filter (starhop beatmap) keeps a playable density,
-   and writes assets/songs/catalogue.json;
+   does the same for the chart's other difficulty bands (the catalogue's "charts", which the
+   player chooses between) and writes assets/songs/catalogue.json;
 7. synthesises the sound effects (tools/songs/sound_effects.py) into assets/sounds/<name>.ogg.
 
 Needs (Debian): fluidsynth fluid-soundfont-gm vorbis-tools aubio-tools libebur128-1 and, for
@@ -57,6 +59,7 @@ TOLERANCE = 0.010
 REQUIRED_SHARE = 0.95
 # Jumps the level keeps: at least this many seconds apart on average, and at most.
 MIN_MEAN_GAP, MAX_MEAN_GAP = 0.8, 2.2
+EASY_MAX_MEAN_GAP = 6.0  # the easiest charts hop less often
 # Music left after the final landing for the last hop, the fireworks and the result panel.
 MIN_MUSIC_AFTER_LANDING = 3.0
 # FluidSynth's output gain: low enough that no song clips in the 16-bit render; the loudness
@@ -193,7 +196,7 @@ def gain_db_for(measured):
     return round(gain, 2) + 0.0  # no "-0.0" in the catalogue
 
 
-def choose_distance(starhop, beats_text, music_seconds):
+def choose_distance(starhop, beats_text, music_seconds, max_mean_gap=MAX_MEAN_GAP):
     """The smallest distanceBeat whose kept jumps are spaced playably, with music after the
     final landing."""
     for tenth in range(3, 16):
@@ -203,11 +206,52 @@ def choose_distance(starhop, beats_text, music_seconds):
         if not gaps:
             continue
         mean = sum(gaps) / len(gaps)
-        if MIN_MEAN_GAP <= mean <= MAX_MEAN_GAP:
+        if MIN_MEAN_GAP <= mean <= max_mean_gap:
             if report["landings"][-1] + MIN_MUSIC_AFTER_LANDING > music_seconds:
                 raise PipelineError(f"final landing {report['landings'][-1]:.2f} s is too close to the end")
             return distance, len(report["accepted"]), mean
     raise PipelineError("no distanceBeat gives a playable jump density")
+
+
+def other_charts(content_tool, starhop, content, own_band, music_seconds):
+    """The beat-time text and jump distance of every other band of the chart that makes a level of
+    its own: easier bands may be sparser than the song's own, a band with the same beats as one
+    already offered is left out."""
+    texts = {run([str(content_tool), "beats", "--difficulty", own_band, str(content)]).strip()}
+    charts = {}
+    for band in song_generator.BANDS:
+        if band == own_band:
+            continue
+        text = run([str(content_tool), "beats", "--difficulty", band, str(content)]).strip()
+        if text.count("#") < 8 or text in texts:
+            continue
+        try:
+            distance, _, _ = choose_distance(starhop, text, music_seconds, EASY_MAX_MEAN_GAP)
+        except PipelineError:
+            continue
+        texts.add(text)
+        charts[band] = {"s_TimeBeat": text, "distanceBeat": distance}
+    return charts
+
+
+def recipe_extras(recipe):
+    extras = {"mood": recipe["mood"]}
+    if recipe.get("price"):
+        extras["price"] = recipe["price"]
+    return extras
+
+
+def refresh_charts(build, out):
+    """Rewrites the charts, moods and prices of the committed catalogue from its content files."""
+    content_tool, starhop = tool(build, "starhop-content"), tool(build, "starhop")
+    path = out / "catalogue.json"
+    catalogue = json.loads(path.read_text())
+    for entry, recipe in zip(catalogue["songs"], SONGS):
+        entry.update(recipe_extras(recipe))
+        entry["charts"] = other_charts(content_tool, starhop, out / entry["name_bin"], entry["difficulty"],
+                                       entry["seconds"])
+        print(f"{entry['s_Name']}: charts {', '.join(entry['charts'])}", flush=True)
+    path.write_text(json.dumps(catalogue, indent=2) + "\n")
 
 
 def make_song(recipe, build, out, work):
@@ -247,6 +291,8 @@ def make_song(recipe, build, out, work):
     }
     if recipe.get("safeOpeningStars"):
         entry["safeOpeningStars"] = recipe["safeOpeningStars"]
+    entry.update(recipe_extras(recipe))
+    entry["charts"] = other_charts(content_tool, starhop, content, recipe["band"], music_seconds)
     report.update({"lufs": measured.integrated, "dbtp": measured.true_peak})
     report.update({"jumps": jumps, "mean_gap_s": mean_gap, "distanceBeat": distance,
                    "bytes": ogg.stat().st_size, "sections": "/".join(facts["sections"])})
@@ -320,11 +366,16 @@ def main():
     parser.add_argument("--check-loudness", action="store_true",
                         help=f"only check that every committed song plays within {loudness.TOLERANCE_LU} LU of "
                              f"{loudness.TARGET_LUFS} LUFS, true peak at most {loudness.PEAK_CEILING_DBTP} dBTP")
+    parser.add_argument("--charts-only", action="store_true",
+                        help="only rewrite the catalogue's charts, moods and prices from the committed content files")
     parser.add_argument("--skip-missing-tools", action="store_true",
                         help="exit with 77 (skipped) when a tool of the check is not installed")
     parser.add_argument("--jobs", type=int, default=min(6, os.cpu_count() or 1))
     args = parser.parse_args()
     try:
+        if args.charts_only:
+            refresh_charts(args.build, args.out)
+            return 0
         if args.check_loudness:
             if args.skip_missing_tools and (shutil.which("oggdec") is None or not loudness.available()):
                 print("make_songs: oggdec or libebur128 missing; check skipped")

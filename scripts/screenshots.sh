@@ -48,4 +48,5 @@ shot level_landscape first 7 --song 2 --autoplay --window 960x540
 shot pause first 6 --song 3 --replay "$work/pause.jsonl"
 shot continue_offer first 8 --song 3 --replay "$work/tap.jsonl"
 shot result first 14 --song 3 --replay "$work/tap.jsonl"
+shot result_complete first 80 --song 6 --autoplay   # a completed song: its figures and a new best
 echo "screenshots: written to $out"

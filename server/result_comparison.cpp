@@ -4,8 +4,9 @@ namespace starhop {
 
 namespace {
 // The song's title is the device's own (an imported song's name is the player's); the content id
-// names the song. "error" only says why a run could not be played.
-bool Compared(const std::string& key) { return key != "song" && key != "error"; }
+// names the song. "error" only says why a run could not be played. "best" and "newBest" are what
+// the device had stored before the run, not what the run did.
+bool Compared(const std::string& key) { return key != "song" && key != "error" && key != "best" && key != "newBest"; }
 
 std::string Shown(const nlohmann::ordered_json& value) {
     return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);

@@ -68,6 +68,7 @@ VerifyOutcome VerifyRunInProcess(const std::shared_ptr<const GameContent>& conte
         }
         HeadlessRunOptions run;
         run.song = song;
+        run.difficulty = job.difficulty;
         run.seed = job.seed;
         run.grantContinue = job.continueTaken;
         const HeadlessRunResult result = RunHeadlessLevel(played, run, session->input());
@@ -81,6 +82,7 @@ VerifyOutcome VerifyRunInProcess(const std::shared_ptr<const GameContent>& conte
 std::string ToJsonLine(const VerifyJob& job) {
     nlohmann::json line;
     line["song"] = job.song;
+    if (!job.difficulty.empty()) line["difficulty"] = job.difficulty;
     if (job.registered) {
         line["name"] = job.registered->name;
         line["beats"] = job.registered->beatTimes;
@@ -97,6 +99,7 @@ VerifyJob ParseVerifyJob(const std::string& line) {
     const nlohmann::json value = nlohmann::json::parse(line);
     VerifyJob job;
     job.song = value.at("song").get<int>();
+    if (value.contains("difficulty")) job.difficulty = value.at("difficulty").get<std::string>();
     if (value.contains("beats")) {
         job.registered = RegisteredSongLevel{value.at("name").get<std::string>(), value.at("beats").get<std::string>(),
                                              value.at("distanceBeat").get<float>(), value.at("seconds").get<float>()};

@@ -22,7 +22,8 @@ struct RegisteredSongLevel {
 };
 
 struct VerifyJob {
-    int song = -1;  // catalogue index, or -1 with `registered` set
+    int song = -1;           // catalogue index, or -1 with `registered` set
+    std::string difficulty;  // the catalogue song's chart; empty: its own
     std::optional<RegisteredSongLevel> registered;
     std::uint64_t seed = 1;
     bool continueTaken = false;

@@ -169,6 +169,7 @@ StoredVerdict ScoreServer::Judge(const std::string& runId, const std::string& su
     }
     VerifyJob job;
     job.song = song->catalogueIndex;
+    job.difficulty = song->difficulty;
     if (song->registered) {
         job.registered = RegisteredSongLevel{song->registered->name, song->registered->beatTimes,
                                              song->registered->distanceBeat, song->registered->seconds};

@@ -14,25 +14,30 @@ std::int64_t SongBook::MaxFramesFor(const std::string& beatTimes, float distance
 
 SongBook::SongBook(const GameContent& content, std::string* problems) : timeCheck_(content.tuning.timeCheck) {
     for (std::size_t i = 0; i < content.catalogue->songs.size(); ++i) {
-        const Song& song = content.catalogue->songs[i];
-        if (!song.importId.empty()) continue;  // the server's own data folder holds no imports
-        std::string error;
-        std::optional<std::string> contentId = ContentIdOfSong(song, &error);
-        if (!contentId) {
-            if (problems != nullptr) *problems += error + "\n";
-            continue;
+        const Song& listed = content.catalogue->songs[i];
+        if (!listed.importId.empty()) continue;  // the server's own data folder holds no imports
+        for (const std::string& difficulty : SongDifficulties(listed)) {
+            const Song song = SongAtDifficulty(listed, difficulty);
+            std::string error;
+            std::optional<std::string> contentId = ContentIdOfSong(song, &error);
+            if (!contentId) {
+                if (problems != nullptr) *problems += error + "\n";
+                break;
+            }
+            KnownSong known;
+            known.contentId = std::move(*contentId);
+            known.name = song.s_Name;
+            known.catalogueIndex = static_cast<int>(i);
+            known.difficulty = difficulty;
+            known.seconds = song.seconds;
+            known.maxFrames = MaxFramesFor(song.s_TimeBeat, song.distanceBeat, timeCheck_);
+            if (known.maxFrames == 0) {
+                if (problems != nullptr)
+                    *problems += "song \"" + song.s_Name + "\" at " + difficulty + ": its beats make no level\n";
+                continue;
+            }
+            catalogue_.emplace(known.contentId, std::move(known));
         }
-        KnownSong known;
-        known.contentId = std::move(*contentId);
-        known.name = song.s_Name;
-        known.catalogueIndex = static_cast<int>(i);
-        known.seconds = song.seconds;
-        known.maxFrames = MaxFramesFor(song.s_TimeBeat, song.distanceBeat, timeCheck_);
-        if (known.maxFrames == 0) {
-            if (problems != nullptr) *problems += "song \"" + song.s_Name + "\": its beats make no level\n";
-            continue;
-        }
-        catalogue_.emplace(known.contentId, std::move(known));
     }
 }
 

@@ -16,6 +16,7 @@ struct KnownSong {
     std::string contentId;
     std::string name;
     int catalogueIndex = -1;  // -1 for a registered song
+    std::string difficulty;   // the chart of a catalogue song; each has a content id of its own
     std::optional<RegisteredSong> registered;
     float seconds = 0;
     // The most frames a run of it may take: the last landing plus the level's minute of grace.

@@ -1,5 +1,6 @@
 #include "game/headless/headless_level_run.h"
 
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -42,14 +43,26 @@ HeadlessRunResult RunHeadlessLevel(const std::shared_ptr<const GameContent>& con
         return Failed("", "song " + std::to_string(run.song) + " is not in the catalogue (" +
                               std::to_string(songs.size()) + " songs)");
     }
-    const Song& song = songs[static_cast<std::size_t>(run.song)];
+    const Song& listed = songs[static_cast<std::size_t>(run.song)];
+    if (!run.difficulty.empty()) {
+        const std::vector<std::string> offered = SongDifficulties(listed);
+        if (std::find(offered.begin(), offered.end(), run.difficulty) == offered.end()) {
+            std::string names;
+            for (const std::string& name : offered) names += (names.empty() ? "" : ", ") + name;
+            return Failed(listed.s_Name, "song " + std::to_string(run.song) + " \"" + listed.s_Name +
+                                             "\" has no chart at difficulty " + run.difficulty + " (it has " + names +
+                                             ")");
+        }
+    }
+    PlayerProgressController::SetMusicPlay(run.song);
+    if (!run.difficulty.empty()) PlayerProgressController::setDifficultyMusic(run.song, run.difficulty);
+    const Song song = SongAtDifficulty(listed, PlayerProgressController::getDifficultyMusic(run.song));
     const BeatMapResult beats = ParseBeatMap(song.s_TimeBeat, song.distanceBeat, content->tuning.timeCheck);
     if (!beats.ok())
         return Failed(song.s_Name, "song " + std::to_string(run.song) + " \"" + song.s_Name + "\": " + beats.error);
     engine::Random::InitState(run.seed);
     RegisterScenes(content);
     EnsureSoundManager(content->catalogue);
-    PlayerProgressController::SetMusicPlay(run.song);
 
     AutoplayBot bot;
     engine::InputSource* const previous = engine::Input::Source();
@@ -88,9 +101,14 @@ HeadlessRunResult RunHeadlessLevel(const std::shared_ptr<const GameContent>& con
     if (runner != nullptr) {
         result.perfect = runner->countPerfect;
         result.good = runner->countGood;
+        result.combo = runner->longestCombo;
         result.diamonds = runner->countDiamond;
         result.deaths = runner->countDeaths;
     }
+    result.stars = GameManager::RankForFill(game.PercentComplete());
+    result.difficulty = game.difficulty;
+    result.best = game.summary.best;
+    result.newBest = game.summary.newBest;
     if (!game.levelError.empty()) {
         result.outcome = "error";
         result.error = game.levelError;
@@ -107,11 +125,16 @@ std::string ToJsonLine(const HeadlessRunResult& result) {
     nlohmann::ordered_json line;
     line["song"] = result.song;
     line["score"] = result.score;
+    line["best"] = result.best;
+    line["newBest"] = result.newBest;
     line["Perfect"] = result.perfect;
     line["Good"] = result.good;
+    line["combo"] = result.combo;
     line["diamonds"] = result.diamonds;
     line["deaths"] = result.deaths;
     line["percent"] = result.percent;
+    line["stars"] = result.stars;
+    line["difficulty"] = result.difficulty;
     line["frames"] = result.frames;
     line["outcome"] = result.outcome;
     if (!result.error.empty()) line["error"] = result.error;

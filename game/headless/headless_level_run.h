@@ -15,6 +15,8 @@ struct HeadlessRunOptions {
     std::uint64_t seed = 1;
     // The continue's rewarded video counts as watched (there is no ad network headless).
     bool grantContinue = false;
+    // The chart to play ("Easy", ...); empty: the one the player last chose, else the song's own.
+    std::string difficulty;
     // Frames to give up after; 0: the song's length plus a minute.
     std::int64_t maxFrames = 0;
 };
@@ -22,11 +24,16 @@ struct HeadlessRunOptions {
 struct HeadlessRunResult {
     std::string song;
     int score = 0;
+    int best = 0;  // this device's best at the difficulty before the run
+    bool newBest = false;
     int perfect = 0;
     int good = 0;
+    int combo = 0;
     int diamonds = 0;
     int deaths = 0;
     int percent = 0;
+    int stars = 0;
+    std::string difficulty;
     std::int64_t frames = 0;
     // "complete", "dead", "timeout" or "error".
     std::string outcome;
@@ -39,7 +46,8 @@ struct HeadlessRunResult {
                                                  const HeadlessRunOptions& options,
                                                  engine::InputSource* input = nullptr);
 
-// {"song":..,"score":..,"Perfect":..,"Good":..,"diamonds":..,"deaths":..,"percent":..,"frames":..,"outcome":..}
+// {"song":..,"score":..,"best":..,"newBest":..,"Perfect":..,"Good":..,"combo":..,"diamonds":..,"deaths":..,
+//  "percent":..,"stars":..,"difficulty":..,"frames":..,"outcome":..}
 [[nodiscard]] std::string ToJsonLine(const HeadlessRunResult& result);
 
 }  // namespace starhop

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,7 +37,14 @@ TEST(LevelModes, RecordedRunReplaysToTheSameLine) {
     const Output replayed =
         Starhop({"--headless", "--song", "0", "--seed", "4", "--data-dir", data, "--replay", script});
     ASSERT_EQ(replayed.code, 0) << replayed.err;
-    EXPECT_EQ(replayed.out, recorded.out);
+    // The same run, field by field; only what the device had stored as its best moved on.
+    nlohmann::json first = nlohmann::json::parse(recorded.out);
+    const nlohmann::json again = nlohmann::json::parse(replayed.out);
+    EXPECT_EQ(again["best"], first["score"]);
+    EXPECT_EQ(again["newBest"], false);
+    first["best"] = again["best"];
+    first["newBest"] = again["newBest"];
+    EXPECT_EQ(again, first);
     engine::PlayerPrefs::Reset();
 }
 

@@ -35,6 +35,8 @@
 #include "game/loading_scene.h"
 #include "game/scene_registration.h"
 #include "platform/sdl/world_renderer.h"
+#include "progress/looks.h"
+#include "progress/wallet.h"
 #include "screens/player_progress_controller.h"
 #include "tests/support/engine_test.h"
 
@@ -133,7 +135,8 @@ protected:
     }
 
     // Plays the first song in `theme` for `frames` frames and returns the last one drawn.
-    static Picture Draw(const std::string& theme, int frames) {
+    // `theme` is the level's spawn variant and, worn by the player, its world.
+    static Picture Draw(const std::string& theme, int frames, const std::string& world = {}) {
         std::string error;
         std::optional<starhop::GameContent> loaded = starhop::LoadGameContent(&error);
         EXPECT_TRUE(loaded) << error;
@@ -151,6 +154,7 @@ protected:
         starhop::RegisterScenes(content);
         starhop::EnsureGameServices(*content);
         starhop::PlayerProgressController::SetMusicPlay(0);
+        EXPECT_TRUE(starhop::Looks::Wear(*content->economy, starhop::LookKind::World, world.empty() ? theme : world));
         starhop::AutoplayBot bot;
         engine::Input::SetSource(&bot);
         engine::SceneManager::LoadScene(starhop::kLevelScene);
@@ -236,6 +240,32 @@ TEST_F(WorldPictureTest, TheThemesLookDifferent) {
         }
     }
     EXPECT_GT(different, one.rgb.size() / 3 / 2) << "most of the picture must change with the theme";
+}
+
+TEST_F(WorldPictureTest, EveryWorldLooksItsOwn) {
+    const std::vector<std::string> worlds = {"Theme1", "Theme2", "Dune", "Frost"};
+    std::string error;
+    const std::optional<starhop::GameContent> content = starhop::LoadGameContent(&error);
+    ASSERT_TRUE(content) << error;
+    std::vector<Picture> pictures;
+    for (const std::string& world : worlds) {
+        ASSERT_TRUE(starhop::Wallet::Earn(1000));
+        ASSERT_EQ(starhop::Looks::Buy(*content->economy, starhop::LookKind::World, world),
+                  starhop::PurchaseResult::Done);
+        pictures.push_back(Draw("Theme1", 30, world));
+    }
+    for (std::size_t a = 0; a < pictures.size(); ++a) {
+        for (std::size_t b = a + 1; b < pictures.size(); ++b) {
+            std::size_t different = 0;
+            for (std::size_t k = 0; k < pictures[a].rgb.size(); k += 3) {
+                int distance = 0;
+                for (std::size_t c = 0; c < 3; ++c)
+                    distance += std::abs(int{pictures[a].rgb[k + c]} - int{pictures[b].rgb[k + c]});
+                different += distance > 60 ? 1 : 0;
+            }
+            EXPECT_GT(different, pictures[a].rgb.size() / 3 / 4) << worlds[a] << " and " << worlds[b] << " look alike";
+        }
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/tween.h"
 #include "level/car_controller.h"
 #include "level/flycam_controller.h"
+#include "level/player_controller.h"
 #include "tests/level/level_test_support.h"
 
 namespace starhop {
@@ -34,6 +35,31 @@ TEST_F(BoxCheckBehidePlayerTest, PassedItemsAreTakenOutByTag) {
         BoxCheckBehidePlayer::TakeOutOfPlay(object);
         EXPECT_EQ(!object.activeSelf(), item.takenOut) << item.name << " tagged " << item.tag;
     }
+}
+
+TEST_F(BoxCheckBehidePlayerTest, AStarThatGetsPastTheRunnerBreaksTheCombo) {
+    GameObject& runnerObject = GameObject::Create("Player");
+    auto& runner = runnerObject.AddComponent<PlayerController>();
+    PlayerController::ins = engine::Handle<PlayerController>(&runner);
+    Frames(1);  // a frame's step, within which a star at the runner is due
+    const auto meet = [&](const char* tag) {
+        GameObject& star = GameObject::Create("Star");
+        star.SetTag(tag);
+        runner.OnItemContact(star);
+        BoxCheckBehidePlayer::TakeOutOfPlay(star);  // met stars are gone: passing them breaks nothing
+    };
+    meet("Star");
+    meet("Diamond");
+    meet("Star");
+    EXPECT_EQ(runner.combo, 3);
+    GameObject& missed = GameObject::Create("Star");
+    missed.SetTag("Diamond");
+    BoxCheckBehidePlayer::TakeOutOfPlay(missed);
+    EXPECT_EQ(runner.combo, 0);
+    meet("Star");
+    EXPECT_EQ(runner.combo, 1);
+    EXPECT_EQ(runner.longestCombo, 3);
+    PlayerController::ins = {};
 }
 
 TEST_F(BoxCheckBehidePlayerTest, FlycamTweensAreKilledBeforeItIsSwitchedOff) {

@@ -64,5 +64,36 @@ TEST_F(PlayerProgressTest, FlagEncodingsTestSignNotEquality) {
     EXPECT_FALSE(PlayerProgressController::getLikeMusic(7));
 }
 
+TEST_F(PlayerProgressTest, BestsPerDifficultyNeverGoDown) {
+    struct Run {
+        const char* difficulty;
+        int score;
+        int rank;
+        bool newBest;
+        int bestBefore;
+    };
+    const Run runs[] = {
+        {"Easy", 40, 2, true, 0},  {"Easy", 30, 3, false, 40}, {"Hard", 25, 1, true, 0},
+        {"Easy", 55, 1, true, 40}, {"Hard", 20, 0, false, 25},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(std::string(run.difficulty) + " " + std::to_string(run.score));
+        PlayerProgressController::RunRecord record =
+            PlayerProgressController::RecordRun(3, run.difficulty, run.score, run.rank);
+        EXPECT_EQ(record.newBest, run.newBest);
+        EXPECT_EQ(record.best, run.bestBefore);
+        ASSERT_TRUE(engine::PlayerPrefs::SetAll(record.changes));
+    }
+    EXPECT_EQ(PlayerProgressController::getHigScoreMusic(3, "Easy"), 55);
+    EXPECT_EQ(PlayerProgressController::getRankMusic(3, "Easy"), 3) << "stars are kept apart from the score";
+    EXPECT_EQ(PlayerProgressController::getHigScoreMusic(3, "Hard"), 25);
+    EXPECT_EQ(PlayerProgressController::getRankMusic(3, "Hard"), 1);
+    EXPECT_EQ(PlayerProgressController::getHigScoreMusic(3), 55) << "the song's best over every difficulty";
+    EXPECT_EQ(PlayerProgressController::getRankMusic(3), 3);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("HigScoreEasy3"), 55);
+    EXPECT_EQ(PlayerProgressController::getPlayedOrder(3), 5);
+    EXPECT_EQ(PlayerProgressController::getPlayedOrder(4), 0);
+}
+
 }  // namespace
 }  // namespace starhop

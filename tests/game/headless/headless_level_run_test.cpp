@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <nlohmann/json.hpp>
+
 #include "engine/frame_loop.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/player_prefs.h"
 #include "engine/ui_text.h"
 #include "level/game_manager.h"
+#include "progress/wallet.h"
 #include "screens/canvas_controller.h"
 #include "screens/player_progress_controller.h"
 #include "tests/support/engine_test.h"
@@ -150,12 +154,71 @@ TEST_F(HeadlessLevelRun, TheBotCompletesEverySong) {
     }
 }
 
-TEST_F(HeadlessLevelRun, SameSeedSameRun) {
+TEST_F(HeadlessLevelRun, SameSeedSameRunAndTheSecondKnowsTheFirstAsItsBest) {
     HeadlessRunOptions options;
     options.song = 1;
     options.seed = 5;
-    const std::string first = ToJsonLine(Run(options));
-    EXPECT_EQ(first, ToJsonLine(Run(options)));
+    HeadlessRunResult first = Run(options);
+    EXPECT_EQ(first.best, 0);
+    EXPECT_TRUE(first.newBest);
+    const HeadlessRunResult second = Run(options);
+    EXPECT_EQ(second.best, first.score);
+    EXPECT_FALSE(second.newBest);
+    first.best = second.best;
+    first.newBest = false;
+    EXPECT_EQ(ToJsonLine(first), ToJsonLine(second));
+}
+
+TEST_F(HeadlessLevelRun, TheResultLineCarriesTheRunsFiguresAndItsDiamondsAreKept) {
+    HeadlessRunOptions options;
+    options.song = 6;
+    options.seed = 3;
+    const HeadlessRunResult run = Run(options);
+    const nlohmann::json line = nlohmann::json::parse(ToJsonLine(run));
+    for (const char* key :
+         {"score", "best", "newBest", "Perfect", "Good", "combo", "diamonds", "percent", "stars", "difficulty"})
+        EXPECT_TRUE(line.contains(key)) << key;
+    EXPECT_EQ(run.outcome, "complete");
+    EXPECT_EQ(run.stars, 3);
+    EXPECT_EQ(run.difficulty, "Normal");
+    EXPECT_GT(run.combo, 0);
+    EXPECT_LE(run.combo, run.perfect + run.good + run.diamonds);
+    EXPECT_EQ(Wallet::Balance(), run.diamonds);
+    EXPECT_GT(PlayerProgressController::getPlayedOrder(6), PlayerProgressController::getPlayedOrder(0));
+}
+
+TEST_F(HeadlessLevelRun, EachDifficultyPlaysItsChartAndKeepsItsOwnBestThatNeverGoesDown) {
+    const Song& song = content_->catalogue->songs[0];
+    const std::vector<std::string> offered = SongDifficulties(song);
+    ASSERT_GE(offered.size(), 3U) << "the chart's bands";
+    EXPECT_EQ(offered.front(), "SuperEasy");
+    EXPECT_EQ(offered.back(), "SuperHard");
+    std::map<std::string, int> stars;
+    for (const std::string& difficulty : {std::string("SuperEasy"), std::string("SuperHard")}) {
+        HeadlessRunOptions options;
+        options.song = 0;
+        options.seed = 2;
+        options.difficulty = difficulty;
+        const HeadlessRunResult run = Run(options);
+        ASSERT_EQ(run.outcome, "complete") << difficulty;
+        EXPECT_EQ(run.difficulty, difficulty);
+        stars[difficulty] = run.perfect + run.good + run.diamonds;
+        EXPECT_EQ(PlayerProgressController::getHigScoreMusic(0, difficulty), run.score);
+    }
+    EXPECT_LT(stars["SuperEasy"], stars["SuperHard"]);
+    const int hard = PlayerProgressController::getHigScoreMusic(0, "SuperHard");
+    EXPECT_EQ(PlayerProgressController::getHigScoreMusic(0), hard) << "the song's best is its best chart's";
+
+    EXPECT_EQ(PlayerProgressController::getDifficultyMusic(0), "SuperHard") << "the last choice is kept";
+
+    HeadlessRunOptions options;
+    options.song = 0;
+    options.difficulty = "Impossible";
+    engine::FrameLoop::Reset();
+    const HeadlessRunResult refused = RunHeadlessLevel(content_, options);
+    EXPECT_EQ(refused.outcome, "error");
+    EXPECT_NE(refused.error.find("has no chart at difficulty Impossible (it has SuperEasy"), std::string::npos)
+        << refused.error;
 }
 
 }  // namespace
