@@ -12,6 +12,7 @@
 #include "game/scene_nodes.h"
 #include "game/screen_layouts.h"
 #include "screens/btn_click_play_sound.h"
+#include "screens/difficulty_choice.h"
 #include "screens/fps_display.h"
 #include "screens/item_song.h"
 #include "screens/load_persent.h"
@@ -49,6 +50,10 @@ void StyleLevelHud(engine::GameObject& canvasObject, engine::Image& hopLabel, co
     engine::GameObject* startPanel = engine::FindWidget(canvasObject, "StartPanel");
     if (engine::GameObject* hint = engine::FindWidget(canvasObject, "StartPanel/SteerHint"); hint && startPanel) {
         startPanel->AddComponent<SteerHint>().hint = engine::Handle<engine::GameObject>(hint);
+    }
+    if (engine::GameObject* button = engine::FindWidget(canvasObject, "StartPanel/BtnDifficulty")) {
+        if (auto* choice = button->GetComponent<DifficultyChoice>())
+            choice->keyHint = FindWidgetComponent<engine::Text>(canvasObject, "StartPanel/KeyHint");
     }
     if (engine::GameObject* endgame = engine::FindWidget(canvasObject, "EndgamePanel")) {
         auto& figures = endgame->AddComponent<RunFigures>();

@@ -33,6 +33,7 @@
 #include "progress/comfort_settings.h"
 #include "progress/looks.h"
 #include "screens/canvas_controller.h"
+#include "screens/difficulty_choice.h"
 #include "screens/hide_while_shown.h"
 #include "screens/pause_controller.h"
 #include "screens/player_progress_controller.h"
@@ -254,6 +255,11 @@ void BuildLevelScene(const GameContent& content) {
     // Escape instead (the hint says so).
     canvas.startHomeButton = HandleOf(CaptionedButton("BtnStartHome", startPanel, "HOME"));
     canvas.startHomeButton.Get()->focusable = false;
+    engine::Button& difficultyButton = CaptionedButton("BtnDifficulty", startPanel, "");
+    difficultyButton.focusable = false;
+    auto& difficulty = difficultyButton.gameObject().AddComponent<DifficultyChoice>();
+    difficulty.button = HandleOf(difficultyButton);
+    difficulty.caption = FindWidgetComponent<engine::Text>(difficultyButton.gameObject(), "Caption");
     engine::GameObject& levelError = UiNode("LevelErrorPanel", startPanel);
     levelError.AddComponent<engine::Image>();
     levelError.SetActive(false);

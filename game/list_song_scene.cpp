@@ -1,5 +1,7 @@
 #include "game/list_song_scene.h"
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "ads/ad_requests.h"
@@ -22,6 +24,7 @@
 #include "screens/list_song_controller.h"
 #include "screens/song_slots.h"
 #include "screens/timed_note.h"
+#include "screens/wardrobe_panel.h"
 
 namespace starhop {
 
@@ -59,6 +62,36 @@ engine::GameObject& BuildQuitPanel(engine::GameObject& canvas, const engine::Han
     CallOn(UiNode("BtnQuit", card).AddComponent<engine::Button>().onClick, list, &ListSongController::btnQuitClick);
     CallOn(UiNode("BtnStay", card).AddComponent<engine::Button>().onClick, list, &ListSongController::btnStayClick);
     panel.SetActive(false);
+    return panel;
+}
+// The wardrobe's widget tree (see screens/wardrobe_panel.h), built hidden; the layout words it.
+WardrobePanel& BuildWardrobePanel(engine::GameObject& canvas, std::shared_ptr<const Economy> economy) {
+    engine::GameObject& object = UiNode("PanelWardrobe", canvas);
+    object.AddComponent<engine::Image>();
+    auto& panel = object.AddComponent<WardrobePanel>();
+    panel.economy = std::move(economy);
+    const engine::Handle<WardrobePanel> handle(&panel);
+    engine::GameObject& card = UiNode("Card", object);
+    card.AddComponent<engine::Image>();
+    panel.txtBalance = HandleOf(PanelLabel("TxtBalance", card));
+    const auto button = [&card, &handle](const char* name, void (WardrobePanel::*click)()) -> engine::Text& {
+        engine::GameObject& node = UiNode(name, card);
+        node.AddComponent<engine::Image>();
+        engine::Text& caption = PanelLabel("Caption", node);
+        CallOn(node.AddComponent<engine::Button>().onClick, handle, click);
+        return caption;
+    };
+    panel.txtSkin = HandleOf(PanelLabel("TxtSkin", card));
+    button("BtnSkinPrev", &WardrobePanel::btnSkinPrevClick);
+    button("BtnSkinNext", &WardrobePanel::btnSkinNextClick);
+    panel.txtSkinAction = HandleOf(button("BtnSkinAction", &WardrobePanel::btnSkinActionClick));
+    panel.txtWorld = HandleOf(PanelLabel("TxtWorld", card));
+    button("BtnWorldPrev", &WardrobePanel::btnWorldPrevClick);
+    button("BtnWorldNext", &WardrobePanel::btnWorldNextClick);
+    panel.txtWorldAction = HandleOf(button("BtnWorldAction", &WardrobePanel::btnWorldActionClick));
+    panel.txtNote = HandleOf(PanelLabel("TxtNote", card));
+    button("BtnClose", &WardrobePanel::Close);
+    object.SetActive(false);
     return panel;
 }
 }  // namespace
@@ -101,8 +134,17 @@ void BuildListSongScene(const GameContent& content) {
     engine::GameObject& settings = UiNode("BtnSettings", header);
     settings.AddComponent<engine::Image>();
     CallOn(settings.AddComponent<engine::Button>().onClick, listHandle, &ListSongController::btnSettingsClick);
+    engine::GameObject& looks = UiNode("BtnWardrobe", header);
+    looks.AddComponent<engine::Image>();
+    list.txtDiamonds = HandleOf(PanelLabel("Caption", looks));
+    CallOn(looks.AddComponent<engine::Button>().onClick, listHandle, &ListSongController::btnWardrobeClick);
     list.noVideoNote = HandleOf(BuildTimedNote("NoVideoNote", canvas, kNoVideoText));
     list.settingsPanel = engine::Handle<SettingsPanel>(&BuildSettingsPanel(canvas));
+    WardrobePanel& wardrobe = BuildWardrobePanel(canvas, content.economy);
+    wardrobe.onBalanceChanged = [listHandle] {
+        if (ListSongController* shown = listHandle.Get()) shown->ShowDiamonds();
+    };
+    list.wardrobe = HandleOf(wardrobe);
     list.panelQuit = engine::Handle<engine::GameObject>(&BuildQuitPanel(canvas, listHandle));
 
     engine::GameObject& overlay = UiNode("PanelLoadding", canvas);

@@ -20,6 +20,25 @@ engine::Button& PanelButton(const char* name, engine::GameObject& card, engine::
     return object.AddComponent<engine::Button>();
 }
 
+// Over the settings card, with a scrim of its own.
+ComfortPanel& BuildComfortPanel(engine::GameObject& settings) {
+    engine::GameObject& object = UiNode("PanelComfort", settings);
+    object.AddComponent<engine::Image>();
+    auto& panel = object.AddComponent<ComfortPanel>();
+    const engine::Handle<ComfortPanel> handle(&panel);
+    engine::GameObject& card = UiNode("Card", object);
+    card.AddComponent<engine::Image>();
+    engine::Text* motion = nullptr;
+    CallOn(PanelButton("BtnReducedMotion", card, &motion).onClick, handle, &ComfortPanel::btnReducedMotionClick);
+    panel.txtReducedMotion = HandleOf(*motion);
+    engine::Text* haptics = nullptr;
+    CallOn(PanelButton("BtnHaptics", card, &haptics).onClick, handle, &ComfortPanel::btnHapticsClick);
+    panel.txtHaptics = HandleOf(*haptics);
+    CallOn(PanelButton("BtnClose", card).onClick, handle, &ComfortPanel::Close);
+    object.SetActive(false);
+    return panel;
+}
+
 }  // namespace
 
 SettingsPanel& BuildSettingsPanel(engine::GameObject& canvas) {
@@ -46,8 +65,10 @@ SettingsPanel& BuildSettingsPanel(engine::GameObject& canvas) {
     CallOn(PanelButton("BtnVSync", card, &vsyncCaption).onClick, handle, &SettingsPanel::btnVSyncClick);
     panel.txtFrameCap = HandleOf(*capCaption);
     panel.txtVSync = HandleOf(*vsyncCaption);
+    CallOn(PanelButton("BtnComfort", card).onClick, handle, &SettingsPanel::btnComfortClick);
     CallOn(PanelButton("BtnPrivacy", card).onClick, handle, &SettingsPanel::btnPrivacyClick);
     CallOn(PanelButton("BtnClose", card).onClick, handle, &SettingsPanel::Close);
+    panel.comfort = HandleOf(BuildComfortPanel(object));
     object.SetActive(false);
     return panel;
 }

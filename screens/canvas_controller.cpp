@@ -48,7 +48,10 @@ void CanvasController::Start() {
     loadSongReward();
     if (engine::Text* t = txtNameSong.Get()) t->text = SelectedSongName();
     if (engine::Text* t = txtSongFacts.Get()) {
-        const Song& song = GameManager::Instance().SongForAnalytics();
+        // The facts name the chart the level is built on, the player's choice of difficulty.
+        const Song song =
+            SongAtDifficulty(GameManager::Instance().SongForAnalytics(),
+                             PlayerProgressController::getDifficultyMusic(PlayerProgressController::MusicPlay()));
         const std::string facts = SongFactsText(song);
         t->text = facts.empty() ? song.s_Name : song.s_Name + " \u00b7 " + facts;
     }

@@ -1,5 +1,7 @@
 #include "screens/list_song_controller.h"
 
+#include "progress/wallet.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -34,6 +36,7 @@ void ListSongController::Start() {
         PlayerProgressController::setFirtApp(1);
     }
     LoadListSong();
+    ShowDiamonds();
     idSongHeader = PlayerProgressController::MusicPlay();
     if (engine::Text* header = txtShowNameSong.Get()) header->text = SongName(idSongHeader);
     StartRoutine(PreviewSelectedLater());
@@ -55,6 +58,10 @@ void ListSongController::Update() {
     if (backKeyHandled_) return;
     backKeyHandled_ = true;
     if (SettingsPanel* panel = settingsPanel.Get(); panel != nullptr && panel->isOpen()) {
+        panel->Close();
+        return;
+    }
+    if (WardrobePanel* panel = wardrobe.Get(); panel != nullptr && panel->isOpen()) {
         panel->Close();
         return;
     }
@@ -381,6 +388,15 @@ void ListSongController::btnCenterClick() {
 void ListSongController::btnSettingsClick() {
     ButtonEvent("btnSettingsClick");
     if (SettingsPanel* panel = settingsPanel.Get()) panel->Open();
+}
+
+void ListSongController::btnWardrobeClick() {
+    ButtonEvent("btnWardrobeClick");
+    if (WardrobePanel* panel = wardrobe.Get()) panel->Open();
+}
+
+void ListSongController::ShowDiamonds() {
+    if (engine::Text* text = txtDiamonds.Get()) text->text = WardrobePanel::BalanceCaption(Wallet::Balance());
 }
 
 void ListSongController::btnLikeClick(ItemSong& entry) {

@@ -36,6 +36,7 @@
 #include "screens/item_song.h"
 #include "screens/settings_panel.h"
 #include "screens/timed_note.h"
+#include "screens/wardrobe_panel.h"
 
 namespace starhop {
 
@@ -58,6 +59,9 @@ public:
     engine::Handle<engine::GameObject> panelLoadding;
     std::vector<engine::Handle<engine::GameObject>> startHeader;
     engine::Handle<SettingsPanel> settingsPanel;
+    // The diamond balance on the header's wardrobe button, and the wardrobe it opens.
+    engine::Handle<engine::Text> txtDiamonds;
+    engine::Handle<WardrobePanel> wardrobe;
     engine::Handle<engine::ScrollRect> scroll;  // the viewport of `content`; none: every entry built
     std::string spBtnPlay, spBtnRewars;
     std::string spCD, spCdRewars;
@@ -83,6 +87,9 @@ public:
     void btnLikeClick(ItemSong& entry);
     void btnCenterClick();
     void btnSettingsClick();
+    void btnWardrobeClick();
+    // The stored balance on the wardrobe button.
+    void ShowDiamonds();
     void PrivacyPolicyButton();
     // The back key's question: Quit leaves the game, Stay closes the question.
     void AskToQuit();

@@ -53,11 +53,19 @@ void SettingsPanel::Close() {
         privacy->Close();
         return;
     }
+    if (ComfortPanel* panel = comfort.Get(); panel != nullptr && panel->isOpen()) {
+        panel->Close();
+        return;
+    }
     gameObject().SetActive(false);
 }
 
 void SettingsPanel::btnPrivacyClick() {
     if (ConsentPanel* privacy = consent.Get()) privacy->Open();
+}
+
+void SettingsPanel::btnComfortClick() {
+    if (ComfortPanel* panel = comfort.Get()) panel->Open();
 }
 
 bool SettingsPanel::isOpen() const { return gameObject().activeInHierarchy(); }

@@ -7,6 +7,7 @@
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/ui_text.h"
+#include "screens/comfort_panel.h"
 #include "screens/consent_panel.h"
 #include "screens/volume_sliders.h"
 
@@ -22,10 +23,11 @@ public:
     engine::Handle<engine::Text> txtFrameCap;  // the cap button's caption
     engine::Handle<engine::Text> txtVSync;     // the VSync button's caption
     engine::Handle<ConsentPanel> consent;
+    engine::Handle<ComfortPanel> comfort;
 
     // Shows the stored volumes, with the music slider taking the arrow keys.
     void Open();
-    // Closes the privacy panel when it is open over this one, else this panel.
+    // Closes the privacy or comfort panel when one is open over this one, else this panel.
     void Close();
     [[nodiscard]] bool isOpen() const;
 
@@ -42,6 +44,8 @@ public:
     void ShowTiming();
     // The privacy panel, showing the choice in force.
     void btnPrivacyClick();
+    // The comfort choices: reduced motion and haptics.
+    void btnComfortClick();
 };
 
 }  // namespace starhop

@@ -35,6 +35,14 @@ printf '{"frame":220,"action":"press","x":472,"y":926}\n{"frame":222,"action":"r
 # The same, and the back key a second later: the pause panel.
 printf '{"frame":40,"action":"press","x":270,"y":480}\n{"frame":41,"action":"release"}\n{"frame":70,"action":"key","key":"Escape"}\n' \
     >"$work/pause.jsonl"
+# The song list's diamond balance opens the wardrobe; its runner arrow shows a skin for sale.
+printf '{"frame":220,"action":"press","x":67,"y":926}\n{"frame":222,"action":"release"}\n{"frame":260,"action":"press","x":445,"y":590}\n{"frame":262,"action":"release"}\n' \
+    >"$work/wardrobe.jsonl"
+# The settings panel, then its COMFORT button: reduced motion and haptics.
+printf '{"frame":220,"action":"press","x":472,"y":926}\n{"frame":222,"action":"release"}\n{"frame":300,"action":"press","x":193,"y":190}\n{"frame":302,"action":"release"}\n' \
+    >"$work/comfort.jsonl"
+# The start panel's Down key: the next difficulty, the level built again on its chart.
+printf '{"frame":60,"action":"key","key":"DownArrow"}\n' >"$work/difficulty.jsonl"
 
 shot consent first 1.5                        # the first launch asks for the privacy choices
 shot first_level first 8 --replay "$work/accept.jsonl"  # accepted, it opens song 0 with the steering hint
@@ -49,4 +57,7 @@ shot pause first 6 --song 3 --replay "$work/pause.jsonl"
 shot continue_offer first 8 --song 3 --replay "$work/tap.jsonl"
 shot result first 14 --song 3 --replay "$work/tap.jsonl"
 shot result_complete first 80 --song 6 --autoplay   # a completed song: its figures and a new best
+shot comfort first 9 --replay "$work/comfort.jsonl"
+shot wardrobe first 9 --replay "$work/wardrobe.jsonl"
+shot difficulty first 3 --song 1 --replay "$work/difficulty.jsonl"  # TAP TO START at the next difficulty
 echo "screenshots: written to $out"

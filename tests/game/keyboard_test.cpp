@@ -109,7 +109,15 @@ TEST_F(KeyboardPlay, EveryScreenHasItsFocusOrder) {
         {"song list", [] { OpenListSong(); },
          names({"song0/BtnPlayMusic", "song0/BtnPlayGame", "song0/BtnLike", "song1/BtnPlayMusic", "song1/BtnPlayGame",
                 "song1/BtnLike", "song2/BtnPlayMusic", "song2/BtnPlayGame", "song2/BtnLike", "PrivacyPolicyButton",
-                "BtnCenter", "BtnSettings"})},
+                "BtnCenter", "BtnSettings", "BtnWardrobe"})},
+        {"wardrobe",
+         [] {
+             OpenListSong();
+             engine::FindFirstObjectByType<ListSongController>()->btnWardrobeClick();
+             Frames(1);
+         },
+         names({"BtnSkinPrev", "BtnSkinNext", "BtnSkinAction", "BtnWorldPrev", "BtnWorldNext", "BtnWorldAction",
+                "BtnClose"})},
         {"settings panel",
          [] {
              OpenListSong();
@@ -117,7 +125,16 @@ TEST_F(KeyboardPlay, EveryScreenHasItsFocusOrder) {
              Frames(1);
          },
          names({"SliderMusic", "SliderEffects", "BtnQuality", "BtnFrameRate", "BtnTiming", "BtnFrameCap", "BtnVSync",
-                "BtnPrivacy", "BtnClose"})},
+                "BtnComfort", "BtnPrivacy", "BtnClose"})},
+        {"comfort choices",
+         [] {
+             OpenListSong();
+             ListSongController& list = *engine::FindFirstObjectByType<ListSongController>();
+             list.btnSettingsClick();
+             list.settingsPanel.Get()->btnComfortClick();
+             Frames(1);
+         },
+         names({"BtnReducedMotion", "BtnHaptics", "BtnClose"})},
         {"privacy choices",
          [] {
              OpenListSong();

@@ -22,7 +22,9 @@
 #include "engine/ui_slider.h"
 #include "game/scene_registration.h"
 #include "game/song_clips.h"
+#include "level/haptics.h"
 #include "level/sound_manager.h"
+#include "progress/comfort_settings.h"
 #include "screens/fps_display.h"
 #include "screens/list_song_controller.h"
 #include "screens/quality_choice.h"
@@ -108,6 +110,33 @@ TEST_F(SettingsPanelFlow, TheFrameRateSwitchSaysWhatItIsAndIsKeptForTheLevels) {
     EXPECT_EQ(TextAt("PanelSettings/Card/BtnFrameRate/Caption"), "ON");
     TapAt(Center("PanelSettings/Card/BtnFrameRate"));
     EXPECT_FALSE(FPSDisplay::Shown());
+}
+
+TEST_F(SettingsPanelFlow, ComfortSwitchesAreStoredAtOnceAndTheBackKeyClosesTheirPanelFirst) {
+    OpenPanel();
+    TapAt(Center("PanelSettings/Card/BtnComfort"));
+    ASSERT_TRUE(list_->settingsPanel.Get()->comfort.Get()->isOpen());
+    const char* motion = "PanelSettings/PanelComfort/Card/BtnReducedMotion";
+    const char* haptics = "PanelSettings/PanelComfort/Card/BtnHaptics";
+    EXPECT_EQ(TextAt(std::string(motion) + "/Caption"), "OFF");
+    EXPECT_EQ(TextAt(std::string(haptics) + "/Caption"), "ON") << "haptics are on until switched off";
+    TapAt(Center(motion));
+    TapAt(Center(haptics));
+    EXPECT_EQ(TextAt(std::string(motion) + "/Caption"), "ON");
+    EXPECT_EQ(TextAt(std::string(haptics) + "/Caption"), "OFF");
+    EXPECT_TRUE(ComfortSettings::ReducedMotion());
+    EXPECT_FALSE(ComfortSettings::Haptics());
+    Haptics::Reset();
+    Haptics::MediumImpact();
+    EXPECT_EQ(Haptics::pulses(), 0) << "switched off, a landing gives no pulse";
+
+    input_.Key(engine::Time::frameCount() + 1, engine::KeyCode::Escape);
+    Seconds(3.0 / 60);
+    EXPECT_FALSE(list_->settingsPanel.Get()->comfort.Get()->isOpen());
+    EXPECT_TRUE(list_->settingsPanel.Get()->isOpen()) << "one back key closes one panel";
+    TapAt(Center("PanelSettings/Card/BtnComfort"));
+    TapAt(Center(motion));
+    EXPECT_FALSE(ComfortSettings::ReducedMotion());
 }
 
 TEST_F(SettingsPanelFlow, DraggedAndTappedVolumesApplyAtOnceAreStoredAndClamped) {
