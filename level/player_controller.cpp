@@ -7,7 +7,6 @@
 #include "engine/input.h"
 #include "engine/music_clock.h"
 #include "engine/random.h"
-#include "engine/rumble.h"
 #include "engine/time.h"
 #include "engine/tween.h"
 #include "level/broken_object.h"
@@ -324,7 +323,7 @@ void PlayerController::Collect(engine::GameObject& item, double at) {
         const bool perfect = IsPerfect(lateral, pos.x);
         ++(perfect ? countPerfect : countGood);
         longestCombo = std::max(longestCombo, ++combo);
-        if (perfect) engine::Rumble::Play(0.2F, 0.5F, 80);  // a light tick where a controller has motors
+        if (perfect) Haptics::Rumble(0.2F, 0.5F, 80);  // a light tick where a controller has motors
         const engine::Vector3 burst{pos.x, pos.y + 0.2F, pos.z};
         GetEffect(perfect ? "TrigerStarPerfect" : "TrigerStar", burst);
         SoundManager::PlayEffect(SoundEffect::Star, delay);
@@ -356,7 +355,7 @@ void PlayerController::HitEffect() {
 void PlayerController::Die() {
     ++countDeaths;
     combo = 0;
-    engine::Rumble::Play(1.0F, 0.7F, 350);
+    Haptics::Rumble(1.0F, 0.7F, 350);
     SoundManager::PlayEffect(SoundEffect::Crash);
     PlayerDead();
     if (CameraController* camera = cameraControl.Get()) camera->Shake();
