@@ -5,6 +5,10 @@
 #include "engine/log.h"
 #include "services/development.h"
 
+// Sections: lifecycle and queries (instance, providers, initialisation, subscriptions) ·
+// requests (interstitials, rewarded videos, their time-outs, banners) · notification handlers
+// (interstitial, rewarded video, banner).
+
 namespace starhop {
 
 namespace {

@@ -3,15 +3,13 @@
 // the rewarded video that pays for a continue, the first-ad gate and the full-screen offer after
 // a run. Every ad request goes through the pacing, which decides.
 #include <cstdint>
-#include <functional>
+
+#include "services/rewarded_video_request.h"
 
 namespace starhop {
 
 class AdHelper;
 class AdsSettingManager;
-
-// The shape of a rewarded-video request a screen holds.
-using RewardedVideoRequest = std::function<void(std::function<void()> onWatched, std::function<void()> onFailed)>;
 
 // Creates the object that carries the mediator and the pacing, unless one is alive; the pacing
 // keeps it across scene loads.

@@ -102,3 +102,35 @@ function(starhop_bench name)
   starhop_expose(${name} PRIVATE ${folder})
   target_link_libraries(${name} PRIVATE starhop_options starhop_bench_support ${ARG_DEPS} benchmark::benchmark)
 endfunction()
+
+# starhop_add_subfolders(): adds every subfolder of the current folder that has a CMakeLists.txt,
+# in name order: tests/, bench/ and fuzz/ hold one per subsystem, mirroring the source tree, and a
+# new one takes part as soon as it has its CMakeLists.txt.
+function(starhop_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# starhop_layer_notes(<folder>...): a header a target does not link is not "No such file or
+# directory" but an error that names the rule. Every header of these folders gets a one-line
+# stand-in under layer-notes/, searched only after every real include path (-idirafter), so it is
+# reached only when the target cannot see the real header.
+function(starhop_layer_notes)
+  set(root ${PROJECT_BINARY_DIR}/layer-notes)
+  file(REMOVE_RECURSE ${root})
+  foreach(folder IN LISTS ARGN)
+    file(GLOB_RECURSE headers RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/${folder}/*.h)
+    foreach(header IN LISTS headers)
+      file(WRITE ${root}/${header}
+        "#error \"${header} is out of this target's reach: it does not link the library that owns ${header}. "
+        "Includes point down the layers only; the table in tests/structure/include_rules_test.cpp says which "
+        "folder may include which (docs/CONVENTIONS.md, Files and folders).\"\n")
+    endforeach()
+  endforeach()
+  target_compile_options(starhop_options INTERFACE "SHELL:-idirafter ${root}")
+endfunction()

@@ -5,6 +5,9 @@
 
 #include "engine/time.h"
 
+// Sections: GameObject · Component · World (activation, the start queue, updates, destruction,
+// scenes, pause and quit, build scopes) · free functions.
+
 namespace engine {
 
 // ---- GameObject ---------------------------------------------------------------------------

@@ -42,6 +42,13 @@
 namespace starhop {
 
 namespace {
+// Owns what the level's objects copy from and dress with, for as long as the scene lives.
+class LevelAssets final : public engine::Component {
+public:
+    std::unique_ptr<LevelTemplates> templates;
+    std::unique_ptr<LevelDressing> dressing;
+};
+
 // The milestone sign: a board with seven-segment digits the sign's picture name switches on.
 void DressMilestoneSign(LevelDressing& dressing, SpriteRenderer& sign) {
     engine::GameObject& board = engine::GameObject::Create("Board", &sign.transform());
@@ -126,18 +133,21 @@ std::string LevelSkin(const GameContent& content) {
 
 void BuildLevelScene(const GameContent& content) {
     const LevelTuning& tuning = content.tuning;
-    // Templates are referred to by the pools for the whole level; they live as long as the scene's
-    // objects can ask for copies.
-    static std::unique_ptr<LevelTemplates> templates;
-    templates = std::make_unique<LevelTemplates>(tuning);
     const Theme theme = tuning.theme == "Theme2" ? Theme::Theme2 : Theme::Theme1;
-    static std::unique_ptr<LevelDressing> dressing;
-    dressing = content.look ? std::make_unique<LevelDressing>(*content.look, LevelWorld(content), LevelSkin(content),
-                                                              ComfortSettings::ReducedMotion())
-                            : nullptr;
-    templates->SetDressing(dressing.get());
 
     engine::World::BuildScope scope;
+
+    // The templates and the dressing belong to the scene: the pools and the effects copy them for
+    // the whole level, and they go with the scene's objects when it unloads.
+    auto& assets = engine::GameObject::Create("LevelAssets").AddComponent<LevelAssets>();
+    assets.templates = std::make_unique<LevelTemplates>(tuning);
+    assets.dressing = content.look
+                          ? std::make_unique<LevelDressing>(*content.look, LevelWorld(content), LevelSkin(content),
+                                                            ComfortSettings::ReducedMotion())
+                          : nullptr;
+    assets.templates->SetDressing(assets.dressing.get());
+    LevelTemplates* const templates = assets.templates.get();
+    LevelDressing* const dressing = assets.dressing.get();
 
     // Pools first: the map takes its marker from them in its start step.
     engine::GameObject& poolHolder = engine::GameObject::Create("PoolerManager");

@@ -11,6 +11,11 @@
 #include "import/spectrogram.h"
 #include "level/beat_map.h"
 
+// Sections: tuning constants · statistics (HopLevels, Median, Quantile, line fits) · the beat
+// grid (BeatPeriod, BeatGrid, Slots) · onset envelopes · the melody (MelodyAnalysis,
+// FindRegister) · hops (tune, rests, onsets, the chart's ends, every n-th beat) · density and
+// spacing (LevelJumps, ChooseDistance, FitDensity) · BeatChart, ProfileFor, ChartBeats.
+
 namespace starhop {
 
 namespace {

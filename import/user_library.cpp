@@ -16,6 +16,9 @@
 #include "import/import_error.h"
 #include "import/library_lock.h"
 
+// Sections: helpers (names, part files, renames, damaged copies, content ids) · paths and audio
+// files · loading, rebuilding and saving the catalogue · sweeping leftovers · Import · Remove.
+
 namespace starhop {
 
 namespace {

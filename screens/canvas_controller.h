@@ -29,6 +29,7 @@
 #include "engine/ui_text.h"
 #include "screens/item_song.h"
 #include "screens/timed_note.h"
+#include "services/rewarded_video_request.h"
 #include "services/singletons.h"
 
 namespace starhop {
@@ -37,7 +38,7 @@ class PlayerController;
 
 class CanvasController : public SceneSingleton<CanvasController> {
 public:
-    using VideoRequest = std::function<void(std::function<void()> onWatched, std::function<void()> onFailed)>;
+    using VideoRequest = RewardedVideoRequest;
 
     engine::Handle<PlayerController> player;
     engine::Handle<engine::GameObject> startPanel;

@@ -37,12 +37,13 @@
 #include "screens/settings_panel.h"
 #include "screens/timed_note.h"
 #include "screens/wardrobe_panel.h"
+#include "services/rewarded_video_request.h"
 
 namespace starhop {
 
 class ListSongController : public engine::Component {
 public:
-    using VideoRequest = std::function<void(std::function<void()> onWatched, std::function<void()> onFailed)>;
+    using VideoRequest = RewardedVideoRequest;
 
     static constexpr float kContentWidth = 1136;
     static constexpr float kEntryHeight = 265;

@@ -11,6 +11,10 @@
 #include "platform/headless/input_script.h"
 #include "server/result_comparison.h"
 
+// Sections: reply and JSON helpers · submitting and verifying runs (SubmitRun, Verify, Judge,
+// VerdictReply, orphans) · songs · leaderboards and players (Leaderboard, Around, PlayerInfo,
+// SetName) · Health.
+
 namespace starhop {
 
 namespace {

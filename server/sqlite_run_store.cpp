@@ -7,6 +7,10 @@
 
 #include "server/store_schema.h"
 
+// Sections: SQLite helpers (Statement, Execute, OpenConnection, Transaction) · SqliteRunStore
+// (verdicts, the job queue and its claims, leaderboards, players and names, songs, the schema
+// and its migrations, board queries) · OpenSqliteRunStore.
+
 namespace starhop {
 
 namespace {

@@ -8,6 +8,10 @@
 
 #include "engine/log.h"
 
+// Sections: opening and closing the device, the feeder thread · voices and clips (buffers,
+// streams, queues, refills) · playback positions · the AudioBackend operations (play, pause,
+// resume, stop, seek, loop, volume, queries).
+
 namespace platform::sdl {
 namespace {
 

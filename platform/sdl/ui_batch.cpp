@@ -12,6 +12,10 @@
 #include "engine/ui_immediate.h"
 #include "engine/ui_scroll_rect.h"
 
+// Sections: rectangle helpers · Build and the ad overlay · the walk over the widget tree
+// (Walk, AddWidget) · the backdrop and its colour grid · text lines · occluders · the
+// shaded-area estimate · quads.
+
 namespace platform::sdl {
 
 namespace {

@@ -13,6 +13,10 @@
 #include "engine/json_reader.h"
 #include "engine/log.h"
 
+// Sections: helpers (names, defaults, the loopback check, curl's body sink) · types
+// (ConfigValue, times) · the service: workers · dependencies and analytics · messaging and
+// topics · remote configuration (settings, defaults, fetch, activation, values).
+
 namespace starhop::standin {
 namespace {
 

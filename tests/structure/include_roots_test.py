@@ -92,6 +92,10 @@ def main():
                 said = "" if found else ": " + run.stderr.strip().splitlines()[0]
                 failures.append(f'{source}: #include "{header}" is {"found" if found else "not found"}'
                                 f', expected {"found" if must_be_found else "not found"}{said}')
+            elif not found and not header.startswith("tests/") and "include_rules_test.cpp" not in run.stderr:
+                # A product header out of reach says which rule it breaks, not just "No such file".
+                failures.append(f'{source}: #include "{header}" fails without naming the dependency table: '
+                                + run.stderr.strip().splitlines()[0])
 
     for failure in failures:
         print(failure, file=sys.stderr)

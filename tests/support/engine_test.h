@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/frame_loop.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/player_prefs.h"
@@ -18,6 +19,8 @@ class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FrameLoop::Reset();
+        // A test that sets another window shape must not hand it to the next test.
+        Screen::SetSize(1080, 1920);
         SetLogToStderr(false);
         SetDataDirOverride(folder_.path());
     }
