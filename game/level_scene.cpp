@@ -25,6 +25,7 @@
 #include "level/curved_world_controller.h"
 #include "level/game_manager.h"
 #include "level/map_controller.h"
+#include "level/map_item_kinds.h"
 #include "level/music_manager.h"
 #include "level/player_controller.h"
 #include "level/pooler_manager.h"
@@ -37,6 +38,7 @@
 #include "screens/hide_while_shown.h"
 #include "screens/pause_controller.h"
 #include "screens/player_progress_controller.h"
+#include "screens/revive_countdown.h"
 #include "screens/song_slots.h"
 
 namespace starhop {
@@ -48,6 +50,42 @@ public:
     std::unique_ptr<LevelTemplates> templates;
     std::unique_ptr<LevelDressing> dressing;
 };
+
+// The level's calls to its screen, answered by the HUD while it lives.
+void ConnectHud(GameManager& game, CanvasController& canvas) {
+    const engine::Handle<CanvasController> hud(&canvas);
+    const auto on = [hud](auto call) {
+        return [hud, call](auto... args) {
+            if (CanvasController* live = hud.Get()) call(*live, args...);
+        };
+    };
+    game.hud.showLevelError = on([](CanvasController& c, const std::string& reason) { c.ShowLevelError(reason); });
+    game.hud.startPanelShown = [hud] {
+        const CanvasController* live = hud.Get();
+        const engine::GameObject* panel = live != nullptr ? live->startPanel.Get() : nullptr;
+        return panel != nullptr && panel->activeInHierarchy();
+    };
+    game.hud.hideStartPanel = on([](CanvasController& c) { c.HideStartPanel(); });
+    game.hud.showScore = on([](CanvasController& c, int score) { c.SetScoreText(score); });
+    game.hud.showContinueOffer = on([](CanvasController& c) { c.ShowReviveGamePanel(); });
+    game.hud.showResult = on([](CanvasController& c) { c.ShowEndgamePanel(); });
+    game.hud.noteDeath = [](int songIndex, int starsMet) { SteerHint::NoteDeath(songIndex, starsMet); };
+    game.hud.effectHeight = [hud] {
+        const CanvasController* live = hud.Get();
+        return live != nullptr ? live->posProgress.y : 0.0F;
+    };
+}
+
+// The template a map item's copies are made from, by how the item behaves.
+engine::Prefab ItemTemplate(const LevelTemplates& templates, MapItemBehaviour behaviour, const std::string& name) {
+    switch (behaviour) {
+        case MapItemBehaviour::Star: return templates.Star();
+        case MapItemBehaviour::Flycam: return templates.Flycam(name);
+        case MapItemBehaviour::Car: return templates.Car(name);
+        case MapItemBehaviour::ObstaclePiece: return templates.Obstacles();
+    }
+    return templates.Obstacles();
+}
 
 // The milestone sign: a board with seven-segment digits the sign's picture name switches on.
 void DressMilestoneSign(LevelDressing& dressing, SpriteRenderer& sign) {
@@ -160,14 +198,10 @@ void BuildLevelScene(const GameContent& content) {
         pools.allMapObjectItems.push_back(
             {name, kind, itemTheme, itemTheme == theme ? itemCount(name) : 0, std::move(prefab), {}});
     };
-    addItem("Star", TypeMapObjectItem::Star, Theme::Theme1, templates->Star());
-    addItem("Star", TypeMapObjectItem::Star, Theme::Theme2, templates->Star());
-    addItem("Flycam", TypeMapObjectItem::Obstacles, Theme::Theme1, templates->Flycam("Flycam"));
-    addItem("Flycam2", TypeMapObjectItem::Obstacles, Theme::Theme1, templates->Flycam("Flycam2"));
-    for (const char* car : {"CarBlue", "CarYellow", "TruckBlue", "TruckYellow", "BusBlue", "BusYellow"}) {
-        addItem(car, TypeMapObjectItem::Car, Theme::Theme1, templates->Car(car));
+    for (const MapItemKind& kind : MapItemKinds()) {
+        const std::string name(kind.name);
+        addItem(name, kind.type, kind.theme, ItemTemplate(*templates, kind.behaviour, name));
     }
-    addItem("Obstacles", TypeMapObjectItem::Obstacles, Theme::Theme2, templates->Obstacles());
     for (const auto& [name, seconds] : tuning.pools.effects) {
         const auto count = tuning.pools.effectCounts.find(name);
         pools.allEffectItems.push_back(
@@ -344,6 +378,7 @@ void BuildLevelScene(const GameContent& content) {
     game.allSong = content.catalogue;
     game.economy = content.economy;
     game.gameSpeed = tuning.gameSpeed;
+    ConnectHud(game, canvas);
 }
 
 }  // namespace starhop

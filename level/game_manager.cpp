@@ -15,9 +15,7 @@
 #include "level/sound_manager.h"
 #include "progress/daily_challenge.h"
 #include "progress/wallet.h"
-#include "screens/canvas_controller.h"
 #include "screens/player_progress_controller.h"
-#include "screens/revive_countdown.h"
 #include "services/send_event_firebase.h"
 
 namespace starhop {
@@ -54,13 +52,13 @@ void GameManager::Start() {
         const std::size_t songs = allSong ? allSong->songs.size() : 0;
         levelError =
             "song " + std::to_string(selected) + " is not in the catalogue (" + std::to_string(songs) + " songs)";
-        CanvasController::Instance().ShowLevelError(levelError);
+        ShowLevelError();
         return;
     }
     // Without its music a run would go on in silence: the level says why and waits.
     if (!song->audioClip) {
         levelError = !song->audioError.empty() ? song->audioError : "song \"" + song->s_Name + "\" has no music";
-        CanvasController::Instance().ShowLevelError(levelError);
+        ShowLevelError();
         return;
     }
     const std::string chosen = PlayerProgressController::getDifficultyMusic(selected);
@@ -76,7 +74,7 @@ void GameManager::Start() {
     map.GeneratorMap();
     if (!map.buildError.empty()) {
         levelError = map.buildError;
-        CanvasController::Instance().ShowLevelError(levelError);
+        ShowLevelError();
     }
 }
 
@@ -93,39 +91,43 @@ bool GameManager::StartPressed() {
 
 void GameManager::Update() {
     if (isStartGame || !StartPressed()) return;
-    CanvasController& canvas = CanvasController::Instance();
-    engine::GameObject* startPanel = canvas.startPanel.Get();
-    if (startPanel == nullptr || !startPanel->activeInHierarchy()) return;
+    if (!hud.startPanelShown || !hud.startPanelShown()) return;
     // A level that could not be built has nothing to run on.
     if (!levelError.empty()) return;
     const Song& song = SongForAnalytics();
     SendEventFirebase::song_start(song.s_Name, PlayerProgressController::MusicPlay(), song.typeSong);
     SendEventFirebase::sendEvent1Param("tutorial_finish", "start music", std::string("success"));
     isStartGame = true;
-    canvas.HideStartPanel();
+    if (hud.hideStartPanel) hud.hideStartPanel();
     if (PlayerController* player = playerControl.Get()) player->SettingForStartGame();
     MusicManager::Instance().Play();
     if (engine::GameObject* effect = MapController::Instance().starFallEffect.Get()) effect->SetActive(true);
 }
 
+void GameManager::ShowLevelError() const {
+    if (hud.showLevelError) hud.showLevelError(levelError);
+}
+
 void GameManager::PlusScore(int i) {
     score += i;
-    CanvasController::Instance().SetScoreText(score);
+    if (hud.showScore) hud.showScore(score);
 }
 
 float GameManager::PercentComplete() const { return std::floor(MapController::Instance().percentGame) / 100.0F; }
 
 void GameManager::NoteDeath() const {
     const PlayerController* runner = playerControl.Get();
-    SteerHint::NoteDeath(PlayerProgressController::MusicPlay(),
-                         runner != nullptr ? runner->countPerfect + runner->countGood : 0);
+    if (hud.noteDeath) {
+        hud.noteDeath(PlayerProgressController::MusicPlay(),
+                      runner != nullptr ? runner->countPerfect + runner->countGood : 0);
+    }
 }
 
 void GameManager::EndGame() {
     NoteDeath();
     if (engine::GameObject* effect = MapController::Instance().starFallEffect.Get()) effect->SetActive(false);
     MusicManager::Instance().Pause();
-    CanvasController::Instance().ShowEndgamePanel();
+    if (hud.showResult) hud.showResult();
     RecordResult("dead");
 }
 
@@ -133,11 +135,11 @@ void GameManager::ShowReviveGame() {
     NoteDeath();
     if (engine::GameObject* effect = MapController::Instance().starFallEffect.Get()) effect->SetActive(false);
     MusicManager::Instance().Pause();
-    CanvasController::Instance().ShowReviveGamePanel();
+    if (hud.showContinueOffer) hud.showContinueOffer();
 }
 
 void GameManager::CompleteGame() {
-    CanvasController::Instance().ShowEndgamePanel();
+    if (hud.showResult) hud.showResult();
     RecordResult("complete");
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/handle.h"
+#include "level/level_hud_port.h"
 #include "level/run_summary.h"
 #include "level/song.h"
 #include "level/theme.h"
@@ -37,6 +38,8 @@ public:
     std::string levelError;
     // Outcome of the run once it has ended: "complete" or "dead"; empty while it goes on.
     std::string outcome;
+    // The screen over the level, connected by the scene assembly.
+    LevelHudPort hud;
     // Called once when the run has ended for good and its result is recorded.
     std::function<void(const std::string& outcome)> onRunEnded;
 
@@ -59,6 +62,8 @@ public:
 
     // Tells the steering hint of a death (an early one on the first songs brings it back).
     void NoteDeath() const;
+    // The start panel says why the level cannot be played (`levelError`).
+    void ShowLevelError() const;
     // The selected song as the analytics see it (from the persistent catalogue when present).
     [[nodiscard]] const Song& SongForAnalytics() const;
 

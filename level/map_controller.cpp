@@ -14,7 +14,6 @@
 #include "level/pooler_manager.h"
 #include "level/rotate.h"
 #include "level/star_controller.h"
-#include "screens/canvas_controller.h"
 #include "screens/player_progress_controller.h"
 #include "screens/screen_widgets.h"
 
@@ -86,7 +85,7 @@ void MapController::GeneratorMap() {
     for (int i = 0; i < 4; ++i) SpawnNextMapObjectItem();
     isCheckSpawn = true;
 
-    const float progressY = CanvasController::Instance().posProgress.y;
+    const float progressY = game.hud.effectHeight ? game.hud.effectHeight() : 0.0F;
     for (auto [name, slot] : {std::pair{"Perfect", &perfectEffect}, std::pair{"Good", &goodEffect}}) {
         engine::GameObject* effect = PoolerManager::Instance().GetEffectItem(name);
         *slot = engine::Handle<engine::GameObject>(effect);

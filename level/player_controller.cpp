@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <span>
 
 #include "engine/input.h"
@@ -15,6 +16,7 @@
 #include "level/game_manager.h"
 #include "level/haptics.h"
 #include "level/map_controller.h"
+#include "level/map_item_kinds.h"
 #include "level/music_manager.h"
 #include "level/pooler_manager.h"
 #include "level/sound_manager.h"
@@ -271,36 +273,45 @@ void PlayerController::GetEffect(std::string_view name, engine::Vector3 pos) {
 }
 
 void PlayerController::OnItemContact(engine::GameObject& item) {
-    if (item.CompareTag("Star") || item.CompareTag("Diamond")) {
-        // Met on the way up, judged at the beat: the player may still steer until then.
-        const double beat = HeardBeatAt(item.transform().position().z);
-        if (DueThisFrame(beat)) {
-            Collect(item, beat);
+    const std::optional<MapItemBehaviour> behaviour = BehaviourOf(item);
+    if (!behaviour) return;
+    switch (*behaviour) {
+        case MapItemBehaviour::Star: {
+            // Met on the way up, judged at the beat: the player may still steer until then.
+            const double beat = HeardBeatAt(item.transform().position().z);
+            if (DueThisFrame(beat)) {
+                Collect(item, beat);
+                return;
+            }
+            if (engine::GameObject* waiting = pending_.item.Get();
+                waiting != nullptr && waiting != &item && waiting->activeSelf()) {
+                Collect(*waiting, std::min(pending_.at, runClock_));
+            }
+            pending_ = {engine::Handle<engine::GameObject>(&item), beat};
             return;
         }
-        if (engine::GameObject* waiting = pending_.item.Get();
-            waiting != nullptr && waiting != &item && waiting->activeSelf()) {
-            Collect(*waiting, std::min(pending_.at, runClock_));
-        }
-        pending_ = {engine::Handle<engine::GameObject>(&item), beat};
-    } else if (item.CompareTag("Obstacles")) {
-        if (isGodMode) return;
-        if (item.name().find("Flycam") == std::string::npos) {
-            if (engine::Transform* first = item.transform().GetChild(0)) {
-                if (auto* anim = first->gameObject().GetComponent<engine::Animator>()) anim->SetTrigger("Collision");
+        case MapItemBehaviour::Flycam:
+        case MapItemBehaviour::ObstaclePiece:
+            if (isGodMode) return;
+            if (*behaviour == MapItemBehaviour::ObstaclePiece) {
+                if (engine::Transform* first = item.transform().GetChild(0)) {
+                    if (auto* anim = first->gameObject().GetComponent<engine::Animator>())
+                        anim->SetTrigger("Collision");
+                }
             }
-        }
-        if (auto* broken = item.GetComponent<BrokenObject>()) {
-            broken->brocken();
-        } else {
-            item.SetActive(false);
-        }
-        Die();
-        HitEffect();
-    } else if (item.CompareTag("Car")) {
-        obTemp = engine::Handle<engine::GameObject>(&item);
-        Die();
-        HitEffect();
+            if (auto* broken = item.GetComponent<BrokenObject>()) {
+                broken->brocken();
+            } else {
+                item.SetActive(false);
+            }
+            Die();
+            HitEffect();
+            return;
+        case MapItemBehaviour::Car:
+            obTemp = engine::Handle<engine::GameObject>(&item);
+            Die();
+            HitEffect();
+            return;
     }
 }
 
@@ -316,7 +327,7 @@ void PlayerController::Collect(engine::GameObject& item, double at) {
     const double delay =
         std::max(0.0, engine::MusicClock::Leading() ? heardBeat - engine::MusicClock::HeardNow() : at - runClock_);
     MapController& map = MapController::Instance();
-    if (item.CompareTag("Star")) {
+    if (!item.CompareTag(kDiamondTag)) {
         // At or ahead of the beat the runner is where the latest steering put it; after the beat
         // (a slow frame) the track says where it was then.
         const float lateral = at >= runClock_ ? Lateral() : steerTrack_.LateralAt(at, Lateral());

@@ -3,16 +3,17 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/tween.h"
+#include "level/map_item_kinds.h"
 
 namespace starhop {
 
 void StarController::changeDiamond() {
-    gameObject().SetTag("Diamond");
+    gameObject().SetTag(std::string(kDiamondTag));
     ShowLook(true);
 }
 
 void StarController::changeStar() {
-    gameObject().SetTag("Star");
+    gameObject().SetTag(std::string(TypeMapObjectItemTag(TypeMapObjectItem::Star)));
     ShowLook(false);
 }
 

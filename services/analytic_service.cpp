@@ -1,13 +1,12 @@
 #include "services/analytic_service.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "engine/log.h"
 #include "engine/paths.h"
-#include "services/firebase_manager.h"
+#include "services/analytics_providers.h"
 #include "services/privacy_consent.h"
-#include "services/standin/cloud_service.h"
-#include "services/standin/engine_analytics.h"
 
 namespace starhop {
 namespace {
@@ -48,15 +47,20 @@ std::string AnalyticService::ValidateFirebaseName(std::string_view inputStr) {
     return out;
 }
 
+AnalyticService::AnalyticService() {
+    for (std::unique_ptr<AnalyticsProvider>& provider : AnalyticsProviders(*this))
+        backEnds_.push_back(BackEnd{std::move(provider), {}});
+}
+
 void AnalyticService::LogEvent(std::string_view customEventName, const AnalyticParams* eventData,
                                ANALYTIC_MODULE type) {
     // Without the player's consent nothing is sent, journalled or even written to the debug log.
     if (!isEnableAnalytics || !PrivacyConsent::AnalyticsAllowed()) return;
     if (isShowDebugLog) WriteDebugLines(customEventName, eventData);
     const AnalyticRoute route = RouteOf(type);
-    if (route.engine) EngineLogEvent(customEventName, eventData);
-    if (route.firebase) FirebaseLogEvent(customEventName, eventData);
-    if (route.appsflyer) AppsFlyerLogEvent(customEventName, eventData);
+    for (BackEnd& backEnd : backEnds_) {
+        if (backEnd.provider->Reached(route)) Deliver(backEnd, customEventName, eventData);
+    }
 }
 
 void AnalyticService::WriteDebugLines(std::string_view eventName, const AnalyticParams* eventData) {
@@ -80,58 +84,17 @@ void AnalyticService::OnAnalyticLogEvent(const CustomEvent& obj) {
     LogEvent(obj.eventName, &obj.eventParams, ANALYTIC_MODULE::ALL_EXCLUDE_APPSFLYER);
 }
 
-void AnalyticService::EngineLogEvent(std::string_view eventName, const AnalyticParams* eventData) {
-    standin::EngineAnalytics::Instance().SendCustomEvent(eventName, eventData);
-}
-
-void AnalyticService::FirebaseLogEvent(std::string_view eventName, const AnalyticParams* eventData) {
-    if (!Firebase().IsFirebaseAnalyticInitSuccess()) {
-        StoreFailedEvent(AnalycticEventData(eventName, eventData, ANALYTIC_MODULE::FIREBASE));
+void AnalyticService::Deliver(BackEnd& backEnd, std::string_view eventName, const AnalyticParams* eventData) {
+    if (!backEnd.provider->Ready()) {
+        StoreFailedEvent(AnalycticEventData(eventName, eventData, backEnd.provider->Module()));
         return;
     }
-    if (!firebaseEventQueue.empty()) ReSendEventFailedFirebaseEventQueue();
-    SendToFirebase(eventName, eventData);
-}
-
-void AnalyticService::SendToFirebase(std::string_view eventName, const AnalyticParams* eventData) {
-    FirebaseManager& firebase = Firebase();
-    ValidateFirebaseName(eventName, firebaseName_);
-    if (eventData != nullptr) {
-        firebase.LogEvent(firebaseName_, *eventData);
-    } else {
-        firebase.LogEvent(firebaseName_);
-    }
-}
-
-FirebaseManager& AnalyticService::Firebase() {
-    if (FirebaseManager* live = firebase_.Get()) return *live;
-    FirebaseManager& found = FirebaseManager::Instance();
-    firebase_ = engine::Handle<FirebaseManager>(&found);
-    return found;
+    if (!backEnd.queue.empty()) Resend(backEnd);
+    backEnd.provider->Send(eventName, eventData);
 }
 
 void AnalyticService::AppsFlyerLogEvent(std::string_view eventName, const AnalyticParams* para) {
-    if (!isInitAppFlyerSuccess) {
-        StoreFailedEvent(AnalycticEventData(eventName, para, ANALYTIC_MODULE::APPSFLYER));
-        return;
-    }
-    if (!appFlyerEventQueue.empty()) ReSendEventFailedAppflyerEventQueue();
-    SendToAppsFlyer(eventName, para);
-}
-
-void AnalyticService::SendToAppsFlyer(std::string_view eventName, const AnalyticParams* para) {
-    try {
-        if (para != nullptr) {
-            paraConvert.clear();
-            for (const auto& [name, value] : *para) paraConvert.emplace_back(name, ValueText(value));
-            standin::AttributionService::Instance().TrackRichEvent(eventName, paraConvert);
-        } else {
-            const standin::TextParams test = {{"test", "test"}};
-            standin::AttributionService::Instance().TrackRichEvent(eventName, test);
-        }
-    } catch (const std::exception& failure) {
-        engine::LogError(std::string("AF TrackRichEvent messageError: ") + failure.what());
-    }
+    if (BackEnd* backEnd = BackEndOf(ANALYTIC_MODULE::APPSFLYER)) Deliver(*backEnd, eventName, para);
 }
 
 void AnalyticService::SetIsInitAppFlyerSuccess(bool value) {
@@ -139,26 +102,29 @@ void AnalyticService::SetIsInitAppFlyerSuccess(bool value) {
     if (value) ReSendEventFailedAppflyerEventQueue();
 }
 
-namespace {
-
-ANALYTIC_MODULE ModuleOf(std::string_view backEnd) {
-    if (backEnd == "APPSFLYER") return ANALYTIC_MODULE::APPSFLYER;
-    if (backEnd == "FACEBOOK") return ANALYTIC_MODULE::FACEBOOK;
-    return ANALYTIC_MODULE::FIREBASE;
+AnalyticService::BackEnd* AnalyticService::BackEndOf(ANALYTIC_MODULE module) {
+    const auto found = std::find_if(backEnds_.begin(), backEnds_.end(),
+                                    [module](const BackEnd& each) { return each.provider->Module() == module; });
+    return found != backEnds_.end() ? &*found : nullptr;
 }
 
-}  // namespace
+AnalyticService::BackEnd* AnalyticService::BackEndNamed(std::string_view name) {
+    const auto found = std::find_if(backEnds_.begin(), backEnds_.end(),
+                                    [name](const BackEnd& each) { return each.provider->Name() == name; });
+    return found != backEnds_.end() ? &*found : nullptr;
+}
 
 void AnalyticService::Awake() {
     consentHandler_ = PrivacyConsent::Changed().Add([this] { OnConsentChanged(); });
     const std::filesystem::path folder = engine::DataDir();
     if (folder.empty()) return;
     for (WaitingEvent& event : journal_.Open(folder / WaitingEventJournal::kFileName, kFailedEventQueueLimit)) {
-        const ANALYTIC_MODULE module = ModuleOf(event.backEnd);
-        std::deque<AnalycticEventData>& queue = module == ANALYTIC_MODULE::APPSFLYER  ? appFlyerEventQueue
-                                                : module == ANALYTIC_MODULE::FACEBOOK ? facebookEventQueue
-                                                                                      : firebaseEventQueue;
-        queue.emplace_back(event.eventName, event.eventData ? &*event.eventData : nullptr, module);
+        // A name no back-end has waits for the remote-config service, as the oldest journals did.
+        BackEnd* backEnd = BackEndNamed(event.backEnd);
+        if (backEnd == nullptr) backEnd = BackEndOf(ANALYTIC_MODULE::FIREBASE);
+        if (backEnd == nullptr) continue;
+        backEnd->queue.emplace_back(event.eventName, event.eventData ? &*event.eventData : nullptr,
+                                    backEnd->provider->Module());
     }
 }
 
@@ -170,106 +136,86 @@ void AnalyticService::OnDestroy() {
 void AnalyticService::OnConsentChanged() {
     if (PrivacyConsent::AnalyticsAllowed()) return;
     // Refused: what waits to be sent again from earlier goes too, from memory and from disk.
-    firebaseEventQueue.clear();
-    appFlyerEventQueue.clear();
-    facebookEventQueue.clear();
+    for (BackEnd& backEnd : backEnds_) backEnd.queue.clear();
     if (journal_.NeedsRewrite(true)) journal_.Rewrite({});
 }
 
-void AnalyticService::ReportDropped(int slot, std::string_view backEnd) {
-    auto& dropped = dropped_[static_cast<std::size_t>(slot)];
-    if (dropped == 0) return;
-    engine::LogWarning("AnalyticService: " + std::to_string(dropped) + " waiting " + std::string(backEnd) +
-                       " events were dropped, over the limit of " + std::to_string(kFailedEventQueueLimit));
-    dropped = 0;
+void AnalyticService::ReportDropped(BackEnd& backEnd) {
+    if (backEnd.dropped == 0) return;
+    engine::LogWarning("AnalyticService: " + std::to_string(backEnd.dropped) + " waiting " +
+                       std::string(backEnd.provider->Name()) + " events were dropped, over the limit of " +
+                       std::to_string(kFailedEventQueueLimit));
+    backEnd.dropped = 0;
 }
 
-void AnalyticService::AfterResend(int slot, std::string_view backEnd) {
-    const bool nothingWaits = firebaseEventQueue.empty() && appFlyerEventQueue.empty() && facebookEventQueue.empty();
-    const std::deque<AnalycticEventData>& queue = slot == 0 ? firebaseEventQueue : appFlyerEventQueue;
-    if (queue.empty()) {
-        overflowReported_[slot] = false;
-        ReportDropped(slot, backEnd);
+void AnalyticService::AfterResend(BackEnd& backEnd) {
+    bool nothingWaits = true;
+    for (const BackEnd& each : backEnds_) nothingWaits = nothingWaits && each.queue.empty();
+    if (backEnd.queue.empty()) {
+        backEnd.overflowReported = false;
+        ReportDropped(backEnd);
     }
     if (!journal_.NeedsRewrite(nothingWaits)) return;
     std::vector<WaitingEvent> waiting;
-    for (const auto* each : {&firebaseEventQueue, &appFlyerEventQueue, &facebookEventQueue}) {
-        for (const AnalycticEventData& data : *each) {
-            const char* name = data.type == ANALYTIC_MODULE::APPSFLYER  ? "APPSFLYER"
-                               : data.type == ANALYTIC_MODULE::FACEBOOK ? "FACEBOOK"
-                                                                        : "FIREBASE";
-            waiting.push_back(WaitingEvent{name, data.eventName, data.eventData});
+    for (const BackEnd& each : backEnds_) {
+        for (const AnalycticEventData& data : each.queue) {
+            waiting.push_back(WaitingEvent{std::string(each.provider->Name()), data.eventName, data.eventData});
         }
     }
     journal_.Rewrite(waiting);
 }
 
 void AnalyticService::StoreFailedEvent(AnalycticEventData data) {
-    std::deque<AnalycticEventData>* queue = nullptr;
-    int slot = 0;
-    std::string_view backEnd;
-    switch (data.type) {
-        case ANALYTIC_MODULE::FIREBASE: queue = &firebaseEventQueue, slot = 0, backEnd = "FIREBASE"; break;
-        case ANALYTIC_MODULE::APPSFLYER: queue = &appFlyerEventQueue, slot = 1, backEnd = "APPSFLYER"; break;
-        case ANALYTIC_MODULE::FACEBOOK: queue = &facebookEventQueue, slot = 2, backEnd = "FACEBOOK"; break;
-        default: return;
-    }
-    if (queue->size() >= kFailedEventQueueLimit) {
-        if (!overflowReported_[slot]) {
-            overflowReported_[slot] = true;
-            engine::LogWarning("AnalyticService: " + std::string(backEnd) + " is not ready and its queue of " +
+    BackEnd* backEnd = BackEndOf(data.type);
+    if (backEnd == nullptr) return;
+    std::deque<AnalycticEventData>& queue = backEnd->queue;
+    const std::string_view name = backEnd->provider->Name();
+    if (queue.size() >= kFailedEventQueueLimit) {
+        if (!backEnd->overflowReported) {
+            backEnd->overflowReported = true;
+            engine::LogWarning("AnalyticService: " + std::string(name) + " is not ready and its queue of " +
                                std::to_string(kFailedEventQueueLimit) +
-                               " waiting events is full; dropping the oldest, first \"" + queue->front().eventName +
+                               " waiting events is full; dropping the oldest, first \"" + queue.front().eventName +
                                "\"");
         }
-        queue->pop_front();
-        ++dropped_[slot];
-        journal_.Dropped(backEnd);
+        queue.pop_front();
+        ++backEnd->dropped;
+        journal_.Dropped(name);
     }
-    journal_.Added(WaitingEvent{std::string(backEnd), data.eventName, data.eventData});
-    queue->push_back(std::move(data));
+    journal_.Added(WaitingEvent{std::string(name), data.eventName, data.eventData});
+    queue.push_back(std::move(data));
+}
+
+void AnalyticService::Resend(BackEnd& backEnd) {
+    if (!PrivacyConsent::AnalyticsAllowed()) return;
+    while (!backEnd.queue.empty() && backEnd.provider->Ready()) {
+        const AnalycticEventData& oldest = backEnd.queue.front();
+        backEnd.provider->Send(oldest.eventName, oldest.eventData ? &*oldest.eventData : nullptr);
+        backEnd.queue.pop_front();
+        journal_.Sent(backEnd.provider->Name());
+    }
+    AfterResend(backEnd);
 }
 
 void AnalyticService::ReSendEventFailedFirebaseEventQueue() {
-    if (!PrivacyConsent::AnalyticsAllowed()) return;
-    while (!firebaseEventQueue.empty() && Firebase().IsFirebaseAnalyticInitSuccess()) {
-        const AnalycticEventData& oldest = firebaseEventQueue.front();
-        SendToFirebase(oldest.eventName, oldest.eventData ? &*oldest.eventData : nullptr);
-        firebaseEventQueue.pop_front();
-        journal_.Sent("FIREBASE");
-    }
-    AfterResend(0, "FIREBASE");
+    if (BackEnd* backEnd = BackEndOf(ANALYTIC_MODULE::FIREBASE)) Resend(*backEnd);
 }
 
 void AnalyticService::ReSendEventFailedAppflyerEventQueue() {
-    if (!PrivacyConsent::AnalyticsAllowed()) return;
-    while (!appFlyerEventQueue.empty() && isInitAppFlyerSuccess) {
-        const AnalycticEventData& oldest = appFlyerEventQueue.front();
-        SendToAppsFlyer(oldest.eventName, oldest.eventData ? &*oldest.eventData : nullptr);
-        appFlyerEventQueue.pop_front();
-        journal_.Sent("APPSFLYER");
-    }
-    AfterResend(1, "APPSFLYER");
+    if (BackEnd* backEnd = BackEndOf(ANALYTIC_MODULE::APPSFLYER)) Resend(*backEnd);
 }
 
 void AnalyticService::OnApplicationQuit() {
-    ReportDropped(0, "FIREBASE");
-    ReportDropped(1, "APPSFLYER");
-    ReportDropped(2, "FACEBOOK");
+    for (BackEnd& backEnd : backEnds_) ReportDropped(backEnd);
     journal_.Flush();
-    standin::EngineAnalytics::Instance().record().Flush();
-    standin::CloudService::Instance().record().Flush();
-    standin::AttributionService::Instance().record().Flush();
+    for (BackEnd& backEnd : backEnds_) backEnd.provider->Flush();
 }
 
 const std::deque<AnalyticService::AnalycticEventData>& AnalyticService::FailedEvents(ANALYTIC_MODULE type) const {
     static const std::deque<AnalycticEventData> none;
-    switch (type) {
-        case ANALYTIC_MODULE::FIREBASE: return firebaseEventQueue;
-        case ANALYTIC_MODULE::APPSFLYER: return appFlyerEventQueue;
-        case ANALYTIC_MODULE::FACEBOOK: return facebookEventQueue;
-        default: return none;
-    }
+    const auto found = std::find_if(backEnds_.begin(), backEnds_.end(),
+                                    [type](const BackEnd& each) { return each.provider->Module() == type; });
+    return found != backEnds_.end() ? found->queue : none;
 }
 
 }  // namespace starhop

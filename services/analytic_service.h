@@ -1,6 +1,7 @@
 #pragma once
 // The one dispatcher of analytics events: optional debug lines, then each back-end the event's
-// module names, always in the order engine analytics, remote-config service, attribution.
+// module names, always in the order they are registered (services/analytics_providers.cpp):
+// engine analytics, remote-config service, attribution.
 //
 // A back-end that is not ready yet keeps the event in its failed-event queue (at most
 // kFailedEventQueueLimit; the oldest is dropped first, with a warning, and how many were dropped
@@ -10,43 +11,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/listener_list.h"
+#include "services/analytic_module.h"
 #include "services/analytic_params.h"
+#include "services/analytics_provider.h"
 #include "services/singletons.h"
-#include "services/standin/attribution_service.h"
 #include "services/waiting_event_journal.h"
 
 namespace starhop {
-
-class FirebaseManager;
-
-enum class ANALYTIC_MODULE : std::int32_t {
-    ALL = 0,
-    ENGINE = 1,
-    FIREBASE = 2,
-    APPSFLYER = 3,
-    FACEBOOK = 4,
-    ENGINE_FIREBASE = 5,
-    ENGINE_APPFLYER = 6,
-    ENGINE_FACEBOOK = 7,
-    ENGINE_FIREBASE_APPSFLYER = 8,
-    ENGINE_APPFLYER_FACEBOOK = 9,
-    ENGINE_FACEBOOK_FIREBASE = 10,
-    ALL_EXCLUDE_APPSFLYER = 11,
-};
-
-// The back-ends one module value reaches.
-struct AnalyticRoute {
-    bool engine = false;
-    bool firebase = false;
-    bool appsflyer = false;
-    bool operator==(const AnalyticRoute&) const = default;
-};
-[[nodiscard]] AnalyticRoute RouteOf(ANALYTIC_MODULE type);
 
 struct CustomEvent {
     std::string eventName;
@@ -71,6 +49,8 @@ public:
     };
 
     static constexpr std::size_t kFailedEventQueueLimit = 1000;
+
+    AnalyticService();
 
     // Editor values.
     bool isShowDebugLog = true;
@@ -109,32 +89,31 @@ public:
     void FlushWaitingEvents() { journal_.Flush(); }
 
 private:
-    void EngineLogEvent(std::string_view eventName, const AnalyticParams* eventData);
-    void FirebaseLogEvent(std::string_view eventName, const AnalyticParams* eventData);
-    void FacebookLogEvent(std::string_view /*eventName*/, const AnalyticParams* /*eventData*/) {}
+    // One registered back-end and what waits for it.
+    struct BackEnd {
+        std::unique_ptr<AnalyticsProvider> provider;
+        std::deque<AnalycticEventData> queue;
+        bool overflowReported = false;  // one warning per overflow until the queue drains
+        std::size_t dropped = 0;        // dropped since the queue last drained
+    };
+
+    // Sends to one back-end, or keeps the event while it is not ready.
+    void Deliver(BackEnd& backEnd, std::string_view eventName, const AnalyticParams* eventData);
+    void Resend(BackEnd& backEnd);
     void StoreFailedEvent(AnalycticEventData data);
     // After events left a queue: says how many the bound dropped once it drained, keeps the
     // journal short.
-    void AfterResend(int slot, std::string_view backEnd);
-    void ReportDropped(int slot, std::string_view backEnd);
-    void SendToFirebase(std::string_view eventName, const AnalyticParams* eventData);
-    void SendToAppsFlyer(std::string_view eventName, const AnalyticParams* para);
+    void AfterResend(BackEnd& backEnd);
+    void ReportDropped(BackEnd& backEnd);
     void WriteDebugLines(std::string_view eventName, const AnalyticParams* eventData);
-    // The wrapper's find-or-create accessor, kept so an event costs no look-up.
-    FirebaseManager& Firebase();
+    [[nodiscard]] BackEnd* BackEndOf(ANALYTIC_MODULE module);
+    [[nodiscard]] BackEnd* BackEndNamed(std::string_view name);
 
     bool isInitAppFlyerSuccess = false;
-    standin::TextParams paraConvert;
-    std::deque<AnalycticEventData> firebaseEventQueue;
-    std::deque<AnalycticEventData> facebookEventQueue;
-    std::deque<AnalycticEventData> appFlyerEventQueue;
-    bool overflowReported_[3] = {};  // one warning per overflow until the queue drains
-    std::size_t dropped_[3] = {};    // dropped since the queue last drained
+    std::vector<BackEnd> backEnds_;
     WaitingEventJournal journal_;
     engine::ListenerId consentHandler_ = 0;
     std::string scratch_;
-    std::string firebaseName_;
-    engine::Handle<FirebaseManager> firebase_;
 };
 
 }  // namespace starhop
