@@ -26,6 +26,7 @@ struct CommonOptions {
     std::string assetsDir;  // overrides the assets folder
     bool quiet = false;     // only errors on standard error
     bool verbose = false;   // information lines too
+    std::string server;     // the score server finished runs go to (else the build setting)
 };
 
 class AppMode {

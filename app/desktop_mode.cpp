@@ -6,6 +6,7 @@
 
 #include "app/app_mode.h"
 #include "app/mode_content.h"
+#include "app/online_play.h"
 #include "screens/quality_choice.h"
 #include "screens/timing_settings.h"
 
@@ -208,6 +209,7 @@ public:
         engine::InputSource* pointer = autoplay_ ? &bot : nullptr;
         if (script != nullptr) pointer = script.get();
         window->Install(pointer);
+        const std::unique_ptr<LevelRunCapture> online = GoOnline(common.server, content, err);
         TimingSettings::ApplyOffsets();
         if (audioOffsetMs_) engine::MusicClock::SetOffsetSeconds(*audioOffsetMs_ / 1000.0);
         if (visualOffsetMs_) engine::MusicClock::SetVisualOffsetSeconds(*visualOffsetMs_ / 1000.0);

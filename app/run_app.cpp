@@ -44,6 +44,9 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
                    "Answer the privacy panel before the game starts, as a player would (scripted runs)")
         ->check(CLI::IsMember({"accept-all", "reject-all"}));
     app.add_option("--assets", common.assetsDir, "Assets folder")->check(CLI::ExistingDirectory);
+    app.add_option("--server", common.server,
+                   "Score server that finished runs are sent to, e.g. http://127.0.0.1:8380 (default: the build "
+                   "setting score_server; none: offline)");
     app.set_version_flag("--version", "starhop " + std::string(engine::Application::version()),
                          "Print the installed version and exit");
     CLI::Option* quiet = app.add_flag("--quiet,-q", common.quiet, "Only errors on standard error");

@@ -46,26 +46,53 @@ void FrameLoop::RunSystems(FramePhase phase) {
 
 void FrameLoop::Tick() {
     if (!clock_) clock_ = std::make_unique<FixedStepClock>();
-    const double realSeconds = clock_->NextFrameSeconds();
+    if (player_ != nullptr) player_->RunMarks(TapePhase::Before);
+    TapeFrame taped;
+    const bool fromTape = player_ != nullptr && player_->NextFrame(taped);
+    const double realSeconds = fromTape ? taped.step : clock_->NextFrameSeconds();
     const bool running = !suspended_;
-    const std::optional<double> songSeconds = MusicClock::FrameSeconds(Time::realtimeAsDouble() + realSeconds);
+    std::optional<double> songSeconds;
+    if (fromTape) {
+        // The recorded step as it was, never cut: the recording's frame took it whole.
+        MusicClock::PlayTapedFrame(taped.leading, taped.step, taped.songTime);
+        songSeconds = taped.step;
+    } else {
+        songSeconds = MusicClock::FrameSeconds(Time::realtimeAsDouble() + realSeconds);
+    }
+    phase_ = TapePhase::Input;
     Input::Poll(Time::frameCount() + 1);
     WebRequestSystem::Poll();
     RunSystems(FramePhase::Input);
+    if (player_ != nullptr) player_->RunMarks(TapePhase::Input);
     Time::BeginFrame(realSeconds, running, running ? songSeconds : std::nullopt);
+    phase_ = TapePhase::Time;
+    if (recorder_ != nullptr) {
+        const bool leading = MusicClock::Leading();
+        recorder_->OnFrame({Time::unscaledDeltaAsDouble(), leading,
+                            leading ? std::nullopt : std::optional<double>(MusicClock::SongTime())});
+    }
     RunSystems(FramePhase::Time);
+    if (player_ != nullptr) player_->RunMarks(TapePhase::Time);
     if (running) {
+        phase_ = TapePhase::Update;
         World::RunStartQueue();
         World::RunUpdates();
+        phase_ = TapePhase::Routines;
         Routines::ResumeDue();
         Tweens::Update(Time::deltaTime());
+        phase_ = TapePhase::LateUpdate;
         World::RunLateUpdates();
+        phase_ = TapePhase::Contacts;
         RunSystems(FramePhase::TriggerContacts);
     }
+    phase_ = TapePhase::EndOfFrame;
     World::ProcessDestroyQueue();
     SceneManager::ProcessPendingLoad();
     RunSystems(FramePhase::EndOfFrame);
+    if (player_ != nullptr) player_->RunMarks(TapePhase::EndOfFrame);
+    phase_ = TapePhase::Render;
     RunSystems(FramePhase::Render);
+    phase_ = TapePhase::Before;
 }
 
 void FrameLoop::RunFrames(std::int64_t frames) {
@@ -75,6 +102,7 @@ void FrameLoop::RunFrames(std::int64_t frames) {
 void FrameLoop::SetSuspended(bool suspended) {
     if (suspended_ == suspended) return;
     suspended_ = suspended;
+    if (recorder_ != nullptr) recorder_->OnMark(suspended ? TapeEvent::Suspend : TapeEvent::Resume, phase_);
     // The song the game runs on is paused by its clock first, so the clock re-bases when the
     // song goes on; every other sound (previews, effects) is held by the audio sources.
     if (suspended) {
@@ -104,6 +132,9 @@ void FrameLoop::Reset() {
     systems_.clear();
     clock_ = std::make_unique<FixedStepClock>();
     suspended_ = false;
+    recorder_ = nullptr;
+    player_ = nullptr;
+    phase_ = TapePhase::Before;
 }
 
 }  // namespace engine

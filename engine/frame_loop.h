@@ -18,11 +18,31 @@
 #include <memory>
 #include <vector>
 
+#include "engine/run_tape.h"
 #include "engine/time.h"
 
 namespace engine {
 
 enum class FramePhase { Input, Time, TriggerContacts, EndOfFrame, Render };
+
+// Sees what each frame consumed from the platform (a recorded run's tape); called once time has
+// advanced, and for every suspend and resume.
+class FrameTapeRecorder {
+public:
+    virtual ~FrameTapeRecorder() = default;
+    virtual void OnFrame(const TapeFrame& frame) = 0;
+    virtual void OnMark(TapeEvent event, TapePhase phase) = 0;
+};
+
+// Gives each frame what a recording consumed in place of the clock and the audio device, and
+// carries out the recording's marks (suspend, resume, a watched video) where they happened.
+class FrameTapePlayer {
+public:
+    virtual ~FrameTapePlayer() = default;
+    // False once the tape has no more frames (the frame then runs on the clock).
+    virtual bool NextFrame(TapeFrame& frame) = 0;
+    virtual void RunMarks(TapePhase phase) = 0;
+};
 
 class FrameLoop {
 public:
@@ -40,6 +60,12 @@ public:
 
     static void SetSuspended(bool suspended);
     [[nodiscard]] static bool IsSuspended() { return suspended_; }
+
+    // Not owned; nullptr to stop. Reset drops both.
+    static void SetTapeRecorder(FrameTapeRecorder* recorder) { recorder_ = recorder; }
+    static void SetTapePlayer(FrameTapePlayer* player) { player_ = player; }
+    // The step of the frame the loop is in (Before between frames).
+    [[nodiscard]] static TapePhase CurrentPhase() { return phase_; }
 
     // Sends OnApplicationQuit and destroys every object.
     static void Shutdown();
@@ -62,6 +88,9 @@ private:
     static inline int nextId_ = 1;
     static inline std::unique_ptr<Clock> clock_;
     static inline bool suspended_ = false;
+    static inline FrameTapeRecorder* recorder_ = nullptr;
+    static inline FrameTapePlayer* player_ = nullptr;
+    static inline TapePhase phase_ = TapePhase::Before;
 };
 
 }  // namespace engine

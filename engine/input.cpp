@@ -56,12 +56,16 @@ void ScriptedInput::Poll(std::int64_t frame, InputFrame& out) {
                 keysHeld_[static_cast<std::size_t>(step.key)] = false;
                 out.AddKeyEvent({step.key, false, step.secondsBeforeFrame});
                 break;
+            case Action::Point: position_ = step.position; break;
+            case Action::Focus: focused_ = true; break;
+            case Action::Blur: focused_ = false; break;
         }
     }
     // A tapped key is held only within its frame.
     for (std::size_t k = 0; k < out.keysHeld.size(); ++k) out.keysHeld[k] = out.keysDown[k] || keysHeld_[k];
     out.pointerHeld = held_;
     out.pointerPosition = position_;
+    out.focused = focused_;
 }
 
 int Input::touchCount() {

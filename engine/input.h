@@ -90,8 +90,9 @@ public:
 // Plays back a list of timed actions: press, move and release of the pointer, key presses.
 class ScriptedInput final : public InputSource {
 public:
-    // Key taps a key within one frame; KeyDown holds it until its KeyUp.
-    enum class Action : std::uint8_t { Press, Move, Release, Key, Wheel, KeyDown, KeyUp };
+    // Key taps a key within one frame; KeyDown holds it until its KeyUp. Point puts the pointer
+    // somewhere without a pointer event; Focus and Blur give and take the input focus.
+    enum class Action : std::uint8_t { Press, Move, Release, Key, Wheel, KeyDown, KeyUp, Point, Focus, Blur };
     struct Step {
         std::int64_t frame = 0;
         Action action = Action::Press;
@@ -105,12 +106,24 @@ public:
     void Move(std::int64_t frame, Vector2 position, double secondsBeforeFrame = 0) {
         steps_.push_back({frame, Action::Move, position, KeyCode::None, secondsBeforeFrame});
     }
-    void Release(std::int64_t frame) { steps_.push_back({frame, Action::Release, {}, KeyCode::None}); }
+    void Release(std::int64_t frame, double secondsBeforeFrame = 0) {
+        steps_.push_back({frame, Action::Release, {}, KeyCode::None, secondsBeforeFrame});
+    }
+    void Point(std::int64_t frame, Vector2 position) {
+        steps_.push_back({frame, Action::Point, position, KeyCode::None});
+    }
+    void Focus(std::int64_t frame, bool focused) {
+        steps_.push_back({frame, focused ? Action::Focus : Action::Blur, {}, KeyCode::None});
+    }
     void Key(std::int64_t frame, KeyCode key, double secondsBeforeFrame = 0) {
         steps_.push_back({frame, Action::Key, {}, key, secondsBeforeFrame});
     }
-    void KeyDown(std::int64_t frame, KeyCode key) { steps_.push_back({frame, Action::KeyDown, {}, key}); }
-    void KeyUp(std::int64_t frame, KeyCode key) { steps_.push_back({frame, Action::KeyUp, {}, key}); }
+    void KeyDown(std::int64_t frame, KeyCode key, double secondsBeforeFrame = 0) {
+        steps_.push_back({frame, Action::KeyDown, {}, key, secondsBeforeFrame});
+    }
+    void KeyUp(std::int64_t frame, KeyCode key, double secondsBeforeFrame = 0) {
+        steps_.push_back({frame, Action::KeyUp, {}, key, secondsBeforeFrame});
+    }
     // Turns the wheel by `notches` (kept in position.x) wherever the pointer is.
     void Wheel(std::int64_t frame, float notches) {
         steps_.push_back({frame, Action::Wheel, {notches, 0}, KeyCode::None});
@@ -126,6 +139,7 @@ private:
     std::vector<Step> steps_;
     std::size_t next_ = 0;
     bool held_ = false;
+    bool focused_ = true;
     Vector2 position_;
     std::array<bool, static_cast<std::size_t>(KeyCode::Count)> keysHeld_{};
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio_source.h"
+#include "engine/run_tape.h"
 
 namespace engine {
 
@@ -30,6 +31,7 @@ void MusicClock::NoteResume() {
 
 double MusicClock::SongTime() {
     if (leading_) return gameSong_ - visual_;
+    if (taped_) return tapedSong_;
     const AudioSource* source = followed_.Get();
     if (source == nullptr) return 0;
     // Not leading: headless, or a paused song, which the player hears nothing of; the position
@@ -37,16 +39,36 @@ double MusicClock::SongTime() {
     return source->timeAsDouble() - offset_;
 }
 
-double MusicClock::SongTimeAt(double secondsBeforeFrame) {
+double MusicClock::SongTimeAt(double secondsBeforeFrame) { return SongTime() - SongAge(secondsBeforeFrame); }
+
+double MusicClock::SongAge(double secondsBeforeFrame) {
     const double age = std::max(0.0, secondsBeforeFrame);
-    if (leading_) return std::min(gameSong_, clock_.At(frameReal_ - age)) - visual_;
+    if (taped_) return leading_ ? age : 0.0;
+    // The visual offset is in both the game's point and the clock's, so the age holds without it.
+    if (leading_) return QuantizedStep(gameSong_ - std::min(gameSong_, clock_.At(frameReal_ - age)));
     const AudioSource* source = followed_.Get();
-    return source != nullptr && source->isPlaying() ? SongTime() - age : SongTime();
+    return source != nullptr && source->isPlaying() ? age : 0.0;
+}
+
+void MusicClock::PlayTapedFrame(bool leading, double step, std::optional<double> songTime) {
+    if (leading) {
+        // As the device-led frame does it: a jump (or a song that led no frame before) puts the
+        // game at its point, then the step.
+        if (!leading_ || jump_) {
+            gameSong_ = jump_.value_or(gameSong_);
+            jump_.reset();
+        }
+        leading_ = true;
+        gameSong_ += step;
+        return;
+    }
+    leading_ = false;
+    if (songTime) tapedSong_ = *songTime;
 }
 
 double MusicClock::HeardNow() {
     const AudioSource* source = followed_.Get();
-    if (!leading_ || source == nullptr || !source->isPlaying()) return SongTime();
+    if (!leading_ || taped_ || source == nullptr || !source->isPlaying()) return SongTime();
     // The report gives where the device's next mix starts in the song: a sound started now is
     // mixed from there on too.
     const AudioBackend::PlaybackPoint point = source->playbackPoint();
@@ -76,7 +98,8 @@ std::optional<double> MusicClock::FrameSeconds(double realNow) {
     } else {
         now = clock_.Update(realNow, heard);
     }
-    const double seconds = std::max(0.0, now - gameSong_);
+    // Whole microseconds: a recorded run carries each step exactly, in a few digits.
+    const double seconds = QuantizedStep(std::max(0.0, now - gameSong_));
     gameSong_ += seconds;
     return seconds;
 }
@@ -102,6 +125,8 @@ void MusicClock::Reset() {
     visual_ = 0;
     jump_.reset();
     gameSong_ = 0;
+    taped_ = false;
+    tapedSong_ = 0;
     frameReal_ = 0;
     reading_ = {};
 }

@@ -57,6 +57,10 @@ public:
     [[nodiscard]] static double SongTime();
     // The song time `secondsBeforeFrame` before this frame began (an input event's stamp).
     [[nodiscard]] static double SongTimeAt(double secondsBeforeFrame);
+    // How much song time before this frame's an event stamped `secondsBeforeFrame` happened, in
+    // whole microseconds while the song leads, so a recorded run carries it exactly:
+    // SongTimeAt(s) is SongTime() - SongAge(s).
+    [[nodiscard]] static double SongAge(double secondsBeforeFrame);
     // The song the player hears at this very moment by the device's latest report, unsmoothed:
     // a sound meant for heard song time t, started t - HeardNow() from now, meets the music in the
     // device's mix to the sample. Headless (and without a followed song) it is SongTime().
@@ -69,6 +73,13 @@ public:
     [[nodiscard]] static std::optional<double> FrameSeconds(double realNow);
     static void OnSuspended(bool suspended);
     static void Reset();
+
+    // A recorded run played again: each frame's song state comes from its tape (whether the song
+    // led, the step, the song time where it did not lead) instead of a device; event stamps are
+    // the song ages the recording carries.
+    static void SetTaped(bool taped) { taped_ = taped; }
+    [[nodiscard]] static bool Taped() { return taped_; }
+    static void PlayTapedFrame(bool leading, double step, std::optional<double> songTime);
 
     // The last device reading (position and output latency), for the timing log.
     [[nodiscard]] static AudioPlaybackReading LastReading() { return reading_; }
@@ -83,6 +94,8 @@ private:
     static inline double visual_ = 0;
     static inline std::optional<double> jump_;
     static inline double gameSong_ = 0;  // the game time the song leads, heard song + visual offset
+    static inline bool taped_ = false;
+    static inline double tapedSong_ = 0;  // the song time of frames the song does not lead
     static inline double frameReal_ = 0;
     static inline AudioPlaybackReading reading_;
 };

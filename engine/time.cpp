@@ -15,10 +15,12 @@ std::int64_t NowNanoseconds() {
 SteadyClock::SteadyClock() : last_(NowNanoseconds()) {}
 
 double SteadyClock::NextFrameSeconds() {
+    // Whole microseconds (the rest carried to the next frame): a recorded run carries each step
+    // exactly, in a few digits.
     const std::int64_t now = NowNanoseconds();
-    const double seconds = static_cast<double>(now - last_) * 1e-9;
-    last_ = now;
-    return seconds;
+    const std::int64_t micro = (now - last_) / 1000;
+    last_ += micro * 1000;
+    return static_cast<double>(micro) * 1e-6;
 }
 
 void Time::BeginFrame(double realSeconds, bool gameRunning, std::optional<double> songSeconds) {
@@ -31,6 +33,13 @@ void Time::BeginFrame(double realSeconds, bool gameRunning, std::optional<double
     delta_ = songSeconds ? *songSeconds : std::min(realSeconds, kMaxFrameSeconds);
     gameTime_ += delta_ * timeScale_;
     unscaledTime_ += delta_;
+}
+
+void Time::Restore(std::int64_t frameCount, double gameTime, double unscaledTime, double realTime) {
+    frameCount_ = frameCount;
+    gameTime_ = gameTime;
+    unscaledTime_ = unscaledTime;
+    realTime_ = realTime;
 }
 
 void Time::Reset() {

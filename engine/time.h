@@ -38,6 +38,8 @@ public:
     // For clocks summed over a whole song, where float steps would drift.
     [[nodiscard]] static double deltaTimeAsDouble() { return delta_ * timeScale_; }
     [[nodiscard]] static float unscaledDeltaTime() { return static_cast<float>(delta_); }
+    [[nodiscard]] static double unscaledDeltaAsDouble() { return delta_; }
+    [[nodiscard]] static double unscaledTimeAsDouble() { return unscaledTime_; }
     [[nodiscard]] static float time() { return static_cast<float>(gameTime_); }
     [[nodiscard]] static double timeAsDouble() { return gameTime_; }
     [[nodiscard]] static float unscaledTime() { return static_cast<float>(unscaledTime_); }
@@ -56,6 +58,9 @@ public:
     // on through the stall and the game must catch up with it.
     static void BeginFrame(double realSeconds, bool gameRunning, std::optional<double> songSeconds = std::nullopt);
     static void Reset();
+    // Puts the clocks where a recorded run's level began (its frame and the times at its end),
+    // so a replay compares and sums the same numbers the recording did.
+    static void Restore(std::int64_t frameCount, double gameTime, double unscaledTime, double realTime);
 
 private:
     static inline double delta_ = 0;

@@ -8,6 +8,8 @@
 #include "engine/ui_layout.h"
 #include "engine/ui_rect_transform.h"
 #include "engine/ui_text.h"
+#include "game/leaderboard_client.h"
+#include "game/result_board.h"
 #include "game/result_panel_look.h"
 #include "game/scene_nodes.h"
 #include "game/screen_layouts.h"
@@ -66,6 +68,12 @@ void StyleLevelHud(engine::GameObject& canvasObject, engine::Image& hopLabel, co
         figures.txtChallenge = FindWidgetComponent<engine::Text>(*endgame, "TxtChallenge");
         if (engine::GameObject* badge = figures.newBest.Get()) badge->SetActive(false);
         if (engine::Text* challenge = figures.txtChallenge.Get()) challenge->gameObject().SetActive(false);
+        auto& board = endgame->AddComponent<ResultBoard>();
+        board.rankLine = FindWidgetComponent<engine::Text>(*endgame, "BoardRank");
+        board.topLine = FindWidgetComponent<engine::Text>(*endgame, "BoardTop");
+        board.rowCaption = engine::Handle<engine::GameObject>(engine::FindWidget(*endgame, "SuggestCaption"));
+        if (const LeaderboardClient* client = LeaderboardClient::Instance())
+            board.submittedBefore = client->SubmitCount();
     }
     canvasObject.AddComponent<FPSDisplay>();
 }

@@ -169,7 +169,17 @@ std::string LevelSkin(const GameContent& content) {
 
 }  // namespace
 
+namespace {
+LevelBuildHooks& Hooks() {
+    static LevelBuildHooks hooks;
+    return hooks;
+}
+}  // namespace
+
+void SetLevelBuildHooks(LevelBuildHooks hooks) { Hooks() = std::move(hooks); }
+
 void BuildLevelScene(const GameContent& content) {
+    if (Hooks().before) Hooks().before();
     const LevelTuning& tuning = content.tuning;
     const Theme theme = tuning.theme == "Theme2" ? Theme::Theme2 : Theme::Theme1;
 
@@ -379,6 +389,7 @@ void BuildLevelScene(const GameContent& content) {
     game.economy = content.economy;
     game.gameSpeed = tuning.gameSpeed;
     ConnectHud(game, canvas);
+    if (Hooks().after) Hooks().after(game, canvas);
 }
 
 }  // namespace starhop

@@ -34,6 +34,7 @@ std::optional<RunSubmission> MakeRunSubmission(const FinishedRun& run, const Dev
     submission.seed = run.seed;
     submission.continueTaken = run.continueTaken;
     submission.input = run.input;
+    submission.tape = run.tape;
     submission.claimed = std::move(claimed);
     submission.name = displayName;
     SignSubmission(submission, key);

@@ -18,6 +18,7 @@ struct FinishedRun {
     bool continueTaken = false;
     std::string input;       // the input script of the run
     std::string resultLine;  // the headless result line (JSON)
+    std::string tape;        // a run played in the window: its tape (engine/run_tape.h)
 };
 
 // nullopt with `error` set when the song's content id cannot be computed or the result line is

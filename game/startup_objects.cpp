@@ -1,11 +1,14 @@
 #include "game/startup_objects.h"
 
+#include <filesystem>
+#include <map>
 #include <string>
 
 #include "console/developer_console.h"
 #include "engine/audio_source.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/paths.h"
 #include "engine/text_assets.h"
 #include "game/save_trouble_notice.h"
 #include "level/sound_manager.h"
@@ -63,8 +66,7 @@ void EnsureStartupServices() {
 }
 
 namespace {
-// Effects are short: decoded whole once, so playing one costs nothing.
-std::shared_ptr<const engine::AudioClip> LoadSoundEffect(std::string_view file) {
+std::shared_ptr<const engine::AudioClip> DecodeSoundEffect(std::string_view file) {
     std::string error;
     std::optional<engine::TextAsset> bytes = engine::LoadTextAsset(file, &error);
     if (!bytes) {
@@ -75,6 +77,18 @@ std::shared_ptr<const engine::AudioClip> LoadSoundEffect(std::string_view file) 
     auto clip = engine::AudioClip::DecodeOggVorbis(std::span<const std::uint8_t>(data, bytes->text.size()),
                                                    std::string(file), &error);
     if (!clip) engine::LogWarning("sound effect: " + error);
+    return clip;
+}
+
+// Effects are short: decoded whole once, so playing one costs nothing. Once a process: the
+// clips never change, and a process that builds many levels (a score server's verifier) would
+// otherwise spend a fifth of each run decoding them again.
+std::shared_ptr<const engine::AudioClip> LoadSoundEffect(std::string_view file) {
+    static std::map<std::filesystem::path, std::shared_ptr<const engine::AudioClip>> decoded;
+    const std::filesystem::path key = engine::AssetsRoot() / file;
+    if (const auto found = decoded.find(key); found != decoded.end()) return found->second;
+    std::shared_ptr<const engine::AudioClip> clip = DecodeSoundEffect(file);
+    if (clip) decoded.emplace(key, clip);
     return clip;
 }
 }  // namespace

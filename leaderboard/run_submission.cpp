@@ -53,6 +53,7 @@ Json CanonicalObject(const RunSubmission& s, bool withName) {
     Json object;
     PutRunFields(object, s, withName);
     object["input"] = s.input;
+    if (!s.tape.empty()) object["tape"] = s.tape;
     return object;
 }
 
@@ -62,6 +63,10 @@ std::string Dump(const Json& value) {
 }
 
 }  // namespace
+
+std::string NameChangeSignedBytes(const std::string& player, const std::string& name, std::int64_t time) {
+    return "starhop-name-v1\n" + player + "\n" + name + "\n" + std::to_string(time);
+}
 
 std::string DisplayNameProblem(std::string_view name) {
     if (name.size() > kMaxDisplayNameBytes) return "longer than " + std::to_string(kMaxDisplayNameBytes) + " bytes";
@@ -108,6 +113,10 @@ RunSubmission ParseRunSubmission(std::string_view text, std::string_view source)
     if (!taken.is_boolean()) Refuse(source, "continue", "must be true or false");
     s.continueTaken = taken.get<bool>();
     s.input = RequiredText(object, source, "input");
+    if (const auto tape = object.find("tape"); tape != object.end()) {
+        if (!tape->is_string() || tape->get_ref<const std::string&>().empty()) Refuse(source, "tape", "must be a text");
+        s.tape = tape->get<std::string>();
+    }
     const Json& claimed = Required(object, source, "claimed");
     if (!claimed.is_object()) Refuse(source, "claimed", "must be an object (the run's result line)");
     s.claimed = nlohmann::ordered_json::parse(claimed.dump());
@@ -128,6 +137,7 @@ std::string ToJson(const RunSubmission& s) {
     PutRunFields(object, s, true);
     object["signature"] = s.signature;
     object["input"] = s.input;
+    if (!s.tape.empty()) object["tape"] = s.tape;
     return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 

@@ -6,6 +6,7 @@
 //   {"format":1,"build":"0.1+3f9a…","contentId":"…","song":2,"seed":7,"continue":false,
 //    "input":"{\"frame\":2,\"action\":\"press\",…}\n…","claimed":{"score":113,"Perfect":46,…},
 //    "player":"<64 hex>","name":"Ann","signature":"<128 hex>"}
+// A run played in the window also carries its "tape" (engine/run_tape.h).
 //
 // The signature covers every key but itself; the run id (what makes a submission idempotent)
 // covers every key but the signature and the display name.
@@ -30,6 +31,9 @@ struct RunSubmission {
     std::uint64_t seed = 1;
     bool continueTaken = false;
     std::string input;
+    // A run played in the window: what its frames consumed from the clock, the audio device and
+    // the ads (engine/run_tape.h). Empty: a run on the fixed clock.
+    std::string tape;
     // The claimed result line, with whatever keys the game's build writes (score, Perfect, …).
     nlohmann::ordered_json claimed = nlohmann::ordered_json::object();
     std::string player;
@@ -54,6 +58,9 @@ public:
 // Sets player and signature from `key`.
 void SignSubmission(RunSubmission& submission, const DeviceKey& key);
 [[nodiscard]] bool HasValidSignature(const RunSubmission& submission);
+
+// What a player signs to change their display name at `time` (unix seconds).
+[[nodiscard]] std::string NameChangeSignedBytes(const std::string& player, const std::string& name, std::int64_t time);
 
 // Why `name` cannot be a display name (empty when it can): too long, control characters, not UTF-8.
 [[nodiscard]] std::string DisplayNameProblem(std::string_view name);

@@ -43,6 +43,10 @@ const FPSDisplay::Label& FPSDisplay::OnGUI() {
     label_.width = engine::Screen::width();
     label_.height = h;
     label_.fontSize = h;
+    // Formatting floats is most of the overlay's cost: only when the shown figure changes (a
+    // steady frame rate, and every headless frame, shows the same text frame after frame).
+    if (deltaTime == formatted_ && !label_.text.empty()) return label_;
+    formatted_ = deltaTime;
     const double ms = static_cast<double>(deltaTime) * 1000.0;
     const double fps = deltaTime > 0 ? 1.0 / static_cast<double>(deltaTime) : 0.0;
     char buffer[48];

@@ -37,6 +37,7 @@ public:
 
 private:
     Label label_;
+    float formatted_ = -1;  // the deltaTime label_.text shows
     bool shown_ = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include "engine/frame_loop.h"
 #include "engine/player_prefs.h"
+#include "engine/run_tape.h"
 #include "game/headless/headless_level_run.h"
 #include "game/song_clips.h"
 #include "platform/headless/headless_platform.h"
@@ -19,11 +20,20 @@ double ThreadCpuMilliseconds() {
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// The server's content with one registered song appended, as the job's song.
+// The server's content with one registered song, as the job's song: appended, or where the
+// device had it in its catalogue (`at`, for a run whose replay draws over the catalogue's size),
+// with silent placeholders before it.
 std::shared_ptr<const GameContent> WithRegisteredSong(const GameContent& content, const RegisteredSongLevel& level,
-                                                      int& index) {
+                                                      int& index, int at) {
     auto copy = std::make_shared<GameContent>(content);
     auto catalogue = std::make_shared<DataSong>(*content.catalogue);
+    while (at >= 0 && static_cast<int>(catalogue->songs.size()) < at) {
+        Song placeholder;
+        placeholder.id = static_cast<int>(catalogue->songs.size());
+        placeholder.s_Name = "Song " + std::to_string(placeholder.id + 1);
+        placeholder.audioClip = engine::AudioClip::Silent(placeholder.s_Name, 1);
+        catalogue->songs.push_back(std::move(placeholder));
+    }
     Song song;
     song.id = static_cast<int>(catalogue->songs.size());
     song.s_Name = level.name;
@@ -49,9 +59,18 @@ VerifyOutcome VerifyRunInProcess(const std::shared_ptr<const GameContent>& conte
         outcome.error = e.what();
         return outcome;
     }
+    std::optional<engine::RunTape> tape;
+    if (!job.tape.empty()) {
+        try {
+            tape = engine::ParseRunTape(job.tape, "tape");
+        } catch (const engine::TapeError& e) {
+            outcome.error = e.what();
+            return outcome;
+        }
+    }
     std::shared_ptr<const GameContent> played = content;
     int song = job.song;
-    if (job.registered) played = WithRegisteredSong(*content, *job.registered, song);
+    if (job.registered) played = WithRegisteredSong(*content, *job.registered, song, tape ? job.deviceSong : -1);
 
     engine::FrameLoop::Reset();
     // Every run starts from the same stored state, whatever the process verified before.
@@ -71,6 +90,7 @@ VerifyOutcome VerifyRunInProcess(const std::shared_ptr<const GameContent>& conte
         run.difficulty = job.difficulty;
         run.seed = job.seed;
         run.grantContinue = job.continueTaken;
+        if (tape) run.tape = &*tape;
         const HeadlessRunResult result = RunHeadlessLevel(played, run, session->input());
         outcome.result = nlohmann::ordered_json::parse(ToJsonLine(result));
     }
@@ -92,6 +112,10 @@ std::string ToJsonLine(const VerifyJob& job) {
     line["seed"] = job.seed;
     line["continue"] = job.continueTaken;
     line["input"] = job.input;
+    if (!job.tape.empty()) {
+        line["tape"] = job.tape;
+        line["deviceSong"] = job.deviceSong;
+    }
     return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
@@ -107,6 +131,10 @@ VerifyJob ParseVerifyJob(const std::string& line) {
     job.seed = value.at("seed").get<std::uint64_t>();
     job.continueTaken = value.at("continue").get<bool>();
     job.input = value.at("input").get<std::string>();
+    if (value.contains("tape")) {
+        job.tape = value.at("tape").get<std::string>();
+        job.deviceSong = value.at("deviceSong").get<int>();
+    }
     return job;
 }
 

@@ -28,6 +28,8 @@ struct VerifyJob {
     std::uint64_t seed = 1;
     bool continueTaken = false;
     std::string input;
+    std::string tape;     // a run played in the window (engine/run_tape.h); empty on the fixed clock
+    int deviceSong = -1;  // where the device's catalogue had the song (a taped run of a registered one)
 };
 
 struct VerifyOutcome {

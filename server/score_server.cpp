@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/json_reader.h"
+#include "engine/run_tape.h"
 #include "leaderboard/device_key.h"
 #include "leaderboard/run_submission.h"
 #include "leaderboard/song_content_id.h"
@@ -20,6 +21,9 @@ namespace starhop {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// A window's frames against the fixed clock's 60 a second: displays up to 600 Hz.
+constexpr std::int64_t kMostFramesPerFixedFrame = 10;
 
 Reply Error(int status, std::string_view reason, const std::string& error) {
     Json body;
@@ -61,10 +65,6 @@ bool Ranks(const Json& result) {
 }
 
 }  // namespace
-
-std::string NameChangeSignedBytes(const std::string& player, const std::string& name, std::int64_t time) {
-    return "starhop-name-v1\n" + player + "\n" + name + "\n" + std::to_string(time);
-}
 
 std::string SongRegistrationSignedBytes(const nlohmann::json& registration) {
     nlohmann::json copy = registration;
@@ -116,7 +116,28 @@ Reply ScoreServer::SubmitRun(const std::string& body) {
     }
     const std::int64_t lastFrame = input->Steps().empty() ? 0 : input->Steps().back().frame;
     const std::int64_t claimedFrames = submission.claimed.value("frames", std::int64_t{0});
-    if (lastFrame > song->maxFrames || claimedFrames > song->maxFrames) {
+    if (!submission.tape.empty()) {
+        // A run from the window: its own frames, at whatever rate the display gave, bounded by
+        // the song's length in time rather than in frames of the fixed clock.
+        engine::RunTape tape;
+        try {
+            tape = engine::ParseRunTape(submission.tape, "tape");
+        } catch (const engine::TapeError& e) {
+            return Error(422, "clock", e.what());
+        }
+        double seconds = 0;
+        for (const engine::TapeFrame& frame : tape.frames) seconds += frame.step;
+        const double allowed = static_cast<double>(song->maxFrames) / 60.0;
+        const auto frames = static_cast<std::int64_t>(tape.frames.size());
+        if (seconds > allowed || frames > song->maxFrames * kMostFramesPerFixedFrame || claimedFrames > frames ||
+            lastFrame > tape.frame + frames) {
+            return Error(422, "length",
+                         "the run is longer than the song allows (" + std::to_string(seconds) + " s in " +
+                             std::to_string(frames) + " frames; at most " + std::to_string(allowed) + " s)");
+        }
+        if (submission.song < 0 || submission.song >= tape.songs)
+            return Error(422, "clock", "tape: the song is not in the catalogue the tape names");
+    } else if (lastFrame > song->maxFrames || claimedFrames > song->maxFrames) {
         return Error(422, "length",
                      "the run is longer than the song allows (" + std::to_string(std::max(lastFrame, claimedFrames)) +
                          " frames; at most " + std::to_string(song->maxFrames) + ")");
@@ -181,6 +202,8 @@ StoredVerdict ScoreServer::Judge(const std::string& runId, const std::string& su
     job.seed = submission.seed;
     job.continueTaken = submission.continueTaken;
     job.input = submission.input;
+    job.tape = submission.tape;
+    job.deviceSong = submission.song;
     const VerifyOutcome outcome = verify_(job);
     verdict.result = outcome.result.is_null() ? "{}" : outcome.result.dump();
     verdict.score = outcome.result.is_object() ? outcome.result.value("score", 0) : 0;

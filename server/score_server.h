@@ -79,8 +79,7 @@ private:
     std::atomic<int> inFlight_ = 0;
 };
 
-// Signed texts of the two signed requests besides runs.
-[[nodiscard]] std::string NameChangeSignedBytes(const std::string& player, const std::string& name, std::int64_t time);
+// What a player signs to register a song (a name change's text is in leaderboard/).
 [[nodiscard]] std::string SongRegistrationSignedBytes(const nlohmann::json& registration);
 
 }  // namespace starhop

@@ -10,7 +10,7 @@ STARHOP_JSON_RECORD(InitialSettingData, android_product_name, android_company_na
                     is_banner_active, is_intertitial_reward_active, android_name_apk, ios_product_name,
                     ios_company_name, ios_bundle_id, ios_build_version, ios_scripting_define_symbol,
                     ios_team_developer_id, ironsrc_android_key, ironsrc_ios_key, appsflyer_dev_key,
-                    appsflyer_ios_itune_app_id, enable_appsflyer, enable_log_analytics, enable_gm_tool)
+                    appsflyer_ios_itune_app_id, enable_appsflyer, enable_log_analytics, enable_gm_tool, score_server)
 
 std::optional<InitialSettingData> ReadInitialSettingData(std::string_view text, std::string_view source) {
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return std::nullopt;

@@ -37,6 +37,8 @@ struct InitialSettingData {
     bool enable_appsflyer = true;
     bool enable_log_analytics = true;
     bool enable_gm_tool = false;
+    // The score server runs are sent to ("http://host:port"); empty: the game is offline.
+    std::string score_server;
 };
 
 // The record of `text`, or none when the text holds no record (empty, blank or null). Throws

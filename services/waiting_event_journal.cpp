@@ -1,11 +1,11 @@
 #include "services/waiting_event_journal.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 
 #include "engine/files.h"
+#include "engine/journal_lines.h"
 #include "engine/log.h"
 
 namespace starhop {
@@ -124,32 +124,20 @@ std::vector<WaitingEvent> WaitingEventJournal::Open(const std::filesystem::path&
     std::map<std::string, std::deque<WaitingEvent>> queues;
     std::map<std::string, std::size_t> dropped;
     std::vector<std::string> order;  // back-ends in first-seen order, so the result keeps one order
-    {
-        std::ifstream in(path);
-        std::size_t number = 0;
-        for (std::string text; std::getline(in, text);) {
-            ++number;
-            if (text.empty()) continue;
-            std::string error;
-            std::optional<Entry> entry = ParseLine(text, &error);
-            if (!entry) {
-                engine::LogWarning(path.string() + ":" + std::to_string(number) + ": skipped: " + error);
-                continue;
-            }
-            auto& queue = queues[entry->event.backEnd];
-            if (std::find(order.begin(), order.end(), entry->event.backEnd) == order.end())
-                order.push_back(entry->event.backEnd);
-            if (entry->kind == Entry::Kind::Add) {
-                if (queue.size() >= limit) {
-                    queue.pop_front();
-                    ++dropped[entry->event.backEnd];
-                }
-                queue.push_back(std::move(entry->event));
-            } else if (!queue.empty()) {
+    engine::ReadJournalLines(path, &WaitingEventJournal::ParseLine, [&](Entry entry) {
+        auto& queue = queues[entry.event.backEnd];
+        if (std::find(order.begin(), order.end(), entry.event.backEnd) == order.end())
+            order.push_back(entry.event.backEnd);
+        if (entry.kind == Entry::Kind::Add) {
+            if (queue.size() >= limit) {
                 queue.pop_front();
+                ++dropped[entry.event.backEnd];
             }
+            queue.push_back(std::move(entry.event));
+        } else if (!queue.empty()) {
+            queue.pop_front();
         }
-    }
+    });
     std::vector<WaitingEvent> waiting;
     std::string compacted;
     for (const std::string& backEnd : order) {

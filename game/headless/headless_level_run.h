@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/input.h"
+#include "engine/run_tape.h"
 #include "game/game_content.h"
 
 namespace starhop {
@@ -19,6 +20,10 @@ struct HeadlessRunOptions {
     std::string difficulty;
     // Frames to give up after; 0: the song's length plus a minute.
     std::int64_t maxFrames = 0;
+    // A run played in the window: its frames' steps, the song's state and the ad's suspensions
+    // and answers come from here, with the screen, clocks and catalogue size it had. The
+    // continue is then the one the recording took, when it took it.
+    const engine::RunTape* tape = nullptr;
 };
 
 struct HeadlessRunResult {
@@ -45,6 +50,9 @@ struct HeadlessRunResult {
 [[nodiscard]] HeadlessRunResult RunHeadlessLevel(const std::shared_ptr<const GameContent>& content,
                                                  const HeadlessRunOptions& options,
                                                  engine::InputSource* input = nullptr);
+
+// The result of the level in the scene now, `frames` after it was built.
+[[nodiscard]] HeadlessRunResult ReadLevelResult(std::int64_t frames);
 
 // {"song":..,"score":..,"best":..,"newBest":..,"Perfect":..,"Good":..,"combo":..,"diamonds":..,"deaths":..,
 //  "percent":..,"stars":..,"difficulty":..,"frames":..,"outcome":..}

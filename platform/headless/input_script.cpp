@@ -47,6 +47,16 @@ float Coordinate(const nlohmann::json& object, const char* key, std::string_view
     return static_cast<float>(value);
 }
 
+// How long before its frame a pointer event happened, in song time: whole microseconds, as the
+// game took it. Absent: at the frame's start.
+double Stamp(const nlohmann::json& object, std::string_view source, int line) {
+    const auto found = object.find("ago");
+    if (found == object.end()) return 0;
+    if (!found->is_number_integer() || found->get<std::int64_t>() < 0 || found->get<std::int64_t>() > 1'000'000)
+        Fail(source, line, "\"ago\" must be whole microseconds from 0 to 1000000");
+    return static_cast<double>(found->get<std::int64_t>()) * 1e-6;
+}
+
 template <class Number>
 void AppendNumber(std::string& out, Number value) {
     std::array<char, 32> buffer{};
@@ -99,13 +109,20 @@ std::unique_ptr<engine::ScriptedInput> ReadInputScript(std::string_view text, st
         if (actionField == step.end() || !actionField->is_string())
             Fail(source, lineNumber, "\"action\" must be a text");
         const auto& action = actionField->get_ref<const std::string&>();
-        if (action == "press") {
-            script->Press(frame,
-                          {Coordinate(step, "x", source, lineNumber), Coordinate(step, "y", source, lineNumber)});
-        } else if (action == "move") {
-            script->Move(frame, {Coordinate(step, "x", source, lineNumber), Coordinate(step, "y", source, lineNumber)});
+        if (action == "press" || action == "move" || action == "point") {
+            const engine::Vector2 at{Coordinate(step, "x", source, lineNumber),
+                                     Coordinate(step, "y", source, lineNumber)};
+            if (action == "press") {
+                script->Press(frame, at, Stamp(step, source, lineNumber));
+            } else if (action == "move") {
+                script->Move(frame, at, Stamp(step, source, lineNumber));
+            } else {
+                script->Point(frame, at);
+            }
         } else if (action == "release") {
-            script->Release(frame);
+            script->Release(frame, Stamp(step, source, lineNumber));
+        } else if (action == "focus" || action == "blur") {
+            script->Focus(frame, action == "focus");
         } else if (action == "key" || action == "keydown" || action == "keyup") {
             const auto keyField = step.find("key");
             if (keyField == step.end() || !keyField->is_string()) Fail(source, lineNumber, "\"key\" must be a text");
@@ -122,7 +139,8 @@ std::unique_ptr<engine::ScriptedInput> ReadInputScript(std::string_view text, st
             script->Wheel(frame, Coordinate(step, "notches", source, lineNumber));
         } else {
             Fail(source, lineNumber,
-                 "unknown action \"" + action + "\" (press, move, release, key, keydown, keyup or wheel)");
+                 "unknown action \"" + action +
+                     "\" (press, move, release, point, key, keydown, keyup, wheel, focus or blur)");
         }
     }
     return script;
@@ -151,12 +169,17 @@ void FormatInputStep(const engine::ScriptedInput::Step& step, std::string& out) 
     switch (step.action) {
         case Action::Press:
         case Action::Move:
-            out += step.action == Action::Press ? ",\"action\":\"press\",\"x\":" : ",\"action\":\"move\",\"x\":";
+        case Action::Point:
+            out += step.action == Action::Press  ? ",\"action\":\"press\",\"x\":"
+                   : step.action == Action::Move ? ",\"action\":\"move\",\"x\":"
+                                                 : ",\"action\":\"point\",\"x\":";
             AppendNumber(out, step.position.x);
             out += ",\"y\":";
             AppendNumber(out, step.position.y);
             break;
         case Action::Release: out += ",\"action\":\"release\""; break;
+        case Action::Focus: out += ",\"action\":\"focus\""; break;
+        case Action::Blur: out += ",\"action\":\"blur\""; break;
         case Action::Wheel:
             out += ",\"action\":\"wheel\",\"notches\":";
             AppendNumber(out, step.position.x);
@@ -170,6 +193,11 @@ void FormatInputStep(const engine::ScriptedInput::Step& step, std::string& out) 
             out += KeyName(step.key);
             out += '"';
             break;
+    }
+    const bool stamped = step.action == Action::Press || step.action == Action::Move || step.action == Action::Release;
+    if (stamped && step.secondsBeforeFrame > 0) {
+        out += ",\"ago\":";
+        AppendNumber(out, static_cast<std::int64_t>(std::llround(step.secondsBeforeFrame * 1e6)));
     }
     out += '}';
 }

@@ -114,8 +114,9 @@ TEST_F(HeadlessPlatformTest, AnUnreadableReplayLeavesTheEngineAsItWas) {
               "{\"frame\":1,\"action\":\"press\",\"x\":1,\"y\":2}\n{\"frame\":2,\"action\":\"jump\"}\n");
     const std::pair<std::filesystem::path, std::string> cases[] = {
         {folder_ / "missing.jsonl", (folder_ / "missing.jsonl").string() + ": cannot be read"},
-        {folder_ / "bad.jsonl", (folder_ / "bad.jsonl").string() +
-                                    ":2: unknown action \"jump\" (press, move, release, key, keydown, keyup or wheel)"},
+        {folder_ / "bad.jsonl",
+         (folder_ / "bad.jsonl").string() +
+             ":2: unknown action \"jump\" (press, move, release, point, key, keydown, keyup, wheel, focus or blur)"},
     };
     for (const auto& [file, message] : cases) {
         std::string error;

@@ -104,31 +104,72 @@ TEST(ServerProcess, KillNineDuringWritesLosesNoAcceptedRunOnPostgresSharedByTwoS
     KillDuringWrites([&] { return cluster.address(); }, 2);
 }
 
+// What the server had in flight when SIGTERM came: it stops taking runs, so a run that arrives
+// after the signal is refused ("shutting down") or finds no listener, but every run it had taken
+// is verified, answered and stored.
 TEST(ServerProcess, SigtermLetsTheRunsBeingVerifiedFinish) {
     engine::testing::TempFolder folder;
-    ServerProcess server((folder.path() / "scores.db").string(), folder.path() / "log", 1);
-    ASSERT_TRUE(server.WaitUntilReady());
-    const std::vector<std::string> bodies = GenuineSubmissions(3);
-    std::vector<std::string> answers(bodies.size());
-    std::vector<std::thread> clients;
-    for (std::size_t i = 0; i < bodies.size(); ++i) {
-        clients.emplace_back([&, i] {
-            httplib::Client http("127.0.0.1", server.port());
-            http.set_read_timeout(20, 0);
-            if (const auto reply = http.Post("/v1/runs", bodies[i], "application/json")) answers[i] = reply->body;
-        });
+    const std::string db = (folder.path() / "scores.db").string();
+    std::vector<std::string> bodies;
+    std::vector<std::string> answers;
+    int inFlightAtStop = 0;
+    {
+        ServerProcess server(db, folder.path() / "log", 1);
+        ASSERT_TRUE(server.WaitUntilReady());
+        httplib::Client health("127.0.0.1", server.port());
+        // One verifier, a batch of runs sent at once: stop as soon as two are taken. A batch the
+        // machine was too slow to overlap is followed by another, so nothing hangs on timing.
+        for (int batch = 0; batch < 20 && inFlightAtStop < 2; ++batch) {
+            const std::vector<std::string> sent = GenuineSubmissions(6);
+            const std::size_t first = bodies.size();
+            bodies.insert(bodies.end(), sent.begin(), sent.end());
+            answers.resize(bodies.size());
+            std::atomic<int> done = 0;
+            std::vector<std::thread> clients;
+            for (std::size_t i = first; i < bodies.size(); ++i) {
+                clients.emplace_back([&, i] {
+                    httplib::Client http("127.0.0.1", server.port());
+                    http.set_read_timeout(120, 0);
+                    if (const auto reply = http.Post("/v1/runs", bodies[i], "application/json"))
+                        answers[i] = reply->body;
+                    ++done;
+                });
+            }
+            while (done < static_cast<int>(sent.size())) {
+                const auto reply = health.Get("/healthz");
+                const int inFlight = reply ? nlohmann::json::parse(reply->body).value("inFlight", 0) : 0;
+                if (inFlight >= 2) {
+                    inFlightAtStop = inFlight;
+                    EXPECT_EQ(server.Stop(SIGTERM), 0);
+                    break;
+                }
+            }
+            for (std::thread& client : clients) client.join();
+        }
+        ASSERT_GE(inFlightAtStop, 2) << "the server never had two runs in flight";
     }
-    // One verifier, three runs: stop while at least two are taken and waiting or playing.
-    httplib::Client health("127.0.0.1", server.port());
-    bool busy = false;
-    for (int i = 0; i < 5000 && !busy; ++i) {
-        const auto reply = health.Get("/healthz");
-        busy = reply && nlohmann::json::parse(reply->body).value("inFlight", 0) >= 2;
+    // Runs it had taken finished (a run done between the last look and the signal counts too);
+    // none was answered with anything but a verdict or a clean refusal.
+    std::vector<std::string> accepted;
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        if (answers[i].empty()) continue;  // sent after the listener closed
+        const nlohmann::json answer = nlohmann::json::parse(answers[i]);
+        if (answer.value("accepted", false)) {
+            accepted.push_back(bodies[i]);
+        } else {
+            EXPECT_EQ(answer.value("reason", ""), "shutting down") << answers[i];
+        }
     }
-    ASSERT_TRUE(busy);
-    EXPECT_EQ(server.Stop(SIGTERM), 0);
-    for (std::thread& client : clients) client.join();
-    for (const std::string& answer : answers) EXPECT_NE(answer.find("\"accepted\":true"), std::string::npos) << answer;
+    EXPECT_GE(static_cast<int>(accepted.size()), inFlightAtStop);
+    ServerProcess again(db, folder.path() / "log-again", 1);
+    ASSERT_TRUE(again.WaitUntilReady());
+    httplib::Client client("127.0.0.1", again.port());
+    client.set_read_timeout(60, 0);
+    for (const std::string& body : accepted) {
+        const auto answer = client.Post("/v1/runs", body, "application/json");
+        ASSERT_TRUE(answer);
+        EXPECT_TRUE(nlohmann::json::parse(answer->body).value("duplicate", false)) << answer->body;
+    }
 }
 
 }  // namespace
