@@ -39,6 +39,8 @@ struct BinaryContentEvent {
     // and controller events; the text, tempo or data bytes of meta events. Built from the fields
     // above on demand, so that an event stays small: charts hold hundreds of thousands.
     [[nodiscard]] std::array<ContentParameter, 5> Parameters() const;
+
+    friend bool operator==(const BinaryContentEvent&, const BinaryContentEvent&) = default;
 };
 
 }  // namespace starhop

@@ -5,6 +5,8 @@
 #include <bitset>
 #include <string>
 
+#include <sys/mman.h>
+
 namespace starhop {
 namespace {
 
@@ -61,22 +63,20 @@ private:
 class TrackParser {
 public:
     TrackParser(std::span<const std::uint8_t> chunk, std::size_t trackIndex, BinaryContentTrack& track,
-                std::vector<BinaryContentEvent, LargeBlockAllocator<BinaryContentEvent>>& events,
-                std::vector<std::uint8_t>& kept)
+                ContentEventStore& store)
         : data_(chunk),
           trackIndex_(trackIndex),
           track_(track),
-          events_(events),
-          kept_(kept),
+          store_(store),
           programs_(StartList(track.programs)),
           drumPrograms_(StartList(track.drumPrograms)) {}
 
-    // Appends the chunk's events to the file's block; returns how many.
+    // Appends the chunk's events to the store; returns how many.
     std::size_t Parse() {
-        const std::size_t first = events_.size();
+        first_ = store_.events.size();
         std::size_t position = 0;
         while (position < data_.size()) position = ParseEvent(position);
-        return events_.size() - first;
+        return store_.events.size() - first_;
     }
 
 private:
@@ -111,14 +111,17 @@ private:
         return list;
     }
 
+    static std::uint8_t Kinds(MidiChannelEvent channelKind, MidiMetaEvent metaKind) {
+        return static_cast<std::uint8_t>(static_cast<unsigned>(channelKind) | static_cast<unsigned>(metaKind) << 4U);
+    }
+
     std::size_t ParseEvent(std::size_t position) {
         const std::size_t start = position;
-        BinaryContentEvent& event = events_.emplace_back();
-        const std::uint32_t delta = ReadDelta(position);
-        event.deltaTime = delta;
-        event.sampleTime = delta;
+        const std::uint32_t delta = ReadDelta(position);  // at most 28 bits
         ticks_ += delta;
-        event.deltaTimeFromStart = ticks_;
+        if ((store_.events.size() - first_) % ContentEventStore::kTickStride == 0) store_.blockTicks.push_back(ticks_);
+        PackedEvent& event = store_.events.emplace_back();
+        event.deltaAndChannel = delta << 4U;
 
         const std::uint8_t b = At(position);
         std::uint8_t kind = 0;
@@ -146,14 +149,15 @@ private:
                 MidiChannelEvent::Controller, MidiChannelEvent::Program_Change, MidiChannelEvent::Channel_Aftertouch,
                 MidiChannelEvent::Pitch_Bend};
             const bool oneDataByte = kind == 0xC0 || kind == 0xD0;
-            event.midiChannelEvent = kKinds[(kind >> 4) - 8];
-            event.channel = channel;
+            MidiChannelEvent channelKind = kKinds[(kind >> 4) - 8];
+            event.deltaAndChannel |= channel;
             event.parameter1 = At(p + 1);
             if (!oneDataByte) event.parameter2 = At(p + 2);
             if (kind == 0x90) {
-                if (event.parameter2 == 0) event.midiChannelEvent = MidiChannelEvent::Note_Off;
+                if (event.parameter2 == 0) channelKind = MidiChannelEvent::Note_Off;
                 ++track_.notesPlayed;  // velocity 0 included
             }
+            event.kinds = Kinds(channelKind, MidiMetaEvent::None);
             if (kind == 0xC0) (channel == 9 ? drumPrograms_ : programs_).Add(event.parameter1);
             next = p + (oneDataByte ? 2 : 3);
         } else if (kind == 0xF0) {  // system exclusive and the other system messages
@@ -163,99 +167,117 @@ private:
         } else {
             next = ParseMeta(event, p);
         }
-        track_.totalTime += event.sampleTime;
+        track_.totalTime += delta;
         return next;
     }
 
-    // Copies the stored data to the file's own bytes; BinaryContentEvent::Parameters reads it
-    // from there. Those bytes were reserved at the size of the whole file, which the stored data,
-    // disjoint pieces of it, never exceeds: they do not move, and only the pages written count.
-    void Keep(BinaryContentEvent& event, std::size_t position, std::size_t count) const {
+    // Copies the stored data to the store's bytes; BinaryContentEvent::Parameters reads it from
+    // there, so it outlives the bytes the file was read from.
+    void Keep(std::size_t position, std::size_t count) const {
         const std::span<const std::uint8_t> data = Bytes(position, count);
-        if (count > kept_.capacity() - kept_.size()) Fail("Event data overlaps", TrackPlace(trackIndex_, position));
-        event.metaData = kept_.data() + kept_.size();
-        event.metaDataSize = static_cast<std::uint8_t>(count);
-        kept_.insert(kept_.end(), data.begin(), data.end());
+        store_.kept.push_back({store_.events.size() - 1, store_.bytes.size(), static_cast<std::uint8_t>(count)});
+        store_.bytes.insert(store_.bytes.end(), data.begin(), data.end());
     }
 
-    [[nodiscard]] std::string_view KeepText(BinaryContentEvent& event, std::size_t position, std::size_t count) const {
-        Keep(event, position, count);
-        return {reinterpret_cast<const char*>(event.metaData), count};
+    [[nodiscard]] std::string KeepText(std::size_t position, std::size_t count) const {
+        Keep(position, count);
+        return {reinterpret_cast<const char*>(store_.bytes.data() + store_.bytes.size() - count), count};
     }
 
-    std::size_t ParseMeta(BinaryContentEvent& event, std::size_t p) {
+    std::size_t ParseMeta(PackedEvent& event, std::size_t p) {
         const std::uint8_t type = At(p + 1);
         const std::uint8_t length = At(p + 2);
         const std::size_t dataStart = p + 3;
         event.metaLength = length;
+        MidiMetaEvent metaKind = MidiMetaEvent::None;
+        std::size_t next = dataStart + length;
         switch (type) {
-            case 0x00: event.midiMetaEvent = MidiMetaEvent::Sequence_Number; break;
+            case 0x00: metaKind = MidiMetaEvent::Sequence_Number; break;
             case 0x01:
             case 0x02:
             case 0x03: {
-                event.midiMetaEvent = type == 0x01   ? MidiMetaEvent::Text_Event
-                                      : type == 0x02 ? MidiMetaEvent::Copyright_Notice
-                                                     : MidiMetaEvent::Sequence_Or_Track_Name;
+                metaKind = type == 0x01   ? MidiMetaEvent::Text_Event
+                           : type == 0x02 ? MidiMetaEvent::Copyright_Notice
+                                          : MidiMetaEvent::Sequence_Or_Track_Name;
                 event.parameter1 = length;
-                const std::string_view text = KeepText(event, dataStart, length);
-                if (type == 0x03) track_.trackName = text;
+                std::string text = KeepText(dataStart, length);
+                if (type == 0x03) track_.trackName = std::move(text);
                 break;
             }
             case 0x04:
             case 0x05:
             case 0x06:
             case 0x07: {
-                event.midiMetaEvent = type == 0x04   ? MidiMetaEvent::Instrument_Name
-                                      : type == 0x05 ? MidiMetaEvent::Lyric_Text
-                                      : type == 0x06 ? MidiMetaEvent::Marker_Text
-                                                     : MidiMetaEvent::Cue_Point;
-                const std::string_view text = KeepText(event, dataStart, length);
-                if (type == 0x05) track_.lyricText = text;
-                if (type == 0x06) track_.markerText = text;
+                metaKind = type == 0x04   ? MidiMetaEvent::Instrument_Name
+                           : type == 0x05 ? MidiMetaEvent::Lyric_Text
+                           : type == 0x06 ? MidiMetaEvent::Marker_Text
+                                          : MidiMetaEvent::Cue_Point;
+                std::string text = KeepText(dataStart, length);
+                if (type == 0x05) {
+                    track_.lyricText = std::move(text);
+                } else if (type == 0x06) {
+                    track_.markerText = std::move(text);
+                }
                 break;
             }
             case 0x20:
-                event.midiMetaEvent = MidiMetaEvent::Midi_Channel_Prefix_Assignment;
+                metaKind = MidiMetaEvent::Midi_Channel_Prefix_Assignment;
                 event.parameter1 = length;
-                Keep(event, dataStart, 1);
-                return p + 4;
+                Keep(dataStart, 1);
+                next = p + 4;
+                break;
             case 0x2F:
-                event.midiMetaEvent = MidiMetaEvent::End_of_Track;  // the chunk may go on
-                return p + 3;
+                metaKind = MidiMetaEvent::End_of_Track;  // the chunk may go on
+                next = p + 3;
+                break;
             case 0x51:
-                event.midiMetaEvent = MidiMetaEvent::Tempo;
-                Keep(event, dataStart, 3);  // three bytes, whatever the stated length
-                return p + 6;
+                metaKind = MidiMetaEvent::Tempo;
+                Keep(dataStart, 3);  // three bytes, whatever the stated length
+                next = p + 6;
+                break;
             case 0x54:
             case 0x58:
             case 0x59:
-                event.midiMetaEvent = type == 0x54   ? MidiMetaEvent::Smpte_Offset
-                                      : type == 0x58 ? MidiMetaEvent::Time_Signature
-                                                     : MidiMetaEvent::Key_Signature;
-                Keep(event, dataStart, std::min<std::size_t>(length, 4));
+                metaKind = type == 0x54   ? MidiMetaEvent::Smpte_Offset
+                           : type == 0x58 ? MidiMetaEvent::Time_Signature
+                                          : MidiMetaEvent::Key_Signature;
+                Keep(dataStart, std::min<std::size_t>(length, 4));
                 break;
             case 0x7F:
-                event.midiMetaEvent = MidiMetaEvent::Sequencer_Specific_Event;
-                Keep(event, dataStart, length);
+                metaKind = MidiMetaEvent::Sequencer_Specific_Event;
+                Keep(dataStart, length);
                 break;
             default: break;  // kept as an event of no kind
         }
-        return dataStart + length;
+        event.kinds = Kinds(MidiChannelEvent::None, metaKind);
+        return next;
     }
 
     std::span<const std::uint8_t> data_;
     std::size_t trackIndex_;
     BinaryContentTrack& track_;
-    std::vector<BinaryContentEvent, LargeBlockAllocator<BinaryContentEvent>>& events_;
-    std::vector<std::uint8_t>& kept_;
+    ContentEventStore& store_;
     ProgramList programs_;
     ProgramList drumPrograms_;
+    std::size_t first_ = 0;
     std::uint64_t ticks_ = 0;
     std::uint8_t runningKind_ = 0;
     std::uint8_t runningChannel_ = 0;
 };
 
 constexpr std::size_t kHeaderSize = 14;
+
+// Takes the pages for the first `count` elements of the reserve in one call: a chart's events
+// fill them in any case, and the kernel hands out pages far faster in bulk than one fault at a
+// time. Only advice: a kernel that does not know it leaves the faults as they were.
+template <class T>
+void Prefault(const std::vector<T>& reserved, std::size_t count) {
+    const std::size_t page = 4096;
+    const auto begin = reinterpret_cast<std::uintptr_t>(reserved.data());
+    const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
+    const std::uintptr_t last = (begin + std::min(count, reserved.capacity()) * sizeof(T)) & ~(page - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+}
 
 void ParseHeader(const ByteReader& reader, BinaryContentHeader& header, std::int32_t& trackCount) {
     if (!reader.Has(0, 4) || reader.BigEndian(0, 4) != 0x4D546864) {  // "MThd"
@@ -274,37 +296,45 @@ void ParseHeader(const ByteReader& reader, BinaryContentHeader& header, std::int
 }
 
 // Each track is already in tick order, so merging by (absolute tick, track) gives ticks
-// ascending, the lower track first at equal ticks and file order kept within a track;
-// deltaTimeFromStart is that absolute tick. A tournament of losers picks the next event: after
-// one is taken, only the matches on its track's path to the root are replayed, log2(tracks)
-// branch-free min/max steps. `Keys` orders (tick, track) as one comparable value.
+// ascending, the lower track first at equal ticks and file order kept within a track. A
+// tournament of losers picks the next event: after one is taken, only the matches on its track's
+// path to the root are replayed, log2(tracks) branch-free min/max steps. `Keys` orders
+// (tick, track) as one comparable value.
 template <class Keys>
-void MergeWith(const Keys& keys, std::vector<BinaryContentTrack>& tracks, std::span<BinaryContentEvent*> order) {
+void MergeWith(const Keys& keys, ContentEventStore& store) {
     using Key = typename Keys::Key;
-    const std::size_t leaves = std::bit_ceil(tracks.size());
-    std::vector<std::size_t> next(tracks.size(), 0);
+    const std::size_t trackCount = store.tracks.size();
+    const std::size_t leaves = std::bit_ceil(trackCount);
+    struct Cursor {
+        std::size_t next = 0;    // index in the store of the track's next event
+        std::size_t end = 0;     // one past its last
+        std::uint64_t tick = 0;  // of the event before it
+    };
+    std::vector<Cursor> cursors(trackCount);
+    for (std::size_t t = 0; t < trackCount; ++t) {
+        const ContentEventStore::TrackRange& range = store.tracks[t];
+        cursors[t] = {range.first, range.first + range.count, 0};
+    }
+    const PackedEvent* events = store.events.data();
     const auto keyOf = [&](std::size_t t) {
-        const auto& events = tracks[t].midiEvents;
-        return next[t] < events.size() ? keys.Make(events[next[t]].deltaTimeFromStart, t) : Keys::kDone;
+        const Cursor& cursor = cursors[t];
+        return cursor.next < cursor.end ? keys.Make(cursor.tick + events[cursor.next].delta(), t) : Keys::kDone;
     };
     // Node n's children are 2n and 2n + 1; leaf t is node leaves + t. Built bottom-up, each
     // inner node keeping its match's loser and passing the winner up.
     std::vector<Key> losers(leaves, Keys::kDone);
     std::vector<Key> winners(2 * leaves, Keys::kDone);
-    for (std::size_t t = 0; t < tracks.size(); ++t) winners[leaves + t] = keyOf(t);
+    for (std::size_t t = 0; t < trackCount; ++t) winners[leaves + t] = keyOf(t);
     for (std::size_t n = leaves - 1; n >= 1; --n) {
         winners[n] = std::min(winners[2 * n], winners[2 * n + 1]);
         losers[n] = std::max(winners[2 * n], winners[2 * n + 1]);
     }
     Key winner = winners[1];
-    std::uint64_t previous = 0;
-    for (BinaryContentEvent*& slot : order) {
+    for (std::uint16_t& slot : store.order) {
         const std::size_t t = keys.TrackOf(winner);
-        BinaryContentEvent& event = tracks[t].midiEvents[next[t]++];
-        // Consecutive merged ticks differ by at most one event's delta, which fits 28 bits.
-        event.sampleTime = static_cast<std::uint32_t>(event.deltaTimeFromStart - previous);
-        previous = event.deltaTimeFromStart;
-        slot = &event;
+        Cursor& cursor = cursors[t];
+        cursor.tick += events[cursor.next++].delta();
+        slot = static_cast<std::uint16_t>(t);
         winner = keyOf(t);
         for (std::size_t n = (leaves + t) / 2; n >= 1; n /= 2) {
             const Key loser = losers[n];
@@ -331,19 +361,17 @@ struct PairKeys {
     [[nodiscard]] static std::size_t TrackOf(const Key& key) { return key.second; }
 };
 
-// Fills `order` with every event in time order; returns the last event's tick.
-std::uint64_t MergeInTickOrder(std::vector<BinaryContentTrack>& tracks, std::span<BinaryContentEvent*> order) {
+// Fills the store's order with the track of every event in time order; returns the last tick.
+std::uint64_t MergeInTickOrder(const std::vector<BinaryContentTrack>& tracks, ContentEventStore& store) {
     std::uint64_t lastTick = 0;
-    for (const BinaryContentTrack& track : tracks) {
-        if (!track.midiEvents.empty()) lastTick = std::max(lastTick, track.midiEvents.back().deltaTimeFromStart);
-    }
+    for (const BinaryContentTrack& track : tracks) lastTick = std::max(lastTick, track.totalTime);
     const auto shift = static_cast<int>(std::bit_width(tracks.size()));
     if (lastTick < (~std::uint64_t{0} >> shift)) {
-        MergeWith(PackedKeys{shift}, tracks, order);
+        MergeWith(PackedKeys{shift}, store);
     } else {
-        MergeWith(PairKeys{}, tracks, order);
+        MergeWith(PairKeys{}, store);
     }
-    return order.empty() ? 0 : lastTick;
+    return store.order.empty() ? 0 : lastTick;
 }
 
 }  // namespace
@@ -353,17 +381,18 @@ void BinaryContentHeader::setMidiFormat(std::int32_t format) {
 }
 
 BinaryContentFile::BinaryContentFile(std::span<const std::uint8_t> byteArray) {
-    bytes_.reserve(byteArray.size());
+    ContentEventStore& store = *store_;
     const ByteReader reader(byteArray);
     std::int32_t trackCount = 0;
     ParseHeader(reader, mheader, trackCount);
     // Slots grow as chunks are read: a count field alone allocates nothing.
     tracks.reserve(std::min<std::size_t>(static_cast<std::size_t>(trackCount), reader.size() / 8));
-    // Note events take three bytes or more, so this rarely grows; pages of the reserve that stay
+    store.tracks.reserve(tracks.capacity());
+    // An event takes two bytes at least, so this never grows; pages of the reserve that stay
     // unused are never touched, and it is bounded by the bytes actually present.
-    events_.reserve(reader.size() / 3 + 1);
-    std::vector<std::size_t> counts;
-    counts.reserve(tracks.capacity());
+    store.events.reserve(reader.size() / 2 + 1);
+    Prefault(store.events, reader.size() / 4);
+    store.blockTicks.reserve(reader.size() / 2 / ContentEventStore::kTickStride + tracks.capacity() + 1);
     std::size_t position = kHeaderSize;
     for (std::int32_t i = 0; i < trackCount; ++i) {
         const auto index = static_cast<std::size_t>(i);
@@ -382,14 +411,12 @@ BinaryContentFile::BinaryContentFile(std::span<const std::uint8_t> byteArray) {
                  place);
         }
         BinaryContentTrack& track = tracks.emplace_back();
-        counts.push_back(TrackParser(reader.Slice(position, size), index, track, events_, bytes_).Parse());
+        ContentEventStore::TrackRange& range = store.tracks.emplace_back();
+        range.first = store.events.size();
+        range.firstTick = store.blockTicks.size();
+        range.count = TrackParser(reader.Slice(position, size), index, track, store).Parse();
+        track.midiEvents = BinaryContentTrackEvents(&store, index);
         position += size;
-    }
-    // The block has stopped growing: the tracks view their parts of it from here on.
-    std::size_t start = 0;
-    for (std::size_t t = 0; t < tracks.size(); ++t) {
-        tracks[t].midiEvents = std::span<BinaryContentEvent>(events_.data() + start, counts[t]);
-        start += counts[t];
     }
 }
 
@@ -404,8 +431,8 @@ const BinaryContentCombinedTrack* BinaryContentFile::CombinedTrack() {
 }
 
 void BinaryContentFile::CombineTracks() {
-    if (combined_) return;
-    combined_ = true;
+    ContentEventStore& store = *store_;
+    if (store.combined || combinedTrack) return;
     if (tracks.size() < 2) return;
 
     BinaryContentCombinedTrack combined;
@@ -419,10 +446,20 @@ void BinaryContentFile::CombineTracks() {
         eventCount += track.midiEvents.size();
     }
 
-    combined.midiEvents.resize(eventCount);
-    const std::uint64_t lastTick = MergeInTickOrder(tracks, combined.midiEvents);
-    combined.totalTime = lastTick;
+    store.order.reserve(eventCount);
+    Prefault(store.order, eventCount);
+    store.order.resize(eventCount);
+    combined.totalTime = MergeInTickOrder(tracks, store);
+    combined.midiEvents = BinaryContentCombinedEvents(&store);
+    store.combined = true;
     combinedTrack = std::move(combined);
+}
+
+std::optional<BinaryContentEvent> BinaryContentFile::FirstMetaEvent(MidiMetaEvent kind) const {
+    if (kind == MidiMetaEvent::None) return std::nullopt;
+    const auto found = store_->FirstOfKind(kind);
+    if (!found) return std::nullopt;
+    return tracks[found->first].midiEvents[found->second];
 }
 
 std::vector<BinaryContentEvent> BinaryContentFile::getAllMidiEventsofType(MidiChannelEvent eventChannelType,
@@ -439,8 +476,8 @@ std::vector<BinaryContentEvent> BinaryContentFile::getAllMidiEventsofType(MidiCh
             }
         }
     } else {
-        for (const BinaryContentEvent* e : combinedTrack->midiEvents) {
-            if (matches(*e)) found.push_back(*e);
+        for (const BinaryContentEvent& e : combinedTrack->midiEvents) {
+            if (matches(e)) found.push_back(e);
         }
     }
     return found;

@@ -1,36 +1,35 @@
 #pragma once
 // A track of a Standard MIDI File, and the one time-ordered track all tracks combine into.
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
-#include "content/binary_content_event.h"
-#include "content/large_block_allocator.h"
+#include "content/binary_content_events.h"
 
 namespace starhop {
 
 struct BinaryContentTrack {
     // Events of status 0x90, velocity 0 included.
     std::uint32_t notesPlayed = 0;
-    // Sum of the events' sampleTime.
+    // Sum of the events' deltas as read.
     std::uint64_t totalTime = 0;
     std::vector<std::uint8_t> programs;
     std::vector<std::uint8_t> drumPrograms;
-    // In file order; the events live in one block that the file object owns for all its tracks.
-    std::span<BinaryContentEvent> midiEvents;
+    // In file order; once the file is combined, each event's sampleTime is its delta within the
+    // combined track, as the combined track shows it.
+    BinaryContentTrackEvents midiEvents;
     std::string trackName;
     std::string lyricText;
     std::string markerText;
 };
 
-// Holds the very event objects of the tracks (combining rewrites their sampleTime).
+// The same events as the tracks, in time order.
 struct BinaryContentCombinedTrack {
     std::uint32_t notesPlayed = 0;
     std::uint64_t totalTime = 0;
     std::vector<std::uint8_t> programs;
     std::vector<std::uint8_t> drumPrograms;
-    std::vector<BinaryContentEvent*, LargeBlockAllocator<BinaryContentEvent*>> midiEvents;
+    BinaryContentCombinedEvents midiEvents;
 };
 
 }  // namespace starhop

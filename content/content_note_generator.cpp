@@ -6,20 +6,6 @@
 #include "engine/log.h"
 
 namespace starhop {
-namespace {
-
-// Visits the events to pair in time order: the combined track, or the only track of a one-track
-// file.
-template <typename Visit>
-void ForEachEventInOrder(BinaryContentFile& file, Visit&& visit) {
-    if (const BinaryContentCombinedTrack* combined = file.CombinedTrack()) {
-        for (const BinaryContentEvent* event : combined->midiEvents) visit(*event);
-    } else if (!file.tracks.empty()) {
-        for (const BinaryContentEvent& event : file.tracks.front().midiEvents) visit(event);
-    }
-}
-
-}  // namespace
 
 Difficulty ContentNoteGenerator::GetSuitableDifficulty(std::uint8_t note) {
     for (std::size_t i = 0; i < lowestNotes.size(); ++i) {
@@ -38,14 +24,8 @@ void ContentNoteGenerator::GenerateNotes(std::span<const std::uint8_t> source, D
     }
     BinaryContentFile file(source);
 
-    for (const BinaryContentTrack& track : file.tracks) {
-        const auto tempo =
-            std::find_if(track.midiEvents.begin(), track.midiEvents.end(),
-                         [](const BinaryContentEvent& e) { return e.midiMetaEvent == MidiMetaEvent::Tempo; });
-        if (tempo != track.midiEvents.end()) {
-            file.SetMicroSecondsPerQuarterNote(std::get<std::uint32_t>(tempo->Parameters()[0]));
-            break;
-        }
+    if (const auto tempo = file.FirstMetaEvent(MidiMetaEvent::Tempo)) {
+        file.SetMicroSecondsPerQuarterNote(std::get<std::uint32_t>(tempo->Parameters()[0]));
     }
     const std::int32_t ticksPerQuarterNote = file.MidiHeader().deltaTicksPerQuarterNote;
     if (ticksPerQuarterNote == 0) {
@@ -56,29 +36,33 @@ void ContentNoteGenerator::GenerateNotes(std::span<const std::uint8_t> source, D
     const float secondsPerTick =
         static_cast<float>(file.MicroSecondsPerQuarterNote()) / 1000000.0f / static_cast<float>(ticksPerQuarterNote);
 
-    // Per note number, the note-ons still waiting for their note-off, most recent last.
-    std::array<std::vector<const BinaryContentEvent*>, 256> pending;
+    // Per note number, the ticks of the note-ons still waiting for their note-off, most recent last.
+    std::array<std::vector<std::uint64_t>, 256> pending;
     // Every note pops a note-on, and note-ons are among the 0x90 events a track counts: an
     // upper bound from the bytes read, so the list is written once instead of regrown.
     std::size_t noteOns = 0;
     for (const BinaryContentTrack& track : file.tracks) noteOns += track.notesPlayed;
     std::vector<NoteData> notes;
     notes.reserve(noteOns);
-    ForEachEventInOrder(file, [&](const BinaryContentEvent& event) {
-        if (event.midiChannelEvent == MidiChannelEvent::Note_On) {
-            pending[event.parameter1].push_back(&event);
+    // The combined track, or the only track of a one-track file.
+    (void)file.CombinedTrack();
+    file.VisitInTimeOrder([&](const PackedEvent& event, std::uint64_t tick) {
+        const MidiChannelEvent kind = event.channelKind();
+        if (event.metaKind() != MidiMetaEvent::None) return;
+        if (kind == MidiChannelEvent::Note_On) {
+            pending[event.parameter1].push_back(tick);
             return;
         }
-        if (event.midiChannelEvent != MidiChannelEvent::Note_Off) return;
+        if (kind != MidiChannelEvent::Note_Off) return;
         auto& stack = pending[event.parameter1];
         if (stack.empty()) return;  // a note-off that closes nothing
-        const BinaryContentEvent* on = stack.back();
+        const std::uint64_t on = stack.back();
         stack.pop_back();
         const std::uint8_t note = event.parameter1;
         if (GetSuitableDifficulty(note) != difficulty) return;
-        const std::uint64_t held = event.deltaTimeFromStart - on->deltaTimeFromStart;
+        const std::uint64_t held = tick - on;
         NoteData data;
-        data.timeAppear = secondsPerTick * static_cast<float>(on->deltaTimeFromStart);
+        data.timeAppear = secondsPerTick * static_cast<float>(on);
         data.nodeID = note;
         data.duration = held > kShortNoteTicks ? secondsPerTick * static_cast<float>(held) : 0.0f;
         data.stringIndex = note % 12;

@@ -6,7 +6,8 @@
 //
 //   Tab, Shift+Tab   the next or previous widget in drawing order, round the ends
 //   arrow keys       the nearest widget in that direction (Left and Right step a focused slider)
-//   Enter, Space     press the focused button; with no focus shown, the layer's default button
+//   Enter, Space     press the focused button; on a slider (which keeps Left and Right) or with
+//                    no focus shown, the layer's default button (a panel's CLOSE, Resume)
 //
 // The first Tab, Up or Down shows the focus on the layer's default button (else its first
 // widget) without moving it; Left and Right only move a focus already shown. While the keys lead, a ring (picture `kRingPicture` on a child `kRingName` of the

@@ -309,6 +309,12 @@ void WebRequestSystem::Poll() {
 
 int WebRequestSystem::ActiveCount() { return static_cast<int>(State().active.size()); }
 
+int WebRequestSystem::EndedCount() {
+    SystemState& state = State();
+    std::lock_guard lock(state.mutex);
+    return static_cast<int>(state.finished.size());
+}
+
 void WebRequestSystem::AbortAll() {
     while (!State().active.empty()) {
         const std::shared_ptr<WebRequest> request = State().active.back();

@@ -115,6 +115,9 @@ public:
     // Completes the requests whose transfers finished; called once a frame by the frame loop.
     static void Poll();
     [[nodiscard]] static int ActiveCount();
+    // Transfers that ended on the transfer thread and wait for the next Poll() to complete them.
+    // Lets a caller that drives frames itself tell a transfer in flight from one already over.
+    [[nodiscard]] static int EndedCount();
     // Aborts every running transfer (application exit, tests).
     static void AbortAll();
 

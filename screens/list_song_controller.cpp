@@ -40,6 +40,10 @@ void ListSongController::Start() {
     idSongHeader = PlayerProgressController::MusicPlay();
     if (engine::Text* header = txtShowNameSong.Get()) header->text = SongName(idSongHeader);
     StartRoutine(PreviewSelectedLater());
+    // Back from the calibration the player lands where they left, on the settings panel.
+    if (SettingsPanel::TakeReopenRequest()) {
+        if (SettingsPanel* panel = settingsPanel.Get()) panel->Open();
+    }
     engine::Handle<ListSongController> self(this);
     if (engine::Button* policy = privacyPolicyButton.Get()) {
         policy->onClick.AddListener([self] {

@@ -1,5 +1,7 @@
 #include "screens/settings_panel.h"
 
+#include <utility>
+
 #include "engine/frame_pacing.h"
 #include "engine/game_object.h"
 #include "engine/scene_manager.h"
@@ -70,7 +72,12 @@ void SettingsPanel::btnComfortClick() {
 
 bool SettingsPanel::isOpen() const { return gameObject().activeInHierarchy(); }
 
-void SettingsPanel::btnTimingClick() { engine::SceneManager::LoadScene(kCalibrationScene); }
+void SettingsPanel::btnTimingClick() {
+    reopenRequested_ = true;
+    engine::SceneManager::LoadScene(kCalibrationScene);
+}
+
+bool SettingsPanel::TakeReopenRequest() { return std::exchange(reopenRequested_, false); }
 
 void SettingsPanel::btnQualityClick() {
     const std::optional<int> next = QualityChoice::Next(QualityChoice::Load());

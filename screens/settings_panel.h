@@ -31,8 +31,11 @@ public:
     void Close();
     [[nodiscard]] bool isOpen() const;
 
-    // The timing calibration scene.
+    // The timing calibration scene; the song list opens this panel again when the player comes
+    // back from it, showing the offsets just set.
     void btnTimingClick();
+    // Taken (and cleared) by the song list as it starts.
+    static bool TakeReopenRequest();
     // The next quality choice (see QualityChoice), stored and applied at once.
     void btnQualityClick();
     // Shows or hides the frame-rate overlay in levels.
@@ -46,6 +49,9 @@ public:
     void btnPrivacyClick();
     // The comfort choices: reduced motion and haptics.
     void btnComfortClick();
+
+private:
+    static inline bool reopenRequested_ = false;
 };
 
 }  // namespace starhop

@@ -55,8 +55,11 @@ double ResidentBytes() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
-// Arguments: file size, track count.
-void BM_ParseAndGenerate(benchmark::State& state) {
+// Arguments: file size, track count. Run alone, each parse is a first parse: malloc is told to
+// map every large block afresh and to give freed memory back, so the parse pays for the fresh
+// pages it takes, as a game loading its first chart does, and the memory at the height is
+// exactly what the parse holds.
+void ParseAndGenerate(benchmark::State& state) {
     const Bytes midi = DenseChart(static_cast<std::size_t>(state.range(0)), static_cast<int>(state.range(1)));
     std::size_t notes = 0;
     const double faultsBefore = MinorFaults();
@@ -79,6 +82,11 @@ void BM_ParseAndGenerate(benchmark::State& state) {
     state.counters["faults_per_parse"] = (MinorFaults() - faultsBefore) / static_cast<double>(state.iterations());
     state.counters["notes"] = static_cast<double>(notes);
     state.counters["file_bytes"] = static_cast<double>(midi.size());
+}
+void BM_ParseAndGenerate(benchmark::State& state) {
+    mallopt(M_MMAP_THRESHOLD, 128 << 10);
+    mallopt(M_TRIM_THRESHOLD, 128 << 10);
+    ParseAndGenerate(state);
 }
 BENCHMARK(BM_ParseAndGenerate)
     ->Args({1 << 20, 2})
@@ -117,7 +125,7 @@ BENCHMARK(BM_KeyDerivationUncached)->Unit(benchmark::kMicrosecond);
 void BM_ParseAndGenerateRecycledMemory(benchmark::State& state) {
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    BM_ParseAndGenerate(state);
+    ParseAndGenerate(state);
 }
 BENCHMARK(BM_ParseAndGenerateRecycledMemory)
     ->Args({1 << 20, 2})

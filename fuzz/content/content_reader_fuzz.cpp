@@ -15,6 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         starhop::BinaryContentFile file(bytes);
         (void)file.CombinedTrack();
         (void)file.getAllMidiEventsofType(starhop::MidiChannelEvent::Note_On, starhop::MidiMetaEvent::None, false);
+        // Tracks read after combining work out each event's place in the combined track.
+        (void)file.getAllMidiEventsofType(starhop::MidiChannelEvent::Note_Off, starhop::MidiMetaEvent::None, true);
+        (void)file.FirstMetaEvent(starhop::MidiMetaEvent::Tempo);
     } catch (const starhop::MidiLoadError&) {}
     try {
         starhop::ContentNoteGenerator generator;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <random>
 
 #include "tests/content/content_fixture.h"
 
@@ -258,15 +261,16 @@ TEST_F(CombineTest, EventsAreTimeOrderedLowerTrackFirst) {
     const BinaryContentCombinedTrack* combined = file.CombinedTrack();
     ASSERT_NE(combined, nullptr);
     std::vector<std::pair<int, std::uint32_t>> order;  // (note, delta in the combined track)
-    for (const BinaryContentEvent* e : combined->midiEvents) order.emplace_back(e->parameter1, e->sampleTime);
+    for (const BinaryContentEvent& e : combined->midiEvents) order.emplace_back(e.parameter1, e.sampleTime);
     const std::vector<std::pair<int, std::uint32_t>> expected = {{60, 0}, {61, 10}, {70, 0}, {70, 10}, {60, 10}};
     EXPECT_EQ(order, expected);
     EXPECT_EQ(combined->totalTime, 30u);
     EXPECT_EQ(combined->notesPlayed, 3u);  // note-offs written as 0x80 do not count
-    // The same event objects: per-track values are kept.
-    EXPECT_EQ(combined->midiEvents[3], &file.tracks[1].midiEvents[1]);
-    EXPECT_EQ(combined->midiEvents[3]->deltaTime, 10u);
-    EXPECT_EQ(combined->midiEvents[3]->deltaTimeFromStart, 20u);
+    // The same events: per-track values are kept, and a track shows the combined deltas too.
+    const auto fourth = std::next(combined->midiEvents.begin(), 3);
+    EXPECT_EQ(*fourth, file.tracks[1].midiEvents[1]);
+    EXPECT_EQ(fourth->deltaTime, 10u);
+    EXPECT_EQ(fourth->deltaTimeFromStart, 20u);
 }
 
 TEST_F(CombineTest, ManyTracksKeepTheSameOrder) {
@@ -279,13 +283,65 @@ TEST_F(CombineTest, ManyTracksKeepTheSameOrder) {
     }
     BinaryContentFile file(writer.Bytes());
     std::vector<std::pair<int, std::uint64_t>> order;  // (note, absolute tick)
-    for (const BinaryContentEvent* e : file.CombinedTrack()->midiEvents)
-        order.emplace_back(e->parameter1, e->deltaTimeFromStart);
+    for (const BinaryContentEvent& e : file.CombinedTrack()->midiEvents)
+        order.emplace_back(e.parameter1, e.deltaTimeFromStart);
     std::vector<std::pair<int, std::uint64_t>> expected;
     for (int t = 0; t < 10; ++t) expected.emplace_back(60 + t, 0);
     for (int t = 9; t >= 0; --t) expected.emplace_back(60 + t, 100 - 10 * t);
     EXPECT_EQ(order, expected);
     EXPECT_EQ(file.CombinedTrack()->totalTime, 100u);
+}
+
+TEST_F(CombineTest, TracksAndTheCombinedTrackAgreeOnEveryEvent) {
+    // Six tracks of small deltas, zeros among them: ties across tracks and within one, events past
+    // many blocks of kept ticks, and an empty track.
+    std::mt19937 random(11);
+    MidiWriter writer(1, 480);
+    for (int t = 0; t < 6; ++t) {
+        MidiTrackWriter& track = writer.AddTrack();
+        const int count = t == 4 ? 0 : 40 + 13 * t;
+        for (int i = 0; i < count; ++i) {
+            const std::uint32_t delta = std::uniform_int_distribution<std::uint32_t>(0, 3)(random) * 2;
+            track.NoteOn(delta, static_cast<std::uint8_t>(t), static_cast<std::uint8_t>(i % 128));
+        }
+    }
+    BinaryContentFile file(writer.Bytes());
+    struct Read {
+        std::uint64_t tick;
+        std::size_t track;
+        std::size_t index;
+    };
+    std::vector<Read> expected;
+    for (std::size_t t = 0; t < file.tracks.size(); ++t) {
+        std::uint64_t tick = 0;
+        std::size_t index = 0;
+        for (const BinaryContentEvent& e : file.tracks[t].midiEvents) {
+            tick += e.deltaTime;
+            EXPECT_EQ(e.deltaTimeFromStart, tick);
+            EXPECT_EQ(e.sampleTime, e.deltaTime) << "not combined yet";
+            expected.push_back({tick, t, index++});
+        }
+    }
+    std::stable_sort(expected.begin(), expected.end(), [](const Read& a, const Read& b) { return a.tick < b.tick; });
+
+    const BinaryContentCombinedTrack* combined = file.CombinedTrack();
+    ASSERT_NE(combined, nullptr);
+    ASSERT_EQ(combined->midiEvents.size(), expected.size());
+    std::uint64_t previous = 0;
+    auto it = combined->midiEvents.begin();
+    for (const Read& read : expected) {
+        const BinaryContentEvent e = *it++;
+        const BinaryContentEvent fromTrack = file.tracks[read.track].midiEvents[read.index];
+        ASSERT_EQ(e, fromTrack) << "track " << read.track << " event " << read.index;
+        EXPECT_EQ(e.deltaTimeFromStart, read.tick);
+        EXPECT_EQ(e.sampleTime, read.tick - previous);
+        previous = read.tick;
+    }
+    EXPECT_EQ(it, combined->midiEvents.end());
+    EXPECT_EQ(combined->totalTime, previous);
+    // Walking a track shows the same combined deltas as reading its events one by one.
+    std::size_t index = 0;
+    for (const BinaryContentEvent& e : file.tracks[3].midiEvents) EXPECT_EQ(e, file.tracks[3].midiEvents[index++]);
 }
 
 TEST_F(CombineTest, CombiningTwiceChangesNothing) {

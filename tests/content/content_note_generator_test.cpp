@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "content/binary_content_file.h"
 #include "content/crypto_helper.h"
 #include "content/note_generation.h"
@@ -212,6 +218,104 @@ TEST(NoteGenerationTest, LoadFileContentChartsTheShippedSample) {
         const auto held = std::count_if(notes.begin(), notes.end(), [](const NoteData& n) { return n.duration > 0; });
         EXPECT_GT(held, 0) << "long notes in band " << d;
         EXPECT_LT(held, static_cast<long>(notes.size())) << "short notes in band " << d;
+    }
+}
+
+// A many-track chart of the kinds of events charts hold, written from a seed: ties within and
+// across tracks, overlapping holds of one note, note-offs with no note-on, note-ons of velocity
+// zero, running status, text and tempo events and deltas of every length. Only raw mt19937 draws
+// are used, so the chart is the same with every standard library.
+Bytes MixedChart(int trackCount, int eventsPerTrack, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    const auto draw = [&](std::uint32_t below) { return static_cast<std::uint32_t>(random() % below); };
+    MidiWriter writer(1, 480);
+    for (int t = 0; t < trackCount; ++t) {
+        MidiTrackWriter& track = writer.AddTrack();
+        if (t == 0) track.Tempo(0, 400000 + draw(200000));
+        const auto channel = static_cast<std::uint8_t>(t % 16);
+        bool lastWasNoteOn = false;
+        for (int i = 0; i < eventsPerTrack; ++i) {
+            const std::uint32_t pick = draw(100);
+            std::uint32_t delta = draw(4) == 0 ? 0 : draw(240);
+            if (pick == 0) delta = 1U << 22U;  // four bytes of delta
+            const auto note = static_cast<std::uint8_t>(55 + draw(73));
+            if (pick < 45) {
+                track.NoteOn(delta, channel, note, static_cast<std::uint8_t>(1 + draw(127)));
+                lastWasNoteOn = true;
+                continue;
+            }
+            if (pick < 55 && lastWasNoteOn) {
+                track.Event(delta, {note, static_cast<std::uint8_t>(draw(3) == 0 ? 0 : 90)});
+            } else if (pick < 90) {
+                track.NoteOff(delta, channel, note);
+            } else if (pick < 95) {
+                track.NoteOn(delta, channel, note, 0);
+            } else if (pick < 98) {
+                track.Meta(delta, 0x01, "cue");
+            } else {
+                track.Tempo(delta, 250000);
+            }
+            lastWasNoteOn = pick < 55 || (pick >= 90 && pick < 95);
+        }
+        track.EndOfTrack();
+    }
+    return writer.Bytes();
+}
+
+// FNV-1a over every field of every note, floats by their bits.
+std::uint64_t Fingerprint(const std::vector<NoteData>& notes) {
+    std::uint64_t hash = 14695981039346656037ULL;
+    const auto mix = [&](std::uint32_t value) {
+        for (int b = 0; b < 4; ++b) {
+            hash ^= (value >> (8 * b)) & 0xFFU;
+            hash *= 1099511628211ULL;
+        }
+    };
+    for (const NoteData& n : notes) {
+        mix(std::bit_cast<std::uint32_t>(n.timeAppear));
+        mix(static_cast<std::uint32_t>(n.nodeID));
+        mix(std::bit_cast<std::uint32_t>(n.duration));
+        mix(static_cast<std::uint32_t>(n.stringIndex));
+        mix(static_cast<std::uint32_t>(n.noteOrder));
+        mix(static_cast<std::uint32_t>(n.type));
+        mix((n.isSlash ? 1U : 0U) | (n.isShake ? 2U : 0U));
+    }
+    return hash;
+}
+
+TEST(ContentNoteGeneratorTest, ManyTrackChartsGiveTheNotesTheyAlwaysGave) {
+    // Counts and fingerprints recorded from the reader that kept a full record per event, before
+    // events were packed and the combined track became a list of tracks: every note of every
+    // band must stay exactly as it was, time bits included.
+    struct Case {
+        int tracks;
+        int eventsPerTrack;
+        std::uint32_t seed;
+        std::array<std::size_t, 5> counts;
+        std::uint64_t fingerprint;  // of all five bands' notes one after the other
+    };
+    const std::vector<Case> cases = {
+        {1, 400, 1, {8, 75, 5, 11, 4}, 0xa242ffc00bec01e9ULL},
+        {2, 300, 2, {11, 115, 13, 12, 13}, 0x10fa01c0a0865de0ULL},
+        {3, 200, 3, {6, 128, 10, 17, 8}, 0x0fb3cfe09749f643ULL},
+        {8, 150, 8, {32, 250, 32, 39, 24}, 0xe6ef34a91098dcb5ULL},
+        {16, 120, 16, {55, 457, 40, 62, 44}, 0x2470e18df145dbd0ULL},
+        {16, 40, 99, {11, 121, 14, 12, 18}, 0x5293bc64e18bc3deULL},
+        {40, 30, 40, {23, 240, 31, 41, 26}, 0x250d4eb7278fbdf7ULL},
+    };
+    for (const Case& c : cases) {
+        const Bytes midi = MixedChart(c.tracks, c.eventsPerTrack, c.seed);
+        std::vector<NoteData> all;
+        std::array<std::size_t, 5> counts{};
+        for (int d = 0; d < 5; ++d) {
+            const Outcome outcome = Generate(midi, static_cast<Difficulty>(d));
+            EXPECT_TRUE(outcome.errors.empty());
+            counts[static_cast<std::size_t>(d)] = outcome.notes.size();
+            all.insert(all.end(), outcome.notes.begin(), outcome.notes.end());
+        }
+        const std::string chart = std::to_string(c.tracks) + " tracks, seed " + std::to_string(c.seed);
+        EXPECT_EQ(counts, c.counts) << chart;
+        EXPECT_EQ(Fingerprint(all), c.fingerprint) << chart;
     }
 }
 

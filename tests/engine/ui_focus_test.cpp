@@ -172,6 +172,7 @@ TEST_F(FocusTest, APointerPressTakesTheFocusAndHidesTheRingSoEnterPressesTheDefa
 
 TEST_F(FocusTest, LeftAndRightStepAFocusedSliderAndMoveOnlyAShownFocus) {
     engine::Button& button = MakeButton("Button", {540, 1200});
+    button.isDefault = true;
     auto& object = engine::GameObject::Create("Slider");
     auto& rect = object.AddComponent<engine::RectTransform>();
     rect.anchorMin = rect.anchorMax = {0, 0};
@@ -188,6 +189,9 @@ TEST_F(FocusTest, LeftAndRightStepAFocusedSliderAndMoveOnlyAShownFocus) {
     EXPECT_NEAR(slider.value(), 0.55F, 1e-4);
     EXPECT_EQ(Focused(), "Slider");
     EXPECT_FALSE(RingOn(button));
+    Key(KeyCode::Return);
+    EXPECT_EQ(clicks, std::vector<std::string>{"Button"}) << "a slider has nothing to press: Enter is the default's";
+    EXPECT_EQ(Focused(), "Slider");
     Key(KeyCode::UpArrow);
     EXPECT_EQ(Focused(), "Button");
 }

@@ -255,6 +255,12 @@ TEST_F(KeyboardPlay, AWholeSessionByKeysAlone) {
     Key(KeyCode::Return);
     Seconds(0.5);
     ASSERT_EQ(Active(), kListSongScene);
+    // Back where the calibration was opened from: the settings panel, which Escape closes.
+    ListSongController& back = *engine::FindFirstObjectByType<ListSongController>();
+    ASSERT_TRUE(back.settingsPanel.Get()->isOpen());
+    Key(KeyCode::Escape);
+    ASSERT_FALSE(back.settingsPanel.Get()->isOpen());
+    EXPECT_FALSE(back.isAskingToQuit()) << "the Escape that closed the panel asks nothing more";
 
     // Down from PLAY through the list to the third song, and into its level.
     Keys({KeyCode::DownArrow, KeyCode::DownArrow, KeyCode::DownArrow, KeyCode::DownArrow});

@@ -102,6 +102,7 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 // Time limits are seconds, whatever the frame rate: these frames come a millisecond apart, so a
 // limit counted in passes would give up long before.
 TEST_F(DownloadFileUtilTest, AStallFailsAfterSecondTimeoutSecondsWithAPauseEvery21stPass) {
+    liveFrames = true;
     struct Case {
         float secondTimeout;
         double seconds;  // the limit in force
@@ -127,6 +128,7 @@ TEST_F(DownloadFileUtilTest, AStallFailsAfterSecondTimeoutSecondsWithAPauseEvery
 }
 
 TEST_F(DownloadFileUtilTest, AServerSlowToStartIsWaitedForAsLongAsTheLimitSays) {
+    liveFrames = true;
     Outcome outcome;
     Download(outcome, "/slow-start/1500/cover", 2, 0);  // the first byte after 1.5 s, within 2 s
     ASSERT_TRUE(RunUntil([&] { return outcome.results > 0; }));
@@ -137,6 +139,7 @@ TEST_F(DownloadFileUtilTest, AServerSlowToStartIsWaitedForAsLongAsTheLimitSays) 
 }
 
 TEST_F(DownloadFileUtilTest, ATrickleThatNeverEndsFailsOnTheOverallLimit) {
+    liveFrames = true;
     DownloadFileUtil::Instance().overallTimeout = 1.2F;
     Outcome outcome;
     const auto start = std::chrono::steady_clock::now();
@@ -151,6 +154,7 @@ TEST_F(DownloadFileUtilTest, ATrickleThatNeverEndsFailsOnTheOverallLimit) {
 }
 
 TEST_F(DownloadFileUtilTest, BytesArrivingWithoutAnAnnouncedSizeAreProgress) {
+    liveFrames = true;
     Outcome outcome;
     // 1.5 s of transfer, a piece every 25 ms: never 0.2 s without progress.
     Download(outcome, "/chunked/steady.png", 0.2F, 0);
@@ -164,6 +168,7 @@ TEST_F(DownloadFileUtilTest, BytesArrivingWithoutAnAnnouncedSizeAreProgress) {
 }
 
 TEST_F(DownloadFileUtilTest, AnAlwaysStallingAddressIsTriedMaxRetryPlusOneTimes) {
+    liveFrames = true;
     Outcome outcome;
     Download(outcome, "/silent/always", 0.2F, 3);
     ASSERT_TRUE(RunUntil([&] { return outcome.results > 0; }));
@@ -175,6 +180,7 @@ TEST_F(DownloadFileUtilTest, AnAlwaysStallingAddressIsTriedMaxRetryPlusOneTimes)
 }
 
 TEST_F(DownloadFileUtilTest, AStalledAttemptIsRetriedAndTheRetrySucceeds) {
+    liveFrames = true;
     Outcome outcome;
     Download(outcome, "/stall-once/cover", 0.3F, 1);
     ASSERT_TRUE(RunUntil([&] { return outcome.results > 0; }));
@@ -186,6 +192,7 @@ TEST_F(DownloadFileUtilTest, AStalledAttemptIsRetriedAndTheRetrySucceeds) {
 }
 
 TEST_F(DownloadFileUtilTest, TheComponentAndItsDownloadsOutliveSceneLoads) {
+    liveFrames = true;
     engine::SceneManager::Register("First", 0, [] {});
     engine::SceneManager::Register("Second", 1, [] {});
     ASSERT_TRUE(engine::FrameLoop::Boot());

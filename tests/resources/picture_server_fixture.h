@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -144,20 +145,24 @@ protected:
         return hits[path];
     }
 
-    // Runs frames (about a millisecond apart) until `done` holds; false after five seconds.
-    static bool RunUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // Runs frames (about a millisecond apart) until `done` holds; false after five seconds of
+    // frames (time spent waiting for transfers not counted), or when a transfer never ends while
+    // a frame waits for it.
+    bool RunUntil(const std::function<bool()>& done) const {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
-            engine::FrameLoop::Tick();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const auto waited = AwaitTransfers();
+            if (!waited) return false;
+            deadline += *waited;
+            Tick();
         }
         return true;
     }
-    static void RunFrames(int frames) {
+    void RunFrames(int frames) const {
         for (int i = 0; i < frames; ++i) {
-            engine::FrameLoop::Tick();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            EXPECT_TRUE(AwaitTransfers()) << "a transfer never ended";
+            Tick();
         }
     }
     // Runs frames until the server has seen `count` requests of `path`.
@@ -165,11 +170,31 @@ protected:
         return RunUntil([&] { return Hits(path) >= count; });
     }
 
+    // Unless frames are live, a frame first waits for every transfer in flight to end on the
+    // transfer thread: a loopback answer then meets the download routine at the first pass after
+    // it, never after the routine's stall pauses, however slowly a busy machine delivers it. Tests
+    // of stalls, trickles and delays make frames live: a millisecond apart, whatever the transfers do.
+    bool liveFrames = false;
+
     httplib::Server server;
     std::thread thread;
     int port = 0;
 
 private:
+    // How long the frame waited for transfers (nothing with live frames); none after a minute.
+    [[nodiscard]] std::optional<std::chrono::steady_clock::duration> AwaitTransfers() const {
+        const auto start = std::chrono::steady_clock::now();
+        if (liveFrames) return std::chrono::steady_clock::duration::zero();
+        while (engine::WebRequestSystem::EndedCount() < engine::WebRequestSystem::ActiveCount()) {
+            if (std::chrono::steady_clock::now() - start > std::chrono::minutes(1)) return std::nullopt;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return std::chrono::steady_clock::now() - start;
+    }
+    static void Tick() {
+        engine::FrameLoop::Tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     int Count(const std::string& path) {
         std::lock_guard lock(mutex);
         return ++hits[path];
