@@ -24,6 +24,8 @@ struct CommonOptions {
     bool noData = false;    // keep nothing: no data folder, settings in memory only
     std::string consent;    // "accept-all" or "reject-all": the privacy panel answered up front
     std::string assetsDir;  // overrides the assets folder
+    bool quiet = false;     // only errors on standard error
+    bool verbose = false;   // information lines too
     std::string server;     // the score server finished runs go to (else the build setting)
 };
 
@@ -31,6 +33,9 @@ class AppMode {
 public:
     virtual ~AppMode() = default;
     virtual void AddOptions(CLI::App& app) = 0;
+    // What is wrong with the parsed command line as far as this mode can tell ("--window is for
+    // the window; ..."), or empty. Every mode is asked before any runs; a problem exits 2.
+    [[nodiscard]] virtual std::string UsageProblem(const CLI::App& /*app*/) const { return {}; }
     // Whether the parsed command line asks for this mode; reads the flags and nothing else.
     [[nodiscard]] virtual bool IsRequested(const CLI::App& app) const = 0;
     // Checks what a requested mode needs beyond the command line (a display, say) and says on

@@ -42,25 +42,48 @@ namespace {
 class DesktopMode final : public AppMode {
 public:
     void AddOptions(CLI::App& app) override {
-        app.add_option("--screenshot", screenshot_, "Write the window as PNG to FILE at --at seconds, then quit");
-        app.add_option("--at", at_, "Seconds after the start at which --screenshot is taken")
-            ->check(CLI::NonNegativeNumber)
-            ->capture_default_str();
-        app.add_option("--frame-cap", frameCap_, "Frames a second at most in the window: 30, 60, 120 or 0 (unlimited)")
-            ->check(CLI::IsMember({30, 60, 120, 0}));
-        app.add_flag("--no-vsync", noVsync_, "Do not wait for the display's refresh");
-        app.add_option("--audio-offset-ms", audioOffsetMs_, "Audio offset for this run in place of the stored one (ms)")
-            ->check(CLI::Range(-TimingSettings::kMaxAudioOffsetMs, TimingSettings::kMaxAudioOffsetMs));
-        app.add_option(
-               "--visual-offset-ms", visualOffsetMs_,
-               "Visual offset for this run in place of the stored one (ms; the picture is drawn this much ahead)")
-            ->check(CLI::Range(-TimingSettings::kMaxVisualOffsetMs, TimingSettings::kMaxVisualOffsetMs));
-        app.add_option("--quit-after", quitAfter_, "Close the window after this many seconds")
-            ->check(CLI::NonNegativeNumber);
-        app.add_option("--quality", quality_, "Graphics quality level for this run, 0 (fastest) to 5 (fantastic)")
-            ->check(CLI::Range(0, 5));
-        app.add_option("--window", windowSize_, "Window size in pixels, WIDTHxHEIGHT (540x960 when not given)");
-        app.add_option("--import", imports_, "Audio files to import into the song list, as if dropped on the window");
+        windowOnly_ = {
+            app.add_option("--screenshot", screenshot_, "Write the window as PNG to FILE at --at seconds, then quit"),
+            app.add_option("--at", at_, "Seconds after the start at which --screenshot is taken")
+                ->check(CLI::NonNegativeNumber)
+                ->capture_default_str(),
+            app.add_option("--frame-cap", frameCap_,
+                           "Frames a second at most in the window: 30, 60, 120 or 0 (unlimited)")
+                ->check(CLI::IsMember({30, 60, 120, 0})),
+            app.add_flag("--no-vsync", noVsync_, "Do not wait for the display's refresh"),
+            app.add_option("--audio-offset-ms", audioOffsetMs_,
+                           "Audio offset for this run in place of the stored one (ms)")
+                ->check(CLI::Range(-TimingSettings::kMaxAudioOffsetMs, TimingSettings::kMaxAudioOffsetMs)),
+            app.add_option(
+                   "--visual-offset-ms", visualOffsetMs_,
+                   "Visual offset for this run in place of the stored one (ms; the picture is drawn this much ahead)")
+                ->check(CLI::Range(-TimingSettings::kMaxVisualOffsetMs, TimingSettings::kMaxVisualOffsetMs)),
+            app.add_option("--quit-after", quitAfter_, "Close the window after this many seconds")
+                ->check(CLI::NonNegativeNumber),
+            app.add_option("--quality", quality_, "Graphics quality level for this run, 0 (fastest) to 5 (fantastic)")
+                ->check(CLI::Range(0, 5)),
+            app.add_option("--window", windowSize_,
+                           "Window size in pixels, WIDTHxHEIGHT (the last size used, else 540x960)"),
+            app.add_flag("--fullscreen", fullscreen_, "Open full screen (F11 or Alt+Enter switch at any time)"),
+            app.add_option("--import", imports_,
+                           "Audio files to import into the song list, as if dropped on the window"),
+            // What a desktop hands over when the player opens audio files with the game.
+            app.add_option("files", files_, "Audio files to import into the song list (as --import)"),
+        };
+    }
+
+    [[nodiscard]] std::string UsageProblem(const CLI::App& app) const override {
+        if (!Given(app, "--headless")) return {};
+        for (const CLI::Option* option : windowOnly_) {
+            if (option->count() > 0) {
+                if (option->get_name() == "files") {
+                    return "importing audio files needs the window and does not go with --headless "
+                           "(starhop-content import FILE imports without one)";
+                }
+                return option->get_name() + " is for the window and does not go with --headless";
+            }
+        }
+        return {};
     }
 
     [[nodiscard]] bool IsRequested(const CLI::App& app) const override {
@@ -88,9 +111,9 @@ public:
         }
         std::string error;
         if (!platform::sdl::DisplayAvailable(&error)) {
-            // A picture of the window cannot be taken without one; saying so beats a silent
-            // headless run that writes no file.
-            if (!screenshot_.empty()) {
+            // A picture of the window cannot be taken without one, nor a file imported on the
+            // song list; saying so beats a silent headless run that does neither.
+            if (!screenshot_.empty() || !imports_.empty() || !files_.empty()) {
                 noDisplay_ = error;
                 return true;
             }
@@ -109,12 +132,9 @@ public:
 #ifdef STARHOP_DESKTOP_BACKEND
         (void)out;
         if (!noDisplay_.empty()) {
-            err << "starhop: --screenshot needs a display (" << noDisplay_ << ")\n";
+            err << "starhop: " << (screenshot_.empty() ? "importing audio files" : "--screenshot")
+                << " needs a display (" << noDisplay_ << ")\n";
             return 1;
-        }
-        if (autoplay_ && !song_) {
-            err << "starhop: --autoplay needs --song N\n";
-            return 2;
         }
         const std::shared_ptr<const GameContent> content = LoadContentForMode(err);
         if (content == nullptr) return 1;
@@ -136,6 +156,17 @@ public:
             options.width = w;
             options.height = h;
         }
+        // A picture is taken of a window of known size, and leaves nothing behind for next time.
+        options.remember = screenshot_.empty();
+        if (windowSize_.empty() && options.remember) {
+            if (const auto place = platform::sdl::RecallWindow()) {
+                options.width = place->width;
+                options.height = place->height;
+                options.fullscreen = place->fullscreen;
+                options.place = place;
+            }
+        }
+        options.fullscreen = options.fullscreen || fullscreen_;
         options.screenshotPath = screenshot_;
         options.screenshotSeconds = at_;
         engine::FrameLoop::Reset();
@@ -201,6 +232,7 @@ public:
         if (common.seed) engine::Random::InitState(*common.seed);
         RegisterScenes(content);
         for (const std::string& file : imports_) engine::AddDroppedFile(file);
+        for (const std::string& file : files_) engine::AddDroppedFile(file);
         if (song_) {
             // Straight into the level, with the same services the loading scene would start.
             EnsureGameServices(*content);
@@ -237,7 +269,10 @@ private:
         return option != nullptr && option->count() > 0;
     }
     std::optional<int> song_;
+    std::vector<CLI::Option*> windowOnly_;
     std::vector<std::string> imports_;
+    std::vector<std::string> files_;
+    bool fullscreen_ = false;
     bool autoplay_ = false;
     std::string replay_;
     std::string noDisplay_;

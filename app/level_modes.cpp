@@ -21,8 +21,10 @@ namespace {
 class LevelMode final : public AppMode {
 public:
     void AddOptions(CLI::App& app) override {
-        song_ = app.add_option("--song", options_.song, "Play this catalogue song headless (0-based index)");
-        app.add_flag("--autoplay", autoplay_, "Let the bot play (pointer only, as a person would)");
+        song_ = app.add_option("--song", options_.song,
+                               "Go straight into this catalogue song (0-based index): in the window, or headless with "
+                               "--autoplay or --replay FILE");
+        autoplayOption_ = app.add_flag("--autoplay", autoplay_, "Let the bot play (pointer only, as a person would)");
         app.add_option("--replay", replay_, "Play back an input script recorded with --record")
             ->check(CLI::ExistingFile);
         app.add_option("--record", record_, "Write the input of this run as an input script");
@@ -34,6 +36,10 @@ public:
         app.add_option("--save-submission", submission_,
                        "Write the signed run submission the game would send to a score server (JSON)");
         app.add_option("--name", name_, "Display name to send with --save-submission");
+    }
+    [[nodiscard]] std::string UsageProblem(const CLI::App& /*app*/) const override {
+        if (autoplayOption_->count() > 0 && song_->count() == 0) return "--autoplay needs --song N";
+        return {};
     }
     [[nodiscard]] bool IsRequested(const CLI::App& /*app*/) const override {
         return song_ != nullptr && song_->count() > 0;
@@ -119,6 +125,7 @@ private:
     std::string submission_;
     std::string name_;
     CLI::Option* song_ = nullptr;
+    CLI::Option* autoplayOption_ = nullptr;
     bool autoplay_ = false;
     std::string replay_;
     std::string record_;

@@ -4,7 +4,10 @@
 
 #include "app/app_mode.h"
 #include "engine/application.h"
+#include "engine/command_line.h"
+#include "engine/log.h"
 #include "engine/paths.h"
+#include "engine/xdg_folders.h"
 #include "services/privacy_consent.h"
 
 namespace starhop {
@@ -18,8 +21,10 @@ constexpr const char* kUsageHint =
 }  // namespace
 
 int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    CLI::App app{"Starhop: a rhythm runner. Without a window it runs headless on a fixed 1/60 s clock."};
-    app.name(args.empty() ? "starhop" : std::filesystem::path(args.front()).filename().string());
+    CLI::App app{"Starhop: a rhythm runner. Without a window it runs headless on a fixed 1/60 s clock.",
+                 engine::ProgramName(args, "starhop")};
+    // The options above every subcommand are taken after it too (`submit run.json --data-dir D`).
+    app.fallthrough();
     CommonOptions common;
     app.add_flag("--headless", common.headless, "Run without a window, on the fixed 1/60 s clock");
     // Written out: the stock range check prints the type's whole range, and unsigned values
@@ -44,17 +49,26 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
                    "setting score_server; none: offline)");
     app.set_version_flag("--version", "starhop " + std::string(engine::Application::version()),
                          "Print the installed version and exit");
+    CLI::Option* quiet = app.add_flag("--quiet,-q", common.quiet, "Only errors on standard error");
+    app.add_flag("--verbose,-v", common.verbose,
+                 "Information lines on standard error too, not only warnings and errors")
+        ->excludes(quiet);
 
     auto modes = CreateModes();
     for (auto& mode : modes) mode->AddOptions(app);
 
-    std::vector<std::string> reversed;
-    for (std::size_t i = args.size(); i > 1; --i) reversed.push_back(args[i - 1]);
-    try {
-        app.parse(reversed);
-    } catch (const CLI::ParseError& e) {
-        return app.exit(e, out, err);
+    if (const std::optional<int> exit = engine::ParseCommandLine(app, args, out, err)) return *exit;
+    for (auto& mode : modes) {
+        if (const std::string problem = mode->UsageProblem(app); !problem.empty()) {
+            err << app.get_name() << ": " << problem << "\n"
+                << "Run `" << app.get_name() << " --help` for the usage.\n";
+            return engine::kUsageErrorExit;
+        }
     }
+    // The log file takes every line; the terminal only what the player asked for.
+    engine::SetStderrLevel(common.quiet     ? engine::LogSeverity::Error
+                           : common.verbose ? engine::LogSeverity::Info
+                                            : engine::LogSeverity::Warning);
 
     if (!common.dataDir.empty()) engine::Application::SetDataDirOverride(common.dataDir);
     engine::SetDataDirDisabled(common.noData);
@@ -68,24 +82,27 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
         }
     }
     if (chosen == nullptr) {
-        if (args.size() <= 1) out << kUsageHint;
+        if (args.size() <= 1 && !common.quiet) err << kUsageHint;
         for (auto& mode : modes) {
             if (mode->IsDefault()) chosen = mode.get();
         }
     }
     if (chosen == nullptr) {
         err << "starhop: nothing to run\n";
-        return 2;
+        return engine::kUsageErrorExit;
     }
     if (chosen->NeedsDataFolder()) {
-        // Without one the game would lose what the player does, or write somewhere it must not.
-        if (const std::string problem = engine::DataDirProblem(); !problem.empty()) {
-            err << "starhop: " << problem << "\n"
-                << "starhop: choose a writable folder with --data-dir DIR (or STARHOP_DATA_DIR), or run with "
+        // Without them the game would lose what the player does, or write somewhere it must not.
+        if (const std::string problem = engine::KeepingProblem(); !problem.empty()) {
+            err << app.get_name() << ": " << problem << "\n"
+                << app.get_name()
+                << ": choose a writable folder with --data-dir DIR (or STARHOP_DATA_DIR), or run with "
                    "--no-data to keep nothing\n";
             return 1;
         }
     }
+    // Started from the desktop, the game has no terminal: its log is a file in the state folder.
+    (void)engine::StartLogFile();
     if (!common.consent.empty()) {
         const bool accepted = common.consent == "accept-all";
         PrivacyConsent::Record(accepted, accepted);

@@ -27,6 +27,7 @@ enum class KeyCode : std::uint8_t {
     D,
     Tab,
     Shift,  // either shift key
+    Pause,  // the Pause key, a game controller's Start
     Count
 };
 

@@ -15,6 +15,7 @@ namespace {
 struct LogState {
     std::mutex mutex;
     bool toStderr = true;
+    LogSeverity stderrLevel = LogSeverity::Info;
     AsyncLineWriter file;
     std::vector<std::pair<int, LogListener>> listeners;
     int nextId = 1;
@@ -51,7 +52,7 @@ void Log(LogSeverity severity, std::string_view text) {
     std::uint64_t dispatch = 0;
     {
         std::lock_guard lock(state.mutex);
-        if (state.toStderr) {
+        if (state.toStderr && severity >= state.stderrLevel) {
             std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(SeverityName(severity).size()),
                          SeverityName(severity).data(), static_cast<int>(text.size()), text.data());
         }
@@ -103,6 +104,8 @@ bool SetLogFile(const std::filesystem::path& path) {
     {
         std::lock_guard lock(State().mutex);
         opened = State().file.Open(path, &error);
+        // A log kept by a game that is played for months must not fill the disk.
+        State().file.SetRotation(kRecordRotation);
     }
     if (!opened) LogError("log file: " + error);
     return opened;
@@ -111,6 +114,11 @@ bool SetLogFile(const std::filesystem::path& path) {
 void SetLogToStderr(bool enabled) {
     std::lock_guard lock(State().mutex);
     State().toStderr = enabled;
+}
+
+void SetStderrLevel(LogSeverity minimum) {
+    std::lock_guard lock(State().mutex);
+    State().stderrLevel = minimum;
 }
 
 void FlushLog() { State().file.Flush(); }

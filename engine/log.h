@@ -24,6 +24,9 @@ void Log(LogSeverity severity, std::string_view text);
 bool SetLogFile(const std::filesystem::path& path);
 // Standard error is on by default; headless tools and tests may switch it off.
 void SetLogToStderr(bool enabled);
+// The least severe line standard error shows (Info by default); the log file and listeners see
+// every line.
+void SetStderrLevel(LogSeverity minimum);
 // Waits until every line so far reached the log file.
 void FlushLog();
 

@@ -77,18 +77,24 @@ std::string FindDataDir(PathState& state) {
     // A relative folder is taken from where the program started, once, not wherever it is later.
     const std::filesystem::path candidate = std::filesystem::absolute(given, ec);
     if (ec) return "data folder " + given.string() + ": " + ec.message();
-    std::filesystem::create_directories(candidate, ec);
-    if (ec || !std::filesystem::is_directory(candidate, ec)) {
-        return "data folder " + candidate.string() + ": cannot create: " + (ec ? ec.message() : "not a folder");
-    }
-    if (const std::string problem = WriteProblem(candidate); !problem.empty()) {
-        return "data folder " + candidate.string() + ": cannot write: " + problem;
+    if (const std::string problem = FolderProblem(candidate); !problem.empty()) {
+        return "data folder " + candidate.string() + ": " + problem;
     }
     state.dataDir = candidate;
     return {};
 }
 
 }  // namespace
+
+std::string FolderProblem(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec || !std::filesystem::is_directory(folder, ec)) {
+        return "cannot create: " + (ec ? ec.message() : std::string("not a folder"));
+    }
+    if (const std::string problem = WriteProblem(folder); !problem.empty()) return "cannot write: " + problem;
+    return {};
+}
 
 std::filesystem::path DataDir() {
     PathState& state = State();
@@ -129,6 +135,12 @@ void SetDataDirOverride(const std::filesystem::path& folder) {
     state.dataDir.clear();
     state.dataError.clear();
     state.dataErrorLogged = false;
+}
+
+bool IsDataDirGiven() {
+    PathState& state = State();
+    std::lock_guard lock(state.mutex);
+    return !state.dataOverride.empty() || !Environment("STARHOP_DATA_DIR").empty();
 }
 
 std::filesystem::path AssetsRoot() {

@@ -20,9 +20,17 @@ inline constexpr std::string_view kAssetsMarkerFile = "starhop-assets.marker";
 [[nodiscard]] std::string DataDirProblem();
 // Empty path clears the override.
 void SetDataDirOverride(const std::filesystem::path& folder);
+// Whether the data folder was named (the override or $STARHOP_DATA_DIR) rather than found by
+// the XDG rules.
+[[nodiscard]] bool IsDataDirGiven();
 // A run that keeps nothing: DataDir() stays empty, without an error.
 void SetDataDirDisabled(bool disabled);
 [[nodiscard]] bool IsDataDirDisabled();
+
+// Creates `folder` (absolute) and tries writing in it: empty when usable, else
+// "cannot create: ..." or "cannot write: ...". Every folder the program writes to is found
+// usable this way.
+[[nodiscard]] std::string FolderProblem(const std::filesystem::path& folder);
 
 // The assets root: the override set by the app (its --assets flag), else $STARHOP_ASSETS, else
 // the first folder "assets" or "share/starhop/assets" holding the marker file, searched upwards

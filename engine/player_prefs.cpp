@@ -1,6 +1,6 @@
 #include "engine/player_prefs.h"
 
-#include "engine/paths.h"
+#include "engine/xdg_folders.h"
 
 namespace engine {
 namespace {
@@ -22,7 +22,7 @@ SettingsStore& PlayerPrefs::Store() {
     // One attempt per binding: a store that cannot open logs once, then reads give defaults.
     if (!state.store.IsOpen() && !state.triedOpen) {
         state.triedOpen = true;
-        const std::filesystem::path folder = DataDir();
+        const std::filesystem::path folder = ConfigDir();
         if (!folder.empty()) (void)state.store.Open(folder / "settings.db");
     }
     return state.store;

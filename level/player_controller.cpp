@@ -334,6 +334,7 @@ void PlayerController::Collect(engine::GameObject& item, double at) {
         const bool perfect = IsPerfect(lateral, pos.x);
         ++(perfect ? countPerfect : countGood);
         longestCombo = std::max(longestCombo, ++combo);
+        if (perfect) Haptics::Rumble(0.2F, 0.5F, 80);  // a light tick where a controller has motors
         const engine::Vector3 burst{pos.x, pos.y + 0.2F, pos.z};
         GetEffect(perfect ? "TrigerStarPerfect" : "TrigerStar", burst);
         SoundManager::PlayEffect(SoundEffect::Star, delay);
@@ -365,6 +366,7 @@ void PlayerController::HitEffect() {
 void PlayerController::Die() {
     ++countDeaths;
     combo = 0;
+    Haptics::Rumble(1.0F, 0.7F, 350);
     SoundManager::PlayEffect(SoundEffect::Crash);
     PlayerDead();
     if (CameraController* camera = cameraControl.Get()) camera->Shake();

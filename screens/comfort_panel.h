@@ -1,7 +1,7 @@
 #pragma once
 // The comfort choices, opened from the settings panel: reduced motion (no camera shake, fewer
 // particles, a world that does not bend, a still "new best") and haptics (the pulses a hop's
-// landing gives where the device can vibrate). Each switch is stored at once; a level reads them
+// landing gives where the device can vibrate, a controller's rumble). Each switch is stored at once; a level reads them
 // when it is built. None of them changes how a run plays or scores.
 #include "engine/component.h"
 #include "engine/handle.h"

@@ -43,7 +43,8 @@ bool PauseController::RunIsGoing() {
 }
 
 void PauseController::Update() {
-    const bool back = engine::Input::GetKeyDown(engine::KeyCode::Escape);
+    const bool back =
+        engine::Input::GetKeyDown(engine::KeyCode::Escape) || engine::Input::GetKeyDown(engine::KeyCode::Pause);
     const bool away = !engine::Input::isFocused();
     if (paused_ && !IsCountingIn()) {
         if (back && !away) btnResumeClick();

@@ -61,7 +61,8 @@ OPTIONS
               The game's assets folder (default: the one installed beside the program).
        --log FILE
               Append the JSON-line log to FILE instead of standard error.
-       --help Show this text.
+       --help
+              Show this text.
        --version
               Show the version and the build id of the runs it verifies.
 

@@ -7,9 +7,9 @@
 #include "engine/frame_loop.h"
 #include "engine/input.h"
 #include "engine/log.h"
-#include "engine/paths.h"
 #include "engine/time.h"
 #include "engine/ui_ad_overlay.h"
+#include "engine/xdg_folders.h"
 
 namespace starhop::standin {
 
@@ -35,7 +35,7 @@ nlohmann::ordered_json ErrorJson(const AdNetworkError& error) {
 AdNetworkSdk::AdNetworkSdk(AdNetworkConfig config, std::filesystem::path recordPath)
     : config_(std::move(config)), random_(config_.seed), self_(std::make_shared<AdNetworkSdk*>(this)) {
     if (recordPath.empty()) {
-        const std::filesystem::path folder = engine::DataDir();
+        const std::filesystem::path folder = engine::StateDir();
         if (!folder.empty()) recordPath = folder / kRecordFileName;
     }
     std::string error;

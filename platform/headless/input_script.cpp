@@ -15,7 +15,7 @@ namespace {
 using engine::KeyCode;
 using Action = engine::ScriptedInput::Action;
 
-constexpr std::array<std::pair<KeyCode, std::string_view>, 13> kKeyNames{{
+constexpr std::array<std::pair<KeyCode, std::string_view>, 14> kKeyNames{{
     {KeyCode::Escape, "Escape"},
     {KeyCode::DownArrow, "DownArrow"},
     {KeyCode::UpArrow, "UpArrow"},
@@ -29,6 +29,7 @@ constexpr std::array<std::pair<KeyCode, std::string_view>, 13> kKeyNames{{
     {KeyCode::D, "D"},
     {KeyCode::Tab, "Tab"},
     {KeyCode::Shift, "Shift"},
+    {KeyCode::Pause, "Pause"},
 }};
 static_assert(kKeyNames.size() + 1 == static_cast<std::size_t>(KeyCode::Count), "every key but None has a script name");
 

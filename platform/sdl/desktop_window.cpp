@@ -57,6 +57,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const WindowOptions& options,
         return nullptr;
     }
     window->FitIntoDisplay();
+    window->NoteWindowedPlace();
+    if (options.fullscreen) window->ToggleFullscreen();
     window->context_ = SDL_GL_CreateContext(window->window_);
     if (window->context_ == nullptr) {
         if (error != nullptr) *error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
@@ -69,6 +71,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(const WindowOptions& options,
     if (!window->renderer_->Init(error)) return nullptr;
     window->console_ = std::make_unique<ConsoleOverlay>(window->window_, window->context_);
     window->frameWorkMs_.reserve(60 * 60 * 10);
+    SdlInput* keys = &window->input_;
+    window->gamepads_ = std::make_unique<Gamepads>([keys](engine::KeyCode key, bool down) { keys->SetKey(key, down); });
     return window;
 }
 
@@ -86,14 +90,51 @@ void DesktopWindow::FitIntoDisplay() {
     const ScreenArea placed =
         PlaceWindow(options_.width, options_.height, {usable.x, usable.y, usable.w, usable.h}, frame);
     SDL_SetWindowSize(window_, placed.width, placed.height);
-    SDL_SetWindowPosition(window_, placed.x, placed.y);
+    // Where it was last time, while that is still on the display whole.
+    const bool placeFits = options_.place && options_.place->x - frame.left >= usable.x &&
+                           options_.place->y - frame.top >= usable.y &&
+                           options_.place->x + placed.width + frame.right <= usable.x + usable.w &&
+                           options_.place->y + placed.height + frame.bottom <= usable.y + usable.h;
+    if (placeFits) {
+        SDL_SetWindowPosition(window_, options_.place->x, options_.place->y);
+    } else {
+        SDL_SetWindowPosition(window_, placed.x, placed.y);
+    }
     if (placed.width != options_.width || placed.height != options_.height) {
         engine::LogInfo("desktop: window " + std::to_string(placed.width) + "x" + std::to_string(placed.height) +
                         " to fit the display's usable " + std::to_string(usable.w) + "x" + std::to_string(usable.h));
     }
 }
 
+void DesktopWindow::NoteWindowedPlace() {
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+}
+
+void DesktopWindow::ToggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!full) NoteWindowedPlace();
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        engine::LogWarning(std::string("desktop: cannot switch full screen: ") + SDL_GetError());
+        return;
+    }
+    // Not every window manager (nor none) gives the window its old size and place back.
+    if (full) {
+        SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
+    engine::LogInfo(full ? "desktop: full screen off" : "desktop: full screen");
+}
+
 DesktopWindow::~DesktopWindow() {
+    if (window_ != nullptr && options_.remember) {
+        NoteWindowedPlace();
+        RememberedWindow kept = windowed_;
+        kept.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        RememberWindow(kept);
+    }
+    gamepads_.reset();
     if (renderSystem_ != 0 && engine::FrameLoop::HasSystem(renderSystem_))
         engine::FrameLoop::RemoveSystem(renderSystem_);
     if (engine::Input::Source() == &input_ || (botInput_ != nullptr && engine::Input::Source() == botInput_.get())) {
@@ -171,6 +212,15 @@ void DesktopWindow::PumpEvents(bool& closed) {
             SDL_free(event.drop.file);
         }
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSizes();
+        // F11 and Alt+Enter are the window's; the game never sees them.
+        if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
+            (event.key.keysym.sym == SDLK_F11 ||
+             ((event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) &&
+              (event.key.keysym.mod & KMOD_ALT) != 0))) {
+            ToggleFullscreen();
+            continue;
+        }
+        if (gamepads_->Handle(event)) continue;
         if (!console_->Handle(event)) input_.Handle(event, stamp);
     }
 }

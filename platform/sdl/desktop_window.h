@@ -3,12 +3,15 @@
 // engine's frame loop on the steady clock until the window closes or the game quits.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/sdl/console_overlay.h"
+#include "platform/sdl/gamepads.h"
 #include "platform/sdl/gl_renderer.h"
 #include "platform/sdl/sdl_input.h"
+#include "platform/sdl/window_memory.h"
 
 struct SDL_Window;
 
@@ -31,6 +34,11 @@ struct WindowOptions {
     double hitchSeconds = 0;
     // Closes the window after this many seconds (0: never).
     double quitAfterSeconds = 0;
+    bool fullscreen = false;  // F11 and Alt+Enter switch at any time
+    // Where the window was last time (its size is width and height above), and whether to keep
+    // its size, place and full-screen state for next time when it closes.
+    std::optional<RememberedWindow> place;
+    bool remember = false;
 };
 
 class DesktopWindow {
@@ -51,6 +59,10 @@ public:
 private:
     DesktopWindow() = default;
     void UpdateSizes();
+    // Between full screen and the window it was before; F11 and Alt+Enter.
+    void ToggleFullscreen();
+    // The window's size and place while it is not full screen.
+    void NoteWindowedPlace();
     // Sizes and places the window inside the display's usable area.
     void FitIntoDisplay();
     [[nodiscard]] bool WriteScreenshot(int width, int height) const;
@@ -84,6 +96,8 @@ private:
     std::uint64_t pacingSeen_ = 0;
     int drawableWidth_ = 0, drawableHeight_ = 0;
     SdlInput input_;
+    std::unique_ptr<Gamepads> gamepads_;
+    RememberedWindow windowed_;  // the last size and place out of full screen
     std::unique_ptr<PointerFrom> botInput_;
     std::unique_ptr<GlRenderer> renderer_ = std::make_unique<GlRenderer>();
     std::unique_ptr<ConsoleOverlay> console_;

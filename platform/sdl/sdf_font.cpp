@@ -10,6 +10,7 @@
 #include "engine/font_metrics.h"
 #include "engine/log.h"
 #include "engine/paths.h"
+#include "engine/xdg_folders.h"
 #include "platform/sdl/sdf_font_cache.h"
 
 namespace platform::sdl {
@@ -92,8 +93,8 @@ std::unique_ptr<SdfFont> SdfFont::BakeDefault(std::string* error) {
         if (error != nullptr) *error = "no font for the interface's texts (DejaVuSans.ttf)";
         return nullptr;
     }
-    const std::filesystem::path data = engine::DataDir();
-    const std::filesystem::path cache = data.empty() ? std::filesystem::path() : data / "font-cache";
+    const std::filesystem::path folder = engine::CacheDir();
+    const std::filesystem::path cache = folder.empty() ? std::filesystem::path() : folder / "font-cache";
     const std::filesystem::path bold = font->Path().parent_path() / "DejaVuSans-Bold.ttf";
     std::error_code ec;
     if (std::filesystem::exists(bold, ec)) {

@@ -22,6 +22,7 @@ engine::KeyCode MapKey(SDL_Keycode key) {
         case SDLK_TAB: return engine::KeyCode::Tab;
         case SDLK_LSHIFT:
         case SDLK_RSHIFT: return engine::KeyCode::Shift;
+        case SDLK_PAUSE: return engine::KeyCode::Pause;
         default: return engine::KeyCode::None;
     }
 }
@@ -128,18 +129,11 @@ void SdlInput::Handle(const SDL_Event& event, double stamp) {
         case SDL_KEYUP: {
             const engine::KeyCode key = MapKey(event.key.keysym.sym);
             if (key == engine::KeyCode::None) break;
-            const auto index = static_cast<std::size_t>(key);
-            const bool down = event.type == SDL_KEYDOWN;
-            if (event.key.repeat == 0 && frame_.keyEventCount < frame_.keyEvents.size()) {
-                keyStamps_[frame_.keyEventCount] = stamp;
-                frame_.AddKeyEvent({key, down, 0});
+            if (event.type == SDL_KEYDOWN && event.key.repeat != 0) {  // held, not pressed again
+                frame_.keysHeld[static_cast<std::size_t>(key)] = true;
+                break;
             }
-            if (down) {
-                if (event.key.repeat == 0) frame_.keysDown[index] = true;
-                frame_.keysHeld[index] = true;
-            } else {
-                frame_.keysHeld[index] = false;
-            }
+            SetKey(key, event.type == SDL_KEYDOWN, stamp);
             break;
         }
         case SDL_WINDOWEVENT:
@@ -154,6 +148,16 @@ void SdlInput::Handle(const SDL_Event& event, double stamp) {
     }
     const int primary = frame_.pointerHeld && fingerIsPrimary_ ? 1 : 0;
     frame_.extraTouches = std::max(fingers_ - primary, 0);
+}
+
+void SdlInput::SetKey(engine::KeyCode key, bool down, double stamp) {
+    if (frame_.keyEventCount < frame_.keyEvents.size()) {
+        keyStamps_[frame_.keyEventCount] = stamp;
+        frame_.AddKeyEvent({key, down, 0});
+    }
+    const auto index = static_cast<std::size_t>(key);
+    if (down) frame_.keysDown[index] = true;
+    frame_.keysHeld[index] = down;
 }
 
 void SdlInput::Poll(std::int64_t /*frame*/, engine::InputFrame& out) {

@@ -24,6 +24,10 @@ public:
     // (NowSeconds() when it was pumped).
     void Handle(const SDL_Event& event, double stamp);
     void Handle(const SDL_Event& event) { Handle(event, NowSeconds()); }
+    // A key pressed (down) or let go at `stamp`, from the keyboard or another device (a game
+    // controller).
+    void SetKey(engine::KeyCode key, bool down, double stamp);
+    void SetKey(engine::KeyCode key, bool down) { SetKey(key, down, NowSeconds()); }
     // The performance counter in seconds: the clock of the stamps.
     [[nodiscard]] static double NowSeconds();
     // Hands over the gathered frame and starts the next one (held state carries on).

@@ -2,12 +2,13 @@
 
 #include "engine/log.h"
 #include "engine/paths.h"
+#include "engine/xdg_folders.h"
 
 namespace starhop::standin {
 
 std::filesystem::path RecordFile::Path() const {
-    // Without a data folder there is no place for the record; never the working folder.
-    const std::filesystem::path folder = engine::DataDir();
+    // Without a state folder there is no place for the record; never the working folder.
+    const std::filesystem::path folder = engine::StateDir();
     return folder.empty() ? folder : folder / fileName_;
 }
 
@@ -20,7 +21,7 @@ void RecordFile::Write(std::string_view line) {
         if (path.empty()) {
             failed_ = true;
             if (!engine::IsDataDirDisabled()) {
-                engine::LogError("Service record " + fileName_ + ": no data folder; lines are dropped");
+                engine::LogError("Service record " + fileName_ + ": no state folder; lines are dropped");
             }
             return;
         }

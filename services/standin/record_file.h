@@ -1,5 +1,5 @@
 #pragma once
-// A stand-in's record of what it was asked: JSON lines in the writable data folder, written on
+// A stand-in's record of what it was asked: JSON lines in the state folder, written on
 // a thread of their own. Opened on the first line; every line handed over is on disk after
 // Flush(), Close() or destruction (a clean quit).
 #include <filesystem>
@@ -17,9 +17,9 @@ public:
 
     void Write(std::string_view line);
     void Flush();
-    // Closes the file; the next line opens it again in the data folder of that moment.
+    // Closes the file; the next line opens it again in the state folder of that moment.
     void Close();
-    // Where lines go (data folder + file name); empty without a data folder.
+    // Where lines go (state folder + file name); empty without a state folder.
     [[nodiscard]] std::filesystem::path Path() const;
 
 private:

@@ -82,8 +82,9 @@ TEST_F(StarhopApp, VersionSaysWhatIsInstalledAndRunsNothing) {
 TEST_F(StarhopApp, WithoutArgumentsItHintsAtUsageAndRunsTheGame) {
     const Result bare = RunStarhop({});
     EXPECT_EQ(bare.code, 0);
-    EXPECT_NE(bare.out.find("--help"), std::string::npos);
-    EXPECT_NE(bare.out.find("starhop headless: frames=600 seed=0 scene="), std::string::npos) << bare.out;
+    // The hint is for the person at the terminal; standard output holds the result line alone.
+    EXPECT_NE(bare.err.find("--help"), std::string::npos) << bare.err;
+    EXPECT_EQ(bare.out.find("starhop headless: frames=600 seed=0 scene="), 0U) << bare.out;
 }
 
 TEST_F(StarhopApp, DataDirFlagSetsTheWritableFolder) {
@@ -141,13 +142,26 @@ TEST_F(StarhopApp, WithoutAUsableDataFolderItSaysSoAndWritesNothingElsewhere) {
 
 TEST_F(StarhopApp, BadCommandLinesAreRefusedNamingTheFlag) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{"--frames", "-1"}, "--frames"}, {{"--frames", "many"}, "--frames"},
-        {{"--seed", "-3"}, "--seed"},     {{"--assets", "/no/such/folder"}, "--assets"},
-        {{"--bogus"}, "--bogus"},         {{"--screenshot", "shot.png", "--at", "-2"}, "--at"},
+        {{"--frames", "-1"}, "--frames"},
+        {{"--frames", "many"}, "--frames"},
+        {{"--seed", "-3"}, "--seed"},
+        {{"--assets", "/no/such/folder"}, "--assets"},
+        {{"--bogus"}, "--bogus"},
+        {{"--screenshot", "shot.png", "--at", "-2"}, "--at"},
+        {{"--quiet", "--verbose"}, "--verbose"},
+        // Headless, what only the window can do is refused, as the window refuses what it cannot do.
+        {{"--headless", "--screenshot", "shot.png"}, "--screenshot is for the window"},
+        {{"--headless", "--window", "600x800"}, "--window is for the window"},
+        {{"--headless", "--import", "song.ogg"}, "--import is for the window"},
+        {{"--headless", "--fullscreen"}, "--fullscreen is for the window"},
+        {{"--headless", "song.ogg"}, "importing audio files needs the window"},
+        {{"--headless", "--autoplay"}, "--autoplay needs --song N"},
+        {{"--autoplay"}, "--autoplay needs --song N"},
     };
     for (const auto& [args, flag] : cases) {
         const Result result = RunStarhop(args);
-        EXPECT_NE(result.code, 0) << flag;
+        EXPECT_EQ(result.code, 2) << flag;
+        EXPECT_EQ(result.err.find("starhop: "), 0U) << result.err;
         EXPECT_NE(result.err.find(flag), std::string::npos) << result.err;
         EXPECT_EQ(result.out.find("starhop headless"), std::string::npos);
     }

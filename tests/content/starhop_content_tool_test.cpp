@@ -113,7 +113,6 @@ TEST_F(StarhopContentToolTest, ErrorsNameTheFileAndFail) {
          notMidiContent.string() + ": decrypts to something that is not a MIDI file"},
         {"beats --difficulty Hard " + sample.string(), "unknown difficulty \"Hard\""},
         {"--key-file " + badKey.string() + " info " + sample.string(), badKey.string() + ": not a JSON object"},
-        {"", "A subcommand is required"},
     };
     for (const Case& c : cases) {
         const auto result = test::Run(Tool(c.arguments));
@@ -123,6 +122,50 @@ TEST_F(StarhopContentToolTest, ErrorsNameTheFileAndFail) {
     EXPECT_FALSE(std::filesystem::exists(test::TempDir() / "x.bin"));
     EXPECT_FALSE(std::filesystem::exists(test::TempDir() / "x.mid"));
     EXPECT_TRUE(std::filesystem::is_directory(test::TempDir()));
+}
+
+TEST_F(StarhopContentToolTest, UsageErrorsNameTheProgramAndExit2) {
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"", "starhop-content: a subcommand is required: encrypt, decrypt, info,"},
+        {"bogus " + sample.string(), "starhop-content: unknown subcommand \"bogus\" (encrypt, decrypt,"},
+        {"--key-file k.json bogus", "unknown subcommand \"bogus\""},
+        {"info", "starhop-content: file is required"},
+        {"info --bogus " + sample.string(), "starhop-content: The following argument was not expected: --bogus"},
+        {"beats --difficulty Hard " + sample.string(), "unknown difficulty \"Hard\""},
+    };
+    for (const Case& c : cases) {
+        const auto result = test::Run(Tool(c.arguments));
+        EXPECT_EQ(result.status, 2) << c.arguments << "\n" << result.output;
+        EXPECT_NE(result.output.find(c.message), std::string::npos) << c.arguments << "\n" << result.output;
+        EXPECT_NE(result.output.find("Run `starhop-content --help`"), std::string::npos) << result.output;
+    }
+    const auto version = test::Run(Tool("--version"));
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.output.starts_with("starhop-content 0.")) << version.output;
+    const auto help = test::Run(Tool("info --help"));
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.output.find("Usage: starhop-content info [OPTIONS] file"), std::string::npos) << help.output;
+}
+
+TEST_F(StarhopContentToolTest, OutputsGoToStandardOutputThroughDashOrDevStdoutInAPipe) {
+    for (const char* output : {"-", "/dev/stdout"}) {
+        const auto piped = test::TempDir() / "piped.mid";
+        const auto result = test::Run(Tool("decrypt " + sample.string() + " " + output) + " | cat > " + piped.string());
+        EXPECT_EQ(result.status, 0) << output << "\n" << result.output;
+        EXPECT_EQ(test::ReadFile(piped), WriteSampleMidi()) << output;
+    }
+    const auto json = test::Run(Tool("info --json " + sample.string()));
+    ASSERT_EQ(json.status, 0) << json.output;
+    const auto info = nlohmann::json::parse(json.output);
+    EXPECT_EQ(info.at("format"), "MultiTrack");
+    EXPECT_EQ(info.at("ticksPerQuarterNote"), 480);
+    EXPECT_EQ(info.at("tracks").size(), 2U);
+    EXPECT_EQ(info.at("tracks")[1].at("name"), "Starhop sample drums");
+    EXPECT_GT(info.at("charts").at("SuperHard").get<int>(), 0);
 }
 
 TEST_F(StarhopContentToolTest, WritingThroughALinkKeepsTheLink) {

@@ -44,10 +44,21 @@ TEST(Log, LinesGoToStandardErrorAndTheLogFileWithTheirSeverity) {
     engine::SetLogToStderr(false);
     engine::LogError("file three");
     engine::SetLogToStderr(true);
+    // --quiet and the default of the game: fewer lines at the terminal, all of them in the file.
+    engine::SetStderrLevel(engine::LogSeverity::Warning);
+    engine::LogInfo("file four");
+    engine::LogWarning("file five");
+    engine::SetStderrLevel(engine::LogSeverity::Error);
+    engine::LogWarning("file six");
+    engine::LogError("file seven");
+    engine::SetStderrLevel(engine::LogSeverity::Info);
     const std::string stderrText = ::testing::internal::GetCapturedStderr();
     engine::FlushLog();
-    EXPECT_EQ(stderrText, "[info] file one\n[warning] file two\n") << "switched off, standard error gets nothing";
-    EXPECT_EQ(ReadAll(path), "[info] file one\n[warning] file two\n[error] file three\n");
+    EXPECT_EQ(stderrText, "[info] file one\n[warning] file two\n[warning] file five\n[error] file seven\n")
+        << "switched off, standard error gets nothing; below its level, nothing either";
+    EXPECT_EQ(ReadAll(path),
+              "[info] file one\n[warning] file two\n[error] file three\n[info] file four\n[warning] file five\n"
+              "[warning] file six\n[error] file seven\n");
 }
 
 TEST(Log, ALogFileThatCannotBeOpenedIsAnErrorAndTheCurrentFileStaysInUse) {

@@ -14,6 +14,7 @@
 #include "engine/paths.h"
 #include "engine/player_prefs.h"
 #include "engine/random.h"
+#include "engine/rumble.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
 #include "engine/ui_button.h"
@@ -249,15 +250,18 @@ TEST_F(LevelScene, AKeyDuringADragShiftsWhereTheDragSteersFrom) {
 TEST_F(LevelScene, StarsAndDiamondsScoreAndShowTheLabel) {
     Load("1#2.5");
     Tap();
+    engine::Rumble::ResetCount();
     Runner().transform().SetPosition({0.3F, 0, 1});
     Meet(Item("Star", TypeMapObjectItem::Star, {-0.3F, 1.5F, 1}));
     EXPECT_EQ(GameManager::Instance().score, 2);
+    EXPECT_EQ(engine::Rumble::played(), 1) << "a Perfect rumbles a controller";
     EXPECT_EQ(CanvasController::Instance().scoreText.Get()->text, "2");
     engine::Image& label = *MapController::Instance().imgPerfect.Get();
     EXPECT_TRUE(label.gameObject().activeSelf());
     EXPECT_EQ(label.sprite, "label_perfect.png");
     Meet(Item("Star", TypeMapObjectItem::Star, {0.4F, 1.5F, 1}));
     EXPECT_EQ(label.sprite, "label_good.png");
+    EXPECT_EQ(engine::Rumble::played(), 1) << "a Good does not";
     engine::GameObject& diamond = Item("Star", TypeMapObjectItem::Star, {0.4F, 1.5F, 1});
     diamond.GetComponent<StarController>()->changeDiamond();
     Meet(diamond);
@@ -333,7 +337,9 @@ TEST_F(LevelScene, AnObstaclePieceIsHitBreaksAndKills) {
         *PoolerManager::Instance().GetMapObjectItem("Obstacles", TypeMapObjectItem::Obstacles, Theme::Theme2);
     piece.transform().SetPosition({0, 1, 2});
     engine::Animator& model = *piece.transform().GetChild(0)->gameObject().GetComponent<engine::Animator>();
+    engine::Rumble::ResetCount();
     Runner().OnItemContact(piece);
+    EXPECT_EQ(engine::Rumble::played(), 1) << "the crash rumbles a controller";
     const engine::Vector3 body = Runner().playerChildObject.Get()->transform().position();
     EXPECT_TRUE(model.IsTriggerSet("Collision")) << "the piece's first child plays its crash";
     EXPECT_FALSE(piece.activeSelf()) << "it broke apart";

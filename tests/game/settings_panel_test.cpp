@@ -15,6 +15,7 @@
 #include "engine/player_prefs.h"
 #include "engine/quality_governor.h"
 #include "engine/quality_settings.h"
+#include "engine/rumble.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
 #include "engine/ui_layout.h"
@@ -129,6 +130,9 @@ TEST_F(SettingsPanelFlow, ComfortSwitchesAreStoredAtOnceAndTheBackKeyClosesTheir
     Haptics::Reset();
     Haptics::MediumImpact();
     EXPECT_EQ(Haptics::pulses(), 0) << "switched off, a landing gives no pulse";
+    engine::Rumble::ResetCount();
+    Haptics::Rumble(1.0F, 0.7F, 350);
+    EXPECT_EQ(engine::Rumble::played(), 0) << "nor does a crash rumble a controller";
 
     input_.Key(engine::Time::frameCount() + 1, engine::KeyCode::Escape);
     Seconds(3.0 / 60);

@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <atomic>
 #include <fstream>
@@ -504,6 +506,20 @@ TEST_F(UserLibraryTest, TheToolImportsListsAndRemoves) {
     ASSERT_EQ(run("imported"), 0);
     ASSERT_TRUE(engine::ReadFile(out, text));
     EXPECT_NE(text.find(id + "  Easy  "), std::string::npos) << text;
+    // --json, and the data folder named after the subcommand, as people type it.
+    ASSERT_EQ(std::system((tool + " imported --json --data-dir '" + data + "' > '" + out + "' 2>&1").c_str()), 0);
+    ASSERT_TRUE(engine::ReadFile(out, text));
+    const nlohmann::json songs = nlohmann::json::parse(text);
+    ASSERT_EQ(songs.size(), 1U) << text;
+    EXPECT_EQ(songs[0].at("id"), id);
+    EXPECT_EQ(songs[0].at("name"), "My Song");
+    EXPECT_EQ(songs[0].at("difficulty"), "Easy");
+    ASSERT_EQ(run("import --json --name 'My Song' --difficulty Easy '" + song_.string() + "'"), 0);
+    ASSERT_TRUE(engine::ReadFile(out, text));
+    const nlohmann::json again = nlohmann::json::parse(text);
+    EXPECT_EQ(again.at("id"), id);
+    EXPECT_EQ(again.at("replaced"), true);
+    EXPECT_EQ(again.at("audio"), data + "/imported/" + id + ".flac");
     // A damaged catalogue: the song is still listed, and the person is told what happened.
     ASSERT_TRUE(engine::WriteFileAtomic(data + "/imported/catalogue.json", "{ broken"));
     ASSERT_EQ(run("imported"), 0);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <vector>
 
@@ -43,21 +44,27 @@ Bytes ReadBytes(const std::filesystem::path& path) {
     return static_cast<bool>(out);
 }
 
-// Writes beside the target and renames, so a failed write never leaves half a file behind. A
-// link is followed to the file it names, and a device or pipe (/dev/stdout) is written in place:
-// renaming over either would replace it instead of writing to it.
+// Writes beside the target and renames, so a failed write never leaves half a file behind. "-"
+// is standard output. A device or pipe (/dev/stdout, even reached through its links) is written
+// in place: renaming over it would replace it instead of writing to it. Any other link is
+// followed to the file it names.
 void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
+    if (path == "-") {
+        std::cout.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!std::cout.flush()) throw ToolError("standard output: cannot be written");
+        return;
+    }
     std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (std::filesystem::is_directory(status)) throw ToolError(path.string() + ": is a folder, not a file");
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        if (!WriteWhole(path, bytes)) throw ToolError(path.string() + ": cannot be written");
+        return;
+    }
     std::filesystem::path target = path;
     if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) {
         target = std::filesystem::weakly_canonical(path, error);
         if (error) throw ToolError(path.string() + ": cannot be written");
-    }
-    const std::filesystem::file_status status = std::filesystem::status(target, error);
-    if (std::filesystem::is_directory(status)) throw ToolError(path.string() + ": is a folder, not a file");
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        if (!WriteWhole(target, bytes)) throw ToolError(path.string() + ": cannot be written");
-        return;
     }
     std::filesystem::path temporary = target;
     temporary += ".part";
@@ -150,7 +157,7 @@ void DecryptCommand(const std::filesystem::path& contentFile, const std::filesys
 
 void SampleCommand(const std::filesystem::path& midiFile) { WriteBytes(midiFile, WriteSampleMidi()); }
 
-void InfoCommand(const std::filesystem::path& file, std::ostream& out) {
+void InfoCommand(const std::filesystem::path& file, bool json, std::ostream& out) {
     const Bytes midi = PlainMidi(file);
     BinaryContentFile content = Parse(file, midi);
     const auto tempo = content.getAllMidiEventsofType(MidiChannelEvent::None, MidiMetaEvent::Tempo, true);
@@ -160,6 +167,37 @@ void InfoCommand(const std::filesystem::path& file, std::ostream& out) {
     for (const BinaryContentTrack& track : content.tracks) {
         events += track.midiEvents.size();
         notes += track.notesPlayed;
+    }
+    const bool charted = content.MidiHeader().deltaTicksPerQuarterNote != 0;
+    std::vector<std::size_t> charts;
+    for (int d = 0; charted && d < static_cast<int>(Difficulty::NUM_TYPE); ++d) {
+        charts.push_back(Chart(file, midi, static_cast<Difficulty>(d)).size());
+    }
+    if (json) {
+        nlohmann::json tracks = nlohmann::json::array();
+        for (const BinaryContentTrack& track : content.tracks) {
+            tracks.push_back({{"name", track.trackName},
+                              {"events", track.midiEvents.size()},
+                              {"notesPlayed", track.notesPlayed},
+                              {"ticks", track.totalTime}});
+        }
+        nlohmann::json chartCounts = nullptr;  // none without ticks per quarter note
+        for (std::size_t d = 0; d < charts.size(); ++d) {
+            chartCounts[std::string(DifficultyName(static_cast<Difficulty>(d)))] = charts[d];
+        }
+        out << nlohmann::json{{"file", file.string()},
+                              {"format", MidiFormatName(content.MidiHeader().midiFormat)},
+                              {"ticksPerQuarterNote", content.MidiHeader().deltaTicksPerQuarterNote},
+                              {"microsecondsPerQuarterNote", content.MicroSecondsPerQuarterNote()},
+                              {"bpm", content.BPM},
+                              {"tempoEvent", !tempo.empty()},
+                              {"events", events},
+                              {"notesPlayed", notes},
+                              {"tracks", tracks},
+                              {"charts", chartCounts}}
+                   .dump()
+            << '\n';
+        return;
     }
     out << "file: " << file.string() << '\n'
         << "format: " << MidiFormatName(content.MidiHeader().midiFormat) << '\n'
@@ -174,13 +212,12 @@ void InfoCommand(const std::filesystem::path& file, std::ostream& out) {
         out << "track " << i + 1 << ": \"" << track.trackName << "\", " << track.midiEvents.size() << " events, "
             << track.notesPlayed << " notes played, " << track.totalTime << " ticks\n";
     }
-    if (content.MidiHeader().deltaTicksPerQuarterNote == 0) {
+    if (!charted) {
         out << "charts: none, the file has 0 ticks per quarter note\n";
         return;
     }
-    for (int d = 0; d < static_cast<int>(Difficulty::NUM_TYPE); ++d) {
-        const auto difficulty = static_cast<Difficulty>(d);
-        out << "chart " << DifficultyName(difficulty) << ": " << Chart(file, midi, difficulty).size() << " notes\n";
+    for (std::size_t d = 0; d < charts.size(); ++d) {
+        out << "chart " << DifficultyName(static_cast<Difficulty>(d)) << ": " << charts[d] << " notes\n";
     }
 }
 
@@ -226,7 +263,22 @@ std::string MinutesSeconds(float seconds) {
 }
 }  // namespace
 
-void ImportCommand(const std::filesystem::path& file, const std::string& name, Difficulty difficulty,
+namespace {
+nlohmann::json SongJson(const UserSong& song) {
+    return {{"id", song.id},
+            {"name", song.s_Name},
+            {"difficulty", song.difficulty},
+            {"bpm", song.bpm},
+            {"bpmConfident", song.bpmConfident},
+            {"beats", song.beats},
+            {"distanceBeat", song.distanceBeat},
+            {"seconds", song.seconds},
+            {"gainDb", song.gainDb},
+            {"source", song.source}};
+}
+}  // namespace
+
+void ImportCommand(const std::filesystem::path& file, const std::string& name, Difficulty difficulty, bool json,
                    std::ostream& out) {
     const LibraryWarnings warnings;
     UserLibrary library;
@@ -237,6 +289,16 @@ void ImportCommand(const std::filesystem::path& file, const std::string& name, D
         throw ToolError(error.what());
     }
     const UserSong& song = result.song;
+    if (json) {
+        nlohmann::json record = SongJson(song);
+        record["replaced"] = result.replaced;
+        record["levelJumps"] = result.chart.levelJumps;
+        record["audio"] = result.audio.string();
+        record["beatText"] = result.beatText.string();
+        record["warnings"] = result.warnings;
+        out << record.dump() << '\n';
+        return;
+    }
     out << (result.replaced ? "imported again" : "imported") << ": \"" << song.s_Name << "\" (id " << song.id << ", "
         << song.difficulty << ")\n"
         << "tempo: " << song.bpm << " BPM" << (song.bpmConfident ? "" : " (not certain)") << '\n'
@@ -249,10 +311,16 @@ void ImportCommand(const std::filesystem::path& file, const std::string& name, D
     for (const std::string& warning : result.warnings) out << "warning: " << warning << '\n';
 }
 
-void ImportedCommand(std::ostream& out) {
+void ImportedCommand(bool json, std::ostream& out) {
     const LibraryWarnings warnings;
     const UserLibrary library;
     (void)library.SweepLeftovers();
+    if (json) {
+        nlohmann::json songs = nlohmann::json::array();
+        for (const UserSong& song : library.Songs()) songs.push_back(SongJson(song));
+        out << songs.dump() << '\n';
+        return;
+    }
     for (const UserSong& song : library.Songs()) {
         out << song.id << "  " << song.difficulty << "  " << song.bpm << " BPM  " << MinutesSeconds(song.seconds)
             << "  \"" << song.s_Name << "\"\n";

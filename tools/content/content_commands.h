@@ -23,15 +23,16 @@ void EncryptCommand(const std::filesystem::path& midiFile, const std::filesystem
 void DecryptCommand(const std::filesystem::path& contentFile, const std::filesystem::path& midiFile);
 void SampleCommand(const std::filesystem::path& midiFile);
 // The readers below take a content file or a plain MIDI file alike.
-void InfoCommand(const std::filesystem::path& file, std::ostream& out);
+// `json`: one JSON object (or array) in place of the text.
+void InfoCommand(const std::filesystem::path& file, bool json, std::ostream& out);
 void NotesCommand(const std::filesystem::path& file, Difficulty difficulty, std::ostream& out);
 void BeatsCommand(const std::filesystem::path& file, Difficulty difficulty, std::ostream& out);
 
 // The player's own songs in the writable data folder: charts and stores an audio file, lists
 // what is stored, removes a song by its id.
-void ImportCommand(const std::filesystem::path& file, const std::string& name, Difficulty difficulty,
+void ImportCommand(const std::filesystem::path& file, const std::string& name, Difficulty difficulty, bool json,
                    std::ostream& out);
-void ImportedCommand(std::ostream& out);
+void ImportedCommand(bool json, std::ostream& out);
 void RemoveImportedCommand(const std::string& id, std::ostream& out);
 
 }  // namespace starhop::tools

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "engine/command_line.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/paths.h"
@@ -202,7 +203,9 @@ void ChartFile(const std::string& path, const std::vector<starhop::Difficulty>& 
 
 int main(int argc, char** argv) {
     engine::SetLogToStderr(false);
-    CLI::App app{"Charts songs whose beats are known and prints how well the charts match."};
+    const std::vector<std::string> args(argv, argv + argc);
+    CLI::App app{"Charts songs whose beats are known and prints how well the charts match.",
+                 engine::ProgramName(args, "starhop-import-check")};
     bool synthetic = false;
     bool clean = false;
     bool verbose = false;
@@ -221,7 +224,7 @@ int main(int argc, char** argv) {
     app.add_option(
         "--write-synthetic", writeTo,
         "write the synthetic test sounds (click track, drum loop, noise, a song) as WAV files into this folder");
-    CLI11_PARSE(app, argc, argv);
+    if (const std::optional<int> exit = engine::ParseCommandLine(app, args, std::cout, std::cerr)) return *exit;
     const auto difficulty = starhop::DifficultyFromName(difficultyName);
     if (!difficulty) {
         std::cerr << "starhop-import-check: unknown difficulty \"" << difficultyName << "\"\n";
