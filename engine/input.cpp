@@ -13,6 +13,43 @@ void InputFrame::AddPointerEvent(const PointerEvent& event) {
     if (event.kind != PointerEvent::Kind::Move || last.kind == PointerEvent::Kind::Move) last = event;
 }
 
+namespace {
+void StampedEvent(InputFrame& frame, PointerStamps& stamps, PointerEvent::Kind kind, Vector2 position, double stamp) {
+    const std::size_t before = frame.pointerEventCount;
+    frame.AddPointerEvent({kind, position, 0});
+    if (before < frame.pointerEventCount) {
+        stamps[before] = stamp;
+        return;
+    }
+    // A full list: the event took the last place, or was dropped.
+    const PointerEvent& last = frame.pointerEvents[before - 1];
+    if (last.kind == kind && last.position.x == position.x && last.position.y == position.y) stamps[before - 1] = stamp;
+}
+}  // namespace
+
+void PointerDownAt(InputFrame& frame, PointerStamps& stamps, Vector2 position, double stamp) {
+    frame.pointerPosition = position;
+    if (!frame.pointerHeld) {
+        frame.pointerDown = true;
+        StampedEvent(frame, stamps, PointerEvent::Kind::Down, position, stamp);
+    }
+    frame.pointerHeld = true;
+}
+
+void PointerUpAt(InputFrame& frame, PointerStamps& stamps, Vector2 position, double stamp) {
+    frame.pointerPosition = position;
+    if (frame.pointerHeld) {
+        frame.pointerUp = true;
+        StampedEvent(frame, stamps, PointerEvent::Kind::Up, position, stamp);
+    }
+    frame.pointerHeld = false;
+}
+
+void PointerMoveAt(InputFrame& frame, PointerStamps& stamps, Vector2 position, double stamp) {
+    frame.pointerPosition = position;
+    StampedEvent(frame, stamps, PointerEvent::Kind::Move, position, stamp);
+}
+
 void ScriptedInput::Poll(std::int64_t frame, InputFrame& out) {
     out.pointerDown = false;
     out.pointerUp = false;

@@ -80,6 +80,14 @@ struct InputFrame {
     bool focused = true;
 };
 
+// The moment each of a frame's pointer events was taken, kept beside the frame by a platform back
+// end until it hands the frame over.
+using PointerStamps = std::array<double, InputFrame::kMaxPointerEvents>;
+// A platform back end's primary pointer changes: the frame's flags, its event and the event's stamp.
+void PointerDownAt(InputFrame& frame, PointerStamps& stamps, Vector2 position, double stamp);
+void PointerUpAt(InputFrame& frame, PointerStamps& stamps, Vector2 position, double stamp);
+void PointerMoveAt(InputFrame& frame, PointerStamps& stamps, Vector2 position, double stamp);
+
 class InputSource {
 public:
     virtual ~InputSource() = default;

@@ -41,40 +41,16 @@ engine::Vector2 SdlInput::FromWindow(float x, float y) const {
 
 engine::Vector2 SdlInput::FromNormalized(float x, float y) const { return {x * screenWidth_, (1 - y) * screenHeight_}; }
 
-void SdlInput::Stamp(engine::PointerEvent::Kind kind, engine::Vector2 position, double stamp) {
-    const std::size_t before = frame_.pointerEventCount;
-    frame_.AddPointerEvent({kind, position, 0});
-    if (before < frame_.pointerEventCount) {
-        stamps_[before] = stamp;
-        return;
-    }
-    // A full list: the event took the last place, or was dropped.
-    const engine::PointerEvent& last = frame_.pointerEvents[before - 1];
-    if (last.kind == kind && last.position.x == position.x && last.position.y == position.y)
-        stamps_[before - 1] = stamp;
-}
-
 void SdlInput::PointerDown(engine::Vector2 position, double stamp) {
-    frame_.pointerPosition = position;
-    if (!frame_.pointerHeld) {
-        frame_.pointerDown = true;
-        Stamp(engine::PointerEvent::Kind::Down, position, stamp);
-    }
-    frame_.pointerHeld = true;
+    engine::PointerDownAt(frame_, stamps_, position, stamp);
 }
 
 void SdlInput::PointerUp(engine::Vector2 position, double stamp) {
-    frame_.pointerPosition = position;
-    if (frame_.pointerHeld) {
-        frame_.pointerUp = true;
-        Stamp(engine::PointerEvent::Kind::Up, position, stamp);
-    }
-    frame_.pointerHeld = false;
+    engine::PointerUpAt(frame_, stamps_, position, stamp);
 }
 
 void SdlInput::PointerMove(engine::Vector2 position, double stamp) {
-    frame_.pointerPosition = position;
-    Stamp(engine::PointerEvent::Kind::Move, position, stamp);
+    engine::PointerMoveAt(frame_, stamps_, position, stamp);
 }
 
 double SdlInput::NowSeconds() {

@@ -39,11 +39,10 @@ private:
     void PointerDown(engine::Vector2 position, double stamp);
     void PointerUp(engine::Vector2 position, double stamp);
     void PointerMove(engine::Vector2 position, double stamp);
-    void Stamp(engine::PointerEvent::Kind kind, engine::Vector2 position, double stamp);
 
     engine::InputFrame frame_;
     // The stamps of frame_'s pointer and key events, turned into ages when the frame is handed over.
-    std::array<double, engine::InputFrame::kMaxPointerEvents> stamps_{};
+    engine::PointerStamps stamps_{};
     std::array<double, engine::InputFrame::kMaxKeyEvents> keyStamps_{};
     SDL_FingerID primaryFinger_ = 0;
     bool fingerIsPrimary_ = false;

@@ -34,10 +34,9 @@ private:
     void PointerDown(engine::Vector2 position, double stamp);
     void PointerUp(engine::Vector2 position, double stamp);
     void PointerMove(engine::Vector2 position, double stamp);
-    void Stamp(engine::PointerEvent::Kind kind, engine::Vector2 position, double stamp);
 
     engine::InputFrame frame_;
-    std::array<double, engine::InputFrame::kMaxPointerEvents> stamps_{};
+    engine::PointerStamps stamps_{};
     long primaryTouch_ = -1;  // identifier of the finger that is the primary pointer
     int touches_ = 0;
     float cssWidth_ = 390, cssHeight_ = 844;
